@@ -1,0 +1,87 @@
+#ifndef OBX_ABSTRACTPROPERTY_H
+#define OBX_ABSTRACTPROPERTY_H
+#include <string>
+
+#include "MutableContainer.h"
+#include "PluginContext.h"
+#include "PropertyInterface.h"
+#include "ReturnType.h"
+#include "TemplateFactory.h"
+#include "Types.h"
+
+namespace obx {
+
+template <class TPROPERTY> class PropertyFactory;
+
+/// Typed node and edge values with defaults for one graph. Every write of one value calls the
+/// kind's hook first (seeing the old value) and notifies the observers last; setAllNodeValue and
+/// setAllEdgeValue replace the default of one side and drop that side's own values.
+template <class Tnode, class Tedge, class TPROPERTY> class AbstractProperty : public PropertyInterface {
+public:
+  typedef typename Tnode::RealType NodeValue;
+  typedef typename Tedge::RealType EdgeValue;
+  typedef TemplateFactory<PropertyFactory<TPROPERTY>, TPROPERTY, PropertyContext> Factory;
+
+  /// Registry of the kind's algorithms; null until the first algorithm registers.
+  static Factory *factory;
+  static void initFactory();
+
+  explicit AbstractProperty(Graph *graph);
+  ~AbstractProperty() override {}
+
+  typename ReturnType<NodeValue>::Value getNodeValue(const node n) const { return nodeValues.get(n.id); }
+  typename ReturnType<EdgeValue>::Value getEdgeValue(const edge e) const { return edgeValues.get(e.id); }
+  void setNodeValue(const node n, const NodeValue &v);
+  void setEdgeValue(const edge e, const EdgeValue &v);
+  void setAllNodeValue(const NodeValue &v);
+  void setAllEdgeValue(const EdgeValue &v);
+  NodeValue getNodeDefaultValue() const { return nodeDefault; }
+  EdgeValue getEdgeDefaultValue() const { return edgeDefault; }
+  /// Copies the values that the source holds for the elements of this property's graph; takes
+  /// the source's defaults too when both belong to the same graph.
+  AbstractProperty &operator=(AbstractProperty &prop);
+
+  /// Runs the algorithm registered under the name into this property (see Graph::computeProperty).
+  bool compute(const std::string &algorithm, std::string &msg, const PropertyContext &context);
+
+  // PropertyInterface
+  Graph *getGraph() const override { return ownerGraph; }
+  std::string getNodeStringValue(const node n) const override { return Tnode::toString(getNodeValue(n)); }
+  std::string getEdgeStringValue(const edge e) const override { return Tedge::toString(getEdgeValue(e)); }
+  bool setNodeStringValue(const node n, const std::string &value) override;
+  bool setEdgeStringValue(const edge e, const std::string &value) override;
+  bool setAllNodeStringValue(const std::string &value) override;
+  bool setAllEdgeStringValue(const std::string &value) override;
+  std::string getNodeDefaultStringValue() const override { return Tnode::toString(nodeDefault); }
+  std::string getEdgeDefaultStringValue() const override { return Tedge::toString(edgeDefault); }
+  bool isNodeDefault(const node n) const override { return getNodeValue(n) == nodeDefault; }
+  bool isEdgeDefault(const edge e) const override { return getEdgeValue(e) == edgeDefault; }
+  void copy(const node dst, const node src, PropertyInterface *prop) override;
+  void copy(const edge dst, const edge src, PropertyInterface *prop) override;
+  void erase(const node n) override { setNodeValue(n, nodeDefault); }
+  void erase(const edge e) override { setEdgeValue(e, edgeDefault); }
+
+  /// Signature written by the debug trace of compute.
+  static std::string computeSignature();
+
+protected:
+  virtual void afterCopy(AbstractProperty *) {}
+  virtual void beforeSetAllNodeValue(const NodeValue &) {}
+  virtual void beforeSetAllEdgeValue(const EdgeValue &) {}
+  virtual void beforeSetEdgeValue(const edge, const EdgeValue &) {}
+  virtual void beforeSetNodeValue(const node, const NodeValue &) {}
+
+  MutableContainer<NodeValue> nodeValues;
+  MutableContainer<EdgeValue> edgeValues;
+  Graph *ownerGraph;
+  bool inCompute;
+  NodeValue nodeDefault;
+  EdgeValue edgeDefault;
+};
+
+/// The name of an algorithm base as the compute trace writes it.
+template <class T> struct AlgorithmClassName;
+
+} // namespace obx
+
+#endif

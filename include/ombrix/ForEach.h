@@ -1,0 +1,71 @@
+#ifndef OBX_FOREACH_H
+#define OBX_FOREACH_H
+#include <cassert>
+#include <type_traits>
+
+#include "Iterator.h"
+
+namespace obx {
+
+/// Loop record of the forEach idiom: owns the iterator it walks and delivers each element into
+/// the caller's loop variable.
+template <typename TYPE> struct _OBX_IT {
+  void (*_d)(void *);
+  Iterator<TYPE> *_it;
+  TYPE &_n;
+  _OBX_IT(void (*d)(void *), Iterator<TYPE> *it, TYPE &n) : _d(d), _it(it), _n(n) {}
+  ~_OBX_IT() {
+    if (_it != nullptr)
+      delete _it;
+  }
+  _OBX_IT(const _OBX_IT &) = delete;
+  _OBX_IT &operator=(const _OBX_IT &) = delete;
+};
+
+template <typename TYPE> static inline void _obx_delete_it(void *_it) {
+  if (_it != nullptr)
+    delete static_cast<_OBX_IT<TYPE> *>(_it);
+}
+
+template <typename TYPE> inline void *_obx_get_it(TYPE &n, Iterator<TYPE> *_it) {
+  return new _OBX_IT<TYPE>(&_obx_delete_it<TYPE>, _it, n);
+}
+
+/// The loop test: delivers the next element and answers true, or deletes the record (and its
+/// iterator) and answers false once the iterator is exhausted.
+template <typename TYPE> inline bool _obx_if_test(TYPE &n, void *_it) {
+  assert(((_OBX_IT<TYPE> *)_it)->_it != 0);
+  _OBX_IT<TYPE> *rec = static_cast<_OBX_IT<TYPE> *>(_it);
+  if (rec->_it->hasNext()) {
+    rec->_n = rec->_it->next();
+    return true;
+  }
+  _obx_delete_it<TYPE>(_it);
+  return false;
+}
+
+/// Owns the loop record for the length of a forEach statement, so that a loop left early
+/// (break, return, exception) still frees its record and iterator.
+template <typename TYPE> struct _obx_foreach_guard {
+  void *rec;
+  _obx_foreach_guard(TYPE &n, Iterator<TYPE> *it) : rec(_obx_get_it(n, it)) {}
+  bool test(TYPE &n) {
+    if (_obx_if_test(n, rec))
+      return true;
+    rec = nullptr; // the test has freed it
+    return false;
+  }
+  ~_obx_foreach_guard() { _obx_delete_it<TYPE>(rec); }
+  _obx_foreach_guard(const _obx_foreach_guard &) = delete;
+  _obx_foreach_guard &operator=(const _obx_foreach_guard &) = delete;
+};
+
+} // namespace obx
+
+/// forEach(variable, iterator): runs the body once per element, the variable holding it.
+/// The iterator is deleted when the loop ends, however it ends.
+#define forEach(A, B)                                                                              \
+  for (::obx::_obx_foreach_guard<std::remove_reference_t<decltype(A)>> _obx_foreach_rec((A), (B)); \
+       _obx_foreach_rec.test(A);)
+
+#endif

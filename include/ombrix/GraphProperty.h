@@ -1,0 +1,34 @@
+#ifndef OBX_GRAPHPROPERTY_H
+#define OBX_GRAPHPROPERTY_H
+#include <map>
+#include <set>
+
+#include "ObservableGraph.h"
+#include "PropertyTypes.h"
+
+namespace obx {
+
+/// The sub-graph behind each meta-node (default none). Watches the graphs it points to: when one
+/// is destroyed, the nodes that pointed to it point to none.
+class GraphProperty : public AbstractProperty<GraphType, GraphType, PropertyAlgorithm<GraphType, GraphType>>,
+                      private GraphObserver {
+public:
+  explicit GraphProperty(Graph *g);
+  ~GraphProperty() override;
+  std::string getTypename() const override { return "graph"; }
+  PropertyInterface *clonePrototype(Graph *g, const std::string &name) override;
+
+protected:
+  void beforeSetNodeValue(const node n, Graph *const &g) override;
+  void beforeSetAllNodeValue(Graph *const &g) override;
+
+private:
+  void destroy(Graph *g) override;
+  void watch(Graph *g);
+  void unwatchIfUnused(Graph *g);
+  /// Nodes holding a graph of their own (other than the default), by graph.
+  std::map<Graph *, std::set<unsigned int>> referencedBy;
+};
+
+} // namespace obx
+#endif

@@ -1,0 +1,109 @@
+#ifndef OBX_MUTABLECONTAINER_H
+#define OBX_MUTABLECONTAINER_H
+#include <deque>
+#include <iostream>
+#include <unordered_map>
+
+#include "ImpossibleOperation.h"
+#include "Iterator.h"
+#include "ReturnType.h"
+
+namespace obx {
+
+/// Maps unsigned indices to values of TYPE, with one default for every index never set.
+/// Kept dense (a double-ended queue over the range minIndex..maxIndex) or sparse (a hash of the
+/// non-default entries), switching by itself: dense turns sparse when fewer than `ratio` of the
+/// range's indices hold values, sparse turns dense when more than 1.5 x `ratio` do, where
+/// ratio = sizeof(TYPE) / (3 sizeof(void*) + sizeof(TYPE)). Ranges of up to ten indices never switch.
+/// get and set take constant time. The all-ones index is never stored: set ignores it and
+/// get answers the default for it.
+template <typename TYPE> class MutableContainer {
+public:
+  MutableContainer();
+  ~MutableContainer();
+  /// Makes the value the default of every index and forgets every stored value.
+  void setAll(const TYPE &value);
+  void set(const unsigned int i, const TYPE &value);
+  typename ReturnType<TYPE>::Value get(const unsigned int i) const;
+  /// New iterator over the indices holding the value: ascending while dense, in hash order while
+  /// sparse. Throws ImpossibleOperation for the default value. Valid until the container changes.
+  Iterator<unsigned int> *findAll(const TYPE &value) const;
+  /// Number of indices holding a value other than the default.
+  unsigned int numberOfNonDefaultValues() const { return elementInserted; }
+
+  enum State { VECT = 0, HASH = 1 };
+
+private:
+  MutableContainer(const MutableContainer &) = delete;
+  MutableContainer &operator=(const MutableContainer &) = delete;
+  void vecttohash();
+  void hashtovect();
+  void compress(unsigned int min, unsigned int max, unsigned int nbElements);
+
+  std::deque<TYPE> *vData;
+  std::unordered_map<unsigned int, TYPE> *hData;
+  unsigned int minIndex;
+  unsigned int maxIndex;
+  TYPE defaultValue;
+  State state;
+  unsigned int elementInserted;
+  double ratio;
+  bool compressing;
+
+  template <typename T> friend class MutableContainerInspector;
+};
+
+/// Dense-form iterator of findAll.
+template <typename TYPE> class IteratorVector : public Iterator<unsigned int> {
+public:
+  IteratorVector(const TYPE &value, std::deque<TYPE> *vData, unsigned int minIndex)
+      : _value(value), _pos(minIndex), vData(vData), it(vData->begin()) {
+    while (it != vData->end() && !(*it == _value)) {
+      ++it;
+      ++_pos;
+    }
+  }
+  bool hasNext() override { return _pos != static_cast<unsigned int>(-1) && it != vData->end(); }
+  unsigned int next() override {
+    unsigned int tmp = _pos;
+    do {
+      ++it;
+      ++_pos;
+    } while (it != vData->end() && !(*it == _value));
+    return tmp;
+  }
+
+private:
+  const TYPE _value;
+  unsigned int _pos;
+  std::deque<TYPE> *vData;
+  typename std::deque<TYPE>::const_iterator it;
+};
+
+/// Sparse-form iterator of findAll.
+template <typename TYPE> class IteratorHash : public Iterator<unsigned int> {
+public:
+  IteratorHash(const TYPE &value, std::unordered_map<unsigned int, TYPE> *hData)
+      : _value(value), hData(hData), it(hData->begin()) {
+    while (it != hData->end() && !(it->second == _value))
+      ++it;
+  }
+  bool hasNext() override { return it != hData->end(); }
+  unsigned int next() override {
+    unsigned int tmp = it->first;
+    do {
+      ++it;
+    } while (it != hData->end() && !(it->second == _value));
+    return tmp;
+  }
+
+private:
+  const TYPE _value;
+  std::unordered_map<unsigned int, TYPE> *hData;
+  typename std::unordered_map<unsigned int, TYPE>::const_iterator it;
+};
+
+} // namespace obx
+
+#include "cxx/MutableContainer.cxx"
+#endif

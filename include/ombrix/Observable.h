@@ -1,0 +1,50 @@
+#ifndef OBX_OBSERVABLE_H
+#define OBX_OBSERVABLE_H
+#include <set>
+#include <vector>
+
+namespace obx {
+
+class Observable;
+
+/// Told, through update, of the observables that changed. While notifications are held
+/// (Observable::holdObservers), each observer is told once, at the outermost release, with the
+/// set of every observable that notified meanwhile.
+class Observer {
+public:
+  virtual ~Observer();
+  virtual void update(std::set<Observable *>::iterator begin, std::set<Observable *>::iterator end) = 0;
+  /// The observable is being destroyed; the observer is detached from it afterwards.
+  virtual void observableDestroyed(Observable *) {}
+};
+
+/// Something that observers can watch. Observers are called in the order they were added; an
+/// observer may detach itself (or another) while being notified.
+class Observable {
+public:
+  Observable() {}
+  Observable(const Observable &) {}
+  Observable &operator=(const Observable &) { return *this; }
+  virtual ~Observable();
+
+  void addObserver(Observer *);
+  void removeObserver(Observer *);
+  void removeObservers();
+  unsigned int countObservers() const { return static_cast<unsigned int>(observers.size()); }
+  /// Tells every observer of a change now, or at the outermost unholdObservers while held.
+  void notifyObservers();
+  /// Tells every observer that this object is going away.
+  void notifyDestroy();
+
+  /// Nestable: notifications are merged and delivered once the outermost hold is released.
+  static void holdObservers();
+  static void unholdObservers();
+  static unsigned int holdCount();
+
+private:
+  std::vector<Observer *> observers;
+  friend class Observer;
+};
+
+} // namespace obx
+#endif

@@ -1,0 +1,219 @@
+#ifndef OBX_ABSTRACTPROPERTY_CXX
+#define OBX_ABSTRACTPROPERTY_CXX
+#include <iostream>
+
+#include "../Graph.h"
+#include "../PluginProgress.h"
+
+template <class Tnode, class Tedge, class TPROPERTY>
+typename obx::AbstractProperty<Tnode, Tedge, TPROPERTY>::Factory *obx::AbstractProperty<Tnode, Tedge, TPROPERTY>::factory = nullptr;
+
+template <class Tnode, class Tedge, class TPROPERTY> void obx::AbstractProperty<Tnode, Tedge, TPROPERTY>::initFactory() {
+  if (factory == nullptr) {
+    factory = new Factory();
+    factory->currentLoader = nullptr;
+  }
+}
+
+template <class Tnode, class Tedge, class TPROPERTY>
+obx::AbstractProperty<Tnode, Tedge, TPROPERTY>::AbstractProperty(Graph *graph)
+    : ownerGraph(graph), inCompute(false), nodeDefault(Tnode::defaultValue()), edgeDefault(Tedge::defaultValue()) {
+  nodeValues.setAll(nodeDefault);
+  edgeValues.setAll(edgeDefault);
+}
+
+template <class Tnode, class Tedge, class TPROPERTY>
+void obx::AbstractProperty<Tnode, Tedge, TPROPERTY>::setNodeValue(const node n, const NodeValue &v) {
+  beforeSetNodeValue(n, v);
+  nodeValues.set(n.id, v);
+  notifyObservers();
+}
+
+template <class Tnode, class Tedge, class TPROPERTY>
+void obx::AbstractProperty<Tnode, Tedge, TPROPERTY>::setEdgeValue(const edge e, const EdgeValue &v) {
+  beforeSetEdgeValue(e, v);
+  edgeValues.set(e.id, v);
+  notifyObservers();
+}
+
+template <class Tnode, class Tedge, class TPROPERTY>
+void obx::AbstractProperty<Tnode, Tedge, TPROPERTY>::setAllNodeValue(const NodeValue &v) {
+  beforeSetAllNodeValue(v);
+  nodeDefault = v;
+  nodeValues.setAll(v);
+  notifyObservers();
+}
+
+template <class Tnode, class Tedge, class TPROPERTY>
+void obx::AbstractProperty<Tnode, Tedge, TPROPERTY>::setAllEdgeValue(const EdgeValue &v) {
+  beforeSetAllEdgeValue(v);
+  edgeDefault = v;
+  edgeValues.setAll(v);
+  notifyObservers();
+}
+
+template <class Tnode, class Tedge, class TPROPERTY>
+bool obx::AbstractProperty<Tnode, Tedge, TPROPERTY>::setNodeStringValue(const node n, const std::string &s) {
+  NodeValue v;
+  if (!Tnode::fromString(v, s))
+    return false;
+  setNodeValue(n, v);
+  return true;
+}
+
+template <class Tnode, class Tedge, class TPROPERTY>
+bool obx::AbstractProperty<Tnode, Tedge, TPROPERTY>::setEdgeStringValue(const edge e, const std::string &s) {
+  EdgeValue v;
+  if (!Tedge::fromString(v, s))
+    return false;
+  setEdgeValue(e, v);
+  return true;
+}
+
+template <class Tnode, class Tedge, class TPROPERTY>
+bool obx::AbstractProperty<Tnode, Tedge, TPROPERTY>::setAllNodeStringValue(const std::string &s) {
+  NodeValue v;
+  if (!Tnode::fromString(v, s))
+    return false;
+  setAllNodeValue(v);
+  return true;
+}
+
+template <class Tnode, class Tedge, class TPROPERTY>
+bool obx::AbstractProperty<Tnode, Tedge, TPROPERTY>::setAllEdgeStringValue(const std::string &s) {
+  EdgeValue v;
+  if (!Tedge::fromString(v, s))
+    return false;
+  setAllEdgeValue(v);
+  return true;
+}
+
+template <class Tnode, class Tedge, class TPROPERTY>
+void obx::AbstractProperty<Tnode, Tedge, TPROPERTY>::copy(const node dst, const node src, PropertyInterface *prop) {
+  auto *tp = dynamic_cast<AbstractProperty *>(prop);
+  if (tp == nullptr)
+    return;
+  NodeValue v = tp->getNodeValue(src);
+  setNodeValue(dst, v);
+}
+
+template <class Tnode, class Tedge, class TPROPERTY>
+void obx::AbstractProperty<Tnode, Tedge, TPROPERTY>::copy(const edge dst, const edge src, PropertyInterface *prop) {
+  auto *tp = dynamic_cast<AbstractProperty *>(prop);
+  if (tp == nullptr)
+    return;
+  EdgeValue v = tp->getEdgeValue(src);
+  setEdgeValue(dst, v);
+}
+
+template <class Tnode, class Tedge, class TPROPERTY>
+obx::AbstractProperty<Tnode, Tedge, TPROPERTY> &
+obx::AbstractProperty<Tnode, Tedge, TPROPERTY>::operator=(AbstractProperty &prop) {
+  if (this == &prop)
+    return *this;
+  if (ownerGraph == nullptr)
+    ownerGraph = prop.ownerGraph;
+  Graph *source = prop.ownerGraph;
+  // Every value of the source is read before the first write here.
+  MutableContainer<NodeValue> nodeTmp;
+  MutableContainer<EdgeValue> edgeTmp;
+  nodeTmp.setAll(prop.getNodeDefaultValue());
+  edgeTmp.setAll(prop.getEdgeDefaultValue());
+  Iterator<node> *itN = ownerGraph->getAllNodes();
+  while (itN->hasNext()) {
+    node n = itN->next();
+    if (source->hasNode(n))
+      nodeTmp.set(n.id, prop.getNodeValue(n));
+  }
+  delete itN;
+  Iterator<edge> *itE = ownerGraph->getAllEdges();
+  while (itE->hasNext()) {
+    edge e = itE->next();
+    if (source->hasEdge(e))
+      edgeTmp.set(e.id, prop.getEdgeValue(e));
+  }
+  delete itE;
+  if (ownerGraph == source) {
+    setAllNodeValue(prop.getNodeDefaultValue());
+    setAllEdgeValue(prop.getEdgeDefaultValue());
+  }
+  itN = ownerGraph->getAllNodes();
+  while (itN->hasNext()) {
+    node n = itN->next();
+    if (source->hasNode(n))
+      setNodeValue(n, nodeTmp.get(n.id));
+  }
+  delete itN;
+  itE = ownerGraph->getAllEdges();
+  while (itE->hasNext()) {
+    edge e = itE->next();
+    if (source->hasEdge(e))
+      setEdgeValue(e, edgeTmp.get(e.id));
+  }
+  delete itE;
+  afterCopy(&prop);
+  return *this;
+}
+
+template <class Tnode, class Tedge, class TPROPERTY>
+std::string obx::AbstractProperty<Tnode, Tedge, TPROPERTY>::computeSignature() {
+  return std::string("bool obx::AbstractProperty<Tnode, Tedge, TPROPERTY>::compute(const std::string&, "
+                     "std::string&, const obx::PropertyContext&) [with Tnode = ") +
+         Tnode::className() + ", Tedge = " + Tedge::className() + ", TPROPERTY = " +
+         AlgorithmClassName<TPROPERTY>::name() + "]";
+}
+
+namespace obx {
+namespace detail {
+/// Restores a property's state after a compute run, however the run ends.
+template <class Property> struct ComputeGuard {
+  bool &inCompute;
+  Property *prop;
+  ComputeGuard(bool &flag, Property *p) : inCompute(flag), prop(p) {
+    Observable::holdObservers();
+    inCompute = true;
+  }
+  ~ComputeGuard() {
+    inCompute = false;
+    prop->notifyObservers();
+    Observable::unholdObservers();
+  }
+};
+} // namespace detail
+} // namespace obx
+
+template <class Tnode, class Tedge, class TPROPERTY>
+bool obx::AbstractProperty<Tnode, Tedge, TPROPERTY>::compute(const std::string &algorithm, std::string &msg,
+                                                             const PropertyContext &context) {
+  if (ownerGraph == nullptr || context.graph == nullptr || !isAncestor(ownerGraph, context.graph))
+    return false;
+#ifndef NDEBUG
+  std::cerr << computeSignature() << std::endl;
+#endif
+  if (inCompute) {
+#ifndef NDEBUG
+    std::cerr << "Circular call of " << computeSignature() << " " << msg << std::endl;
+#endif
+    return false;
+  }
+  detail::ComputeGuard<AbstractProperty> guard(inCompute, this);
+  PropertyContext tmpContext(context);
+  tmpContext.propertyProxy = this;
+  if (factory == nullptr) {
+    msg = "No algorithm available with this name";
+    return false;
+  }
+  TPROPERTY *tmpAlgo = factory->getPluginObject(algorithm, tmpContext);
+  if (tmpAlgo == nullptr) {
+    msg = "No algorithm available with this name";
+    return false;
+  }
+  struct Deleter {
+    TPROPERTY *algo;
+    ~Deleter() { delete algo; }
+  } deleter{tmpAlgo};
+  // A run that its check accepted but that failed (cancelled, a failed dependency) is a failure.
+  return tmpAlgo->check(msg) && tmpAlgo->run();
+}
+
+#endif

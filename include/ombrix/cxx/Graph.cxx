@@ -1,0 +1,59 @@
+#include <cassert>
+#include <iostream>
+#include <typeinfo>
+
+#include "../ImpossibleOperation.h"
+#include "../PluginContext.h"
+
+namespace obx {
+namespace detail {
+/// A property of another class than the one asked for: the debug build stops on the assertion,
+/// other builds throw rather than use the wrong class.
+[[noreturn]] void wrongPropertyClass(const std::string &name, const char *found, const char *asked);
+} // namespace detail
+} // namespace obx
+
+template <typename Proxytype> Proxytype *obx::Graph::getProperty(const std::string &name) {
+  if (hasProperty(name)) {
+    PropertyInterface *tmpProxy = getProperty(name);
+    assert(typeid((*tmpProxy)) == typeid(Proxytype));
+    if (typeid(*tmpProxy) != typeid(Proxytype))
+      detail::wrongPropertyClass(name, typeid(*tmpProxy).name(), typeid(Proxytype).name());
+    return static_cast<Proxytype *>(tmpProxy);
+  }
+  return getLocalProperty<Proxytype>(name);
+}
+
+template <typename Proxytype> Proxytype *obx::Graph::getLocalProperty(const std::string &name) {
+  if (hasLocalProperty(name)) {
+    PropertyInterface *tmpProxy = getProperty(name);
+    assert(typeid((*tmpProxy)) == typeid(Proxytype));
+    if (typeid(*tmpProxy) != typeid(Proxytype))
+      detail::wrongPropertyClass(name, typeid(*tmpProxy).name(), typeid(Proxytype).name());
+    return static_cast<Proxytype *>(tmpProxy);
+  }
+  Proxytype *prop = new Proxytype(this);
+  registerLocalProperty(name, prop);
+  return prop;
+}
+
+template <typename Proxytype>
+bool obx::Graph::computeProperty(const std::string &algorithm, Proxytype prop, std::string &msg,
+                                 PluginProgress *progress, DataSet *data) {
+  PropertyContext context;
+  PluginProgress *tmpProgress = progress != nullptr ? progress : new PluginProgress();
+  context.pluginProgress = tmpProgress;
+  context.graph = this;
+  context.dataSet = data;
+  bool result;
+  try {
+    result = prop->compute(algorithm, msg, context);
+  } catch (...) {
+    if (progress == nullptr)
+      delete tmpProgress;
+    throw;
+  }
+  if (progress == nullptr)
+    delete tmpProgress;
+  return result;
+}

@@ -1,0 +1,156 @@
+#include <ombrix/Graph.h>
+
+#include <iostream>
+#include <memory>
+
+#include <ombrix/Clustering.h>
+#include <ombrix/ExportModule.h>
+#include <ombrix/ImportModule.h>
+#include <ombrix/TemplateFactory.h>
+
+#include "GraphImpl.h"
+
+namespace obx {
+
+std::map<std::string, TemplateFactoryInterface *> *TemplateFactoryInterface::allFactories = nullptr;
+TemplateFactory<ClusteringFactory, Clustering, ClusterContext> *ClusteringFactory::factory = nullptr;
+TemplateFactory<ImportModuleFactory, ImportModule, ClusterContext> *ImportModuleFactory::factory = nullptr;
+TemplateFactory<ExportModuleFactory, ExportModule, ClusterContext> *ExportModuleFactory::factory = nullptr;
+
+Graph::Graph() : id(0) {}
+Graph::~Graph() {}
+
+std::string Graph::getName() const {
+  std::string name;
+  attributes.get("name", name);
+  return name;
+}
+
+namespace detail {
+void wrongPropertyClass(const std::string &name, const char *found, const char *asked) {
+  std::cerr << "property \"" << name << "\" is a " << demangleObxClassName(found) << ", not a "
+            << demangleObxClassName(asked) << std::endl;
+  throw ImpossibleOperation();
+}
+} // namespace detail
+
+bool isAncestor(const Graph *g1, const Graph *g2) {
+  if (g1 == g2->getRootGraph())
+    return true;
+  for (const Graph *g = g2; g->getParentGraph() != g; g = g->getParentGraph())
+    if (g == g1)
+      return true;
+  return false;
+}
+
+Graph *newGraph() { return new GraphImpl(); }
+
+Graph *newSubGraph(Graph *g, const std::string &name) {
+  Graph *sg = g->createSubGraph();
+  sg->setAttribute("name", name);
+  return sg;
+}
+
+Graph *newCloneSubGraph(Graph *g, const std::string &name) {
+  Graph *sg = g->createSubGraph();
+  sg->setAttribute("name", name);
+  Iterator<node> *itN = g->getAllNodes();
+  while (itN->hasNext())
+    sg->addExistingNode(itN->next());
+  delete itN;
+  Iterator<edge> *itE = g->getAllEdges();
+  while (itE->hasNext())
+    sg->addExistingEdge(itE->next());
+  delete itE;
+  return sg;
+}
+
+Graph *inducedSubGraph(Graph *g, const std::set<node> &nodes, const std::string &name) {
+  Graph *sg = g->createSubGraph();
+  sg->setAttribute("name", name);
+  for (node n : nodes)
+    if (g->hasNode(n))
+      sg->addExistingNode(n);
+  Iterator<edge> *itE = g->getAllEdges();
+  while (itE->hasNext()) {
+    edge e = itE->next();
+    if (sg->hasNode(g->getEdgeSource(e)) && sg->hasNode(g->getEdgeTarget(e)))
+      sg->addExistingEdge(e);
+  }
+  delete itE;
+  return sg;
+}
+
+namespace {
+/// Owns a default progress reporter when the caller gave none.
+struct ProgressHolder {
+  PluginProgress *progress;
+  bool owned;
+  explicit ProgressHolder(PluginProgress *p) : progress(p ? p : new PluginProgress()), owned(p == nullptr) {}
+  ~ProgressHolder() {
+    if (owned)
+      delete progress;
+  }
+};
+
+struct HoldObservers {
+  HoldObservers() { Observable::holdObservers(); }
+  ~HoldObservers() { Observable::unholdObservers(); }
+};
+} // namespace
+
+bool clusterizeGraph(Graph *g, std::string &errorMsg, DataSet *dataSet, const std::string &alg,
+                     PluginProgress *progress) {
+  if (ClusteringFactory::factory == nullptr || !ClusteringFactory::factory->pluginExists(alg)) {
+    errorMsg = "No algorithm available with this name";
+    return false;
+  }
+  ProgressHolder holder(progress);
+  HoldObservers hold;
+  ClusterContext context;
+  context.graph = g;
+  context.pluginProgress = holder.progress;
+  context.dataSet = dataSet;
+  std::unique_ptr<Clustering> clustering(ClusteringFactory::factory->getPluginObject(alg, context));
+  if (!clustering) {
+    errorMsg = "No algorithm available with this name";
+    return false;
+  }
+  return clustering->check(errorMsg) && clustering->run();
+}
+
+Graph *importGraph(const std::string &alg, DataSet &dataSet, PluginProgress *progress, Graph *graph,
+                   std::string *errorMsg) {
+  if (ImportModuleFactory::factory == nullptr || !ImportModuleFactory::factory->pluginExists(alg)) {
+    if (errorMsg)
+      *errorMsg = "No algorithm available with this name";
+    return nullptr;
+  }
+  ProgressHolder holder(progress);
+  std::unique_ptr<Graph> made(graph == nullptr ? newGraph() : nullptr);
+  Graph *target = graph != nullptr ? graph : made.get();
+  bool ok;
+  {
+    HoldObservers hold;
+    ClusterContext context;
+    context.graph = target;
+    context.pluginProgress = holder.progress;
+    context.dataSet = &dataSet;
+    std::unique_ptr<ImportModule> module(ImportModuleFactory::factory->getPluginObject(alg, context));
+    if (!module) {
+      if (errorMsg)
+        *errorMsg = "No algorithm available with this name";
+      return nullptr;
+    }
+    ok = module->import("");
+  }
+  if (!ok) {
+    if (errorMsg)
+      *errorMsg = holder.progress->getError();
+    return nullptr; // a graph made here is deleted with `made`
+  }
+  made.release();
+  return target;
+}
+
+} // namespace obx

@@ -1,0 +1,130 @@
+#ifndef OBX_GRAPHIMPL_H
+#define OBX_GRAPHIMPL_H
+#include <map>
+#include <string>
+#include <vector>
+
+#include <ombrix/Graph.h>
+#include <ombrix/PropertyInterface.h>
+
+#include "ElementSet.h"
+
+namespace obx {
+
+/// Topology shared by a root graph and all its sub-graphs: the ends of every edge and every
+/// node's edges in order. Ids are handed out in sequence and never reused.
+struct GraphStorage {
+  struct NodeData {
+    std::vector<edge> edges; // incident edges in the node's edge order; a loop is listed twice
+    bool alive = false;
+  };
+  struct EdgeData {
+    node source, target;
+    bool alive = false;
+  };
+  std::vector<NodeData> nodes;
+  std::vector<EdgeData> edges;
+  unsigned int nextGraphId = 1;
+};
+
+/// Root graph and sub-graph alike. The root owns the storage; a sub-graph keeps its own
+/// element sets and degrees, and filters the root's edge lists by membership.
+class GraphImpl : public Graph {
+public:
+  /// A new root graph.
+  GraphImpl();
+  ~GraphImpl() override;
+
+  void delAllElements() override;
+  Graph *createSubGraph(BooleanProperty *selection = nullptr) override;
+  void removeSubGraph(Graph *) override;
+  void removeSubGraphTree(Graph *) override;
+  Graph *getParentGraph() const override { return parent; }
+  Graph *getRootGraph() const override { return root; }
+  Iterator<Graph *> *getDirectSubGraphs() const override;
+  unsigned int numberOfSubGraphs() const override { return static_cast<unsigned int>(subGraphs.size()); }
+  bool isSubGraph(const Graph *g) const override;
+  bool isDescendantGraph(const Graph *g) const override;
+  Graph *getSubGraph(unsigned int id) const override;
+  Graph *getDescendantGraph(unsigned int id) const override;
+
+  node addNode() override;
+  void addExistingNode(const node n) override;
+  void delNode(const node n) override;
+  void delNodeEverywhere(const node n) override;
+  edge addEdge(const node source, const node target) override;
+  void addExistingEdge(const edge e) override;
+  void delEdge(const edge e) override;
+  void delEdgeEverywhere(const edge e) override;
+  void reorderEdges(const node n, const std::vector<edge> &edges) override;
+  void reverseEdge(const edge e) override;
+
+  node getAnyNode() const override { return nodeSet.first(); }
+  edge getAnyEdge() const override { return edgeSet.first(); }
+  Iterator<node> *getAllNodes() const override;
+  Iterator<edge> *getAllEdges() const override;
+  node getInNeighbour(const node n, unsigned int i) const override;
+  Iterator<node> *getInNeighbours(const node n) const override;
+  node getOutNeighbour(const node n, unsigned int i) const override;
+  Iterator<node> *getOutNeighbours(const node n) const override;
+  Iterator<node> *getAllNeighbours(const node n) const override;
+  Iterator<edge> *getOutgoingEdges(const node n) const override;
+  Iterator<edge> *getIncidentEdges(const node n) const override;
+  Iterator<edge> *getIncomingEdges(const node n) const override;
+  unsigned int nbNodes() const override { return nodeSet.size(); }
+  unsigned int nbEdges() const override { return edgeSet.size(); }
+  unsigned int inOutDegree(const node n) const override;
+  unsigned int inDegree(const node n) const override;
+  unsigned int outDegree(const node n) const override;
+  node getEdgeSource(const edge e) const override;
+  node getEdgeTarget(const edge e) const override;
+  node getOtherEnd(const edge e, const node n) const override;
+  bool hasNode(const node n) const override { return nodeSet.contains(n); }
+  bool hasEdge(const edge e) const override { return edgeSet.contains(e); }
+  edge findEdge(const node source, const node target) const override;
+
+  PropertyInterface *getProperty(const std::string &name) const override;
+  bool hasProperty(const std::string &name) const override;
+  bool hasLocalProperty(const std::string &name) const override;
+  void removeLocalProperty(const std::string &name) override;
+  void registerLocalProperty(const std::string &name, PropertyInterface *prop) override;
+  Iterator<std::string> *getLocalProperties() const override;
+  Iterator<std::string> *getInheritedProperties() const override;
+  Iterator<std::string> *getProperties() const override;
+  using Graph::getProperty;
+
+  /// Creates the node (edge) of that id in an empty slot of the root; for readers that must
+  /// give back the ids a file names. Answers false when the id is taken or below the next id.
+  bool restoreNode(node n);
+  bool restoreEdge(edge e, node source, node target);
+  /// Sets the id of a sub-graph being read back, and the counter of the next one.
+  void restoreGraphId(unsigned int graphId);
+
+  const GraphStorage &topology() const { return *storage; }
+
+private:
+  GraphImpl(GraphImpl *parent);
+  bool isRoot() const { return parent == this; }
+  void addNodeHere(node n);
+  void addEdgeHere(edge e);
+  void removeNodeHere(node n);
+  void removeEdgeHere(edge e);
+  void deleteTree(GraphImpl *g);
+  /// Visits this graph and every descendant that holds the edge.
+  template <class F> void forGraphsHolding(edge e, F f);
+
+  GraphStorage *storage;
+  GraphImpl *parent;
+  GraphImpl *root;
+  std::vector<GraphImpl *> subGraphs;
+  ElementSet<node> nodeSet;
+  ElementSet<edge> edgeSet;
+  MutableContainer<unsigned int> outDeg;
+  MutableContainer<unsigned int> inDeg;
+  std::map<std::string, PropertyInterface *> properties;
+
+  friend class EdgeListIterator;
+};
+
+} // namespace obx
+#endif

@@ -1,0 +1,124 @@
+#include <ombrix/Observable.h>
+
+#include <algorithm>
+
+namespace obx {
+
+namespace {
+/// Notifications held since the outermost holdObservers: each observer, in the order it was first
+/// owed one, with the observables that notified it.
+typedef std::vector<std::pair<Observer *, std::set<Observable *>>> Batch;
+
+struct HeldNotifications {
+  unsigned int holdCounter = 0;
+  Batch pending;
+  /// Batches being delivered (an update may release a nested hold and deliver another).
+  std::vector<Batch *> delivering;
+
+  std::set<Observable *> *slotFor(Observer *o) {
+    for (auto &p : pending)
+      if (p.first == o)
+        return &p.second;
+    pending.emplace_back(o, std::set<Observable *>());
+    return &pending.back().second;
+  }
+  void forgetObserver(Observer *o) {
+    pending.erase(std::remove_if(pending.begin(), pending.end(), [o](auto &p) { return p.first == o; }),
+                  pending.end());
+    for (Batch *b : delivering)
+      for (auto &p : *b)
+        if (p.first == o)
+          p.first = nullptr;
+  }
+  void forgetObservable(Observable *obs) {
+    for (auto &p : pending)
+      p.second.erase(obs);
+    for (Batch *b : delivering)
+      for (auto &p : *b)
+        p.second.erase(obs);
+  }
+};
+
+HeldNotifications &held() {
+  static HeldNotifications h;
+  return h;
+}
+} // namespace
+
+Observer::~Observer() {
+  held().forgetObserver(this);
+}
+
+Observable::~Observable() {
+  held().forgetObservable(this);
+}
+
+void Observable::addObserver(Observer *obs) {
+  if (std::find(observers.begin(), observers.end(), obs) == observers.end())
+    observers.push_back(obs);
+}
+
+void Observable::removeObserver(Observer *obs) {
+  observers.erase(std::remove(observers.begin(), observers.end(), obs), observers.end());
+}
+
+void Observable::removeObservers() { observers.clear(); }
+
+void Observable::notifyObservers() {
+  if (observers.empty())
+    return;
+  HeldNotifications &h = held();
+  if (h.holdCounter > 0) {
+    for (Observer *o : observers)
+      h.slotFor(o)->insert(this);
+    return;
+  }
+  // A copy: an observer may detach itself (or others) while being told.
+  std::vector<Observer *> copy(observers);
+  for (Observer *o : copy) {
+    if (std::find(observers.begin(), observers.end(), o) == observers.end())
+      continue;
+    std::set<Observable *> single;
+    single.insert(this);
+    o->update(single.begin(), single.end());
+  }
+}
+
+void Observable::notifyDestroy() {
+  std::vector<Observer *> copy(observers);
+  for (Observer *o : copy) {
+    if (std::find(observers.begin(), observers.end(), o) == observers.end())
+      continue;
+    o->observableDestroyed(this);
+  }
+  observers.clear();
+  held().forgetObservable(this);
+}
+
+void Observable::holdObservers() { ++held().holdCounter; }
+
+void Observable::unholdObservers() {
+  HeldNotifications &h = held();
+  if (h.holdCounter == 0)
+    return;
+  if (--h.holdCounter > 0)
+    return;
+  // Deliver until nothing is left: an update may itself notify.
+  while (!h.pending.empty()) {
+    Batch batch;
+    batch.swap(h.pending);
+    h.delivering.push_back(&batch);
+    for (size_t i = 0; i < batch.size(); ++i) {
+      Observer *o = batch[i].first;
+      if (o == nullptr || batch[i].second.empty())
+        continue; // destroyed, or all its observables gone, meanwhile
+      std::set<Observable *> obs = batch[i].second;
+      o->update(obs.begin(), obs.end());
+    }
+    h.delivering.pop_back();
+  }
+}
+
+unsigned int Observable::holdCount() { return held().holdCounter; }
+
+} // namespace obx

@@ -1,0 +1,441 @@
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include <ombrix/BooleanProperty.h>
+#include <ombrix/ColorProperty.h>
+#include <ombrix/DoubleProperty.h>
+#include <ombrix/Graph.h>
+#include <ombrix/GraphProperty.h>
+#include <ombrix/IntegerProperty.h>
+#include <ombrix/LayoutProperty.h>
+#include <ombrix/SizeProperty.h>
+#include <ombrix/StringProperty.h>
+
+namespace obx {
+
+template class AbstractProperty<DoubleType, DoubleType, DoubleAlgorithm>;
+template class AbstractProperty<IntegerType, IntegerType, IntegerAlgorithm>;
+template class AbstractProperty<BooleanType, BooleanType, BooleanAlgorithm>;
+template class AbstractProperty<SizeType, SizeType, SizeAlgorithm>;
+template class AbstractProperty<ColorType, ColorType, ColorAlgorithm>;
+template class AbstractProperty<StringType, StringType, StringAlgorithm>;
+template class AbstractProperty<PointType, LineType, LayoutAlgorithm>;
+template class AbstractProperty<GraphType, GraphType, PropertyAlgorithm<GraphType, GraphType>>;
+
+PropertyInterface::~PropertyInterface() {}
+
+#define OBX_ALGORITHM_BASE_CTOR(Name, Property)                                                     \
+  Name::Name(const PropertyContext &context)                                                       \
+      : PropertyAlgorithm(context), graph(context.graph), pluginProgress(context.pluginProgress),   \
+        dataSet(context.dataSet), result(static_cast<Property *>(context.propertyProxy)) {}
+OBX_ALGORITHM_BASE_CTOR(DoubleAlgorithm, DoubleProperty)
+OBX_ALGORITHM_BASE_CTOR(IntegerAlgorithm, IntegerProperty)
+OBX_ALGORITHM_BASE_CTOR(BooleanAlgorithm, BooleanProperty)
+OBX_ALGORITHM_BASE_CTOR(SizeAlgorithm, SizeProperty)
+OBX_ALGORITHM_BASE_CTOR(ColorAlgorithm, ColorProperty)
+OBX_ALGORITHM_BASE_CTOR(StringAlgorithm, StringProperty)
+OBX_ALGORITHM_BASE_CTOR(LayoutAlgorithm, LayoutProperty)
+#undef OBX_ALGORITHM_BASE_CTOR
+
+#define OBX_CLONE_PROTOTYPE(Class)                                                                 \
+  PropertyInterface *Class::clonePrototype(Graph *g, const std::string &name) {                    \
+    if (g == nullptr)                                                                              \
+      return nullptr;                                                                              \
+    Class *p = g->getLocalProperty<Class>(name);                                                   \
+    p->setAllNodeValue(getNodeDefaultValue());                                                     \
+    p->setAllEdgeValue(getEdgeDefaultValue());                                                     \
+    return p;                                                                                      \
+  }
+OBX_CLONE_PROTOTYPE(DoubleProperty)
+OBX_CLONE_PROTOTYPE(IntegerProperty)
+OBX_CLONE_PROTOTYPE(BooleanProperty)
+OBX_CLONE_PROTOTYPE(SizeProperty)
+OBX_CLONE_PROTOTYPE(ColorProperty)
+OBX_CLONE_PROTOTYPE(StringProperty)
+OBX_CLONE_PROTOTYPE(LayoutProperty)
+OBX_CLONE_PROTOTYPE(GraphProperty)
+#undef OBX_CLONE_PROTOTYPE
+
+namespace {
+template <class F> void forNodes(const Graph *g, F f) {
+  Iterator<node> *it = g->getAllNodes();
+  while (it->hasNext())
+    f(it->next());
+  delete it;
+}
+template <class F> void forEdges(const Graph *g, F f) {
+  Iterator<edge> *it = g->getAllEdges();
+  while (it->hasNext())
+    f(it->next());
+  delete it;
+}
+
+template <class T> class VectorIterator : public Iterator<T> {
+public:
+  explicit VectorIterator(std::vector<T> &&v) : data(std::move(v)), i(0) {}
+  bool hasNext() override { return i < data.size(); }
+  T next() override { return data[i++]; }
+
+private:
+  std::vector<T> data;
+  size_t i;
+};
+} // namespace
+
+// --- DoubleProperty ---------------------------------------------------------------------------
+
+DoubleProperty::DoubleProperty(Graph *g) : AbstractProperty<DoubleType, DoubleType, DoubleAlgorithm>(g) {}
+
+DoubleProperty::~DoubleProperty() {
+  for (auto &entry : minMaxCache)
+    entry.first->removeGraphObserver(this);
+}
+
+void DoubleProperty::clearCache() {
+  for (auto &entry : minMaxCache) {
+    entry.second.nodeValid = false;
+    entry.second.edgeValid = false;
+  }
+}
+
+DoubleProperty::MinMax &DoubleProperty::cacheFor(Graph *sg) {
+  auto it = minMaxCache.find(sg);
+  if (it == minMaxCache.end()) {
+    sg->addGraphObserver(this);
+    it = minMaxCache.emplace(sg, MinMax{0, 0, 0, 0, false, false}).first;
+  }
+  return it->second;
+}
+
+void DoubleProperty::computeNodeMinMax(Graph *sg, MinMax &m) {
+  bool first = true;
+  double mn = nodeDefault, mx = nodeDefault;
+  forNodes(sg, [&](node n) {
+    double v = getNodeValue(n);
+    if (first) {
+      mn = mx = v;
+      first = false;
+    } else {
+      mn = std::min(mn, v);
+      mx = std::max(mx, v);
+    }
+  });
+  m.nodeMin = mn;
+  m.nodeMax = mx;
+  m.nodeValid = true;
+}
+
+void DoubleProperty::computeEdgeMinMax(Graph *sg, MinMax &m) {
+  bool first = true;
+  double mn = edgeDefault, mx = edgeDefault;
+  forEdges(sg, [&](edge e) {
+    double v = getEdgeValue(e);
+    if (first) {
+      mn = mx = v;
+      first = false;
+    } else {
+      mn = std::min(mn, v);
+      mx = std::max(mx, v);
+    }
+  });
+  m.edgeMin = mn;
+  m.edgeMax = mx;
+  m.edgeValid = true;
+}
+
+double DoubleProperty::getNodeMin(Graph *sg) {
+  MinMax &m = cacheFor(sg ? sg : ownerGraph);
+  if (!m.nodeValid)
+    computeNodeMinMax(sg ? sg : ownerGraph, m);
+  return m.nodeMin;
+}
+double DoubleProperty::getNodeMax(Graph *sg) {
+  MinMax &m = cacheFor(sg ? sg : ownerGraph);
+  if (!m.nodeValid)
+    computeNodeMinMax(sg ? sg : ownerGraph, m);
+  return m.nodeMax;
+}
+double DoubleProperty::getEdgeMin(Graph *sg) {
+  MinMax &m = cacheFor(sg ? sg : ownerGraph);
+  if (!m.edgeValid)
+    computeEdgeMinMax(sg ? sg : ownerGraph, m);
+  return m.edgeMin;
+}
+double DoubleProperty::getEdgeMax(Graph *sg) {
+  MinMax &m = cacheFor(sg ? sg : ownerGraph);
+  if (!m.edgeValid)
+    computeEdgeMinMax(sg ? sg : ownerGraph, m);
+  return m.edgeMax;
+}
+
+void DoubleProperty::addNode(Graph *g, const node) { minMaxCache[g].nodeValid = false; }
+void DoubleProperty::delNode(Graph *g, const node) { minMaxCache[g].nodeValid = false; }
+void DoubleProperty::addEdge(Graph *g, const edge) { minMaxCache[g].edgeValid = false; }
+void DoubleProperty::delEdge(Graph *g, const edge) { minMaxCache[g].edgeValid = false; }
+void DoubleProperty::destroy(Graph *g) {
+  g->removeGraphObserver(this);
+  minMaxCache.erase(g);
+}
+
+namespace {
+/// Class of every value among k classes of (nearly) equal population.
+std::map<double, double> quantify(const std::vector<double> &values, unsigned int k) {
+  std::map<double, unsigned int> histogram;
+  for (double v : values)
+    ++histogram[v];
+  std::map<double, double> classOf;
+  double perClass = double(values.size()) / double(k);
+  unsigned int sum = 0, cls = 0;
+  for (const auto &bin : histogram) {
+    sum += bin.second;
+    while (cls + 1 < k && double(sum) > perClass * double(cls + 1))
+      ++cls;
+    classOf[bin.first] = cls;
+  }
+  return classOf;
+}
+} // namespace
+
+void DoubleProperty::uniformQuantification(unsigned int k) {
+  if (k == 0)
+    return;
+  std::vector<node> nodes;
+  std::vector<double> nodeVals;
+  forNodes(ownerGraph, [&](node n) {
+    nodes.push_back(n);
+    nodeVals.push_back(getNodeValue(n));
+  });
+  std::map<double, double> nodeClass = quantify(nodeVals, k);
+  for (size_t i = 0; i < nodes.size(); ++i)
+    setNodeValue(nodes[i], nodeClass[nodeVals[i]]);
+  std::vector<edge> edges;
+  std::vector<double> edgeVals;
+  forEdges(ownerGraph, [&](edge e) {
+    edges.push_back(e);
+    edgeVals.push_back(getEdgeValue(e));
+  });
+  std::map<double, double> edgeClass = quantify(edgeVals, k);
+  for (size_t i = 0; i < edges.size(); ++i)
+    setEdgeValue(edges[i], edgeClass[edgeVals[i]]);
+}
+
+// --- BooleanProperty --------------------------------------------------------------------------
+
+Iterator<node> *BooleanProperty::getNodesEqualTo(const bool val, Graph *sg) {
+  std::vector<node> out;
+  forNodes(sg ? sg : ownerGraph, [&](node n) {
+    if (getNodeValue(n) == val)
+      out.push_back(n);
+  });
+  return new VectorIterator<node>(std::move(out));
+}
+
+Iterator<edge> *BooleanProperty::getEdgesEqualTo(const bool val, Graph *sg) {
+  std::vector<edge> out;
+  forEdges(sg ? sg : ownerGraph, [&](edge e) {
+    if (getEdgeValue(e) == val)
+      out.push_back(e);
+  });
+  return new VectorIterator<edge>(std::move(out));
+}
+
+void BooleanProperty::reverse() {
+  forNodes(ownerGraph, [&](node n) { setNodeValue(n, !getNodeValue(n)); });
+  forEdges(ownerGraph, [&](edge e) { setEdgeValue(e, !getEdgeValue(e)); });
+}
+
+// --- SizeProperty -----------------------------------------------------------------------------
+
+void SizeProperty::scale(const Vector<float, 3> &v, Graph *sg) {
+  Graph *g = sg ? sg : ownerGraph;
+  forNodes(g, [&](node n) { setNodeValue(n, Size(getNodeValue(n)) * v); });
+  forEdges(g, [&](edge e) { setEdgeValue(e, Size(getEdgeValue(e)) * v); });
+}
+
+Size SizeProperty::getMax(Graph *sg) {
+  bool first = true;
+  Size res = nodeDefault;
+  forNodes(sg ? sg : ownerGraph, [&](node n) {
+    const Size &s = getNodeValue(n);
+    if (first) {
+      res = s;
+      first = false;
+    } else
+      for (unsigned int i = 0; i < 3; ++i)
+        res[i] = std::max(res[i], s[i]);
+  });
+  return res;
+}
+
+Size SizeProperty::getMin(Graph *sg) {
+  bool first = true;
+  Size res = nodeDefault;
+  forNodes(sg ? sg : ownerGraph, [&](node n) {
+    const Size &s = getNodeValue(n);
+    if (first) {
+      res = s;
+      first = false;
+    } else
+      for (unsigned int i = 0; i < 3; ++i)
+        res[i] = std::min(res[i], s[i]);
+  });
+  return res;
+}
+
+// --- LayoutProperty ---------------------------------------------------------------------------
+
+namespace {
+template <class F> void transformLayout(LayoutProperty *p, Graph *g, F f) {
+  forNodes(g, [&](node n) { p->setNodeValue(n, f(p->getNodeValue(n))); });
+  forEdges(g, [&](edge e) {
+    const std::vector<Coord> &bends = p->getEdgeValue(e);
+    if (bends.empty())
+      return;
+    std::vector<Coord> moved(bends);
+    for (Coord &c : moved)
+      c = f(c);
+    p->setEdgeValue(e, moved);
+  });
+}
+} // namespace
+
+void LayoutProperty::translate(const Vector<float, 3> &v, Graph *sg) {
+  transformLayout(this, sg ? sg : ownerGraph, [&](const Coord &c) { return c + v; });
+}
+
+void LayoutProperty::rotateZ(const double &alpha, Graph *sg) {
+  double rad = alpha * M_PI / 180.0;
+  double cs = std::cos(rad), sn = std::sin(rad);
+  transformLayout(this, sg ? sg : ownerGraph, [&](const Coord &c) {
+    return Coord(static_cast<float>(c[0] * cs - c[1] * sn), static_cast<float>(c[0] * sn + c[1] * cs), c[2]);
+  });
+}
+
+void LayoutProperty::scale(const Vector<float, 3> &v, Graph *sg) {
+  transformLayout(this, sg ? sg : ownerGraph, [&](const Coord &c) { return c * v; });
+}
+
+namespace {
+template <class Pick> Coord layoutExtreme(LayoutProperty *p, Graph *g, Pick pick) {
+  bool first = true;
+  Coord res(0, 0, 0);
+  auto take = [&](const Coord &c) {
+    if (first) {
+      res = c;
+      first = false;
+    } else
+      for (unsigned int i = 0; i < 3; ++i)
+        res[i] = pick(res[i], c[i]);
+  };
+  forNodes(g, [&](node n) { take(p->getNodeValue(n)); });
+  forEdges(g, [&](edge e) {
+    for (const Coord &c : p->getEdgeValue(e))
+      take(c);
+  });
+  return res;
+}
+} // namespace
+
+Coord LayoutProperty::getMax(Graph *sg) {
+  return layoutExtreme(this, sg ? sg : ownerGraph, [](float a, float b) { return std::max(a, b); });
+}
+Coord LayoutProperty::getMin(Graph *sg) {
+  return layoutExtreme(this, sg ? sg : ownerGraph, [](float a, float b) { return std::min(a, b); });
+}
+
+void LayoutProperty::center(Graph *sg) {
+  Coord mid = (getMax(sg) + getMin(sg)) / 2.0f;
+  translate(Coord(0, 0, 0) - mid, sg);
+}
+
+double LayoutProperty::edgeLength(const edge e) const {
+  Graph *g = ownerGraph;
+  Coord prev = getNodeValue(g->getEdgeSource(e));
+  double len = 0;
+  for (const Coord &c : getEdgeValue(e)) {
+    len += (c - prev).norm();
+    prev = c;
+  }
+  return len + (getNodeValue(g->getEdgeTarget(e)) - prev).norm();
+}
+
+// --- GraphProperty ----------------------------------------------------------------------------
+
+GraphProperty::GraphProperty(Graph *g)
+    : AbstractProperty<GraphType, GraphType, PropertyAlgorithm<GraphType, GraphType>>(g) {}
+
+GraphProperty::~GraphProperty() {
+  for (auto &entry : referencedBy)
+    entry.first->removeGraphObserver(this);
+  if (nodeDefault != nullptr && !referencedBy.count(nodeDefault))
+    nodeDefault->removeGraphObserver(this);
+}
+
+void GraphProperty::watch(Graph *g) {
+  if (g != nullptr)
+    g->addGraphObserver(this);
+}
+
+void GraphProperty::unwatchIfUnused(Graph *g) {
+  if (g == nullptr || g == nodeDefault)
+    return;
+  auto it = referencedBy.find(g);
+  if (it != referencedBy.end() && !it->second.empty())
+    return;
+  referencedBy.erase(g);
+  g->removeGraphObserver(this);
+}
+
+void GraphProperty::beforeSetNodeValue(const node n, Graph *const &g) {
+  Graph *old = getNodeValue(n);
+  if (old == g)
+    return;
+  if (old != nodeDefault) {
+    referencedBy[old].erase(n.id);
+    unwatchIfUnused(old);
+  }
+  if (g != nodeDefault && g != nullptr) {
+    referencedBy[g].insert(n.id);
+    watch(g);
+  }
+}
+
+void GraphProperty::beforeSetAllNodeValue(Graph *const &g) {
+  std::map<Graph *, std::set<unsigned int>> old;
+  old.swap(referencedBy);
+  Graph *oldDefault = nodeDefault;
+  nodeDefault = g; // so that unwatchIfUnused keeps watching the new default
+  for (auto &entry : old)
+    unwatchIfUnused(entry.first);
+  if (oldDefault != nullptr && oldDefault != g)
+    oldDefault->removeGraphObserver(this);
+  watch(g);
+}
+
+void GraphProperty::destroy(Graph *g) {
+  // The graph a meta-node stood for is going away: point to none rather than to freed memory.
+  g->removeGraphObserver(this);
+  auto it = referencedBy.find(g);
+  if (it != referencedBy.end()) {
+    std::set<unsigned int> ids;
+    ids.swap(it->second);
+    referencedBy.erase(it);
+    for (unsigned int nid : ids)
+      nodeValues.set(nid, nodeDefault);
+  }
+  if (nodeDefault == g) {
+    // Keep the other meta-nodes' graphs while the default becomes none.
+    std::vector<std::pair<unsigned int, Graph *>> kept;
+    for (auto &entry : referencedBy)
+      for (unsigned int nid : entry.second)
+        kept.emplace_back(nid, entry.first);
+    nodeDefault = nullptr;
+    nodeValues.setAll(nullptr);
+    for (auto &k : kept)
+      nodeValues.set(k.first, k.second);
+  }
+  notifyObservers();
+}
+
+} // namespace obx
