@@ -36,7 +36,7 @@ public:
   static void initFactory() {
     if (factory == nullptr) {
       factory = new TemplateFactory<ClusteringFactory, Clustering, ClusterContext>();
-      factory->currentLoader = nullptr;
+      factory->pluginLoader = nullptr;
     }
   }
   ~ClusteringFactory() override {}

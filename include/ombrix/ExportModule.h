@@ -26,7 +26,7 @@ public:
   static void initFactory() {
     if (factory == nullptr) {
       factory = new TemplateFactory<ExportModuleFactory, ExportModule, ClusterContext>();
-      factory->currentLoader = nullptr;
+      factory->pluginLoader = nullptr;
     }
   }
   ~ExportModuleFactory() override {}

@@ -26,7 +26,7 @@ public:
   static void initFactory() {
     if (factory == nullptr) {
       factory = new TemplateFactory<ImportModuleFactory, ImportModule, ClusterContext>();
-      factory->currentLoader = nullptr;
+      factory->pluginLoader = nullptr;
     }
   }
   ~ImportModuleFactory() override {}

@@ -23,7 +23,8 @@ struct PluginLoader {
 };
 
 /// Loads the plug-in libraries (files ending in ".so") of a folder one at a time, in name order.
-/// n counts the libraries still to load; it is negative when the folder cannot be read.
+/// n counts the libraries still to load; it is negative when there is none (an unreadable folder,
+/// a folder without libraries, or every library loaded).
 class PluginLibraryLoader {
 public:
   PluginLibraryLoader(std::string pluginPath, PluginLoader *loader);

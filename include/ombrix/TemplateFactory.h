@@ -38,11 +38,14 @@ class TemplateFactory : public TemplateFactoryInterface {
 public:
   TemplateFactory();
 
-  PluginLoader *currentLoader;
-  std::map<std::string, ObjectFactory *> objMap;
-  std::map<std::string, StructDef> objParam;
-  std::set<std::string> objNames;
-  std::map<std::string, std::list<std::pair<std::string, std::string>>> objDeps;
+  /// Told of every registration while set; not owned. None when the registry is made.
+  PluginLoader *pluginLoader;
+  /// Factories by plug-in name; not owned (static objects of the plug-in files).
+  std::map<std::string, ObjectFactory *> factoryByName;
+  std::map<std::string, StructDef> parametersByName;
+  std::set<std::string> pluginNames;
+  /// Dependencies as declared, with the kind names already demangled.
+  std::map<std::string, std::list<std::pair<std::string, std::string>>> dependenciesByName;
 
   Iterator<std::string> *availablePlugins() override;
   bool pluginExists(const std::string &pluginName) override;

@@ -25,7 +25,9 @@ PluginLibraryLoader::PluginLibraryLoader(std::string path, PluginLoader *l)
   std::sort(names.begin(), names.end());
   for (const std::string &name : names)
     files.push_back(pluginPath + "/" + name);
-  n = static_cast<int>(files.size());
+  // n stays negative when there is nothing to load.
+  if (!files.empty())
+    n = static_cast<int>(files.size());
   msg = std::to_string(files.size()) + " plug-in libraries found in " + pluginPath;
 }
 
@@ -50,7 +52,7 @@ bool PluginLibraryLoader::loadNextPluginLibrary(PluginLoader *l) {
     return false;
   std::string file = files.front();
   files.pop_front();
-  --n;
+  n = files.empty() ? -1 : static_cast<int>(files.size());
   loadPluginLibrary(file, l);
   return !files.empty();
 }
