@@ -71,6 +71,9 @@ protected:
   virtual void beforeSetEdgeValue(const edge, const EdgeValue &) {}
   virtual void beforeSetNodeValue(const node, const NodeValue &) {}
 
+  /// The registry's part of compute: makes, checks, runs and deletes the algorithm instance.
+  bool runAlgorithm(const std::string &algorithm, std::string &msg, const PropertyContext &context);
+
   MutableContainer<NodeValue> nodeValues;
   MutableContainer<EdgeValue> edgeValues;
   Graph *ownerGraph;

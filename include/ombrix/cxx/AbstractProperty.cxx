@@ -1,6 +1,7 @@
 #ifndef OBX_ABSTRACTPROPERTY_CXX
 #define OBX_ABSTRACTPROPERTY_CXX
 #include <iostream>
+#include <memory>
 
 #include "../Graph.h"
 #include "../PluginProgress.h"
@@ -11,7 +12,7 @@ typename obx::AbstractProperty<Tnode, Tedge, TPROPERTY>::Factory *obx::AbstractP
 template <class Tnode, class Tedge, class TPROPERTY> void obx::AbstractProperty<Tnode, Tedge, TPROPERTY>::initFactory() {
   if (factory == nullptr) {
     factory = new Factory();
-    factory->currentLoader = nullptr;
+    factory->pluginLoader = nullptr;
   }
 }
 
@@ -163,55 +164,55 @@ std::string obx::AbstractProperty<Tnode, Tedge, TPROPERTY>::computeSignature() {
          AlgorithmClassName<TPROPERTY>::name() + "]";
 }
 
-namespace obx {
-namespace detail {
-/// Restores a property's state after a compute run, however the run ends.
-template <class Property> struct ComputeGuard {
-  bool &inCompute;
-  Property *prop;
-  ComputeGuard(bool &flag, Property *p) : inCompute(flag), prop(p) {
-    Observable::holdObservers();
-    inCompute = true;
-  }
-  ~ComputeGuard() {
-    inCompute = false;
-    prop->notifyObservers();
-    Observable::unholdObservers();
-  }
-};
-} // namespace detail
-} // namespace obx
-
 template <class Tnode, class Tedge, class TPROPERTY>
 bool obx::AbstractProperty<Tnode, Tedge, TPROPERTY>::compute(const std::string &algorithm, std::string &msg,
                                                              const PropertyContext &context) {
+  // A graph fills only its own properties and those of its ancestors.
   if (ownerGraph == nullptr || context.graph == nullptr || !isAncestor(ownerGraph, context.graph))
     return false;
 #ifndef NDEBUG
   std::cerr << computeSignature() << std::endl;
 #endif
   if (inCompute) {
+    // Called from inside the run that is filling this property: the mark belongs to that run.
 #ifndef NDEBUG
     std::cerr << "Circular call of " << computeSignature() << " " << msg << std::endl;
 #endif
     return false;
   }
-  detail::ComputeGuard<AbstractProperty> guard(inCompute, this);
-  PropertyContext tmpContext(context);
-  tmpContext.propertyProxy = this;
+  Observable::holdObservers();
+  inCompute = true;
+  bool answer = false;
+  try {
+    answer = runAlgorithm(algorithm, msg, context);
+  } catch (...) {
+    // A throwing plug-in must not leave the property marked or the notifications held.
+    inCompute = false;
+    notifyObservers();
+    Observable::unholdObservers();
+    throw;
+  }
+  inCompute = false;
+  notifyObservers();
+  Observable::unholdObservers();
+  return answer;
+}
+
+template <class Tnode, class Tedge, class TPROPERTY>
+bool obx::AbstractProperty<Tnode, Tedge, TPROPERTY>::runAlgorithm(const std::string &algorithm, std::string &msg,
+                                                                  const PropertyContext &context) {
+  // A kind with no registered algorithm has no registry.
   if (factory == nullptr) {
     msg = "No algorithm available with this name";
     return false;
   }
-  TPROPERTY *tmpAlgo = factory->getPluginObject(algorithm, tmpContext);
-  if (tmpAlgo == nullptr) {
+  PropertyContext tmpContext(context);
+  tmpContext.propertyProxy = this;
+  std::unique_ptr<TPROPERTY> tmpAlgo(factory->getPluginObject(algorithm, tmpContext));
+  if (!tmpAlgo) {
     msg = "No algorithm available with this name";
     return false;
   }
-  struct Deleter {
-    TPROPERTY *algo;
-    ~Deleter() { delete algo; }
-  } deleter{tmpAlgo};
   // A run that its check accepted but that failed (cancelled, a failed dependency) is a failure.
   return tmpAlgo->check(msg) && tmpAlgo->run();
 }

@@ -13,17 +13,20 @@ namespace detail {
 } // namespace detail
 } // namespace obx
 
-template <typename Proxytype> Proxytype *obx::Graph::getProperty(const std::string &name) {
-  if (hasProperty(name)) {
-    PropertyInterface *tmpProxy = getProperty(name);
-    assert(typeid((*tmpProxy)) == typeid(Proxytype));
-    if (typeid(*tmpProxy) != typeid(Proxytype))
-      detail::wrongPropertyClass(name, typeid(*tmpProxy).name(), typeid(Proxytype).name());
-    return static_cast<Proxytype *>(tmpProxy);
-  }
-  return getLocalProperty<Proxytype>(name);
-}
-
+// Both look-ups check that the property found is exactly of the class asked for: a property of a
+// derived or unrelated class under the same name would be used as the wrong type. The debug
+// build stops on the assertion; other builds throw ImpossibleOperation (wrongPropertyClass).
+//
+// The assertions are kept on lines 33 and 47, where the debug build reports them.
+//
+// getLocalProperty: the graph's own property of the name, or a new one made for this graph (a
+// property that the graph only inherits is neither returned nor changed).
+//
+// getProperty: the property of the name that the graph sees, its own or an ancestor's, or a new
+// one made for this graph (not for the root); a second call with the name finds the same
+// property.
+//
+// Both serve the eight property classes; what they make belongs to the graph.
 template <typename Proxytype> Proxytype *obx::Graph::getLocalProperty(const std::string &name) {
   if (hasLocalProperty(name)) {
     PropertyInterface *tmpProxy = getProperty(name);
@@ -35,6 +38,18 @@ template <typename Proxytype> Proxytype *obx::Graph::getLocalProperty(const std:
   Proxytype *prop = new Proxytype(this);
   registerLocalProperty(name, prop);
   return prop;
+}
+
+// (see the note above getLocalProperty)
+template <typename Proxytype> Proxytype *obx::Graph::getProperty(const std::string &name) {
+  if (hasProperty(name)) {
+    PropertyInterface *tmpProxy = getProperty(name);
+    assert(typeid((*tmpProxy)) == typeid(Proxytype));
+    if (typeid(*tmpProxy) != typeid(Proxytype))
+      detail::wrongPropertyClass(name, typeid(*tmpProxy).name(), typeid(Proxytype).name());
+    return static_cast<Proxytype *>(tmpProxy);
+  }
+  return getLocalProperty<Proxytype>(name);
 }
 
 template <typename Proxytype>
