@@ -87,6 +87,9 @@ public:
   /// The default text, or an empty text when none was declared.
   std::string getDefValue(const std::string &name) const;
   bool hasField(const std::string &name) const;
+  /// Whether the name was declared with a help text (an empty one counts) or with a default.
+  bool hasHelp(const std::string &name) const { return help.count(name) != 0; }
+  bool hasDefValue(const std::string &name) const { return defValue.count(name) != 0; }
   /// Forgets the declaration of the name.
   void erase(const std::string &name);
   /// Stores into the set, for every declared parameter the set lacks, its default converted to
@@ -94,11 +97,10 @@ public:
   void buildDefaultDataSet(DataSet &ioDataSet, Graph *g = nullptr) const;
   unsigned int size() const { return static_cast<unsigned int>(data.size()); }
 
+private:
   std::list<std::pair<std::string, std::string>> data;
   std::map<std::string, std::string> help;
   std::map<std::string, std::string> defValue;
-
-private:
   void addField(const char *name, const std::string &tag, const char *help, const char *defaultValue);
 };
 
