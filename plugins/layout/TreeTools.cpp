@@ -1,0 +1,70 @@
+#include "TreeTools.h"
+
+#include <algorithm>
+#include <vector>
+
+#include <ombrix/Graph.h>
+#include <ombrix/LayoutProperty.h>
+#include <ombrix/MutableContainer.h>
+#include <ombrix/SizeProperty.h>
+
+using namespace obx;
+
+node searchRoot(const Graph *graph) {
+  node result;
+  Iterator<node> *it = graph->getAllNodes();
+  while (it->hasNext()) {
+    node n = it->next();
+    if (graph->inDegree(n) == 0) {
+      result = n;
+      break;
+    }
+  }
+  delete it;
+  return result;
+}
+
+bool isLeaf(const Graph *graph, node n) { return graph->outDegree(n) == 0; }
+
+int getTreeDepth(const Graph *graph, node n) {
+  // 0: not seen, -1: on the current path, > 0: depth known.
+  MutableContainer<int> depth;
+  depth.setAll(0);
+  struct Frame {
+    node n;
+    Iterator<node> *children;
+    int best;
+  };
+  std::vector<Frame> stack;
+  stack.push_back({n, graph->getOutNeighbours(n), 0});
+  depth.set(n.id, -1);
+  int result = 0;
+  while (!stack.empty()) {
+    Frame &top = stack.back();
+    if (top.children->hasNext()) {
+      node c = top.children->next();
+      int known = depth.get(c.id);
+      if (known > 0)
+        top.best = std::max(top.best, known);
+      else if (known == 0) {
+        depth.set(c.id, -1);
+        stack.push_back({c, graph->getOutNeighbours(c), 0});
+      }
+      continue;
+    }
+    delete top.children;
+    int d = top.best + 1;
+    depth.set(top.n.id, d);
+    stack.pop_back();
+    if (stack.empty())
+      result = d;
+    else
+      stack.back().best = std::max(stack.back().best, d);
+  }
+  return result;
+}
+
+float getNodeX(LayoutProperty *layout, node n) { return layout->getNodeValue(n).getX(); }
+float getNodeY(LayoutProperty *layout, node n) { return layout->getNodeValue(n).getY(); }
+float getNodeWidth(SizeProperty *sizes, node n) { return sizes->getNodeValue(n).getW(); }
+float getNodeHeight(SizeProperty *sizes, node n) { return sizes->getNodeValue(n).getH(); }

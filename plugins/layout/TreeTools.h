@@ -1,0 +1,23 @@
+#ifndef DRAVON_LAYOUT_TREETOOLS_H
+#define DRAVON_LAYOUT_TREETOOLS_H
+#include <ombrix/Node.h>
+
+namespace obx {
+class Graph;
+class LayoutProperty;
+class SizeProperty;
+}
+
+// The first node, in getAllNodes order, without an in-edge; the invalid node when there is none.
+obx::node searchRoot(const obx::Graph *graph);
+// Whether n has no out-edge.
+bool isLeaf(const obx::Graph *graph, obx::node n);
+// Number of nodes on the longest downward path from n (a leaf gives 1). Linear in the nodes
+// below n, with an explicit stack; a node met again on the current path (a cycle) adds nothing.
+int getTreeDepth(const obx::Graph *graph, obx::node n);
+float getNodeX(obx::LayoutProperty *layout, obx::node n);
+float getNodeY(obx::LayoutProperty *layout, obx::node n);
+float getNodeWidth(obx::SizeProperty *sizes, obx::node n);
+float getNodeHeight(obx::SizeProperty *sizes, obx::node n);
+
+#endif
