@@ -1,0 +1,29 @@
+#ifndef OBX_BICONNECTEDTEST_H
+#define OBX_BICONNECTEDTEST_H
+#include <vector>
+
+#include "Edge.h"
+
+namespace obx {
+
+class Graph;
+
+/// Biconnectivity, edge directions ignored, loops and multiple edges playing no part: connected
+/// and without a cut node (a node whose removal disconnects the rest). The empty graph, a single
+/// node and two nodes joined by an edge are biconnected.
+class BiconnectedTest {
+public:
+  /// Linear time (an explicit stack: depth is unbounded).
+  static bool isBiconnected(const Graph *graph);
+  /// Adds edges to the graph (and so to its ancestors) until it is biconnected, and appends each
+  /// new edge to addedEdges in the order of addition. First the connected components are chained
+  /// (an edge from the first node of each component, in node order, to the first node of the
+  /// next); then, around every cut node, two consecutive neighbours lying in different blocks
+  /// are joined. A planar graph stays planar: the neighbours are taken in the order of a planar
+  /// embedding, which is kept up to date as edges are added. Nothing is added to a graph that is
+  /// already biconnected.
+  static void makeBiconnected(Graph *graph, std::vector<edge> &addedEdges);
+};
+
+} // namespace obx
+#endif
