@@ -1,0 +1,277 @@
+// The SBML reader: the document pass and its species, reactions and species references.
+// Notes, pathways and the reaction maps are in SBMLNotes.cpp.
+#include "SBMLImport.h"
+
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+
+#include <libxml/xmlreader.h>
+
+#include <ombrix/ColorProperty.h>
+#include <ombrix/Graph.h>
+#include <ombrix/IntegerProperty.h>
+#include <ombrix/NumberScanner.h>
+#include <ombrix/PluginProgress.h>
+#include <ombrix/StringProperty.h>
+
+#include "SBMLText.h"
+
+using namespace obx;
+
+static const char *const filenameHelp =
+    "<table><tr><td><table CELLSPACING=1 bgcolor=\"#EEEEEE\"><tr><td><b>type</b></td><td><FONT "
+    "COLOR=\"red\">pathname</td></tr></table></td><td>This parameter defines the name of the file too "
+    "open.</td></tr></table>";
+
+IMPORTPLUGIN(SBMLImport, "SBMLImport", "Dravon", "24/05/2006", "0", "1", "0")
+
+namespace {
+const Color speciesColor(255, 0, 0, 255);
+const Color reactionColor(0, 255, 0, 255);
+const Color black(0, 0, 0, 255);
+const char *const sbmlNamespacePrefix = "http://www.sbml.org/sbml/level";
+
+// The reader reports its progress every so many nodes.
+const unsigned int progressInterval = 4096;
+} // namespace
+
+SBMLImport::SBMLImport(ClusterContext context) : ImportModule(context) {
+  addParameter<std::string>("filename", filenameHelp, "primCpdsSmmReactionsCompoundsYeast.xml");
+}
+
+SBMLImport::~SBMLImport() {
+  if (reader != nullptr)
+    xmlFreeTextReader(reader);
+}
+
+void SBMLImport::fail(const std::string &message) {
+  if (error.empty())
+    error = message;
+}
+
+bool SBMLImport::import(const std::string &) {
+  std::string filename;
+  if (dataSet != nullptr)
+    dataSet->get("filename", filename);
+
+  viewLabel = graph->getProperty<StringProperty>("viewLabel");
+  idProp = graph->getProperty<StringProperty>("id");
+  nameProp = graph->getProperty<StringProperty>("name");
+  geneAssociation = graph->getProperty<StringProperty>("gene_association");
+  proteinAssociation = graph->getProperty<StringProperty>("proteine_association");
+  subSystem = graph->getProperty<StringProperty>("sub_system");
+  stoichiometry = graph->getProperty<StringProperty>("stoichiometry");
+  initialAmount = graph->getProperty<StringProperty>("initial_amount");
+  boundaryCondition = graph->getProperty<StringProperty>("boundary_condition");
+  compartment = graph->getProperty<StringProperty>("compartment");
+  reversible = graph->getProperty<IntegerProperty>("reversible");
+  reaction = graph->getProperty<IntegerProperty>("reaction");
+  viewColor = graph->getProperty<ColorProperty>("viewColor");
+  viewLabelColor = graph->getProperty<ColorProperty>("viewLabelColor");
+  viewShape = graph->getProperty<IntegerProperty>("viewShape");
+
+  reversible->setAllNodeValue(0);
+  reversible->setAllEdgeValue(0);
+  reaction->setAllNodeValue(0);
+
+  streamFile(filename);
+  addSubGraphsEdgesAndProducts();
+
+  viewBorderColor = graph->getProperty<ColorProperty>("viewBorderColor");
+  viewBorderColor->setAllNodeValue(black);
+  viewLabelColor->setAllNodeValue(black);
+  viewShape->setAllNodeValue(1);
+
+  if (dataSet != nullptr) {
+    dataSet->set("list_of_products", productsOf);
+    dataSet->set("list_of_reactants", reactantsOf);
+  }
+  if (!error.empty()) {
+    if (pluginProgress != nullptr)
+      pluginProgress->setError(error);
+    return false;
+  }
+  return true;
+}
+
+void SBMLImport::streamFile(const std::string &file) {
+  path = file;
+  // A folder opens as a file on some systems and then reads as garbage: refuse it up front.
+  struct stat info;
+  if (!path.empty() && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    fprintf(stderr, "Unable to open %s\n", path.c_str());
+    fail("Unable to open " + path);
+    return;
+  }
+  // No network, no DTD loading, no entity substitution, default attributes or XInclude; no
+  // XML_PARSE_HUGE, so libxml2 keeps its limits on text sizes and nesting depth.
+  reader = xmlReaderForFile(path.c_str(), nullptr, XML_PARSE_NONET);
+  if (reader == nullptr) {
+    fprintf(stderr, "Unable to open %s\n", path.c_str());
+    fail("Unable to open " + path);
+    return;
+  }
+  const long fileSize = stat(path.c_str(), &info) == 0 ? static_cast<long>(info.st_size) : 0;
+
+  int answer;
+  unsigned int count = 0;
+  bool stopped = false;
+  while ((answer = xmlTextReaderRead(reader)) == 1) {
+    if (xmlTextReaderNodeType(reader) == XML_READER_TYPE_ELEMENT) {
+      dispatchElement();
+      if (!error.empty()) {
+        stopped = true;
+        break;
+      }
+    }
+    if (++count % progressInterval == 0 && pluginProgress != nullptr) {
+      const long done = xmlTextReaderByteConsumed(reader);
+      const int step = fileSize > 0 && done >= 0 ? static_cast<int>(1000.0 * done / fileSize) : 0;
+      if (pluginProgress->progress(step < 1000 ? step : 1000, 1000) != OBX_CONTINUE) {
+        if (pluginProgress->state() == OBX_CANCEL)
+          fail(path + " : import cancelled");
+        stopped = true;
+        break;
+      }
+    }
+  }
+  xmlFreeTextReader(reader);
+  reader = nullptr;
+  if (!stopped && answer != 0) {
+    fprintf(stderr, "%s : failed to parse\n", path.c_str());
+    fail(path + " : failed to parse");
+  }
+}
+
+// The first element start must be an "sbml" element in an SBML namespace; that namespace is the
+// one of every SBML element that follows.
+bool SBMLImport::acceptRoot() {
+  const char *uri = asChars(xmlTextReaderConstNamespaceUri(reader));
+  const char *local = asChars(xmlTextReaderConstLocalName(reader));
+  if (uri == nullptr || local == nullptr || strcmp(local, "sbml") != 0 ||
+      strncmp(uri, sbmlNamespacePrefix, strlen(sbmlNamespacePrefix)) != 0)
+    return false;
+  sbmlNamespace = uri;
+  XmlText levelText(xmlTextReaderGetAttribute(reader, BAD_CAST "level"));
+  if (!levelText.present() || !scanInt(levelText.view(), level)) {
+    // "http://www.sbml.org/sbml/level2/version4" and the like carry the level too.
+    const char *digit = uri + strlen(sbmlNamespacePrefix);
+    level = (*digit >= '1' && *digit <= '9') ? *digit - '0' : 0;
+  }
+  return true;
+}
+
+void SBMLImport::dispatchElement() {
+  if (sbmlNamespace.empty()) {
+    if (!acceptRoot()) {
+      fprintf(stderr, "%s : not an SBML document\n", path.c_str());
+      fail(path + " : not an SBML document");
+    }
+    return;
+  }
+  const char *uri = asChars(xmlTextReaderConstNamespaceUri(reader));
+  const char *local = asChars(xmlTextReaderConstLocalName(reader));
+  if (uri == nullptr || local == nullptr)
+    return;
+  if (sbmlNamespace == uri) {
+    switch (local[0]) {
+    case 'm':
+      if (strcmp(local, "model") == 0) {
+        XmlText name(xmlTextReaderGetAttribute(reader, BAD_CAST "name"));
+        graph->setAttribute("name", std::string(name.view()));
+      }
+      break;
+    case 's':
+      if (strcmp(local, "species") == 0)
+        addSpecies();
+      else if (strcmp(local, "speciesReference") == 0)
+        addReaction();
+      break;
+    case 'r':
+      if (strcmp(local, "reaction") == 0)
+        addReaction_node();
+      break;
+    case 'l':
+      if (strcmp(local, "listOfReactants") == 0) {
+        inReactants = true;
+        sideKnown = true;
+      } else if (strcmp(local, "listOfProducts") == 0) {
+        inReactants = false;
+        sideKnown = true;
+      }
+      break;
+    default:
+      break;
+    }
+  } else if (local[0] == 'p' && local[1] == '\0' && strcmp(uri, xhtmlNamespace) == 0) {
+    setReactionNotes();
+  }
+}
+
+void SBMLImport::addSpecies() {
+  XmlText name(xmlTextReaderGetAttribute(reader, BAD_CAST "name"));
+  XmlText id(xmlTextReaderGetAttribute(reader, BAD_CAST "id"));
+  XmlText amount(xmlTextReaderGetAttribute(reader, BAD_CAST "initialAmount"));
+  XmlText boundary(xmlTextReaderGetAttribute(reader, BAD_CAST "boundaryCondition"));
+  XmlText place(xmlTextReaderGetAttribute(reader, BAD_CAST "compartment"));
+
+  const node n = graph->addNode();
+  const std::string label = quoteRule(name.view());
+  viewLabel->setNodeValue(n, label);
+  nameProp->setNodeValue(n, label);
+  std::string key = quoteRule(id.view());
+  idProp->setNodeValue(n, key);
+  nodeById[std::move(key)] = n.id;
+  initialAmount->setNodeValue(n, quoteRule(amount.view()));
+  boundaryCondition->setNodeValue(n, quoteRule(boundary.view()));
+  compartment->setNodeValue(n, quoteRule(place.view()));
+  viewColor->setNodeValue(n, speciesColor);
+}
+
+void SBMLImport::addReaction_node() {
+  XmlText name(xmlTextReaderGetAttribute(reader, BAD_CAST "name"));
+  XmlText reversibleText(xmlTextReaderGetAttribute(reader, BAD_CAST "reversible"));
+  XmlText id(xmlTextReaderGetAttribute(reader, BAD_CAST "id"));
+
+  const node n = graph->addNode();
+  currentReaction = n;
+  nameProp->setNodeValue(n, quoteRule(name.view()));
+  // Level 2 documents leave "reversible" out when it is true.
+  const bool isReversible = reversibleText.present() ? quoteRule(reversibleText.view()) == "true" : level == 2;
+  if (isReversible)
+    reversible->setNodeValue(n, 1);
+  reaction->setNodeValue(n, 1);
+  viewColor->setNodeValue(n, reactionColor);
+  std::string key = quoteRule(id.view());
+  idProp->setNodeValue(n, key);
+  nodeById[std::move(key)] = n.id;
+}
+
+void SBMLImport::addReaction() {
+  XmlText species(xmlTextReaderGetAttribute(reader, BAD_CAST "species"));
+  XmlText amount(xmlTextReaderGetAttribute(reader, BAD_CAST "stoichiometry"));
+
+  auto found = nodeById.find(quoteRule(species.view()));
+  if (found == nodeById.end()) {
+    fprintf(stderr, "node not in supergraph\n");
+    return;
+  }
+  // A reference outside any reaction or list has no reaction or side to join.
+  if (!currentReaction.isValid() || !sideKnown)
+    return;
+  const node s(found->second);
+  const node r = currentReaction;
+  edge e;
+  if (inReactants) {
+    e = graph->addEdge(s, r);
+    reactantsOf[r].insert(s);
+  } else {
+    e = graph->addEdge(r, s);
+    productsOf[r].insert(s);
+  }
+  if (reversible->getNodeValue(r) != 0)
+    reversible->setEdgeValue(e, 1);
+  // Level 2 documents leave "stoichiometry" out when it is 1.
+  stoichiometry->setEdgeValue(e, amount.present() || level != 2 ? quoteRule(amount.view()) : std::string("1"));
+}

@@ -1,0 +1,85 @@
+#ifndef DRAVON_SBMLIMPORT_H
+#define DRAVON_SBMLIMPORT_H
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include <ombrix/ImportModule.h>
+#include <ombrix/Node.h>
+#include <ombrix/ReactionMap.h>
+
+namespace obx {
+class Graph;
+class StringProperty;
+class IntegerProperty;
+class ColorProperty;
+} // namespace obx
+
+typedef struct _xmlTextReader xmlTextReader;
+
+/// "SBMLImport": reads an SBML document into a graph of species and reaction nodes, one edge per
+/// species reference (reactant -> reaction -> product), one sub-graph per pathway named in the
+/// reactions' notes, and hands back the reaction maps "list_of_reactants" and "list_of_products".
+///
+/// One forward pass of libxml2's streaming reader, element start by element start; no document
+/// tree is built. Linear in the size of the document, plus, per pathway, the edges of its
+/// reactions. SBML elements are recognised by their local name in the SBML namespace of the root
+/// element, notes paragraphs by the local name "p" in the XHTML namespace, whatever the prefix.
+///
+/// Parameter: "filename" (pathname, no default used): the document to read.
+/// A missing, unreadable, ill-formed or non-SBML document makes the run fail with its message;
+/// what was read before a parse error stays in the graph.
+class SBMLImport : public obx::ImportModule {
+public:
+  explicit SBMLImport(obx::ClusterContext context);
+  ~SBMLImport() override;
+  bool import(const std::string &) override;
+
+private:
+  // Document and elements.
+  void streamFile(const std::string &file);
+  void dispatchElement();
+  bool acceptRoot();
+  void addSpecies();
+  void addReaction_node();
+  void addReaction();
+  void fail(const std::string &message);
+
+  // Notes, pathways and reaction maps.
+  void setReactionNotes();
+  void joinPathway(obx::node n, const std::string &pathway);
+  void addSubGraphsEdgesAndProducts();
+
+  obx::StringProperty *viewLabel = nullptr, *idProp = nullptr, *nameProp = nullptr;
+  obx::StringProperty *geneAssociation = nullptr, *proteinAssociation = nullptr, *subSystem = nullptr;
+  obx::StringProperty *stoichiometry = nullptr, *initialAmount = nullptr, *boundaryCondition = nullptr;
+  obx::StringProperty *compartment = nullptr;
+  obx::IntegerProperty *reversible = nullptr, *reaction = nullptr, *viewShape = nullptr;
+  obx::ColorProperty *viewColor = nullptr, *viewLabelColor = nullptr, *viewBorderColor = nullptr;
+
+  /// Identifier (after the quote rule) to the id of the species or reaction that declared it last.
+  std::unordered_map<std::string, unsigned int> nodeById;
+  obx::ReactionMap reactantsOf;
+  obx::ReactionMap productsOf;
+  std::unordered_map<std::string, obx::Graph *> pathwayGraphs;
+  /// Node id to the pathway names already listed in its "sub_system" text.
+  std::unordered_map<unsigned int, std::unordered_set<std::string>> pathwayNamesOf;
+
+  /// Side of the species references that follow: set by each list element start; a reference
+  /// met before the first list of the document has no side and is left out.
+  bool inReactants = false;
+  bool sideKnown = false;
+  obx::node currentReaction;
+  xmlTextReader *reader = nullptr;
+  /// The document being read, for the messages.
+  std::string path;
+
+  /// Namespace of the root "sbml" element; empty until it has been read.
+  std::string sbmlNamespace;
+  /// SBML level of the document (0 when unknown); level 2 supplies the attribute defaults.
+  int level = 0;
+  /// The first failure of the run; the run answers false when it is set.
+  std::string error;
+};
+
+#endif

@@ -1,0 +1,232 @@
+// Files the reader must refuse or survive: a clear message and false, never a crash, a hang or an
+// invalid element; and the plug-in's registration.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "SBMLTestTools.h"
+
+using namespace obx;
+using namespace sbmltest;
+
+namespace {
+
+class SBMLBadInput : public testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    silenceLibxml();
+  }
+  // Imports the file, keeping what the reader wrote on the standard error stream.
+  ImportResult run(const std::string &path) {
+    testing::internal::CaptureStderr();
+    ImportResult result = importFile(path);
+    err = withoutTrace(testing::internal::GetCapturedStderr());
+    EXPECT_EQ(checkInvariants(result), "");
+    return result;
+  }
+  std::string err;
+};
+
+const std::string header = "<?xml version=\"1.0\"?>\n<sbml xmlns=\"http://www.sbml.org/sbml/level2\" level=\"2\" "
+                           "xmlns:html=\"http://www.w3.org/1999/xhtml\"><model name=\"M\">";
+
+TEST_F(SBMLBadInput, MissingFileFailsWithItsMessageAndEmptyMaps) {
+  const std::string path = "/tmp/dravon_sbml_no_such_file.xml";
+  ImportResult r = run(path);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error, "Unable to open " + path);
+  EXPECT_EQ(err, "Unable to open " + path + "\n");
+  EXPECT_EQ(r.graph->nbNodes(), 0u);
+  ReactionMap map;
+  EXPECT_TRUE(r.data.get("list_of_reactants", map));
+  EXPECT_TRUE(map.empty());
+  EXPECT_TRUE(r.data.get("list_of_products", map));
+}
+
+TEST_F(SBMLBadInput, AFolderCannotBeOpened) {
+  ImportResult r = run("/tmp");
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error, "Unable to open /tmp");
+}
+
+TEST_F(SBMLBadInput, NoFilenameGivesAnEmptyName) {
+  ImportResult result;
+  result.graph.reset(newGraph());
+  testing::internal::CaptureStderr();
+  result.ok = importGraph("SBMLImport", result.data, nullptr, result.graph.get(), &result.error) != nullptr;
+  EXPECT_EQ(withoutTrace(testing::internal::GetCapturedStderr()), "Unable to open \n");
+  EXPECT_FALSE(result.ok);
+  EXPECT_EQ(result.error, "Unable to open ");
+}
+
+TEST_F(SBMLBadInput, ContentThatIsNoXmlFailsToParse) {
+  for (const std::string &content : {std::string(), std::string("not xml at all"), std::string("\x01\x02\xff\xfe", 4),
+                                    header + "<listOfSpecies><species id=\"A\"></listOfSpecies>"}) {
+    TempFile file(content);
+    ImportResult r = run(file.path);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, file.path + " : failed to parse");
+    EXPECT_EQ(err, file.path + " : failed to parse\n");
+  }
+}
+
+TEST_F(SBMLBadInput, ATruncatedDocumentKeepsWhatWasReadBeforeTheCut) {
+  const std::string whole = header +
+                            "<listOfSpecies><species id=\"A\"/><species id=\"B\"/></listOfSpecies><listOfReactions>"
+                            "<reaction id=\"R1\" reversible=\"false\"><notes><html:p>SUBSYSTEM: P1</html:p></notes>"
+                            "<listOfReactants><speciesReference species=\"A\"/></listOfReactants><listOfProducts>"
+                            "<speciesReference species=\"B\"/></listOfProducts></reaction>"
+                            "<reaction id=\"R2\"><listOfReactants><speciesReference species=\"B\"/>";
+  TempFile file(whole + "</listOfReactants></rea");
+  ImportResult r = run(file.path);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error, file.path + " : failed to parse");
+  EXPECT_EQ(err, file.path + " : failed to parse\n");
+  EXPECT_EQ(r.graph->nbNodes(), 4u);
+  EXPECT_EQ(r.graph->nbEdges(), 3u);
+  EXPECT_EQ(r.graph->numberOfSubGraphs(), 1u); // the pathway made before the cut is completed
+  ReactionMap reactants;
+  ASSERT_TRUE(r.data.get("list_of_reactants", reactants));
+  EXPECT_EQ(reactants.size(), 2u);
+}
+
+TEST_F(SBMLBadInput, ADocumentOfAnotherKindIsRefused) {
+  for (const std::string &content :
+       {std::string("<html xmlns=\"http://www.w3.org/1999/xhtml\"><body><p>SUBSYSTEM: P</p></body></html>"),
+        std::string("<sbml level=\"2\"><model><listOfSpecies><species id=\"A\"/></listOfSpecies></model></sbml>"),
+        std::string("<doc><sbml xmlns=\"http://www.sbml.org/sbml/level2\"><model><listOfSpecies><species "
+                    "id=\"A\"/></listOfSpecies></model></sbml></doc>")}) {
+    TempFile file(content);
+    ImportResult r = run(file.path);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, file.path + " : not an SBML document");
+    EXPECT_EQ(err, file.path + " : not an SBML document\n");
+    EXPECT_EQ(r.graph->nbNodes(), 0u);
+  }
+}
+
+TEST_F(SBMLBadInput, ExternalEntitiesAreNeitherLoadedNorSubstituted) {
+  TempFile secret("Leaked", ".txt");
+  TempFile file("<?xml version=\"1.0\"?>\n<!DOCTYPE sbml [<!ENTITY ext SYSTEM \"file://" + secret.path +
+                "\"><!ENTITY net SYSTEM \"http://127.0.0.1:9/x\"><!ENTITY int \"Inner\">]>\n" +
+                "<sbml xmlns=\"http://www.sbml.org/sbml/level2\" level=\"2\" "
+                "xmlns:html=\"http://www.w3.org/1999/xhtml\"><model name=\"M\"><listOfSpecies>"
+                "<species id=\"A\"/></listOfSpecies><listOfReactions><reaction id=\"R1\"><notes>"
+                "<html:p>SUBSYSTEM: x&ext;&net;&int;</html:p></notes><listOfReactants><speciesReference "
+                "species=\"A\"/></listOfReactants></reaction></listOfReactions></model></sbml>");
+  ImportResult r = run(file.path);
+  EXPECT_TRUE(r.ok) << r.error;
+  ASSERT_EQ(r.graph->numberOfSubGraphs(), 1u);
+  Graph *pathway = r.graph->getSubGraph(1);
+  ASSERT_NE(pathway, nullptr);
+  EXPECT_EQ(pathway->getName().find("Leaked"), std::string::npos) << pathway->getName();
+  EXPECT_EQ(pathway->getName().find("Inner"), std::string::npos) << pathway->getName();
+  // An external entity in an attribute value is not well formed.
+  TempFile inAttribute("<?xml version=\"1.0\"?>\n<!DOCTYPE sbml [<!ENTITY ext SYSTEM \"file://" + secret.path +
+                       "\">]>\n<sbml xmlns=\"http://www.sbml.org/sbml/level2\" level=\"2\"><model><listOfSpecies>"
+                       "<species id=\"A\" name=\"&ext;\"/></listOfSpecies></model></sbml>");
+  r = run(inAttribute.path);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.graph->nbNodes(), 0u);
+}
+
+TEST_F(SBMLBadInput, EntityExpansionBombsStop) {
+  std::string entities = "<!ENTITY a0 \"lol\">";
+  for (int i = 1; i < 12; ++i)
+    entities += "<!ENTITY a" + std::to_string(i) + " \"" +
+                [&] {
+                  std::string s;
+                  for (int k = 0; k < 10; ++k)
+                    s += "&a" + std::to_string(i - 1) + ";";
+                  return s;
+                }() +
+                "\">";
+  for (const std::string where : {"<species id=\"A\" name=\"&a11;\"/>",
+                                  "<species id=\"A\"/></listOfSpecies><listOfReactions><reaction id=\"R\"><notes>"
+                                  "<html:p>GENE_ASSOCIATION: &a11;</html:p></notes></reaction></listOfReactions>"
+                                  "<listOfSpecies>"}) {
+    TempFile file("<?xml version=\"1.0\"?>\n<!DOCTYPE sbml [" + entities + "]>\n" + header.substr(header.find('<', 2)) +
+                  "<listOfSpecies>" + where + "</listOfSpecies></model></sbml>");
+    ImportResult r = run(file.path);
+    StringProperty *name = r.graph->getProperty<StringProperty>("name");
+    StringProperty *genes = r.graph->getProperty<StringProperty>("gene_association");
+    node n;
+    forEach(n, r.graph->getAllNodes()) {
+      EXPECT_LT(name->getNodeValue(n).size(), 1000000u);
+      EXPECT_LT(genes->getNodeValue(n).size(), 1000000u);
+    }
+  }
+}
+
+// libxml2's limits (without its "huge" option) bound what one attribute or one text may hold and
+// how deep elements nest: past them the document fails to parse instead of growing without end.
+TEST_F(SBMLBadInput, HugeValuesAndDeepNestingFailCleanly) {
+  const std::string big(12 * 1000 * 1000, 'x');
+  const std::string tail = "</listOfSpecies></model></sbml>";
+  std::string deep;
+  for (int i = 0; i < 5000; ++i)
+    deep += "<html:p>";
+  for (const std::string &content : {header + "<listOfSpecies><species id=\"A\"/><species id=\"" + big + "\"/>" + tail,
+                                    header + "<listOfSpecies><species id=\"A\"/>" + deep + tail}) {
+    TempFile file(content);
+    ImportResult r = run(file.path);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, file.path + " : failed to parse");
+    EXPECT_EQ(r.graph->nbNodes(), 1u);
+  }
+  // A large value within the limits is read whole.
+  const std::string large(1000 * 1000, 'y');
+  TempFile file(header + "<listOfSpecies><species id=\"A\" name=\"" + large + "\"/>" + tail);
+  ImportResult r = run(file.path);
+  EXPECT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.graph->getProperty<StringProperty>("name")->getNodeValue(node(0)), large);
+}
+
+TEST_F(SBMLBadInput, GzipCompressedDocumentsAreRead) {
+  // libxml2 reads compressed files itself; a plain document named .gz reads as well.
+  TempFile file(header + "<listOfSpecies><species id=\"A\"/></listOfSpecies></model></sbml>", ".xml.gz");
+  ImportResult r = run(file.path);
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.graph->nbNodes(), 1u);
+}
+
+TEST_F(SBMLBadInput, ACancelFailsTheRunAndAStopKeepsWhatWasRead) {
+  std::string body;
+  for (int i = 0; i < 20000; ++i)
+    body += "<species id=\"S" + std::to_string(i) + "\"/>";
+  TempFile file(header + "<listOfSpecies>" + body + "</listOfSpecies></model></sbml>");
+  for (bool cancel : {true, false}) {
+    PluginProgress progress;
+    if (cancel)
+      progress.cancel();
+    else
+      progress.stop();
+    ImportResult r;
+    r.graph.reset(newGraph());
+    r.data.set("filename", file.path);
+    r.ok = importGraph("SBMLImport", r.data, &progress, r.graph.get(), &r.error) != nullptr;
+    EXPECT_EQ(r.ok, !cancel);
+    EXPECT_EQ(r.error, cancel ? file.path + " : import cancelled" : "");
+    EXPECT_LT(r.graph->nbNodes(), 20000u);
+    EXPECT_EQ(checkInvariants(r), "");
+  }
+}
+
+TEST(SBMLImportPlugin, IsRegisteredWithItsMetadataAndParameter) {
+  ASSERT_NE(ImportModuleFactory::factory, nullptr);
+  ASSERT_TRUE(ImportModuleFactory::factory->pluginExists("SBMLImport"));
+  const ImportModuleFactory *f = ImportModuleFactory::factory->factoryByName.at("SBMLImport");
+  EXPECT_EQ(f->getGroup(), "");
+  EXPECT_EQ(f->getDate(), "24/05/2006");
+  EXPECT_EQ(f->getInfo(), "0");
+  EXPECT_EQ(f->getRelease(), "1");
+  EXPECT_EQ(f->getVersion(), "0");
+  const StructDef params = ImportModuleFactory::factory->getPluginParameters("SBMLImport");
+  EXPECT_EQ(params.size(), 1u);
+  EXPECT_TRUE(params.hasField("filename"));
+  EXPECT_EQ(params.getDefValue("filename"), "primCpdsSmmReactionsCompoundsYeast.xml");
+  EXPECT_NE(params.getHelp("filename").find("This parameter defines the name of the file too open."), std::string::npos);
+  EXPECT_NE(params.getHelp("filename").find("pathname"), std::string::npos);
+}
+
+} // namespace
