@@ -1,33 +1,29 @@
 #include "GraphImpl.h"
 
 #include <algorithm>
+#include <set>
+#include <unordered_map>
 
 #include <ombrix/BooleanProperty.h>
-#include <ombrix/StlIterator.h>
 
 namespace obx {
 
 namespace {
-const unsigned int NONE = static_cast<unsigned int>(-1);
-
-/// Walks one graph's elements in order, skipping the holes left by removals.
+/// Walks one graph's elements in order.
 template <class Element> class ElementSetIterator : public Iterator<Element> {
 public:
-  explicit ElementSetIterator(const ElementSet<Element> &set) : set(set), i(0) { skip(); }
-  bool hasNext() override { return i < set.slots(); }
+  explicit ElementSetIterator(const ElementSet<Element> &set) : set(set), cursor(0) { current = set.next(cursor); }
+  bool hasNext() override { return current.isValid(); }
   Element next() override {
-    Element e = set.slot(i++);
-    skip();
+    Element e = current;
+    current = set.next(cursor);
     return e;
   }
 
 private:
-  void skip() {
-    while (i < set.slots() && !set.slot(i).isValid())
-      ++i;
-  }
   const ElementSet<Element> &set;
-  size_t i;
+  size_t cursor;
+  Element current;
 };
 
 /// Iterates over an owned copy.
@@ -41,87 +37,95 @@ private:
   std::vector<T> data;
   size_t i;
 };
-} // namespace
 
-enum EdgeDirection { OUT_EDGES, IN_EDGES, ALL_EDGES };
-
-/// Walks a node's edge list in the root's storage, keeping the edges of one graph and one
-/// direction. A loop is listed twice: the first listing is its outgoing end, the second its
-/// incoming one. Re-reads the storage at each step, so nodes may be added meanwhile.
-class EdgeListIterator : public Iterator<edge> {
+/// Walks one graph's nodes in order and prefetches the edge lists of the nodes a few places
+/// ahead: walking each node's neighbours then finds them in cache instead of waiting for memory.
+class NodeSetIterator : public Iterator<node> {
 public:
-  EdgeListIterator(const GraphImpl *g, node n, EdgeDirection dir) : g(g), n(n), dir(dir), i(0) { advance(); }
+  NodeSetIterator(const ElementSet<node> &set, const GraphStorage *storage) : set(set), storage(storage), cursor(0) {
+    current = set.next(cursor);
+  }
   bool hasNext() override { return current.isValid(); }
-  edge next() override {
-    edge e = current;
-    ++i;
-    advance();
-    return e;
-  }
-  /// The end of the current edge opposite n.
-  node otherEnd(edge e) const {
-    const GraphStorage::EdgeData &d = g->storage->edges[e.id];
-    return d.source == n ? d.target : d.source;
+  node next() override {
+    node n = current;
+    current = set.next(cursor);
+    unsigned int far = set.peekId(cursor, 16), near = set.peekId(cursor, 8);
+    if (far < storage->nodes.size())
+      __builtin_prefetch(&storage->nodes[far]);
+    if (near < storage->nodes.size())
+      __builtin_prefetch(storage->nodes[near].adj.data());
+    return n;
   }
 
 private:
-  void advance() {
-    current = edge();
-    const std::vector<edge> &list = g->storage->nodes[n.id].edges;
-    const bool filter = !g->isRoot();
-    for (; i < list.size(); ++i) {
-      edge e = list[i];
-      if (filter && !g->edgeSet.contains(e))
-        continue;
-      const GraphStorage::EdgeData &d = g->storage->edges[e.id];
-      if (d.source == d.target) {
-        bool seen = std::find(loopsSeen.begin(), loopsSeen.end(), e) != loopsSeen.end();
-        if (!seen)
-          loopsSeen.push_back(e);
-        if (dir == ALL_EDGES || (dir == OUT_EDGES && !seen) || (dir == IN_EDGES && seen)) {
-          current = e;
-          return;
-        }
-        continue;
-      }
-      if (dir == ALL_EDGES || (dir == OUT_EDGES && d.source == n) || (dir == IN_EDGES && d.target == n)) {
-        current = e;
-        return;
-      }
-    }
-  }
-  const GraphImpl *g;
-  node n;
-  EdgeDirection dir;
-  size_t i;
-  edge current;
-  std::vector<edge> loopsSeen;
-};
-
-namespace {
-/// The nodes at the far end of an edge iterator's edges.
-class NeighbourIterator : public Iterator<node> {
-public:
-  explicit NeighbourIterator(EdgeListIterator *it) : it(it) {}
-  ~NeighbourIterator() override { delete it; }
-  bool hasNext() override { return it->hasNext(); }
-  node next() override { return it->otherEnd(it->next()); }
-
-private:
-  EdgeListIterator *it;
+  const ElementSet<node> &set;
+  const GraphStorage *storage;
+  size_t cursor;
+  node current;
 };
 
 /// An empty iterator, for queries about an element the graph does not hold.
 template <class T> Iterator<T> *emptyIterator() { return new VectorIterator<T>(std::vector<T>()); }
+
+enum Direction { OUT_EDGES = 1, IN_EDGES = 2, ALL_EDGES = 3 };
+
+bool wanted(const GraphStorage::Adjacency &a, Direction dir) { return (dir & (a.outgoing() ? OUT_EDGES : IN_EDGES)) != 0; }
+
+template <class T> T pick(const GraphStorage::Adjacency &a);
+template <> edge pick<edge>(const GraphStorage::Adjacency &a) { return a.e; }
+template <> node pick<node>(const GraphStorage::Adjacency &a) { return a.other(); }
 } // namespace
 
-GraphImpl::GraphImpl() : storage(new GraphStorage()), parent(this), root(this) {
+/// Walks a node's list in the shared storage, keeping one direction and, in a sub-graph, the
+/// edges of that graph; yields the edges or their far ends. Reads the list's bounds at each step,
+/// so the storage may grow meanwhile.
+template <class T> class AdjacencyIterator : public Iterator<T> {
+public:
+  AdjacencyIterator(const GraphImpl *g, node n, Direction dir)
+      : storage(g->storage), filter(g->isRoot() ? nullptr : &g->edgeSet), n(n), dir(dir), i(0) {
+    advance();
+  }
+  bool hasNext() override { return i < storage->nodes[n.id].adj.size(); }
+  T next() override {
+    GraphStorage::Adjacency a = storage->nodes[n.id].adj[i++];
+    advance();
+    return pick<T>(a);
+  }
+
+private:
+  void advance() {
+    const std::vector<GraphStorage::Adjacency> &list = storage->nodes[n.id].adj;
+    while (i < list.size() && !(wanted(list[i], dir) && (filter == nullptr || filter->contains(list[i].e))))
+      ++i;
+  }
+  const GraphStorage *storage;
+  const ElementSet<edge> *filter;
+  node n;
+  Direction dir;
+  size_t i;
+};
+
+namespace {
+/// The i-th (from 1) far end of n's edges in one direction, or the invalid node.
+node nthNeighbour(const GraphImpl *g, node n, unsigned int i, Direction dir) {
+  if (!g->hasNode(n) || i == 0)
+    return node();
+  AdjacencyIterator<node> it(g, n, dir);
+  while (it.hasNext()) {
+    node m = it.next();
+    if (--i == 0)
+      return m;
+  }
+  return node();
+}
+} // namespace
+
+GraphImpl::GraphImpl() : storage(new GraphStorage()), parent(this), root(this), nodeSet(true), edgeSet(true) {
   id = 0;
-  outDeg.setAll(0);
-  inDeg.setAll(0);
 }
 
-GraphImpl::GraphImpl(GraphImpl *p) : storage(p->storage), parent(p), root(p->root) {
+GraphImpl::GraphImpl(GraphImpl *p)
+    : storage(p->storage), parent(p), root(p->root), nodeSet(false), edgeSet(false) {
   id = storage->nextGraphId++;
   outDeg.setAll(0);
   inDeg.setAll(0);
@@ -129,14 +133,21 @@ GraphImpl::GraphImpl(GraphImpl *p) : storage(p->storage), parent(p), root(p->roo
 
 GraphImpl::~GraphImpl() {
   notifyDestroy(this);
-  for (GraphImpl *sg : std::vector<GraphImpl *>(subGraphs))
-    delete sg;
-  subGraphs.clear();
+  std::vector<GraphImpl *> children;
+  children.swap(subGraphs);
+  for (GraphImpl *sg : children)
+    deleteTree(sg);
   for (auto &p : properties)
     delete p.second;
   properties.clear();
-  if (isRoot())
+  if (isRoot()) {
     delete storage;
+  } else {
+    // Deleted directly rather than through removeSubGraph: the parent must not keep a dangling child.
+    auto it = std::find(parent->subGraphs.begin(), parent->subGraphs.end(), this);
+    if (it != parent->subGraphs.end())
+      parent->subGraphs.erase(it);
+  }
 }
 
 // --- hierarchy --------------------------------------------------------------------------------
@@ -180,7 +191,8 @@ void GraphImpl::removeSubGraphTree(Graph *g) {
 }
 
 void GraphImpl::deleteTree(GraphImpl *g) {
-  // Deepest first, without recursion: hierarchies can be deep.
+  // Preorder with an explicit stack (hierarchies can be deep), then deleted in reverse: every
+  // graph goes after its descendants and finds no child left to delete.
   std::vector<GraphImpl *> stack{g}, order;
   while (!stack.empty()) {
     GraphImpl *cur = stack.back();
@@ -189,10 +201,8 @@ void GraphImpl::deleteTree(GraphImpl *g) {
     for (GraphImpl *c : cur->subGraphs)
       stack.push_back(c);
   }
-  for (auto it = order.rbegin(); it != order.rend(); ++it) {
-    (*it)->subGraphs.clear();
+  for (auto it = order.rbegin(); it != order.rend(); ++it)
     delete *it;
-  }
 }
 
 Iterator<Graph *> *GraphImpl::getDirectSubGraphs() const {
@@ -220,15 +230,48 @@ Graph *GraphImpl::getSubGraph(unsigned int gid) const {
 }
 
 Graph *GraphImpl::getDescendantGraph(unsigned int gid) const {
-  std::vector<GraphImpl *> stack(subGraphs.begin(), subGraphs.end());
+  std::vector<GraphImpl *> stack(subGraphs.rbegin(), subGraphs.rend());
   while (!stack.empty()) {
     GraphImpl *cur = stack.back();
     stack.pop_back();
     if (cur->getId() == gid)
       return cur;
-    stack.insert(stack.end(), cur->subGraphs.begin(), cur->subGraphs.end());
+    stack.insert(stack.end(), cur->subGraphs.rbegin(), cur->subGraphs.rend());
   }
   return nullptr;
+}
+
+std::vector<GraphImpl *> GraphImpl::pathFromRoot() {
+  std::vector<GraphImpl *> path;
+  for (GraphImpl *g = this; !g->isRoot(); g = g->parent)
+    path.push_back(g);
+  path.push_back(root);
+  std::reverse(path.begin(), path.end());
+  return path;
+}
+
+template <class Element> std::vector<GraphImpl *> GraphImpl::holdersBottomUp(Element x) {
+  // Post-order with an explicit stack: each sub-graph's subtree in creation order, then the graph.
+  std::vector<GraphImpl *> out;
+  std::vector<std::pair<GraphImpl *, size_t>> stack{{this, 0}};
+  while (!stack.empty()) {
+    auto &top = stack.back();
+    GraphImpl *g = top.first;
+    if (top.second < g->subGraphs.size()) {
+      GraphImpl *c = g->subGraphs[top.second++];
+      bool holds;
+      if constexpr (std::is_same<Element, node>::value)
+        holds = c->hasNode(x);
+      else
+        holds = c->hasEdge(x);
+      if (holds) // a sub-graph lacking the element has no descendant holding it
+        stack.emplace_back(c, 0);
+      continue;
+    }
+    out.push_back(g);
+    stack.pop_back();
+  }
+  return out;
 }
 
 // --- elements ---------------------------------------------------------------------------------
@@ -239,16 +282,16 @@ void GraphImpl::addNodeHere(node n) {
 }
 
 node GraphImpl::addNode() {
+  if (storage->nodes.size() >= GraphStorage::MAX_NODES)
+    return node();
   node n(static_cast<unsigned int>(storage->nodes.size()));
   storage->nodes.emplace_back();
-  storage->nodes.back().alive = true;
   // Root first, then down the path to this graph.
-  std::vector<GraphImpl *> path;
-  for (GraphImpl *g = this; !g->isRoot(); g = g->parent)
-    path.push_back(g);
-  path.push_back(root);
-  for (auto it = path.rbegin(); it != path.rend(); ++it)
-    (*it)->addNodeHere(n);
+  if (isRoot())
+    addNodeHere(n);
+  else
+    for (GraphImpl *g : pathFromRoot())
+      g->addNodeHere(n);
   return n;
 }
 
@@ -264,32 +307,35 @@ void GraphImpl::addExistingNode(const node n) {
 
 void GraphImpl::addEdgeHere(edge e) {
   edgeSet.add(e);
-  const GraphStorage::EdgeData &d = storage->edges[e.id];
-  outDeg.set(d.source.id, outDeg.get(d.source.id) + 1);
-  inDeg.set(d.target.id, inDeg.get(d.target.id) + 1);
+  if (!isRoot()) {
+    const GraphStorage::EdgeData &d = storage->edges[e.id];
+    outDeg.set(d.source.id, outDeg.get(d.source.id) + 1);
+    inDeg.set(d.target.id, inDeg.get(d.target.id) + 1);
+  }
   notifyAddEdge(this, e);
 }
 
 edge GraphImpl::addEdge(const node source, const node target) {
-  if (!hasNode(source) || !hasNode(target))
+  if (!hasNode(source) || !hasNode(target) || storage->edges.size() >= GraphStorage::MAX_EDGES)
     return edge();
   edge e(static_cast<unsigned int>(storage->edges.size()));
-  storage->edges.push_back({source, target, true});
-  storage->nodes[source.id].edges.push_back(e);
-  storage->nodes[target.id].edges.push_back(e);
-  std::vector<GraphImpl *> path;
-  for (GraphImpl *g = this; !g->isRoot(); g = g->parent)
-    path.push_back(g);
-  path.push_back(root);
-  for (auto it = path.rbegin(); it != path.rend(); ++it)
-    (*it)->addEdgeHere(e);
+  storage->edges.push_back({source, target});
+  GraphStorage::NodeData &src = storage->nodes[source.id];
+  src.adj.push_back({e, target.id * 2 + 1});
+  ++src.outDegree;
+  storage->nodes[target.id].adj.push_back({e, source.id * 2});
+  if (isRoot())
+    addEdgeHere(e);
+  else
+    for (GraphImpl *g : pathFromRoot())
+      g->addEdgeHere(e);
   return e;
 }
 
 void GraphImpl::addExistingEdge(const edge e) {
   if (hasEdge(e) || !root->hasEdge(e))
     return;
-  const GraphStorage::EdgeData &d = storage->edges[e.id];
+  const GraphStorage::EdgeData d = storage->edges[e.id];
   addExistingNode(d.source);
   addExistingNode(d.target);
   std::vector<GraphImpl *> path;
@@ -301,62 +347,82 @@ void GraphImpl::addExistingEdge(const edge e) {
 
 void GraphImpl::removeEdgeHere(edge e) {
   notifyDelEdge(this, e);
-  const GraphStorage::EdgeData &d = storage->edges[e.id];
-  outDeg.set(d.source.id, outDeg.get(d.source.id) - 1);
-  inDeg.set(d.target.id, inDeg.get(d.target.id) - 1);
   edgeSet.remove(e);
+  if (!isRoot()) {
+    const GraphStorage::EdgeData &d = storage->edges[e.id];
+    outDeg.set(d.source.id, outDeg.get(d.source.id) - 1);
+    inDeg.set(d.target.id, inDeg.get(d.target.id) - 1);
+  }
+}
+
+void GraphImpl::unlinkEdge(edge e) {
+  const GraphStorage::EdgeData &d = storage->edges[e.id];
+  --storage->nodes[d.source.id].outDegree;
+  for (node end : {d.source, d.target}) {
+    std::vector<GraphStorage::Adjacency> &list = storage->nodes[end.id].adj;
+    list.erase(std::remove_if(list.begin(), list.end(), [e](const GraphStorage::Adjacency &a) { return a.e == e; }),
+               list.end());
+  }
 }
 
 void GraphImpl::delEdge(const edge e) {
   if (!hasEdge(e))
     return;
-  for (GraphImpl *sg : std::vector<GraphImpl *>(subGraphs))
-    if (sg->hasEdge(e))
-      sg->delEdge(e);
-  removeEdgeHere(e);
-  if (isRoot()) {
-    GraphStorage::EdgeData &d = storage->edges[e.id];
-    for (node end : {d.source, d.target}) {
-      std::vector<edge> &list = storage->nodes[end.id].edges;
-      auto it = std::find(list.begin(), list.end(), e);
-      if (it != list.end())
-        list.erase(it);
-    }
-    d.alive = false;
-  }
+  for (GraphImpl *g : holdersBottomUp(e))
+    g->removeEdgeHere(e);
+  if (isRoot())
+    unlinkEdge(e);
 }
 
-void GraphImpl::delEdgeEverywhere(const edge e) { root->delEdge(e); }
+void GraphImpl::delEdgeEverywhere(const edge e) {
+  if (root->hasEdge(e))
+    root->delEdge(e);
+}
 
 void GraphImpl::removeNodeHere(node n) {
   notifyDelNode(this, n);
   nodeSet.remove(n);
-  outDeg.set(n.id, 0);
-  inDeg.set(n.id, 0);
+  if (!isRoot()) {
+    outDeg.set(n.id, 0);
+    inDeg.set(n.id, 0);
+  }
 }
 
 void GraphImpl::delNode(const node n) {
   if (!hasNode(n))
     return;
-  for (GraphImpl *sg : std::vector<GraphImpl *>(subGraphs))
-    if (sg->hasNode(n))
-      sg->delNode(n);
-  std::vector<edge> incident;
-  {
-    EdgeListIterator it(this, n, ALL_EDGES);
-    while (it.hasNext())
-      incident.push_back(it.next());
+  for (GraphImpl *g : holdersBottomUp(n)) {
+    // n's edges in g in n's edge order, each once (a loop is listed twice)
+    std::vector<edge> incident;
+    for (const GraphStorage::Adjacency &a : storage->nodes[n.id].adj)
+      if ((a.outgoing() || a.other() != n) && (g->isRoot() || g->hasEdge(a.e)))
+        incident.push_back(a.e);
+    for (edge e : incident)
+      g->removeEdgeHere(e);
+    g->removeNodeHere(n);
   }
-  for (edge e : incident)
-    delEdge(e); // a loop is listed twice; the second call finds it gone
-  removeNodeHere(n);
   if (isRoot()) {
-    storage->nodes[n.id].alive = false;
-    std::vector<edge>().swap(storage->nodes[n.id].edges);
+    GraphStorage::NodeData &data = storage->nodes[n.id];
+    for (const GraphStorage::Adjacency &a : data.adj) {
+      node other = a.other();
+      if (other == n)
+        continue;
+      GraphStorage::NodeData &o = storage->nodes[other.id];
+      if (!a.outgoing())
+        --o.outDegree; // the edge went from other to n
+      edge e = a.e;
+      o.adj.erase(std::remove_if(o.adj.begin(), o.adj.end(), [e](const GraphStorage::Adjacency &x) { return x.e == e; }),
+                  o.adj.end());
+    }
+    std::vector<GraphStorage::Adjacency>().swap(data.adj);
+    data.outDegree = 0;
   }
 }
 
-void GraphImpl::delNodeEverywhere(const node n) { root->delNode(n); }
+void GraphImpl::delNodeEverywhere(const node n) {
+  if (root->hasNode(n))
+    root->delNode(n);
+}
 
 void GraphImpl::delAllElements() {
   for (node n : nodeSet.elements())
@@ -364,121 +430,128 @@ void GraphImpl::delAllElements() {
 }
 
 void GraphImpl::reorderEdges(const node n, const std::vector<edge> &order) {
-  if (!root->hasNode(n))
+  if (!hasNode(n))
     return;
-  std::vector<edge> &list = storage->nodes[n.id].edges;
-  std::vector<edge> wanted;
+  std::vector<GraphStorage::Adjacency> &list = storage->nodes[n.id].adj;
+  // Rank of each given edge of n in this graph; later repeats are ignored.
+  std::unordered_map<unsigned int, size_t> rank;
   for (edge e : order) {
-    if (!hasEdge(e) || std::find(wanted.begin(), wanted.end(), e) != wanted.end())
+    if (!hasEdge(e))
       continue;
     const GraphStorage::EdgeData &d = storage->edges[e.id];
     if (d.source != n && d.target != n)
       continue;
-    wanted.push_back(e);
-    if (d.source == d.target)
-      wanted.push_back(e); // both ends of a loop stay together
+    rank.emplace(e.id, rank.size());
   }
+  if (rank.empty())
+    return;
+  // The listings of the ranked edges, sorted by rank; both ends of a loop stay together and in
+  // their order (outgoing, then incoming).
   std::vector<size_t> slots;
+  std::vector<GraphStorage::Adjacency> moved;
   for (size_t i = 0; i < list.size(); ++i)
-    if (std::find(wanted.begin(), wanted.end(), list[i]) != wanted.end())
+    if (rank.count(list[i].e.id)) {
       slots.push_back(i);
-  for (size_t k = 0; k < slots.size() && k < wanted.size(); ++k)
-    list[slots[k]] = wanted[k];
-}
-
-template <class F> void GraphImpl::forGraphsHolding(edge e, F f) {
-  std::vector<GraphImpl *> stack{this};
-  while (!stack.empty()) {
-    GraphImpl *g = stack.back();
-    stack.pop_back();
-    if (!g->hasEdge(e))
-      continue;
-    f(g);
-    stack.insert(stack.end(), g->subGraphs.begin(), g->subGraphs.end());
-  }
+      moved.push_back(list[i]);
+    }
+  std::stable_sort(moved.begin(), moved.end(), [&rank](const GraphStorage::Adjacency &a, const GraphStorage::Adjacency &b) {
+    return rank.at(a.e.id) < rank.at(b.e.id);
+  });
+  for (size_t k = 0; k < slots.size(); ++k)
+    list[slots[k]] = moved[k];
 }
 
 void GraphImpl::reverseEdge(const edge e) {
   if (!hasEdge(e))
     return;
   GraphStorage::EdgeData &d = storage->edges[e.id];
-  node src = d.source, tgt = d.target;
-  root->forGraphsHolding(e, [&](GraphImpl *g) {
+  const node src = d.source, tgt = d.target;
+  std::vector<GraphImpl *> holders = root->holdersBottomUp(e);
+  for (GraphImpl *g : holders) {
+    if (g->isRoot())
+      continue;
     g->outDeg.set(src.id, g->outDeg.get(src.id) - 1);
     g->inDeg.set(tgt.id, g->inDeg.get(tgt.id) - 1);
     g->outDeg.set(tgt.id, g->outDeg.get(tgt.id) + 1);
     g->inDeg.set(src.id, g->inDeg.get(src.id) + 1);
-  });
+  }
+  if (src != tgt) {
+    --storage->nodes[src.id].outDegree;
+    ++storage->nodes[tgt.id].outDegree;
+    for (GraphStorage::Adjacency &a : storage->nodes[src.id].adj)
+      if (a.e == e)
+        a.end = tgt.id * 2; // now its incoming end
+    for (GraphStorage::Adjacency &a : storage->nodes[tgt.id].adj)
+      if (a.e == e)
+        a.end = src.id * 2 + 1; // now its outgoing end
+  }
   d.source = tgt;
   d.target = src;
-  root->forGraphsHolding(e, [&](GraphImpl *g) { g->notifyReverseEdge(g, e); });
+  // Root first, then down the hierarchy.
+  for (auto it = holders.rbegin(); it != holders.rend(); ++it)
+    (*it)->notifyReverseEdge(*it, e);
 }
 
 // --- queries ----------------------------------------------------------------------------------
 
-Iterator<node> *GraphImpl::getAllNodes() const { return new ElementSetIterator<node>(nodeSet); }
+Iterator<node> *GraphImpl::getAllNodes() const { return new NodeSetIterator(nodeSet, storage); }
 Iterator<edge> *GraphImpl::getAllEdges() const { return new ElementSetIterator<edge>(edgeSet); }
 
 Iterator<edge> *GraphImpl::getOutgoingEdges(const node n) const {
   if (!hasNode(n))
     return emptyIterator<edge>();
-  return new EdgeListIterator(this, n, OUT_EDGES);
+  return new AdjacencyIterator<edge>(this, n, OUT_EDGES);
 }
 Iterator<edge> *GraphImpl::getIncomingEdges(const node n) const {
   if (!hasNode(n))
     return emptyIterator<edge>();
-  return new EdgeListIterator(this, n, IN_EDGES);
+  return new AdjacencyIterator<edge>(this, n, IN_EDGES);
 }
 Iterator<edge> *GraphImpl::getIncidentEdges(const node n) const {
   if (!hasNode(n))
     return emptyIterator<edge>();
-  return new EdgeListIterator(this, n, ALL_EDGES);
+  return new AdjacencyIterator<edge>(this, n, ALL_EDGES);
 }
 Iterator<node> *GraphImpl::getInNeighbours(const node n) const {
   if (!hasNode(n))
     return emptyIterator<node>();
-  return new NeighbourIterator(new EdgeListIterator(this, n, IN_EDGES));
+  return new AdjacencyIterator<node>(this, n, IN_EDGES);
 }
 Iterator<node> *GraphImpl::getOutNeighbours(const node n) const {
   if (!hasNode(n))
     return emptyIterator<node>();
-  return new NeighbourIterator(new EdgeListIterator(this, n, OUT_EDGES));
+  return new AdjacencyIterator<node>(this, n, OUT_EDGES);
 }
 Iterator<node> *GraphImpl::getAllNeighbours(const node n) const {
   if (!hasNode(n))
     return emptyIterator<node>();
-  return new NeighbourIterator(new EdgeListIterator(this, n, ALL_EDGES));
+  return new AdjacencyIterator<node>(this, n, ALL_EDGES);
 }
 
-node GraphImpl::getInNeighbour(const node n, unsigned int i) const {
-  if (!hasNode(n) || i == 0)
-    return node();
-  EdgeListIterator it(this, n, IN_EDGES);
-  while (it.hasNext()) {
-    edge e = it.next();
-    if (--i == 0)
-      return it.otherEnd(e);
-  }
-  return node();
-}
-
-node GraphImpl::getOutNeighbour(const node n, unsigned int i) const {
-  if (!hasNode(n) || i == 0)
-    return node();
-  EdgeListIterator it(this, n, OUT_EDGES);
-  while (it.hasNext()) {
-    edge e = it.next();
-    if (--i == 0)
-      return it.otherEnd(e);
-  }
-  return node();
-}
+node GraphImpl::getInNeighbour(const node n, unsigned int i) const { return nthNeighbour(this, n, i, IN_EDGES); }
+node GraphImpl::getOutNeighbour(const node n, unsigned int i) const { return nthNeighbour(this, n, i, OUT_EDGES); }
 
 unsigned int GraphImpl::inOutDegree(const node n) const {
-  return hasNode(n) ? inDeg.get(n.id) + outDeg.get(n.id) : 0;
+  if (!hasNode(n))
+    return 0;
+  if (isRoot())
+    return static_cast<unsigned int>(storage->nodes[n.id].adj.size());
+  return inDeg.get(n.id) + outDeg.get(n.id);
 }
-unsigned int GraphImpl::inDegree(const node n) const { return hasNode(n) ? inDeg.get(n.id) : 0; }
-unsigned int GraphImpl::outDegree(const node n) const { return hasNode(n) ? outDeg.get(n.id) : 0; }
+unsigned int GraphImpl::inDegree(const node n) const {
+  if (!hasNode(n))
+    return 0;
+  if (isRoot()) {
+    const GraphStorage::NodeData &d = storage->nodes[n.id];
+    return static_cast<unsigned int>(d.adj.size()) - d.outDegree;
+  }
+  return inDeg.get(n.id);
+}
+unsigned int GraphImpl::outDegree(const node n) const {
+  if (!hasNode(n))
+    return 0;
+  return isRoot() ? storage->nodes[n.id].outDegree : outDeg.get(n.id);
+}
 
 node GraphImpl::getEdgeSource(const edge e) const {
   return root->hasEdge(e) ? storage->edges[e.id].source : node();
@@ -496,12 +569,9 @@ node GraphImpl::getOtherEnd(const edge e, const node n) const {
 edge GraphImpl::findEdge(const node source, const node target) const {
   if (!hasNode(source) || !hasNode(target))
     return edge();
-  EdgeListIterator it(this, source, OUT_EDGES);
-  while (it.hasNext()) {
-    edge e = it.next();
-    if (storage->edges[e.id].target == target)
-      return e;
-  }
+  for (const GraphStorage::Adjacency &a : storage->nodes[source.id].adj)
+    if (a.outgoing() && a.other() == target && (isRoot() || hasEdge(a.e)))
+      return a.e;
   return edge();
 }
 
@@ -531,11 +601,16 @@ void GraphImpl::removeLocalProperty(const std::string &name) {
 }
 
 void GraphImpl::registerLocalProperty(const std::string &name, PropertyInterface *prop) {
+  if (prop == nullptr)
+    return;
   auto it = properties.find(name);
   if (it != properties.end()) {
     if (it->second == prop)
       return;
-    delete it->second;
+    PropertyInterface *old = it->second;
+    it->second = prop;
+    delete old;
+    return;
   }
   properties[name] = prop;
 }
@@ -574,21 +649,23 @@ Iterator<std::string> *GraphImpl::getProperties() const {
 // --- reading back -----------------------------------------------------------------------------
 
 bool GraphImpl::restoreNode(node n) {
-  if (!isRoot() || !n.isValid() || n.id < storage->nodes.size())
+  if (!isRoot() || n.id >= GraphStorage::MAX_NODES || n.id < storage->nodes.size())
     return false;
-  storage->nodes.resize(n.id + 1);
-  storage->nodes.back().alive = true;
+  storage->nodes.resize(size_t(n.id) + 1);
   addNodeHere(n);
   return true;
 }
 
 bool GraphImpl::restoreEdge(edge e, node source, node target) {
-  if (!isRoot() || !e.isValid() || e.id < storage->edges.size() || !hasNode(source) || !hasNode(target))
+  if (!isRoot() || e.id >= GraphStorage::MAX_EDGES || e.id < storage->edges.size() || !hasNode(source) ||
+      !hasNode(target))
     return false;
-  storage->edges.resize(e.id + 1);
-  storage->edges.back() = {source, target, true};
-  storage->nodes[source.id].edges.push_back(e);
-  storage->nodes[target.id].edges.push_back(e);
+  storage->edges.resize(size_t(e.id) + 1);
+  storage->edges.back() = {source, target};
+  GraphStorage::NodeData &src = storage->nodes[source.id];
+  src.adj.push_back({e, target.id * 2 + 1});
+  ++src.outDegree;
+  storage->nodes[target.id].adj.push_back({e, source.id * 2});
   addEdgeHere(e);
   return true;
 }

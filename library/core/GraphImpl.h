@@ -12,23 +12,36 @@
 namespace obx {
 
 /// Topology shared by a root graph and all its sub-graphs: the ends of every edge and every
-/// node's edges in order. Ids are handed out in sequence and never reused.
+/// node's edges in the node's edge order. Ids are handed out in sequence and never reused.
 struct GraphStorage {
+  /// One end of an edge in a node's list. It carries the far end and the direction so that
+  /// walking neighbours never reads the edge table (a cache miss per edge on large graphs).
+  struct Adjacency {
+    edge e;
+    unsigned int end; // id of the far end * 2, + 1 when this listing is the edge's outgoing end
+    node other() const { return node(end >> 1); }
+    bool outgoing() const { return (end & 1u) != 0; }
+  };
   struct NodeData {
-    std::vector<edge> edges; // incident edges in the node's edge order; a loop is listed twice
-    bool alive = false;
+    std::vector<Adjacency> adj; // a loop is listed twice: its outgoing end, then its incoming end
+    unsigned int outDegree = 0;
   };
   struct EdgeData {
     node source, target;
-    bool alive = false;
   };
+  /// Node ids stay below this so that an adjacency entry can hold the far end and a direction bit.
+  static constexpr unsigned int MAX_NODES = 0x7FFFFFFFu;
+  /// Edge ids stay below this (the all-ones id means none).
+  static constexpr unsigned int MAX_EDGES = 0xFFFFFFFEu;
+
   std::vector<NodeData> nodes;
   std::vector<EdgeData> edges;
   unsigned int nextGraphId = 1;
 };
 
-/// Root graph and sub-graph alike. The root owns the storage; a sub-graph keeps its own
-/// element sets and degrees, and filters the root's edge lists by membership.
+/// Root graph and sub-graph alike. The root owns the storage and answers degrees from it; a
+/// sub-graph keeps its own element sets and degrees, and filters the root's edge lists by
+/// membership.
 class GraphImpl : public Graph {
 public:
   /// A new root graph.
@@ -94,24 +107,28 @@ public:
   using Graph::getProperty;
 
   /// Creates the node (edge) of that id in an empty slot of the root; for readers that must
-  /// give back the ids a file names. Answers false when the id is taken or below the next id.
+  /// give back the ids a file names. Answers false when the id is taken or below the next id,
+  /// or (edges) when an end is not a node of the root.
   bool restoreNode(node n);
   bool restoreEdge(edge e, node source, node target);
   /// Sets the id of a sub-graph being read back, and the counter of the next one.
   void restoreGraphId(unsigned int graphId);
 
-  const GraphStorage &topology() const { return *storage; }
-
 private:
   GraphImpl(GraphImpl *parent);
   bool isRoot() const { return parent == this; }
+  /// The graphs from the root down to this one.
+  std::vector<GraphImpl *> pathFromRoot();
+  /// This graph and its descendants that hold the element, children before their parent.
+  template <class Element> std::vector<GraphImpl *> holdersBottomUp(Element x);
   void addNodeHere(node n);
   void addEdgeHere(edge e);
   void removeNodeHere(node n);
   void removeEdgeHere(edge e);
-  void deleteTree(GraphImpl *g);
-  /// Visits this graph and every descendant that holds the edge.
-  template <class F> void forGraphsHolding(edge e, F f);
+  /// Drops the edge from its ends' lists in the shared storage (root only).
+  void unlinkEdge(edge e);
+  /// Deletes g and its descendants, deepest first, without recursion.
+  static void deleteTree(GraphImpl *g);
 
   GraphStorage *storage;
   GraphImpl *parent;
@@ -119,11 +136,12 @@ private:
   std::vector<GraphImpl *> subGraphs;
   ElementSet<node> nodeSet;
   ElementSet<edge> edgeSet;
+  // Sub-graphs only: degrees within this graph (the root's are in the storage).
   MutableContainer<unsigned int> outDeg;
   MutableContainer<unsigned int> inDeg;
   std::map<std::string, PropertyInterface *> properties;
 
-  friend class EdgeListIterator;
+  template <class T> friend class AdjacencyIterator;
 };
 
 } // namespace obx

@@ -1,0 +1,398 @@
+// The core graph beside boost::adjacency_list on one seeded random graph of 10^6 nodes and
+// 5x10^6 edges (loops and parallel edges allowed, as both graphs allow them):
+// building it, walking every node's neighbours, and writing then reading a double on every node;
+// then the same on a sub-graph holding half the nodes (the even ids) with the edges among them.
+//
+// Peers: adjacency_list<vecS, vecS, bidirectionalS> is the fair one (our graph answers in- and
+// out-queries); directedS (out-edges only) is shown as the lower bound. A std::vector<double>
+// indexed by vertex stands for Boost's exterior property map. For the sub-graph, Boost's peer is
+// a filtered_graph over the bidirectional graph with a vertex mask (it filters the same way ours
+// does, by membership).
+//
+// Memory: each structure is built in a forked child, which reports the growth of its peak
+// resident set (getrusage ru_maxrss after the build minus ru_maxrss before it). This counts every
+// byte the structure touches, allocator overhead and vector doubling included; the parent's
+// edge list is shared with the child and does not count. Reported as the counter peak_MB.
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include <boost/graph/adjacency_list.hpp>
+#include <boost/graph/filtered_graph.hpp>
+
+#include <ombrix/DoubleProperty.h>
+#include <ombrix/Graph.h>
+
+namespace {
+
+const unsigned int NB_NODES = 1000000;
+const unsigned int NB_EDGES = 5000000;
+
+typedef boost::adjacency_list<boost::vecS, boost::vecS, boost::bidirectionalS> BoostBidir;
+typedef boost::adjacency_list<boost::vecS, boost::vecS, boost::directedS> BoostDirected;
+
+/// The seeded edge list both graphs are built from.
+const std::vector<std::pair<unsigned int, unsigned int>> &edgeList() {
+  static std::vector<std::pair<unsigned int, unsigned int>> edges = [] {
+    std::vector<std::pair<unsigned int, unsigned int>> out;
+    out.reserve(NB_EDGES);
+    uint64_t state = 0x9E3779B97F4A7C15ull;
+    auto draw = [&state]() {
+      state ^= state << 13;
+      state ^= state >> 7;
+      state ^= state << 17;
+      return static_cast<unsigned int>(state % NB_NODES);
+    };
+    for (unsigned int i = 0; i < NB_EDGES; ++i) {
+      unsigned int s = draw();
+      out.emplace_back(s, draw());
+    }
+    return out;
+  }();
+  return edges;
+}
+
+obx::Graph *buildObx() {
+  obx::Graph *g = obx::newGraph();
+  std::vector<obx::node> nodes(NB_NODES);
+  for (unsigned int i = 0; i < NB_NODES; ++i)
+    nodes[i] = g->addNode();
+  for (const auto &e : edgeList())
+    g->addEdge(nodes[e.first], nodes[e.second]);
+  return g;
+}
+
+template <class G> G *buildBoost() {
+  G *g = new G(NB_NODES);
+  for (const auto &e : edgeList())
+    boost::add_edge(e.first, e.second, *g);
+  return g;
+}
+
+/// The sub-graph of the even nodes and the edges among them.
+obx::Graph *evenSubGraph(obx::Graph *g) {
+  obx::Graph *sg = g->createSubGraph();
+  obx::Iterator<obx::node> *itN = g->getAllNodes();
+  while (itN->hasNext()) {
+    obx::node n = itN->next();
+    if (n.id % 2 == 0)
+      sg->addExistingNode(n);
+  }
+  delete itN;
+  obx::Iterator<obx::edge> *itE = g->getAllEdges();
+  while (itE->hasNext()) {
+    obx::edge e = itE->next();
+    if (g->getEdgeSource(e).id % 2 == 0 && g->getEdgeTarget(e).id % 2 == 0)
+      sg->addExistingEdge(e);
+  }
+  delete itE;
+  return sg;
+}
+
+/// Runs build in a forked child; answers the growth of the child's peak resident set in MB.
+/// Must run before the parent itself grows: a child starts with its parent's peak.
+template <class F> double peakMegabytes(F build) {
+  int fds[2];
+  if (pipe(fds) != 0)
+    return -1;
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    double mb = build();
+    ssize_t written = write(fds[1], &mb, sizeof mb);
+    (void)written;
+    _exit(0);
+  }
+  close(fds[1]);
+  double mb = -1;
+  if (pid < 0 || read(fds[0], &mb, sizeof mb) != sizeof mb)
+    mb = -1;
+  close(fds[0]);
+  if (pid > 0)
+    waitpid(pid, nullptr, 0);
+  return mb;
+}
+
+/// Peak resident set so far, in MB.
+double peakNow() {
+  rusage r;
+  getrusage(RUSAGE_SELF, &r);
+  return double(r.ru_maxrss) / 1024.0; // ru_maxrss is in KiB
+}
+
+struct Peaks {
+  double obx = -1, obxSubGraph = -1, boostBidir = -1, boostDirected = -1;
+};
+Peaks &peaks() {
+  static Peaks p;
+  return p;
+}
+
+/// Measures every structure's peak memory, each in its own child, while the parent holds only
+/// the edge list.
+void measurePeaks() {
+  edgeList();
+  Peaks &p = peaks();
+  p.obx = peakMegabytes([] {
+    double before = peakNow();
+    benchmark::DoNotOptimize(buildObx());
+    return peakNow() - before;
+  });
+  p.obxSubGraph = peakMegabytes([] {
+    obx::Graph *g = buildObx();
+    double before = peakNow();
+    benchmark::DoNotOptimize(evenSubGraph(g));
+    return peakNow() - before;
+  });
+  p.boostBidir = peakMegabytes([] {
+    double before = peakNow();
+    benchmark::DoNotOptimize(buildBoost<BoostBidir>());
+    return peakNow() - before;
+  });
+  p.boostDirected = peakMegabytes([] {
+    double before = peakNow();
+    benchmark::DoNotOptimize(buildBoost<BoostDirected>());
+    return peakNow() - before;
+  });
+  std::printf("peak memory (MB): obx root %.1f, obx even sub-graph %.1f (beyond its root), "
+              "boost bidirectionalS %.1f, boost directedS %.1f\n",
+              p.obx, p.obxSubGraph, p.boostBidir, p.boostDirected);
+}
+
+// --- building ----------------------------------------------------------------------------------
+
+void BM_Build_Obx(benchmark::State &state) {
+  edgeList();
+  for (auto _ : state) {
+    obx::Graph *g = buildObx();
+    benchmark::DoNotOptimize(g);
+    state.PauseTiming();
+    delete g;
+    state.ResumeTiming();
+  }
+  state.counters["peak_MB"] = peaks().obx;
+}
+
+template <class G> void BM_Build_Boost(benchmark::State &state) {
+  edgeList();
+  for (auto _ : state) {
+    G *g = buildBoost<G>();
+    benchmark::DoNotOptimize(g);
+    state.PauseTiming();
+    delete g;
+    state.ResumeTiming();
+  }
+  state.counters["peak_MB"] = std::is_same<G, BoostBidir>::value ? peaks().boostBidir : peaks().boostDirected;
+}
+
+// --- shared graphs for the walks ---------------------------------------------------------------
+
+obx::Graph *obxGraph() {
+  static std::unique_ptr<obx::Graph> g(buildObx());
+  return g.get();
+}
+obx::Graph *obxSubGraph() {
+  static obx::Graph *sg = evenSubGraph(obxGraph());
+  return sg;
+}
+BoostBidir &boostBidir() {
+  static std::unique_ptr<BoostBidir> g(buildBoost<BoostBidir>());
+  return *g;
+}
+BoostDirected &boostDirected() {
+  static std::unique_ptr<BoostDirected> g(buildBoost<BoostDirected>());
+  return *g;
+}
+
+struct EvenVertex {
+  bool operator()(BoostBidir::vertex_descriptor v) const { return v % 2 == 0; }
+};
+struct EvenEdge {
+  const BoostBidir *g = nullptr;
+  bool operator()(BoostBidir::edge_descriptor e) const {
+    return boost::source(e, *g) % 2 == 0 && boost::target(e, *g) % 2 == 0;
+  }
+};
+typedef boost::filtered_graph<BoostBidir, EvenEdge, EvenVertex> BoostEven;
+
+// --- neighbours --------------------------------------------------------------------------------
+
+/// Sum of the ids of every node's out-neighbours (outOnly) or of all its neighbours.
+uint64_t obxNeighbourSum(obx::Graph *g, bool outOnly) {
+  uint64_t sum = 0;
+  obx::Iterator<obx::node> *itN = g->getAllNodes();
+  while (itN->hasNext()) {
+    obx::node n = itN->next();
+    obx::Iterator<obx::node> *it = outOnly ? g->getOutNeighbours(n) : g->getAllNeighbours(n);
+    while (it->hasNext())
+      sum += it->next().id;
+    delete it;
+  }
+  delete itN;
+  return sum;
+}
+
+template <class G> uint64_t boostNeighbourSum(const G &g, bool outOnly) {
+  uint64_t sum = 0;
+  typename boost::graph_traits<G>::vertex_iterator v, vEnd;
+  for (boost::tie(v, vEnd) = boost::vertices(g); v != vEnd; ++v) {
+    typename boost::graph_traits<G>::out_edge_iterator o, oEnd;
+    for (boost::tie(o, oEnd) = boost::out_edges(*v, g); o != oEnd; ++o)
+      sum += boost::target(*o, g);
+    if constexpr (!std::is_same<G, BoostDirected>::value) {
+      if (!outOnly) {
+        typename boost::graph_traits<G>::in_edge_iterator i, iEnd;
+        for (boost::tie(i, iEnd) = boost::in_edges(*v, g); i != iEnd; ++i)
+          sum += boost::source(*i, g);
+      }
+    }
+  }
+  return sum;
+}
+
+void BM_OutNeighbours_Obx(benchmark::State &state) {
+  obx::Graph *g = obxGraph();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(obxNeighbourSum(g, true));
+}
+void BM_AllNeighbours_Obx(benchmark::State &state) {
+  obx::Graph *g = obxGraph();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(obxNeighbourSum(g, false));
+}
+void BM_OutNeighbours_BoostBidir(benchmark::State &state) {
+  BoostBidir &g = boostBidir();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(boostNeighbourSum(g, true));
+}
+void BM_AllNeighbours_BoostBidir(benchmark::State &state) {
+  BoostBidir &g = boostBidir();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(boostNeighbourSum(g, false));
+}
+void BM_OutNeighbours_BoostDirected(benchmark::State &state) {
+  BoostDirected &g = boostDirected();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(boostNeighbourSum(g, true));
+}
+
+// --- double property ---------------------------------------------------------------------------
+
+/// Writes a value on every node of g, then reads them all back; answers their sum.
+double obxPropertyPass(obx::Graph *g, obx::DoubleProperty *p) {
+  obx::Iterator<obx::node> *it = g->getAllNodes();
+  while (it->hasNext()) {
+    obx::node n = it->next();
+    p->setNodeValue(n, double(n.id) * 0.5);
+  }
+  delete it;
+  double sum = 0;
+  it = g->getAllNodes();
+  while (it->hasNext())
+    sum += p->getNodeValue(it->next());
+  delete it;
+  return sum;
+}
+
+template <class G> double boostPropertyPass(const G &g, std::vector<double> &values) {
+  typename boost::graph_traits<G>::vertex_iterator v, vEnd;
+  for (boost::tie(v, vEnd) = boost::vertices(g); v != vEnd; ++v)
+    values[*v] = double(*v) * 0.5;
+  double sum = 0;
+  for (boost::tie(v, vEnd) = boost::vertices(g); v != vEnd; ++v)
+    sum += values[*v];
+  return sum;
+}
+
+void BM_DoubleProperty_Obx(benchmark::State &state) {
+  obx::Graph *g = obxGraph();
+  obx::DoubleProperty *p = g->getLocalProperty<obx::DoubleProperty>("bench");
+  for (auto _ : state)
+    benchmark::DoNotOptimize(obxPropertyPass(g, p));
+}
+void BM_DoubleProperty_BoostBidir(benchmark::State &state) {
+  BoostBidir &g = boostBidir();
+  std::vector<double> values(boost::num_vertices(g));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(boostPropertyPass(g, values));
+}
+
+// --- the sub-graph of the even nodes -----------------------------------------------------------
+
+void BM_SubGraphBuild_Obx(benchmark::State &state) {
+  obx::Graph *g = obxGraph();
+  for (auto _ : state) {
+    obx::Graph *sg = evenSubGraph(g);
+    benchmark::DoNotOptimize(sg);
+    state.PauseTiming();
+    g->removeSubGraph(sg);
+    state.ResumeTiming();
+  }
+  state.counters["peak_MB"] = peaks().obxSubGraph;
+}
+void BM_SubGraphAllNeighbours_Obx(benchmark::State &state) {
+  obx::Graph *sg = obxSubGraph();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(obxNeighbourSum(sg, false));
+}
+void BM_SubGraphAllNeighbours_BoostFiltered(benchmark::State &state) {
+  BoostBidir &g = boostBidir();
+  EvenEdge onEdges;
+  onEdges.g = &g;
+  BoostEven even(g, onEdges, EvenVertex());
+  for (auto _ : state)
+    benchmark::DoNotOptimize(boostNeighbourSum(even, false));
+}
+void BM_SubGraphDoubleProperty_Obx(benchmark::State &state) {
+  obx::Graph *sg = obxSubGraph();
+  obx::DoubleProperty *p = sg->getLocalProperty<obx::DoubleProperty>("bench");
+  for (auto _ : state)
+    benchmark::DoNotOptimize(obxPropertyPass(sg, p));
+}
+void BM_SubGraphDoubleProperty_BoostFiltered(benchmark::State &state) {
+  BoostBidir &g = boostBidir();
+  EvenEdge onEdges;
+  onEdges.g = &g;
+  BoostEven even(g, onEdges, EvenVertex());
+  std::vector<double> values(boost::num_vertices(g));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(boostPropertyPass(even, values));
+}
+
+} // namespace
+
+BENCHMARK(BM_Build_Obx)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_TEMPLATE(BM_Build_Boost, BoostBidir)->Name("BM_Build_BoostBidir")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_TEMPLATE(BM_Build_Boost, BoostDirected)
+    ->Name("BM_Build_BoostDirected")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BM_OutNeighbours_Obx)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OutNeighbours_BoostBidir)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OutNeighbours_BoostDirected)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AllNeighbours_Obx)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AllNeighbours_BoostBidir)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DoubleProperty_Obx)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DoubleProperty_BoostBidir)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SubGraphBuild_Obx)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SubGraphAllNeighbours_Obx)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SubGraphAllNeighbours_BoostFiltered)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SubGraphDoubleProperty_Obx)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SubGraphDoubleProperty_BoostFiltered)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    return 1;
+  measurePeaks();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
