@@ -148,6 +148,9 @@ TEST_F(SBMLBadInput, EntityExpansionBombsStop) {
     TempFile file("<?xml version=\"1.0\"?>\n<!DOCTYPE sbml [" + entities + "]>\n" + header.substr(header.find('<', 2)) +
                   "<listOfSpecies>" + where + "</listOfSpecies></model></sbml>");
     ImportResult r = run(file.path);
+    // libxml2 stops an entity that grows out of proportion: the document fails to parse.
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, file.path + " : failed to parse");
     StringProperty *name = r.graph->getProperty<StringProperty>("name");
     StringProperty *genes = r.graph->getProperty<StringProperty>("gene_association");
     node n;
