@@ -1,0 +1,443 @@
+#include "TreeReingoldAndTilfordExtended.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <ombrix/Graph.h>
+#include <ombrix/GraphTools.h>
+#include <ombrix/IntegerProperty.h>
+#include <ombrix/LayoutProperty.h>
+#include <ombrix/SizeProperty.h>
+#include <ombrix/StringCollection.h>
+#include <ombrix/TreeTest.h>
+
+using namespace obx;
+
+namespace {
+
+#define RT_HELP_OPEN "<table><tr><td><table CELLSPACING=1 bgcolor=\"#EEEEEE\">"
+#define RT_HELP_ROW(NAME, VALUE) "<tr><td>" NAME "</td><td><FONT COLOR=\"red\">" VALUE "</FONT></td></tr>"
+#define RT_HELP_SENTENCE(TEXT) "</table></td><td>" TEXT "</td></tr></table>"
+
+const char *const NODE_SIZE_HELP = RT_HELP_OPEN RT_HELP_ROW("type", "Size")
+    RT_HELP_ROW("values", "An existing size property") RT_HELP_ROW("default", "viewSize")
+        RT_HELP_SENTENCE("This parameter defines the property used for node's sizes.");
+const char *const ORTHOGONAL_HELP = RT_HELP_OPEN RT_HELP_ROW("type", "bool") RT_HELP_ROW("default", "true")
+    RT_HELP_SENTENCE("This parameter enables to choose if the tree is drawn orthogonally or not");
+const char *const USE_LENGTH_HELP = RT_HELP_OPEN RT_HELP_ROW("type", "bool") RT_HELP_ROW("default", "false")
+    RT_HELP_SENTENCE("This parameter enables to place each child as many levels below its parent as the "
+                     "length that edgeLength gives its edge");
+const char *const ORIENTATION_HELP = RT_HELP_OPEN RT_HELP_ROW("type", "String Collection")
+    RT_HELP_ROW("default", "horizontal")
+        RT_HELP_SENTENCE("This parameter enables to choose the orientation of the drawing");
+const char *const LAYER_SPACING_HELP = RT_HELP_OPEN RT_HELP_ROW("type", "float") RT_HELP_ROW("default", "64.")
+    RT_HELP_SENTENCE("This parameter enables to set up the minimum space between two layers in the drawing");
+const char *const NODE_SPACING_HELP = RT_HELP_OPEN RT_HELP_ROW("type", "float") RT_HELP_ROW("default", "18.")
+    RT_HELP_SENTENCE("This parameter enables to set up the minimum space between two nodes in the same layer");
+const char *const BOUNDING_CIRCLES_HELP = RT_HELP_OPEN RT_HELP_ROW("type", "bool") RT_HELP_ROW("default", "false")
+    RT_HELP_SENTENCE("Indicates if the node bounding objects are boxes or bounding circles.");
+
+#undef RT_HELP_OPEN
+#undef RT_HELP_ROW
+#undef RT_HELP_SENTENCE
+
+} // namespace
+
+LAYOUTPLUGINOFGROUP(TreeReingoldAndTilfordExtended, "Hierarchical Tree (R-T Extended)", "Dravon developers",
+                    "06/11/2002", "Beta", "2", "0", "Tree")
+
+TreeReingoldAndTilfordExtended::TreeReingoldAndTilfordExtended(const PropertyContext &context)
+    : LayoutAlgorithm(context), nodeSize(nullptr), edgeLength(nullptr), orthogonal(true), useLength(false),
+      layerSpacing(64), nodeSpacing(18), freePieces(-1) {
+  addParameter<SizeProperty>("nodeSize", NODE_SIZE_HELP, "viewSize");
+  addParameter<IntegerProperty>("edgeLength");
+  addParameter<bool>("orthogonal", ORTHOGONAL_HELP, "true");
+  addParameter<bool>("use length", USE_LENGTH_HELP, "false");
+  addParameter<StringCollection>("orientation", ORIENTATION_HELP, "vertical;horizontal;");
+  addParameter<float>("layer spacing", LAYER_SPACING_HELP, "64.");
+  addParameter<float>("node spacing", NODE_SPACING_HELP, "18.");
+  addParameter<bool>("bounding circles", BOUNDING_CIRCLES_HELP, "false");
+}
+
+TreeReingoldAndTilfordExtended::~TreeReingoldAndTilfordExtended() {}
+
+bool TreeReingoldAndTilfordExtended::check(std::string &error) {
+  // An empty graph has nothing to place: the run accepts it and writes nothing.
+  if (graph->nbNodes() == 0 || TreeTest::isTree(graph)) {
+    error = "";
+    return true;
+  }
+  error = "The Graph must be a Tree";
+  return false;
+}
+
+void TreeReingoldAndTilfordExtended::readParameters(bool &boundingCircles) {
+  nodeSize = graph->getProperty<SizeProperty>("viewSize");
+  orientation = "horizontal";
+  orthogonal = true;
+  useLength = false;
+  edgeLength = nullptr;
+  layerSpacing = 64;
+  nodeSpacing = 18;
+  boundingCircles = false;
+  if (dataSet == nullptr)
+    return;
+  // Null properties count as absent, like entries of another type.
+  IntegerProperty *lengths = nullptr;
+  if (dataSet->get("edgeLength", lengths) && lengths != nullptr)
+    edgeLength = lengths;
+  dataSet->get("use length", useLength);
+  SizeProperty *sizes = nullptr;
+  if (dataSet->get("nodeSize", sizes) && sizes != nullptr)
+    nodeSize = sizes;
+  dataSet->get("orthogonal", orthogonal);
+  dataSet->get("layer spacing", layerSpacing);
+  dataSet->get("node spacing", nodeSpacing);
+  dataSet->get("bounding circles", boundingCircles);
+  StringCollection choice;
+  if (dataSet->get("orientation", choice))
+    orientation = choice.getCurrentString();
+}
+
+bool TreeReingoldAndTilfordExtended::buildTree(node root) {
+  placeOf.setAll(-1);
+  order.assign(1, root);
+  parentOf.assign(1, -1);
+  childBegin.clear();
+  childList.clear();
+  childGap.clear();
+  placeOf.set(root.id, 0);
+  for (size_t i = 0; i < order.size(); ++i) {
+    childBegin.push_back(static_cast<int>(childList.size()));
+    Iterator<edge> *it = graph->getOutgoingEdges(order[i]);
+    while (it->hasNext()) {
+      edge e = it->next();
+      node child = graph->getEdgeTarget(e);
+      if (placeOf.get(child.id) != -1) { // reached twice: a cycle or a shared child
+        delete it;
+        return false;
+      }
+      long long gap = 1;
+      if (useLength && edgeLength != nullptr)
+        // Lengths below 1 would put a child on or above its parent's level.
+        gap = std::max(1, edgeLength->getEdgeValue(e));
+      int place = static_cast<int>(order.size());
+      placeOf.set(child.id, place);
+      order.push_back(child);
+      parentOf.push_back(static_cast<int>(i));
+      childList.push_back(place);
+      childGap.push_back(gap);
+    }
+    delete it;
+  }
+  childBegin.push_back(static_cast<int>(childList.size()));
+  return order.size() == graph->nbNodes();
+}
+
+void TreeReingoldAndTilfordExtended::TreeLevelSizing() {
+  const size_t n = order.size();
+  nodeLevel.assign(n, 0);
+  long long maxLevel = 0;
+  for (size_t i = 0; i < n; ++i)
+    for (int k = childBegin[i]; k < childBegin[i + 1]; ++k) {
+      nodeLevel[childList[k]] = nodeLevel[i] + childGap[k];
+      maxLevel = std::max(maxLevel, nodeLevel[childList[k]]);
+    }
+  bandTop.assign(n, 0);
+  bandHeight.assign(n, 0);
+  bandAbove.assign(n, 0);
+  const double spacing = layerSpacing;
+  if (maxLevel <= 4 * static_cast<long long>(n) + 64) {
+    // One slot per level: levels that only long edges cross keep height 0.
+    std::vector<double> levelHeight(maxLevel + 1, 0);
+    std::vector<char> seen(maxLevel + 1, 0);
+    for (size_t i = 0; i < n; ++i) {
+      long long l = nodeLevel[i];
+      if (!seen[l] || height[i] > levelHeight[l])
+        levelHeight[l] = height[i];
+      seen[l] = 1;
+    }
+    std::vector<double> top(maxLevel + 1, 0);
+    for (long long l = 1; l <= maxLevel; ++l)
+      top[l] = top[l - 1] + levelHeight[l - 1] + spacing;
+    for (size_t i = 0; i < n; ++i) {
+      const long long l = nodeLevel[i];
+      bandTop[i] = top[l];
+      bandHeight[i] = levelHeight[l];
+      if (l > 0)
+        bandAbove[i] = top[l - 1] + levelHeight[l - 1];
+    }
+    return;
+  }
+  // Huge edge lengths: only the levels that hold nodes get a slot.
+  std::vector<size_t> byLevel(n);
+  for (size_t i = 0; i < n; ++i)
+    byLevel[i] = i;
+  std::stable_sort(byLevel.begin(), byLevel.end(),
+                   [this](size_t a, size_t b) { return nodeLevel[a] < nodeLevel[b]; });
+  double top = 0;
+  for (size_t j = 0; j < n;) {
+    long long l = nodeLevel[byLevel[j]];
+    size_t end = j;
+    double h = height[byLevel[j]];
+    while (end < n && nodeLevel[byLevel[end]] == l) {
+      if (height[byLevel[end]] > h)
+        h = height[byLevel[end]];
+      ++end;
+    }
+    for (size_t k = j; k < end; ++k) {
+      bandTop[byLevel[k]] = top;
+      bandHeight[byLevel[k]] = h;
+      bandAbove[byLevel[k]] = top - spacing; // the band just above is empty or ends there
+    }
+    if (end < n)
+      top += h + spacing * static_cast<double>(nodeLevel[byLevel[end]] - l);
+    j = end;
+  }
+}
+
+int TreeReingoldAndTilfordExtended::newPiece(double left, double right, long long levels, int next) {
+  LR piece = {left, right, 0, levels, next};
+  if (freePieces != -1) {
+    int p = freePieces;
+    freePieces = pieces[p].next;
+    pieces[p] = piece;
+    return p;
+  }
+  pieces.push_back(piece);
+  return static_cast<int>(pieces.size()) - 1;
+}
+
+void TreeReingoldAndTilfordExtended::freePiece(int piece) {
+  pieces[piece].next = freePieces;
+  freePieces = piece;
+}
+
+int TreeReingoldAndTilfordExtended::repeatHead(int head, long long levels) {
+  const double shift = pieces[head].shift;
+  return newPiece(pieces[head].left + shift, pieces[head].right + shift, levels, head);
+}
+
+double TreeReingoldAndTilfordExtended::calcDecal(int left, int right) const {
+  const double spacing = nodeSpacing;
+  int a = left, b = right;
+  double shiftA = pieces[a].shift, shiftB = pieces[b].shift;
+  long long restA = pieces[a].levels, restB = pieces[b].levels;
+  double decal = (pieces[a].right + shiftA) - (pieces[b].left + shiftB) + spacing;
+  while (a != -1 && b != -1) {
+    double candidate = (pieces[a].right + shiftA) - (pieces[b].left + shiftB) + spacing;
+    if (candidate > decal)
+      decal = candidate;
+    long long k = std::min(restA, restB);
+    restA -= k;
+    restB -= k;
+    if (restA == 0 && (a = pieces[a].next) != -1) {
+      shiftA += pieces[a].shift;
+      restA = pieces[a].levels;
+    }
+    if (restB == 0 && (b = pieces[b].next) != -1) {
+      shiftB += pieces[b].shift;
+      restB = pieces[b].levels;
+    }
+  }
+  return decal;
+}
+
+int TreeReingoldAndTilfordExtended::mergeLRList(int left, int right, double shift) {
+  int head = left;
+  int a = left, last = -1;
+  double shiftA = pieces[a].shift, shiftLast = 0;
+  int b = right;
+  double shiftB = pieces[b].shift;
+  long long usedB = 0;
+  while (a != -1 && b != -1) {
+    long long k = std::min(pieces[a].levels, pieces[b].levels - usedB);
+    const double mergedRight = pieces[b].right + shiftB + shift;
+    if (k == pieces[a].levels) {
+      pieces[a].right = mergedRight - shiftA;
+      last = a;
+      shiftLast = shiftA;
+      a = pieces[a].next;
+      if (a != -1)
+        shiftA += pieces[a].shift;
+    } else {
+      // The merged piece covers the first k levels of a; it takes a's shift so that both keep
+      // their x.
+      int m = newPiece(pieces[a].left, mergedRight - shiftA, k, a);
+      pieces[m].shift = pieces[a].shift;
+      pieces[a].shift = 0;
+      pieces[a].levels -= k;
+      if (last == -1)
+        head = m;
+      else
+        pieces[last].next = m;
+      last = m;
+      shiftLast = shiftA;
+    }
+    usedB += k;
+    if (usedB == pieces[b].levels) {
+      int next = pieces[b].next;
+      freePiece(b);
+      b = next;
+      if (b != -1)
+        shiftB += pieces[b].shift;
+      usedB = 0;
+    }
+  }
+  if (b != -1) {
+    // right is deeper: its rest hangs below, moved by the shift through one link.
+    pieces[b].levels -= usedB;
+    pieces[b].shift = shiftB + shift - shiftLast;
+    pieces[last].next = b;
+  }
+  return head;
+}
+
+void TreeReingoldAndTilfordExtended::TreePlace() {
+  const size_t n = order.size();
+  relativeX.assign(n, 0);
+  outline.assign(n, -1);
+  pieces.clear();
+  pieces.reserve(2 * n);
+  freePieces = -1;
+  // Children come after their parent in `order`, so a backward walk places them first.
+  for (size_t i = n; i-- > 0;) {
+    const double w = width[i];
+    const int first = childBegin[i], end = childBegin[i + 1];
+    if (first == end) {
+      outline[i] = newPiece(-w / 2, w / 2, 1, -1);
+      continue;
+    }
+    int merged = -1;
+    for (int k = first; k < end; ++k) {
+      const int child = childList[k];
+      int childOutline = outline[child];
+      outline[child] = -1;
+      if (childGap[k] > 1) // the edge keeps the child's width free on the levels it crosses
+        childOutline = repeatHead(childOutline, childGap[k] - 1);
+      const LR &top = pieces[childOutline];
+      double x = ((top.left + top.shift) + (top.right + top.shift)) / 2;
+      if (merged == -1) {
+        merged = childOutline;
+      } else {
+        double decal = calcDecal(merged, childOutline);
+        x += decal;
+        merged = mergeLRList(merged, childOutline, decal);
+      }
+      relativeX[child] = x;
+    }
+    const LR &top = pieces[merged];
+    const double p = ((top.left + top.shift) + (top.right + top.shift)) / 2;
+    outline[i] = newPiece(p - w / 2, p + w / 2, 1, merged);
+    for (int k = first; k < end; ++k)
+      relativeX[childList[k]] -= p;
+  }
+  relativeX[0] = 0;
+  pieces.clear();
+  outline.clear();
+}
+
+void TreeReingoldAndTilfordExtended::calcLayout(bool horizontal) {
+  const size_t n = order.size();
+  std::vector<double> x(n);
+  std::vector<Coord> position(n);
+  for (size_t i = 0; i < n; ++i) {
+    x[i] = (i == 0 ? 0 : x[parentOf[i]]) + relativeX[i];
+    const float px = static_cast<float>(x[i]);
+    const float py = static_cast<float>(-(bandTop[i] + bandHeight[i] / 2));
+    position[i] = horizontal ? Coord(-py, px, 0) : Coord(px, py, 0);
+  }
+  Iterator<node> *itN = graph->getAllNodes();
+  while (itN->hasNext()) {
+    node v = itN->next();
+    result->setNodeValue(v, position[placeOf.get(v.id)]);
+  }
+  delete itN;
+  if (!orthogonal)
+    return;
+  // Two bends per edge, on the lower edge of the band just above the target's level.
+  std::vector<Coord> bends(2);
+  Iterator<edge> *itE = graph->getAllEdges();
+  while (itE->hasNext()) {
+    edge e = itE->next();
+    const int s = placeOf.get(graph->getEdgeSource(e).id);
+    const int t = placeOf.get(graph->getEdgeTarget(e).id);
+    const float b = static_cast<float>(bandAbove[t]);
+    const float xs = static_cast<float>(x[s]), xt = static_cast<float>(x[t]);
+    if (horizontal) {
+      bends[0] = Coord(b, xs, 0);
+      bends[1] = Coord(b, xt, 0);
+    } else {
+      bends[0] = Coord(xs, -b, 0);
+      bends[1] = Coord(xt, -b, 0);
+    }
+    result->setEdgeValue(e, bends);
+  }
+  delete itE;
+}
+
+bool TreeReingoldAndTilfordExtended::run() {
+  bool boundingCircles = false;
+  readParameters(boundingCircles);
+  if (graph->nbNodes() == 0)
+    return true;
+  node root;
+  getSource(graph, root);
+  // check refuses these graphs; the tests here only keep the tables safe.
+  if (!root.isValid() || !buildTree(root))
+    return false;
+
+  // Bends of the laid-out edges are cleared; a property of an ancestor graph keeps the bends of
+  // the edges outside this graph.
+  if (result->getGraph() == graph)
+    result->setAllEdgeValue(std::vector<Coord>());
+  else {
+    Iterator<edge> *itE = graph->getAllEdges();
+    while (itE->hasNext())
+      result->setEdgeValue(itE->next(), std::vector<Coord>());
+    delete itE;
+  }
+
+  const size_t n = order.size();
+  width.assign(n, 0);
+  height.assign(n, 0);
+  const bool horizontal = orientation == "horizontal";
+  // The horizontal drawing is made as a vertical one with width and height exchanged, then
+  // turned. Bounding circles are squares in a table of the run's own, which the exchange leaves
+  // as they are.
+  const bool swapSizes = horizontal && !boundingCircles;
+  Iterator<node> *itN = graph->getAllNodes();
+  while (itN->hasNext()) {
+    node v = itN->next();
+    const int i = placeOf.get(v.id);
+    Size s = nodeSize->getNodeValue(v);
+    if (boundingCircles) {
+      double w = s.getW(), h = s.getH();
+      const float d = static_cast<float>(2 * std::sqrt(0.25 * w * w + 0.25 * h * h));
+      width[i] = height[i] = d;
+      continue;
+    }
+    if (swapSizes) {
+      nodeSize->setNodeValue(v, Size(s.getH(), s.getW(), s.getD()));
+      s = nodeSize->getNodeValue(v);
+    }
+    width[i] = s.getW();
+    height[i] = s.getH();
+  }
+  delete itN;
+
+  TreeLevelSizing();
+  TreePlace();
+  calcLayout(horizontal);
+
+  if (swapSizes) {
+    itN = graph->getAllNodes();
+    while (itN->hasNext()) {
+      node v = itN->next();
+      const Size s = nodeSize->getNodeValue(v);
+      nodeSize->setNodeValue(v, Size(s.getH(), s.getW(), s.getD()));
+    }
+    delete itN;
+  }
+  return true;
+}

@@ -1,0 +1,102 @@
+#ifndef DRAVON_LAYOUT_TREEREINGOLDANDTILFORDEXTENDED_H
+#define DRAVON_LAYOUT_TREEREINGOLDANDTILFORDEXTENDED_H
+#include <string>
+#include <vector>
+
+#include <ombrix/MutableContainer.h>
+#include <ombrix/PropertyAlgorithm.h>
+
+namespace obx {
+class IntegerProperty;
+class SizeProperty;
+}
+
+// "Hierarchical Tree (R-T Extended)": a tidy drawing of a rooted tree (Reingold and Tilford,
+// 1981) for nodes of any width and height. Every level is a horizontal band as tall as its
+// tallest node; bands follow one another downwards (towards -y) "layer spacing" apart and the
+// nodes of a level are centred on their band's middle line. Side by side, subtrees are packed as
+// closely as their per-level outlines allow, at least "node spacing" apart; a parent is centred
+// over the span of its children's top row. Children follow the graph's outgoing-edge order.
+// Extensions: integer edge lengths (a child "edgeLength" levels below its parent), bounding
+// circles in place of boxes, orthogonal edges with two bends, and a horizontal drawing (the
+// vertical one turned so that the tree grows towards +x).
+//
+// Parameters (declared default; preset used when the parameter set lacks the entry):
+//   "nodeSize" SizeProperty ("viewSize"), "edgeLength" IntegerProperty (none: every length 1),
+//   "orthogonal" bool (true), "use length" bool (false), "orientation" "vertical;horizontal;"
+//   (preset "horizontal"), "layer spacing" float (64), "node spacing" float (18),
+//   "bounding circles" bool (false). An entry of another type counts as absent.
+//
+// O(n + total outline walk): outlines keep one segment per run of levels and carry lazy
+// shifts, so merging two subtrees costs the depth of the shallower one (O(n) for trees without
+// edge lengths). Every walk is iterative; nothing recurses over the depth.
+class TreeReingoldAndTilfordExtended : public obx::LayoutAlgorithm {
+public:
+  explicit TreeReingoldAndTilfordExtended(const obx::PropertyContext &context);
+  ~TreeReingoldAndTilfordExtended() override;
+  bool run() override;
+  bool check(std::string &error) override;
+
+  // One piece of a subtree's outline: its leftmost and rightmost x over `levels` consecutive
+  // levels. An outline is a singly linked list of pieces from the subtree's top level down,
+  // stored in `pieces`. The x of a piece is left/right plus the sum of `shift` over the list
+  // from its head to the piece itself, so a whole tail moves by changing one shift.
+  struct LR {
+    double left;
+    double right;
+    double shift;
+    long long levels;
+    int next; // -1 ends the list
+  };
+
+private:
+  // Reads the parameters over the presets.
+  void readParameters(bool &boundingCircles);
+  // Lists the tree from its root (breadth first) with each node's children and edge lengths;
+  // false when the graph is not a tree reached from root.
+  bool buildTree(obx::node root);
+  // Level of every node and height of every level.
+  void TreeLevelSizing();
+  // Places every node relative to its parent, children before parents.
+  void TreePlace();
+  // The least shift to the right that keeps outline `right` nodeSpacing clear of `left` on
+  // every level both cover.
+  double calcDecal(int left, int right) const;
+  // Merges outline `right`, shifted by `shift`, into `left`; answers the head of the result.
+  // The pieces of `right` are used up.
+  int mergeLRList(int left, int right, double shift);
+  // Absolute x and y of every node, then the result's coordinates and bends.
+  void calcLayout(bool horizontal);
+
+  int newPiece(double left, double right, long long levels, int next);
+  void freePiece(int piece);
+  // Puts a piece with the left and right of the head piece in front of it.
+  int repeatHead(int head, long long levels);
+
+  obx::SizeProperty *nodeSize;
+  obx::IntegerProperty *edgeLength;
+  bool orthogonal;
+  bool useLength;
+  std::string orientation;
+  float layerSpacing;
+  float nodeSpacing;
+
+  // Per-run tables, indexed by the node's place in `order` (breadth first from the root).
+  std::vector<obx::node> order;
+  std::vector<int> parentOf;
+  std::vector<int> childBegin;     // children of i: childList[childBegin[i] .. childBegin[i + 1])
+  std::vector<int> childList;      // places of the children in outgoing-edge order
+  std::vector<long long> childGap; // levels between a child and its parent (1 without lengths)
+  std::vector<double> width, height;
+  std::vector<long long> nodeLevel;
+  std::vector<double> bandTop;      // depth below 0 of the upper edge of the node's band
+  std::vector<double> bandHeight;   // height of the node's band
+  std::vector<double> bandAbove;    // depth of the lower edge of the band just above the node's
+  std::vector<double> relativeX;    // x offset from the parent
+  std::vector<int> outline;         // outline head of each placed subtree
+  std::vector<LR> pieces;
+  int freePieces;
+  obx::MutableContainer<int> placeOf; // node id -> place in `order`, -1 for none
+};
+
+#endif
