@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <ombrix/PluginProgress.h>
+
+#include "RectanglePacking.h"
+#include "rectanglePackingFonctions.h"
+
+using obx::Rectangle;
+
+namespace {
+
+typedef std::array<float, 4> Corners;
+
+Rectangle<float> box(float width, float height) { return Rectangle<float>(5, 7, 5 + width, 7 + height); }
+
+Corners corners(const Rectangle<float> &r) { return {r[0][0], r[0][1], r[1][0], r[1][1]}; }
+
+std::vector<Corners> pack(std::vector<Rectangle<float>> boxes, const char *complexity,
+                          obx::PluginProgress *progress = nullptr) {
+  RectanglePackingLimitRectangles(boxes, complexity, progress);
+  std::vector<Corners> out;
+  for (const Rectangle<float> &r : boxes)
+    out.push_back(corners(r));
+  return out;
+}
+
+/// Records every progress call and answers `answer` from call number `from` on.
+class RecordingProgress : public obx::PluginProgress {
+public:
+  explicit RecordingProgress(int from = 0, obx::ProgressState answer = obx::OBX_CONTINUE) : from(from), answer(answer) {}
+  obx::ProgressState progress(int step, int max) override {
+    calls.push_back({step, max});
+    return static_cast<int>(calls.size()) >= from && from > 0 ? answer : obx::OBX_CONTINUE;
+  }
+  std::vector<std::array<int, 2>> calls;
+
+private:
+  int from;
+  obx::ProgressState answer;
+};
+
+TEST(RectanglePacking, KnownArrangements) {
+  struct Case {
+    const char *name;
+    const char *complexity;
+    std::vector<Rectangle<float>> boxes;
+    std::vector<Corners> expected;
+  };
+  const Case cases[] = {
+      {"OneBoxGoesToTheOrigin", "n5", {box(3, 2)}, {{0, 0, 3, 2}}},
+      // The first trial (new square first in both sequences) is never strictly beaten.
+      {"TwoEqualSquares", "n5", {box(4, 4), box(4, 4)}, {{4, 0, 8, 4}, {0, 0, 4, 4}}},
+      // Stacking the boxes gives 10 x 12, a ratio of 1.2 in single precision, which is above the
+      // threshold of 1.2: the squarer side-by-side trial (12 x 11) is kept despite its longer
+      // half-perimeter.
+      {"RatioOfOnePointTwoIsNotSquareEnough", "n5", {box(2, 1), box(10, 11)}, {{10, 0, 12, 1}, {0, 0, 10, 11}}},
+      {"NoFirstPhaseStartsAColumn", "none", {box(2, 3), box(1, 1), box(4, 1)}, {{0, 0, 2, 3}, {2, 0, 3, 1}, {2, 1, 6, 2}}},
+      {"WideBoxGetsARowOfItsOwn", "none", {box(1, 1), box(5, 1), box(2, 2)}, {{0, 0, 1, 1}, {0, 1, 5, 2}, {0, 2, 2, 4}}},
+      // k = 1: the first box forms the block; a full column closes and a row starts on top.
+      {"ColumnClosesThenRowStarts", "nlogn", {box(1, 1), box(5, 1), box(2, 2)}, {{0, 0, 1, 1}, {1, 0, 6, 1}, {0, 1, 2, 3}}},
+      // Squares of side 2 next to a 4 x 2 block: the block closes its column and opens a row.
+      {"RowsAndColumnsAlternateNearSquare", "", {box(2, 2), box(2, 2), box(2, 2), box(2, 2)},
+       {{0, 0, 2, 2}, {0, 2, 2, 4}, {2, 0, 4, 2}, {2, 2, 4, 4}}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(pack(c.boxes, c.complexity), c.expected);
+  }
+}
+
+TEST(RectanglePacking, EmptyVectorIsLeftAlone) {
+  std::vector<Rectangle<float>> none;
+  RecordingProgress progress;
+  RectanglePackingLimitRectangles(none, "n5", &progress);
+  EXPECT_TRUE(none.empty());
+}
+
+TEST(RectanglePacking, FirstPhaseSizeFollowsTheComplexityName) {
+  const char *names[] = {"n5", "n4logn", "n4", "n3logn", "n3", "n2logn", "n2", "nlogn", "n", "N5", "n5 ", "auto"};
+  struct Row {
+    int n;
+    std::vector<int> k;
+  };
+  const Row rows[] = {
+      {0, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {1, {1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 0, 0}},
+      {24, {24, 16, 12, 8, 6, 4, 3, 2, 1, 0, 0, 0}},
+      {25, {25, 16, 13, 8, 6, 4, 3, 2, 1, 0, 0, 0}},
+      {100, {100, 54, 39, 21, 15, 8, 6, 3, 2, 0, 0, 0}},
+      {5000, {5000, 1397, 910, 254, 165, 46, 30, 8, 5, 0, 0, 0}},
+  };
+  for (const Row &row : rows)
+    for (size_t i = 0; i < row.k.size(); ++i) {
+      RectanglePacking packing(row.n);
+      EXPECT_EQ(packing.calculOfNumberOptimalRepositionnedRectangles(names[i]), row.k[i])
+          << "n = " << row.n << ", " << names[i];
+    }
+  RectanglePacking packing(10);
+  EXPECT_EQ(packing.calculOfNumberOptimalRepositionnedRectangles(nullptr), 0);
+}
+
+TEST(RectanglePacking, AutomaticComplexityByCount) {
+  const std::pair<size_t, std::string> table[] = {
+      {0, "n5"},        {1, "n5"},        {24, "n5"},      {25, "n4logn"},  {49, "n4logn"}, {50, "n4"},
+      {99, "n4"},       {100, "n3logn"},  {149, "n3logn"}, {150, "n3"},      {249, "n3"},     {250, "n2logn"},
+      {499, "n2logn"},  {500, "n2"},      {999, "n2"},     {1000, "nlogn"},  {4999, "nlogn"}, {5000, "n"},
+      {1000000, "n"}};
+  for (const auto &row : table)
+    EXPECT_EQ(automaticPackingComplexity(row.first), row.second) << row.first;
+}
+
+TEST(RectanglePacking, StopDuringFirstPhaseLeavesEveryBoxAsGiven) {
+  const std::vector<Rectangle<float>> boxes = {box(1, 2), box(3, 1), box(2, 2), box(1, 1)};
+  std::vector<Corners> given;
+  for (const Rectangle<float> &r : boxes)
+    given.push_back(corners(r));
+  for (obx::ProgressState answer : {obx::OBX_STOP, obx::OBX_CANCEL})
+    for (int from : {1, 2, 4}) {
+      RecordingProgress progress(from, answer);
+      EXPECT_EQ(pack(boxes, "n5", &progress), given) << "stopped at placement " << from;
+      EXPECT_EQ(static_cast<int>(progress.calls.size()), from);
+    }
+}
+
+TEST(RectanglePacking, ReportsEachPlacementThenTheEnd) {
+  RecordingProgress progress;
+  pack({box(1, 1), box(2, 1), box(1, 3), box(1, 1), box(1, 1)}, "n2", &progress); // k = 1
+  EXPECT_EQ(progress.calls, (std::vector<std::array<int, 2>>{{1, 2}, {2, 2}}));
+}
+
+TEST(RectanglePacking, ZeroSizedBoxesArePlacedWithoutReadingUnsetPositions) {
+  // Every trial of an arrangement of zero extent counts as square.
+  const std::vector<Corners> placed = pack({box(0, 0), box(0, 0), box(0, 0)}, "n5");
+  for (const Corners &c : placed)
+    EXPECT_EQ(c, (Corners{0, 0, 0, 0}));
+  // Boxes of zero height but some width: the block is infinitely long and still packed.
+  const std::vector<Corners> flat = pack({box(2, 0), box(3, 0), box(1, 0)}, "n5");
+  for (size_t i = 0; i < flat.size(); ++i) {
+    EXPECT_TRUE(std::isfinite(flat[i][0]) && std::isfinite(flat[i][1]));
+    EXPECT_EQ(flat[i][3] - flat[i][1], 0.f);
+  }
+  // Sizes that are no numbers give no number a chance, but nothing breaks.
+  const std::vector<Corners> odd = pack({box(NAN, 1), box(1, INFINITY), box(1, 1)}, "n5");
+  EXPECT_EQ(odd.size(), 3u);
+}
+
+bool overlap(const Corners &a, const Corners &b) {
+  const float eps = 1e-3f;
+  return a[0] < b[2] - eps && b[0] < a[2] - eps && a[1] < b[3] - eps && b[1] < a[3] - eps;
+}
+
+TEST(RectanglePacking, RandomBoxSetsNeverOverlapAndKeepTheirSizes) {
+  std::mt19937 draw(20240601);
+  const char *complexities[] = {"n5", "n4logn", "n4", "n3logn", "n3", "n2logn", "n2", "nlogn", "n", "none"};
+  std::uniform_int_distribution<int> count(1, 40), pick(0, 9);
+  std::uniform_real_distribution<float> side(0.5f, 60.f);
+  for (int set = 0; set < 200; ++set) {
+    std::vector<Rectangle<float>> boxes;
+    const int n = count(draw);
+    for (int i = 0; i < n; ++i)
+      boxes.push_back(box(side(draw), side(draw)));
+    const char *complexity = complexities[pick(draw)];
+    const std::vector<Corners> placed = pack(boxes, complexity);
+    SCOPED_TRACE("set " + std::to_string(set) + ", " + complexity);
+    for (int i = 0; i < n; ++i) {
+      const Corners given = corners(boxes[i]);
+      EXPECT_NEAR(placed[i][2] - placed[i][0], given[2] - given[0], 1e-3f * (given[2] - given[0]) + 1e-4f);
+      EXPECT_NEAR(placed[i][3] - placed[i][1], given[3] - given[1], 1e-3f * (given[3] - given[1]) + 1e-4f);
+      EXPECT_GE(placed[i][0], 0.f);
+      EXPECT_GE(placed[i][1], 0.f);
+      for (int j = 0; j < i; ++j)
+        ASSERT_FALSE(overlap(placed[i], placed[j])) << "boxes " << j << " and " << i;
+    }
+  }
+}
+
+} // namespace
