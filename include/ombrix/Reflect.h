@@ -2,10 +2,12 @@
 #define OBX_REFLECT_H
 #include <list>
 #include <map>
+#include <set>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
+#include <vector>
 
 #include "Iterator.h"
 #include "PropertyInterface.h"
@@ -14,17 +16,64 @@ namespace obx {
 
 class Graph;
 
-/// The type tag of a value type: its mangled run-time type name, with fixed texts where g++'s own
-/// name differs from the one the system uses ("Ss" for a text string).
+class DataSet;
+class StringCollection;
+class Color;
+class PropertyInterface;
+class DoubleProperty;
+class IntegerProperty;
+class BooleanProperty;
+class SizeProperty;
+class ColorProperty;
+class StringProperty;
+class LayoutProperty;
+class GraphProperty;
+
+/// The type tag of a value type: a fixed text for every type that parameter sets and parameter
+/// declarations carry (the table below, independent of the compiler's own names: g++ 12 names a
+/// text string and the reaction map differently), and the mangled run-time type name for any
+/// other type. A pointer's tag is "P" before its pointee's, "PK" for a pointer to const.
 template <typename T> struct TypeTag {
   static std::string name() { return typeid(T).name(); }
-};
-template <> struct TypeTag<std::string> {
-  static std::string name() { return "Ss"; }
 };
 template <typename T> struct TypeTag<T *> {
   static std::string name() { return "P" + TypeTag<T>::name(); }
 };
+template <typename T> struct TypeTag<const T *> {
+  static std::string name() { return "PK" + TypeTag<T>::name(); }
+};
+
+/// The reaction map: a reaction node to the set of species nodes on one side of it. Ordered by
+/// node id so that every run that walks it is reproducible.
+typedef std::map<node, std::set<node>> ReactionMap;
+
+#define OBX_TYPE_TAG(Type, Tag)                                                                      \
+  template <> struct TypeTag<Type> {                                                                 \
+    static std::string name() { return Tag; }                                                        \
+  };
+OBX_TYPE_TAG(bool, "b")
+OBX_TYPE_TAG(int, "i")
+OBX_TYPE_TAG(unsigned int, "j")
+OBX_TYPE_TAG(float, "f")
+OBX_TYPE_TAG(double, "d")
+OBX_TYPE_TAG(std::string, "Ss")
+OBX_TYPE_TAG(std::vector<node>, "St6vectorIN3obx4nodeESaIS1_EE")
+OBX_TYPE_TAG(std::vector<edge>, "St6vectorIN3obx4edgeESaIS1_EE")
+OBX_TYPE_TAG(ReactionMap, "N9__gnu_cxx8hash_mapIN3obx4nodeENS_8hash_setIS2_NS_4hashIS2_EESt8equal_toIS2_ESaIS2_EEES5_S7_SaIS9_EEE")
+OBX_TYPE_TAG(DataSet, "N3obx7DataSetE")
+OBX_TYPE_TAG(StringCollection, "N3obx16StringCollectionE")
+OBX_TYPE_TAG(Color, "N3obx5ColorE")
+OBX_TYPE_TAG(Graph, "N3obx5GraphE")
+OBX_TYPE_TAG(PropertyInterface, "N3obx17PropertyInterfaceE")
+OBX_TYPE_TAG(DoubleProperty, "N3obx14DoublePropertyE")
+OBX_TYPE_TAG(IntegerProperty, "N3obx15IntegerPropertyE")
+OBX_TYPE_TAG(BooleanProperty, "N3obx15BooleanPropertyE")
+OBX_TYPE_TAG(SizeProperty, "N3obx12SizePropertyE")
+OBX_TYPE_TAG(ColorProperty, "N3obx13ColorPropertyE")
+OBX_TYPE_TAG(StringProperty, "N3obx14StringPropertyE")
+OBX_TYPE_TAG(LayoutProperty, "N3obx14LayoutPropertyE")
+OBX_TYPE_TAG(GraphProperty, "N3obx13GraphPropertyE")
+#undef OBX_TYPE_TAG
 
 /// One stored value: untyped storage owned by the entry, with the tag of its type.
 struct DataType {

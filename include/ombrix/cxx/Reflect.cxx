@@ -7,7 +7,7 @@ template <typename T> obx::DataType *obx::DataType::make(const T &v) {
   if constexpr (std::is_pointer<T>::value) {
     typedef typename std::remove_cv<typename std::remove_pointer<T>::type>::type Pointee;
     if constexpr (std::is_class<Pointee>::value && std::is_base_of<PropertyInterface, Pointee>::value)
-      dt->propertyFn = [](void *p) -> PropertyInterface * { return *static_cast<T *>(p); };
+      dt->propertyFn = [](void *p) -> PropertyInterface * { return const_cast<Pointee *>(*static_cast<T *>(p)); };
   }
   return dt;
 }
