@@ -12,10 +12,20 @@ class Observable;
 /// set of every observable that notified meanwhile.
 class Observer {
 public:
+  Observer() {}
+  /// A copy watches nothing.
+  Observer(const Observer &) {}
+  Observer &operator=(const Observer &) { return *this; }
+  /// Detaches the observer from everything it watches.
   virtual ~Observer();
   virtual void update(std::set<Observable *>::iterator begin, std::set<Observable *>::iterator end) = 0;
   /// The observable is being destroyed; the observer is detached from it afterwards.
   virtual void observableDestroyed(Observable *) {}
+
+private:
+  // What this observer watches, so that neither side is left pointing to the other once gone.
+  std::vector<Observable *> observed;
+  friend class Observable;
 };
 
 /// Something that observers can watch. Observers are called in the order they were added; an
@@ -23,8 +33,10 @@ public:
 class Observable {
 public:
   Observable() {}
+  /// A copy has no observers.
   Observable(const Observable &) {}
   Observable &operator=(const Observable &) { return *this; }
+  /// Detaches every observer (without telling them: notifyDestroy does that).
   virtual ~Observable();
 
   void addObserver(Observer *);

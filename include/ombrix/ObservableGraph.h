@@ -9,16 +9,28 @@ namespace obx {
 
 class Graph;
 
+class ObservableGraph;
+
 /// Told of changes to a graph's structure; every operation does nothing unless overridden.
+/// An observer destroyed while it still watches graphs is detached from them.
 class GraphObserver {
 public:
-  virtual ~GraphObserver() {}
+  GraphObserver() {}
+  /// A copy watches no graph.
+  GraphObserver(const GraphObserver &) {}
+  GraphObserver &operator=(const GraphObserver &) { return *this; }
+  virtual ~GraphObserver();
   virtual void addNode(Graph *, const node) {}
   virtual void addEdge(Graph *, const edge) {}
   virtual void delNode(Graph *, const node) {}
   virtual void delEdge(Graph *, const edge) {}
   virtual void reverseEdge(Graph *, const edge) {}
   virtual void destroy(Graph *) {}
+
+private:
+  // The graphs watched, so that neither side is left pointing to the other once gone.
+  std::vector<const ObservableGraph *> observedGraphs;
+  friend class ObservableGraph;
 };
 
 /// The graph side of GraphObserver. Notifications are delivered at once, in the order the
@@ -42,6 +54,7 @@ protected:
 private:
   template <class F> void forEachObserver(F f);
   mutable std::vector<GraphObserver *> observers;
+  friend class GraphObserver;
 };
 
 } // namespace obx

@@ -30,6 +30,16 @@ struct HeldNotifications {
         if (p.first == o)
           p.first = nullptr;
   }
+  /// The observer stopped watching the observable: what it was owed from it is dropped.
+  void forgetPair(Observer *o, Observable *obs) {
+    for (auto &p : pending)
+      if (p.first == o)
+        p.second.erase(obs);
+    for (Batch *b : delivering)
+      for (auto &p : *b)
+        if (p.first == o)
+          p.second.erase(obs);
+  }
   void forgetObservable(Observable *obs) {
     for (auto &p : pending)
       p.second.erase(obs);
@@ -45,24 +55,49 @@ HeldNotifications &held() {
 }
 } // namespace
 
+namespace {
+template <class T> void eraseOne(std::vector<T *> &v, T *x) {
+  auto it = std::find(v.begin(), v.end(), x);
+  if (it != v.end())
+    v.erase(it);
+}
+} // namespace
+
 Observer::~Observer() {
+  for (Observable *o : observed)
+    eraseOne(o->observers, static_cast<Observer *>(this));
+  observed.clear();
   held().forgetObserver(this);
 }
 
 Observable::~Observable() {
+  for (Observer *o : observers)
+    eraseOne(o->observed, static_cast<Observable *>(this));
+  observers.clear();
   held().forgetObservable(this);
 }
 
 void Observable::addObserver(Observer *obs) {
-  if (std::find(observers.begin(), observers.end(), obs) == observers.end())
-    observers.push_back(obs);
+  if (obs == nullptr || std::find(observers.begin(), observers.end(), obs) != observers.end())
+    return;
+  observers.push_back(obs);
+  obs->observed.push_back(this);
 }
 
 void Observable::removeObserver(Observer *obs) {
-  observers.erase(std::remove(observers.begin(), observers.end(), obs), observers.end());
+  auto it = std::find(observers.begin(), observers.end(), obs);
+  if (it == observers.end())
+    return;
+  observers.erase(it);
+  eraseOne(obs->observed, static_cast<Observable *>(this));
+  held().forgetPair(obs, this);
 }
 
-void Observable::removeObservers() { observers.clear(); }
+void Observable::removeObservers() {
+  for (Observer *o : observers)
+    eraseOne(o->observed, static_cast<Observable *>(this));
+  observers.clear();
+}
 
 void Observable::notifyObservers() {
   if (observers.empty())
@@ -91,7 +126,7 @@ void Observable::notifyDestroy() {
       continue;
     o->observableDestroyed(this);
   }
-  observers.clear();
+  removeObservers();
   held().forgetObservable(this);
 }
 

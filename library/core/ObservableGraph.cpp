@@ -4,18 +4,41 @@
 
 namespace obx {
 
-ObservableGraph::~ObservableGraph() {}
+namespace {
+template <class T> void eraseOne(std::vector<T *> &v, T *x) {
+  auto it = std::find(v.begin(), v.end(), x);
+  if (it != v.end())
+    v.erase(it);
+}
+} // namespace
+
+GraphObserver::~GraphObserver() {
+  for (const ObservableGraph *g : observedGraphs)
+    eraseOne(g->observers, this);
+}
+
+ObservableGraph::~ObservableGraph() { removeGraphObservers(); }
 
 void ObservableGraph::addGraphObserver(GraphObserver *obs) const {
-  if (std::find(observers.begin(), observers.end(), obs) == observers.end())
-    observers.push_back(obs);
+  if (obs == nullptr || std::find(observers.begin(), observers.end(), obs) != observers.end())
+    return;
+  observers.push_back(obs);
+  obs->observedGraphs.push_back(this);
 }
 
 void ObservableGraph::removeGraphObserver(GraphObserver *obs) const {
-  observers.erase(std::remove(observers.begin(), observers.end(), obs), observers.end());
+  auto it = std::find(observers.begin(), observers.end(), obs);
+  if (it == observers.end())
+    return;
+  observers.erase(it);
+  eraseOne(obs->observedGraphs, static_cast<const ObservableGraph *>(this));
 }
 
-void ObservableGraph::removeGraphObservers() const { observers.clear(); }
+void ObservableGraph::removeGraphObservers() const {
+  for (GraphObserver *o : observers)
+    eraseOne(o->observedGraphs, static_cast<const ObservableGraph *>(this));
+  observers.clear();
+}
 
 template <class F> void ObservableGraph::forEachObserver(F f) {
   if (observers.empty())
