@@ -12,6 +12,8 @@ namespace obx {
 class DoubleProperty : public AbstractProperty<DoubleType, DoubleType, DoubleAlgorithm>, private GraphObserver {
 public:
   explicit DoubleProperty(Graph *g);
+  // A copy would share the graphs the cache watches without watching them.
+  DoubleProperty(const DoubleProperty &) = delete;
   ~DoubleProperty() override;
   std::string getTypename() const override { return "double"; }
   PropertyInterface *clonePrototype(Graph *g, const std::string &name) override;

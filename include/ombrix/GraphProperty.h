@@ -14,7 +14,14 @@ class GraphProperty : public AbstractProperty<GraphType, GraphType, PropertyAlgo
                       private GraphObserver {
 public:
   explicit GraphProperty(Graph *g);
+  // A copy would share the watched graphs without watching them.
+  GraphProperty(const GraphProperty &) = delete;
   ~GraphProperty() override;
+  /// Copies the values as every property does; the watched graphs follow through the hooks.
+  GraphProperty &operator=(GraphProperty &prop) {
+    AbstractProperty<GraphType, GraphType, PropertyAlgorithm<GraphType, GraphType>>::operator=(prop);
+    return *this;
+  }
   std::string getTypename() const override { return "graph"; }
   PropertyInterface *clonePrototype(Graph *g, const std::string &name) override;
 

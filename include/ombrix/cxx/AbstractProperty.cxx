@@ -115,6 +115,15 @@ obx::AbstractProperty<Tnode, Tedge, TPROPERTY>::operator=(AbstractProperty &prop
   if (ownerGraph == nullptr)
     ownerGraph = prop.ownerGraph;
   Graph *source = prop.ownerGraph;
+  if (source == nullptr) {
+    // A source of no graph holds no element: only the defaults of two graph-less properties go.
+    if (ownerGraph == nullptr) {
+      setAllNodeValue(prop.getNodeDefaultValue());
+      setAllEdgeValue(prop.getEdgeDefaultValue());
+    }
+    afterCopy(&prop);
+    return *this;
+  }
   // Every value of the source is read before the first write here.
   MutableContainer<NodeValue> nodeTmp;
   MutableContainer<EdgeValue> edgeTmp;
