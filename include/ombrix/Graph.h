@@ -23,15 +23,23 @@ class PropertyInterface;
 /// sub-graph belongs to all its ancestors: addNode and addEdge on a sub-graph add to every
 /// ancestor too; delNode and delEdge remove from this graph and its descendants (not from its
 /// ancestors); the "...Everywhere" forms remove from the whole hierarchy. Loops and parallel
-/// edges are allowed. Operations given an element that the graph does not hold change nothing.
+/// edges are allowed. Operations given an element that the graph does not hold change nothing
+/// (queries answer the invalid element, 0 or an empty iterator). A hierarchy holds at most
+/// 2^31 - 1 nodes: beyond, addNode answers the invalid node.
 ///
 /// Orders (fixed and reproducible):
 /// - getAllNodes and getAllEdges yield the elements in the order they joined this graph
 ///   (for the root: ascending id); removals keep the order of the rest.
 /// - A node's incident edges (getIncidentEdges) come in the node's edge order: the order the edges
-///   were created, unless reorderEdges changed it; a loop appears twice. getOutgoingEdges,
-///   getIncomingEdges and the neighbour queries follow the same order, restricted to this graph.
-/// - getDirectSubGraphs yields the sub-graphs in creation order.
+///   were created, unless reorderEdges changed it (the order is shared by the whole hierarchy);
+///   a loop appears twice, its outgoing end first. getOutgoingEdges, getIncomingEdges and the
+///   neighbour queries follow the same order, restricted to this graph; a loop counts once as
+///   outgoing and once as incoming.
+/// - getDirectSubGraphs yields the sub-graphs in creation order; removeSubGraph puts the removed
+///   graph's own sub-graphs in its place, in their order.
+/// - Notifications: an addition reaches the root first, then each graph down to the one asked;
+///   a removal reaches the deepest graphs first (children before their parent); a removed node's
+///   edges are removed before it.
 ///
 /// Properties are found by name in this graph, else in its ancestors (getProperty). Iterators
 /// handed out belong to the caller; they must not be used after the graph changes, except the
