@@ -109,6 +109,8 @@ bool TreeReingoldAndTilfordExtended::buildTree(node root) {
   placeOf.set(root.id, 0);
   for (size_t i = 0; i < order.size(); ++i) {
     childBegin.push_back(static_cast<int>(childList.size()));
+    if (graph->outDegree(order[i]) == 0) // leaves are half the tree: no iterator for them
+      continue;
     Iterator<edge> *it = graph->getOutgoingEdges(order[i]);
     while (it->hasNext()) {
       edge e = it->next();

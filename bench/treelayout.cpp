@@ -1,0 +1,120 @@
+// "Hierarchical Tree (R-T Extended)" beside igraph's Reingold-Tilford layout on the same trees:
+// seeded random recursive trees and caterpillars (a spine with one leaf per spine node, the leaf
+// listed first) of 10^3 to 10^5 nodes. Both place unit-spaced points: our nodes are 1 wide with
+// "node spacing" 0, so neighbouring centres are at least 1 apart, as igraph's are. Counters:
+// "width" is the spread of the node centres' x. Our run is the whole plug-in call as the
+// hierarchical drawing makes it (tree check, vertical, orthogonal bends written).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+#include <igraph.h>
+
+#include <ombrix/ombrix.h>
+
+using namespace obx;
+
+namespace {
+
+enum Family { RANDOM_TREE = 0, CATERPILLAR = 1 };
+
+// parent[i] < i for every node but the root (node 0); children in ascending order.
+std::vector<int> makeTree(Family family, int n) {
+  std::vector<int> parent(n, -1);
+  if (family == RANDOM_TREE) {
+    std::mt19937 random(12345u + n);
+    for (int i = 1; i < n; ++i)
+      parent[i] = std::uniform_int_distribution<int>(0, i - 1)(random);
+    return parent;
+  }
+  int spine = 0;
+  for (int i = 1; i + 1 < n; i += 2) {
+    parent[i] = spine; // the leaf
+    parent[i + 1] = spine;
+    spine = i + 1;
+  }
+  if (n > 1 && parent[n - 1] == -1)
+    parent[n - 1] = spine;
+  return parent;
+}
+
+void BM_RTExtended(benchmark::State &state) {
+  const Family family = static_cast<Family>(state.range(0));
+  const int n = static_cast<int>(state.range(1));
+  const std::vector<int> parent = makeTree(family, n);
+  Graph *graph = newGraph();
+  std::vector<node> nodes;
+  for (int i = 0; i < n; ++i) {
+    nodes.push_back(graph->addNode());
+    if (i > 0)
+      graph->addEdge(nodes[parent[i]], nodes[i]);
+  }
+  LayoutProperty *layout = graph->getLocalProperty<LayoutProperty>("viewLayout");
+  SizeProperty *sizes = graph->getLocalProperty<SizeProperty>("viewSize");
+  DataSet ds;
+  ds.set("nodeSize", sizes);
+  ds.set("layer spacing", 1.f);
+  ds.set("node spacing", 0.f);
+  ds.set("use length", false);
+  ds.set("orientation", StringCollection("vertical;horizontal;"));
+  ds.set("ortogonal", false);
+  std::string message;
+  for (auto _ : state) {
+    if (!graph->computeProperty("Hierarchical Tree (R-T Extended)", layout, message, nullptr, &ds))
+      state.SkipWithError(message.c_str());
+  }
+  float minX = 0, maxX = 0;
+  for (node v : nodes) {
+    minX = std::min(minX, layout->getNodeValue(v).getX());
+    maxX = std::max(maxX, layout->getNodeValue(v).getX());
+  }
+  state.counters["width"] = maxX - minX;
+  delete graph;
+}
+
+void BM_IgraphReingoldTilford(benchmark::State &state) {
+  const Family family = static_cast<Family>(state.range(0));
+  const int n = static_cast<int>(state.range(1));
+  const std::vector<int> parent = makeTree(family, n);
+  igraph_vector_int_t edges;
+  igraph_vector_int_init(&edges, 2 * (n - 1));
+  for (int i = 1; i < n; ++i) {
+    VECTOR(edges)[2 * (i - 1)] = parent[i];
+    VECTOR(edges)[2 * (i - 1) + 1] = i;
+  }
+  igraph_t graph;
+  igraph_create(&graph, &edges, n, IGRAPH_DIRECTED);
+  igraph_vector_int_t roots;
+  igraph_vector_int_init(&roots, 1);
+  VECTOR(roots)[0] = 0;
+  igraph_matrix_t result;
+  igraph_matrix_init(&result, 0, 0);
+  for (auto _ : state)
+    igraph_layout_reingold_tilford(&graph, &result, IGRAPH_OUT, &roots, nullptr);
+  double minX = 0, maxX = 0;
+  for (int i = 0; i < n; ++i) {
+    minX = std::min(minX, MATRIX(result, i, 0));
+    maxX = std::max(maxX, MATRIX(result, i, 0));
+  }
+  state.counters["width"] = maxX - minX;
+  igraph_matrix_destroy(&result);
+  igraph_vector_int_destroy(&roots);
+  igraph_destroy(&graph);
+  igraph_vector_int_destroy(&edges);
+}
+
+void treeCases(benchmark::internal::Benchmark *b) {
+  for (int family : {RANDOM_TREE, CATERPILLAR})
+    for (int n : {1000, 10000, 100000})
+      b->Args({family, n});
+  b->ArgNames({"caterpillar", "n"})->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_RTExtended)->Apply(treeCases);
+BENCHMARK(BM_IgraphReingoldTilford)->Apply(treeCases);
+
+} // namespace
+
+BENCHMARK_MAIN();
