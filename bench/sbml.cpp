@@ -6,12 +6,12 @@
 //   Libsbml/<model>      libsbml's readSBML of the file (the document object model of SBML's
 //                        reference library), document deleted afterwards.
 //
-// Time: the median of 5 repetitions. Memory: each case runs once more in a forked child, which
-// reports the growth of its peak resident set (getrusage ru_maxrss after the work minus before
-// it); counter peak_MB. At the end, the reader's time is given as a ratio to each peer.
+// Time: the median of 5 repetitions. Memory: each case runs once more in a fresh process of this
+// program, which reports its peak resident set during the work less its resident set before it
+// (Linux's VmHWM, reset first, and VmRSS); counter peak_MB. At the end, the reader's time is given
+// as a ratio to each peer's.
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -70,34 +70,62 @@ size_t libsbmlOnce(const std::string &path) {
 
 typedef size_t (*Work)(const std::string &);
 
-// Growth of the peak resident set, in MB, of one run of the work in a forked child.
-double peakGrowthMB(Work work, const std::string &path) {
+const std::map<std::string, Work> &works() {
+  static const std::map<std::string, Work> table = {
+      {"SBMLImport", &importOnce}, {"Libxml2Stream", &streamOnce}, {"Libsbml", &libsbmlOnce}};
+  return table;
+}
+
+// A line of /proc/self/status ("VmRSS", "VmHWM"), in kB.
+long statusKB(const char *field) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  const std::string prefix = std::string(field) + ":";
+  while (std::getline(in, line))
+    if (line.compare(0, prefix.size(), prefix) == 0)
+      return atol(line.c_str() + prefix.size());
+  return -1;
+}
+
+// In a fresh process (the program itself, started with "--peak-of <case> <file>"): runs the work
+// once and prints its peak resident set less the resident set before it, in MB. The high-water
+// mark is reset first, so that what start-up touched and freed does not hide the work's peak.
+int measurePeak(const std::string &kind, const std::string &path) {
+  std::ofstream("/proc/self/clear_refs") << "5";
+  const long before = statusKB("VmRSS");
+  benchmark::DoNotOptimize(works().at(kind)(path));
+  const long peak = statusKB("VmHWM");
+  printf("%f\n", (peak - before) / 1024.0);
+  return before >= 0 && peak >= 0 ? 0 : 1;
+}
+
+// Growth of the peak resident set, in MB, of one run of the work in a fresh process: a forked
+// child would reuse the memory this process has already freed and show too little.
+double peakGrowthMB(const std::string &kind, const std::string &path) {
   int fds[2];
   if (pipe(fds) != 0)
     return -1;
   const pid_t child = fork();
   if (child == 0) {
+    dup2(fds[1], STDOUT_FILENO);
     close(fds[0]);
-    struct rusage before, after;
-    getrusage(RUSAGE_SELF, &before);
-    benchmark::DoNotOptimize(work(path));
-    getrusage(RUSAGE_SELF, &after);
-    const double grown = (after.ru_maxrss - before.ru_maxrss) / 1024.0;
-    if (write(fds[1], &grown, sizeof grown) != sizeof grown)
-      _exit(1);
-    _exit(0);
+    close(fds[1]);
+    const char *args[] = {"bench_sbml", "--peak-of", kind.c_str(), path.c_str(), nullptr};
+    execv("/proc/self/exe", const_cast<char *const *>(args));
+    _exit(127);
   }
   close(fds[1]);
-  double grown = -1;
-  if (read(fds[0], &grown, sizeof grown) != sizeof grown)
-    grown = -1;
+  char text[64] = {0};
+  const ssize_t got = read(fds[0], text, sizeof text - 1);
   close(fds[0]);
-  waitpid(child, nullptr, 0);
-  return grown;
+  int status = 0;
+  waitpid(child, &status, 0);
+  return got > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? atof(text) : -1;
 }
 
-void runCase(benchmark::State &state, Work work, const std::string &path) {
-  const double peak = peakGrowthMB(work, path);
+void runCase(benchmark::State &state, const std::string &kind, const std::string &path) {
+  const Work work = works().at(kind);
+  const double peak = peakGrowthMB(kind, path);
   for (auto _ : state)
     benchmark::DoNotOptimize(work(path));
   state.counters["peak_MB"] = peak;
@@ -136,17 +164,16 @@ private:
 
 int main(int argc, char **argv) {
   xmlInitParser();
+  if (argc == 4 && std::string(argv[1]) == "--peak-of")
+    return measurePeak(argv[2], argv[3]);
   for (const char *file : models) {
     const std::string path = modelPath(file), model = shortName(file);
-    for (auto entry : {std::make_pair("SBMLImport/", &importOnce), std::make_pair("Libxml2Stream/", &streamOnce),
-                       std::make_pair("Libsbml/", &libsbmlOnce)}) {
-      Work work = entry.second;
-      benchmark::RegisterBenchmark((entry.first + model).c_str(),
-                                   [work, path](benchmark::State &state) { runCase(state, work, path); })
+    for (const std::string kind : {"SBMLImport", "Libxml2Stream", "Libsbml"})
+      benchmark::RegisterBenchmark((kind + "/" + model).c_str(),
+                                   [kind, path](benchmark::State &state) { runCase(state, kind, path); })
           ->Unit(benchmark::kMillisecond)
           ->Repetitions(5)
           ->ReportAggregatesOnly(true);
-    }
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv))
