@@ -1,0 +1,100 @@
+#ifndef OBX_GRAPHFILEFORMAT_H
+#define OBX_GRAPHFILEFORMAT_H
+// Internal: what the graph file's writer and reader share.
+//
+// Version 1, one record per line, fields separated by one blank; names are escaped so that they
+// hold no blank, texts at the end of a line may:
+//   OBX-GRAPH 1
+//   nodes <n>                          then lines "<a>" or "<a> <b>": ascending runs of root node ids
+//   edges <m>                          then m lines "<source> <target>", the id following the last
+//                                      one, or "@<id> <source> <target>"
+//   nextids <node> <edge> <graph>      the ids handed out next
+//   edgeorders <k>                     then k lines "<node> <edge>...": a node's whole edge order,
+//                                      for nodes whose order is not ascending ids
+//   graphs <k>                         then per sub-graph, parents first, in tree order:
+//     graph <id> <parent> <n> <m>      then runs of node ids, then runs of edge ids, in the
+//                                      sub-graph's own orders
+//   attributes <graph> <k>             then k lines "<type> <name> <value>"
+//   property <graph> <kind> <name>     then "nodedefault <v>", "edgedefault <v>",
+//                                      "nodevalues <k>" and k lines "<id> <v>",
+//                                      "edgevalues <k>" and k lines "<id> <v>"
+//   end
+// The root is graph 0. Values: numbers in their shortest exact decimal form ("inf", "nan" too),
+// bool 0/1, vectors as blank-separated components, a bend list as its length then the
+// coordinates, a graph as its id or "-" for none, texts escaped.
+#include <string>
+#include <string_view>
+
+namespace obx {
+namespace graphfile {
+
+constexpr const char *MAGIC = "OBX-GRAPH";
+constexpr unsigned VERSION = 1;
+
+/// Ids may run ahead of the elements listed by at most this factor plus SLACK, so that a file
+/// cannot make the reader allocate for ids it does not hold.
+constexpr unsigned long long SPARSENESS = 16;
+constexpr unsigned long long SLACK = 1u << 20;
+/// Longest line accepted.
+constexpr size_t MAX_LINE = 64u << 20;
+
+/// Backslash escapes: "\\", "\n", "\r", and, when blanks is true, "\s" for a blank.
+inline void escape(std::string &out, std::string_view text, bool blanks) {
+  for (char c : text) {
+    switch (c) {
+    case '\\':
+      out += "\\\\";
+      break;
+    case '\n':
+      out += "\\n";
+      break;
+    case '\r':
+      out += "\\r";
+      break;
+    case ' ':
+      if (blanks)
+        out += "\\s";
+      else
+        out += ' ';
+      break;
+    default:
+      out += c;
+    }
+  }
+}
+
+/// False for an unknown escape or a lone backslash at the end.
+inline bool unescape(std::string_view text, std::string &out) {
+  out.clear();
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c != '\\') {
+      out += c;
+      continue;
+    }
+    if (++i == text.size())
+      return false;
+    switch (text[i]) {
+    case '\\':
+      out += '\\';
+      break;
+    case 'n':
+      out += '\n';
+      break;
+    case 'r':
+      out += '\r';
+      break;
+    case 's':
+      out += ' ';
+      break;
+    default:
+      return false;
+    }
+  }
+  return true;
+}
+
+} // namespace graphfile
+} // namespace obx
+#endif

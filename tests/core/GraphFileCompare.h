@@ -1,0 +1,185 @@
+#ifndef OBX_TESTS_GRAPHFILECOMPARE_H
+#define OBX_TESTS_GRAPHFILECOMPARE_H
+// Element-by-element, order-by-order comparison of two graph hierarchies, and a hierarchy that
+// uses everything the graph file holds.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <ombrix/BooleanProperty.h>
+#include <ombrix/ColorProperty.h>
+#include <ombrix/DoubleProperty.h>
+#include <ombrix/GraphProperty.h>
+#include <ombrix/IntegerProperty.h>
+#include <ombrix/LayoutProperty.h>
+#include <ombrix/MetaNode.h>
+#include <ombrix/SizeProperty.h>
+#include <ombrix/StringProperty.h>
+
+#include "TinyGraphs.h"
+
+namespace filecheck {
+
+using namespace obx;
+
+inline std::vector<Graph *> preOrder(Graph *top) {
+  std::vector<Graph *> out, stack{top};
+  while (!stack.empty()) {
+    Graph *g = stack.back();
+    stack.pop_back();
+    out.push_back(g);
+    std::vector<Graph *> children;
+    Iterator<Graph *> *it = g->getDirectSubGraphs();
+    while (it->hasNext())
+      children.push_back(it->next());
+    delete it;
+    stack.insert(stack.end(), children.rbegin(), children.rend());
+  }
+  return out;
+}
+
+inline std::vector<std::string> names(Iterator<std::string> *it) {
+  std::vector<std::string> out;
+  while (it->hasNext())
+    out.push_back(it->next());
+  delete it;
+  return out;
+}
+
+inline std::vector<std::pair<std::string, std::string>> attributes(const Graph *g) {
+  std::vector<std::pair<std::string, std::string>> out;
+  Iterator<std::pair<std::string, DataType *>> *it = g->getAttributeSet().getValues();
+  while (it->hasNext()) {
+    auto p = it->next();
+    out.push_back({p.first, p.second->typeName});
+  }
+  delete it;
+  return out;
+}
+
+/// The two hierarchies hold the same elements, orders, attributes and properties. Sub-graphs
+/// are matched by position in the tree and must carry the same ids.
+inline void expectSameHierarchy(Graph *a, Graph *b) {
+  std::vector<Graph *> ta = preOrder(a), tb = preOrder(b);
+  ASSERT_EQ(ta.size(), tb.size());
+  for (size_t i = 0; i < ta.size(); ++i) {
+    Graph *ga = ta[i], *gb = tb[i];
+    SCOPED_TRACE("graph " + std::to_string(ga->getId()) + " \"" + ga->getName() + "\"");
+    if (i > 0) {
+      EXPECT_EQ(ga->getId(), gb->getId());
+    }
+    EXPECT_EQ(ga->getName(), gb->getName());
+    EXPECT_EQ(attributes(ga), attributes(gb));
+    std::vector<node> na = tiny::nodesOf(ga), nb = tiny::nodesOf(gb);
+    std::vector<edge> ea = tiny::edgesOf(ga), eb = tiny::edgesOf(gb);
+    EXPECT_EQ(na, nb);
+    EXPECT_EQ(ea, eb);
+    for (edge e : ea) {
+      EXPECT_EQ(ga->getEdgeSource(e), gb->getEdgeSource(e));
+      EXPECT_EQ(ga->getEdgeTarget(e), gb->getEdgeTarget(e));
+    }
+    for (node n : na) {
+      std::vector<edge> ia, ib;
+      Iterator<edge> *it = ga->getIncidentEdges(n);
+      while (it->hasNext())
+        ia.push_back(it->next());
+      delete it;
+      it = gb->getIncidentEdges(n);
+      while (it->hasNext())
+        ib.push_back(it->next());
+      delete it;
+      EXPECT_EQ(ia, ib) << "edge order of node " << n.id;
+    }
+    std::vector<std::string> pa = names(ga->getLocalProperties()), pb = names(gb->getLocalProperties());
+    ASSERT_EQ(pa, pb);
+    for (const std::string &name : pa) {
+      SCOPED_TRACE("property " + name);
+      PropertyInterface *x = ga->getProperty(name), *y = gb->getProperty(name);
+      EXPECT_EQ(x->getTypename(), y->getTypename());
+      EXPECT_EQ(x->getNodeDefaultStringValue(), y->getNodeDefaultStringValue());
+      EXPECT_EQ(x->getEdgeDefaultStringValue(), y->getEdgeDefaultStringValue());
+      for (node n : na)
+        EXPECT_EQ(x->getNodeStringValue(n), y->getNodeStringValue(n)) << "node " << n.id;
+      for (edge e : ea)
+        EXPECT_EQ(x->getEdgeStringValue(e), y->getEdgeStringValue(e)) << "edge " << e.id;
+    }
+  }
+}
+
+/// A root with holes in its ids, loops, parallel edges and a reordered node, a three-level
+/// sub-graph tree with attributes, every property kind with changed defaults, bends, texts that
+/// need escaping and two nested meta-nodes.
+inline Graph *richGraph() {
+  Graph *g = newGraph();
+  std::vector<node> n;
+  for (int i = 0; i < 12; ++i)
+    n.push_back(g->addNode());
+  std::vector<edge> e;
+  for (int i = 0; i < 11; ++i)
+    e.push_back(g->addEdge(n[i], n[i + 1]));
+  e.push_back(g->addEdge(n[3], n[3]));
+  e.push_back(g->addEdge(n[0], n[1]));
+  e.push_back(g->addEdge(n[5], n[0]));
+  g->delNode(n[7]); // holes in node and edge ids
+  g->delEdge(e[2]);
+  g->reorderEdges(n[0], {e[13], e[0], e[12]});
+  g->setAttribute("name", std::string("network with spaces\nand a line"));
+  g->setAttribute("count", 42);
+  g->setAttribute("ratio", 0.1);
+  g->setAttribute("flag", true);
+  g->setAttribute("tint", Color(1, 2, 3, 4));
+  g->setAttribute("ids", 7u);
+  g->setAttribute("scale", 1.5f);
+
+  Graph *a = newSubGraph(g, "A");
+  for (int i : {4, 2, 3, 0, 1, 5})
+    a->addExistingNode(n[i]);
+  for (int i : {12, 3, 0, 11, 4})
+    a->addExistingEdge(e[i]);
+  a->setAttribute("where", Coord(1, 2, 3));
+  Graph *b = newSubGraph(a, "B");
+  b->addExistingNode(n[3]);
+  b->addExistingNode(n[2]);
+  Graph *c = newSubGraph(b, "C");
+  c->addExistingNode(n[2]);
+  c->setAttribute("size", Size(4, 5, 6));
+  Graph *d = newCloneSubGraph(g, "D");
+  newSubGraph(d, ""); // an empty sub-graph with an empty name
+
+  DoubleProperty *metric = g->getProperty<DoubleProperty>("metric");
+  metric->setAllNodeValue(-2.5);
+  metric->setNodeValue(n[1], 1e-300);
+  metric->setNodeValue(n[2], std::numeric_limits<double>::infinity());
+  metric->setEdgeValue(e[0], 0.1 + 0.2);
+  g->getProperty<IntegerProperty>("viewShape")->setAllNodeValue(4);
+  g->getProperty<IntegerProperty>("viewShape")->setNodeValue(n[0], -2147483647 - 1);
+  g->getProperty<BooleanProperty>("viewSelection")->setAllEdgeValue(true);
+  g->getProperty<BooleanProperty>("viewSelection")->setEdgeValue(e[1], false);
+  g->getProperty<SizeProperty>("viewSize")->setNodeValue(n[4], Size(0.5f, 1e-7f, 3));
+  g->getProperty<ColorProperty>("viewColor")->setAllEdgeValue(Color(9, 8, 7, 6));
+  g->getProperty<ColorProperty>("viewColor")->setNodeValue(n[5], Color(255, 0, 128, 0));
+  StringProperty *label = g->getProperty<StringProperty>("viewLabel");
+  label->setAllNodeValue("default label");
+  label->setNodeValue(n[0], "");
+  label->setNodeValue(n[1], "back\\slash \\n not a newline\nnewline\r and  two blanks ");
+  label->setNodeValue(n[2], "\xc3\xa9t\xc3\xa9 \xe2\x86\x92");
+  label->setEdgeValue(e[3], std::string("nul\0inside", 10));
+  LayoutProperty *layout = g->getProperty<LayoutProperty>("viewLayout");
+  layout->setNodeValue(n[3], Coord(-1.25f, 3e10f, 0));
+  layout->setEdgeValue(e[4], {Coord(1, 2, 3), Coord(4, 5, 6)});
+  layout->setEdgeValue(e[12], {Coord(0, 0, 0)});
+  a->getLocalProperty<DoubleProperty>("metric")->setNodeValue(n[4], 77); // hides the root's
+  b->getLocalProperty<StringProperty>("name with blanks")->setNodeValue(n[3], "x");
+
+  // Meta-nodes: a quotient clone whose nodes 8, 9 and then (that meta-node, 10) are grouped.
+  Graph *q = newCloneSubGraph(g, "quotientgraph");
+  node m1 = createMetaNode(q, {n[8], n[9]});
+  createMetaNode(q, {m1, n[10]});
+  return g;
+}
+
+} // namespace filecheck
+#endif

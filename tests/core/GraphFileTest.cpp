@@ -1,0 +1,258 @@
+// saveGraph and loadGraph: round trips, saving a sub-graph alone, failed saves and bad files.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <ombrix/GraphFile.h>
+
+#include "GraphFileCompare.h"
+
+using namespace obx;
+
+namespace {
+/// A fresh folder of its own for each test, removed at the end.
+struct TempDir {
+  std::string path;
+  TempDir() {
+    char tmpl[] = "/tmp/obx-graphfile-XXXXXX";
+    path = mkdtemp(tmpl);
+  }
+  ~TempDir() { std::system(("chmod -R u+w '" + path + "' && rm -rf '" + path + "'").c_str()); }
+  std::string file(const std::string &name) const { return path + "/" + name; }
+};
+
+void writeText(const std::string &path, const std::string &text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+std::string readBytes(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+struct GraphDeleter {
+  void operator()(Graph *g) const { delete g; }
+};
+typedef std::unique_ptr<Graph, GraphDeleter> GraphPtr;
+} // namespace
+
+TEST(GraphFile, RoundTripKeepsIdsOrdersTreeAndProperties) {
+  TempDir dir;
+  GraphPtr g(filecheck::richGraph());
+  std::string error;
+  ASSERT_TRUE(saveGraph(g.get(), dir.file("rich.obx.gz"), &error)) << error;
+  GraphPtr back(loadGraph(dir.file("rich.obx.gz"), &error));
+  ASSERT_NE(back, nullptr) << error;
+  filecheck::expectSameHierarchy(g.get(), back.get());
+  // The meta-nodes point at the same sub-graphs (by id) after the reload.
+  Graph *q = nullptr;
+  for (Graph *s : filecheck::preOrder(back.get()))
+    if (s->getName() == "quotientgraph")
+      q = s;
+  ASSERT_NE(q, nullptr);
+  GraphProperty *meta = q->getProperty<GraphProperty>("viewMetaGraph");
+  unsigned metaNodes = 0;
+  for (node n : tiny::nodesOf(q))
+    if (Graph *inner = meta->getNodeValue(n)) {
+      ++metaNodes;
+      EXPECT_EQ(back->getDescendantGraph(inner->getId()), inner);
+    }
+  EXPECT_EQ(metaNodes, 1u);
+  // Ids handed out next agree.
+  EXPECT_EQ(g->addNode(), back->addNode());
+  EXPECT_EQ(newSubGraph(g.get())->getId(), newSubGraph(back.get())->getId());
+  // And a second round trip writes the same bytes as the first (after the same additions).
+  ASSERT_TRUE(saveGraph(g.get(), dir.file("a.obx.gz")));
+  ASSERT_TRUE(saveGraph(back.get(), dir.file("b.obx.gz")));
+  EXPECT_TRUE(readBytes(dir.file("a.obx.gz")) == readBytes(dir.file("b.obx.gz")));
+}
+
+TEST(GraphFile, EmptyGraphAndEmptySubGraphs) {
+  TempDir dir;
+  GraphPtr g(newGraph());
+  newSubGraph(newSubGraph(g.get(), "outer"), "inner");
+  ASSERT_TRUE(saveGraph(g.get(), dir.file("empty.obx.gz")));
+  GraphPtr back(loadGraph(dir.file("empty.obx.gz")));
+  ASSERT_NE(back, nullptr);
+  filecheck::expectSameHierarchy(g.get(), back.get());
+}
+
+TEST(GraphFile, SavingASubGraphAloneWritesWhatItsElementsInherit) {
+  TempDir dir;
+  GraphPtr g(filecheck::richGraph());
+  Graph *a = nullptr, *q = nullptr;
+  for (Graph *s : filecheck::preOrder(g.get())) {
+    if (s->getName() == "A")
+      a = s;
+    if (s->getName() == "quotientgraph")
+      q = s;
+  }
+  ASSERT_TRUE(a && q);
+  std::string error;
+  ASSERT_TRUE(saveGraph(a, dir.file("a.obx.gz"), &error)) << error;
+  GraphPtr back(loadGraph(dir.file("a.obx.gz"), &error));
+  ASSERT_NE(back, nullptr) << error;
+  // A root holds its nodes by ascending id; the sub-graph's own tree keeps its orders.
+  std::vector<node> nodes = tiny::nodesOf(a);
+  std::sort(nodes.begin(), nodes.end());
+  EXPECT_EQ(tiny::nodesOf(back.get()), nodes);
+  EXPECT_EQ(back->getName(), "A");
+  ASSERT_EQ(back->numberOfSubGraphs(), 1u);
+  Graph *b = back->getDescendantGraph(filecheck::preOrder(a)[1]->getId());
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(tiny::nodesOf(b), tiny::nodesOf(filecheck::preOrder(a)[1]));
+  // Inherited properties are the root's own now, with the values a's elements had.
+  for (const char *name : {"viewLabel", "viewLayout", "viewColor", "viewShape", "metric"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(back->hasLocalProperty(name));
+    PropertyInterface *was = a->getProperty(name), *is = back->getProperty(name);
+    EXPECT_EQ(was->getNodeDefaultStringValue(), is->getNodeDefaultStringValue());
+    for (node n : nodes)
+      EXPECT_EQ(was->getNodeStringValue(n), is->getNodeStringValue(n));
+    for (edge e : tiny::edgesOf(a))
+      EXPECT_EQ(was->getEdgeStringValue(e), is->getEdgeStringValue(e));
+  }
+  // A meta-node whose sub-graph lies outside the written tree reads back as a plain node.
+  ASSERT_TRUE(saveGraph(q, dir.file("q.obx.gz"), &error)) << error;
+  GraphPtr quotient(loadGraph(dir.file("q.obx.gz"), &error));
+  ASSERT_NE(quotient, nullptr) << error;
+  GraphProperty *meta = quotient->getProperty<GraphProperty>("viewMetaGraph");
+  for (node n : tiny::nodesOf(quotient.get()))
+    EXPECT_EQ(meta->getNodeValue(n), nullptr);
+  EXPECT_EQ(quotient->nbNodes(), q->nbNodes());
+}
+
+TEST(GraphFile, FailedSaveKeepsThePreviousFile) {
+  TempDir dir;
+  GraphPtr small(tiny::build(3, tiny::chain(3)));
+  const std::string path = dir.file("keep.obx.gz");
+  ASSERT_TRUE(saveGraph(small.get(), path));
+  const std::string before = readBytes(path);
+  GraphPtr big(tiny::build(20000, tiny::chain(20000)));
+  std::string error;
+
+  // A write that fails half-way (as on a full disk): the file size limit stops it.
+  struct rlimit old;
+  getrlimit(RLIMIT_FSIZE, &old);
+  void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit tight = old;
+  tight.rlim_cur = 4096;
+  setrlimit(RLIMIT_FSIZE, &tight);
+  bool saved = saveGraph(big.get(), path, &error);
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(saved);
+  EXPECT_NE(error.find(path), std::string::npos) << error;
+  EXPECT_EQ(readBytes(path), before);
+  GraphPtr back(loadGraph(path));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->nbNodes(), 3u);
+
+  // A folder that does not exist, and (for an ordinary user) a read-only folder.
+  EXPECT_FALSE(saveGraph(big.get(), dir.file("missing/x.obx.gz"), &error));
+  EXPECT_NE(error.find("missing"), std::string::npos);
+  if (geteuid() != 0) {
+    chmod(dir.path.c_str(), 0555);
+    EXPECT_FALSE(saveGraph(big.get(), path, &error));
+    chmod(dir.path.c_str(), 0755);
+    EXPECT_EQ(readBytes(path), before);
+  }
+  // No temporary file is left behind.
+  std::string listing;
+  FILE *ls = popen(("ls -A '" + dir.path + "'").c_str(), "r");
+  char line[256];
+  while (fgets(line, sizeof(line), ls))
+    listing += line;
+  pclose(ls);
+  EXPECT_EQ(listing, "keep.obx.gz\n");
+  EXPECT_FALSE(saveGraph(nullptr, path, &error));
+}
+
+TEST(GraphFile, BadFilesAreRefusedWithTheLine) {
+  TempDir dir;
+  struct Row {
+    const char *name, *text, *reason;
+  };
+  std::vector<Row> rows = {
+      {"empty file", "", "empty"},
+      {"not a graph file", "<?xml version=\"1.0\"?>\n", "line 1: not a graph file"},
+      {"later version", "OBX-GRAPH 2\n", "later version"},
+      {"cut after the header", "OBX-GRAPH 1\n", "line 2: the file ends"},
+      {"node ids falling", "OBX-GRAPH 1\nnodes 2\n5\n3\n", "line 4: node ids must rise"},
+      {"node id far ahead", "OBX-GRAPH 1\nnodes 1\n4000000000\n", "too far ahead"},
+      {"huge count, few nodes", "OBX-GRAPH 1\nnodes 4000000000\n0 9\n", "line 4: the file ends"},
+      {"edge to no node", "OBX-GRAPH 1\nnodes 2\n0 1\nedges 1\n0 2\n", "line 5: an end of edge 0"},
+      {"edge id far ahead", "OBX-GRAPH 1\nnodes 2\n0 1\nedges 1\n@3000000000 0 1\n", "too far ahead"},
+      {"next ids behind", "OBX-GRAPH 1\nnodes 2\n0 1\nedges 0\nnextids 1 0 1\n", "bad next ids"},
+      {"sub-graph with a foreign node",
+       "OBX-GRAPH 1\nnodes 2\n0 1\nedges 0\nnextids 2 0 2\nedgeorders 0\ngraphs 1\ngraph 1 0 1 0\n7\n",
+       "line 9: node 7 cannot join"},
+      {"sub-graph before its parent",
+       "OBX-GRAPH 1\nnodes 0\nedges 0\nnextids 0 0 3\nedgeorders 0\ngraphs 1\ngraph 1 2 0 0\n", "parent"},
+      {"unknown property kind",
+       "OBX-GRAPH 1\nnodes 0\nedges 0\nnextids 0 0 1\nedgeorders 0\ngraphs 0\nproperty 0 tensor t\n",
+       "line 7: unknown property kind"},
+      {"value of a missing node",
+       "OBX-GRAPH 1\nnodes 1\n0\nedges 0\nnextids 1 0 1\nedgeorders 0\ngraphs 0\nproperty 0 int p\n"
+       "nodedefault 0\nedgedefault 0\nnodevalues 1\n3 1\n",
+       "line 12: bad value of node 3"},
+      {"bends cut short",
+       "OBX-GRAPH 1\nnodes 2\n0 1\nedges 1\n0 1\nnextids 2 1 1\nedgeorders 0\ngraphs 0\nproperty 0 layout l\n"
+       "nodedefault 0 0 0\nedgedefault 0\nnodevalues 0\nedgevalues 1\n0 4000000000 1 2 3\n",
+       "bad value of edge 0"},
+      {"missing end", "OBX-GRAPH 1\nnodes 0\nedges 0\nnextids 0 0 1\nedgeorders 0\ngraphs 0\n", "ends where"},
+      {"data after end", "OBX-GRAPH 1\nnodes 0\nedges 0\nnextids 0 0 1\nedgeorders 0\ngraphs 0\nend\nmore\n",
+       "data after"},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.name);
+    const std::string path = dir.file("bad.obx");
+    writeText(path, r.text);
+    std::string error;
+    GraphPtr g(loadGraph(path, &error));
+    EXPECT_EQ(g, nullptr);
+    EXPECT_NE(error.find(r.reason), std::string::npos) << r.name << ": " << error;
+  }
+  std::string error;
+  EXPECT_EQ(loadGraph(dir.file("nothing-here.obx.gz"), &error), nullptr);
+  EXPECT_NE(error.find("cannot open"), std::string::npos);
+}
+
+TEST(GraphFile, TruncatedCompressedFileIsRefused) {
+  TempDir dir;
+  GraphPtr g(tiny::build(5000, tiny::cycle(5000)));
+  ASSERT_TRUE(saveGraph(g.get(), dir.file("whole.obx.gz")));
+  std::string bytes = readBytes(dir.file("whole.obx.gz"));
+  for (size_t cut : {bytes.size() / 2, bytes.size() - 9, size_t(20)}) {
+    writeText(dir.file("cut.obx.gz"), bytes.substr(0, cut));
+    std::string error;
+    EXPECT_EQ(loadGraph(dir.file("cut.obx.gz"), &error), nullptr) << cut;
+    EXPECT_NE(error.find("line"), std::string::npos) << error;
+  }
+}
+
+TEST(GraphFile, DeeplyNestedSubGraphsWithoutRecursion) {
+  // A hostile file: a hundred thousand nested sub-graphs, the last one broken. Building and
+  // clearing away such a tree must not recurse.
+  TempDir dir;
+  std::string text = "OBX-GRAPH 1\nnodes 1\n0\nedges 0\nnextids 1 0 200000\nedgeorders 0\ngraphs 100001\n";
+  for (unsigned i = 1; i <= 100000; ++i)
+    text += "graph " + std::to_string(i) + " " + std::to_string(i - 1) + " 1 0\n0\n";
+  text += "end\n"; // "graph" was expected: one more than given
+  writeText(dir.file("deep.obx"), text);
+  std::string error;
+  EXPECT_EQ(loadGraph(dir.file("deep.obx"), &error), nullptr);
+  EXPECT_NE(error.find("graph"), std::string::npos) << error;
+}
