@@ -1,0 +1,380 @@
+// The graph and its sub-graph tree: membership, ids, orders, removals, properties by name, and
+// elements the graph does not hold.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <vector>
+
+#include <ombrix/ombrix.h>
+
+using namespace obx;
+
+namespace {
+
+template <class T> std::vector<T> drain(Iterator<T> *it) {
+  std::vector<T> out;
+  while (it->hasNext())
+    out.push_back(it->next());
+  delete it;
+  return out;
+}
+std::vector<unsigned int> ids(const std::vector<node> &v) {
+  std::vector<unsigned int> out;
+  for (node n : v)
+    out.push_back(n.id);
+  return out;
+}
+std::vector<unsigned int> ids(const std::vector<edge> &v) {
+  std::vector<unsigned int> out;
+  for (edge e : v)
+    out.push_back(e.id);
+  return out;
+}
+
+/// root -> A -> A1, root -> B
+class Hierarchy : public ::testing::Test {
+protected:
+  void SetUp() override {
+    root = newGraph();
+    A = newSubGraph(root, "A");
+    A1 = newSubGraph(A, "A1");
+    B = newSubGraph(root, "B");
+  }
+  void TearDown() override { delete root; }
+  Graph *root, *A, *A1, *B;
+};
+
+} // namespace
+
+TEST_F(Hierarchy, AnElementAddedBelowBelongsToEveryAncestorOnly) {
+  node n = A1->addNode();
+  node m = A1->addNode();
+  edge e = A1->addEdge(n, m);
+  for (Graph *g : {root, A, A1}) {
+    EXPECT_TRUE(g->hasNode(n) && g->hasNode(m) && g->hasEdge(e)) << g->getName();
+    EXPECT_EQ(g->outDegree(n), 1u);
+    EXPECT_EQ(g->inDegree(m), 1u);
+  }
+  EXPECT_FALSE(B->hasNode(n));
+  EXPECT_FALSE(B->hasEdge(e));
+  EXPECT_EQ(B->outDegree(n), 0u);
+  // an edge between nodes that B lacks cannot be made in B
+  EXPECT_FALSE(B->addEdge(n, m).isValid());
+  B->addExistingEdge(e); // its ends come first
+  EXPECT_TRUE(B->hasNode(n) && B->hasNode(m) && B->hasEdge(e));
+}
+
+TEST_F(Hierarchy, IdsArePerRootInCreationOrderAndNeverReused) {
+  Graph *other = newGraph();
+  for (Graph *g : {A1, other}) {
+    node a = g->addNode(), b = g->addNode(), c = g->addNode();
+    EXPECT_EQ(ids(std::vector<node>{a, b, c}), (std::vector<unsigned int>{0, 1, 2}));
+    EXPECT_EQ(g->addEdge(a, b).id, 0u);
+    EXPECT_EQ(g->addEdge(b, c).id, 1u);
+    g->delNodeEverywhere(c);
+    EXPECT_EQ(g->addNode().id, 3u);
+    EXPECT_EQ(g->addEdge(a, a).id, 2u);
+  }
+  delete other;
+  EXPECT_EQ(root->getId(), 0u);
+  EXPECT_EQ(std::vector<unsigned int>({A->getId(), A1->getId(), B->getId()}), (std::vector<unsigned int>{1, 2, 3}));
+  root->removeSubGraphTree(B);
+  EXPECT_EQ(newSubGraph(root, "C")->getId(), 4u); // sub-graph ids are not reused either
+  EXPECT_EQ(root->getDescendantGraph(2), A1);
+  EXPECT_EQ(root->getSubGraph(2), nullptr);
+}
+
+TEST_F(Hierarchy, DelNodeActsOnOneGraphAndItsDescendantsDelNodeEverywhereOnAll) {
+  node n = A1->addNode(), m = A1->addNode();
+  B->addExistingNode(n);
+  edge e = A1->addEdge(n, m);
+  A->delNode(n);
+  EXPECT_FALSE(A->hasNode(n));
+  EXPECT_FALSE(A1->hasNode(n));
+  EXPECT_FALSE(A1->hasEdge(e)); // its edges go with it
+  EXPECT_TRUE(root->hasNode(n) && root->hasEdge(e) && B->hasNode(n));
+  EXPECT_EQ(A->inDegree(m), 0u);
+  EXPECT_EQ(root->inDegree(m), 1u);
+  B->delNodeEverywhere(n);
+  for (Graph *g : {root, A, A1, B})
+    EXPECT_FALSE(g->hasNode(n));
+  EXPECT_FALSE(root->hasEdge(e));
+  EXPECT_EQ(root->inDegree(m), 0u);
+  EXPECT_EQ(root->nbNodes(), 1u);
+  EXPECT_EQ(root->nbEdges(), 0u);
+}
+
+TEST_F(Hierarchy, DelEdgeActsOnOneGraphAndItsDescendantsDelEdgeEverywhereOnAll) {
+  node n = A1->addNode(), m = A1->addNode();
+  edge e = A1->addEdge(n, m);
+  A->delEdge(e);
+  EXPECT_TRUE(root->hasEdge(e));
+  EXPECT_FALSE(A->hasEdge(e) || A1->hasEdge(e));
+  EXPECT_TRUE(A1->hasNode(n) && A1->hasNode(m)); // the ends stay
+  EXPECT_EQ(A1->outDegree(n), 0u);
+  EXPECT_EQ(root->outDegree(n), 1u);
+  A1->addExistingEdge(e);
+  EXPECT_TRUE(A->hasEdge(e));
+  A1->delEdgeEverywhere(e);
+  EXPECT_FALSE(root->hasEdge(e));
+  EXPECT_EQ(root->inOutDegree(n), 0u);
+}
+
+TEST_F(Hierarchy, RemovingSubGraphs) {
+  Graph *A2 = newSubGraph(A, "A2");
+  node n = A1->addNode();
+  // removeSubGraph: the removed graph's children take its place, in order
+  root->removeSubGraph(A);
+  EXPECT_EQ(drain(root->getDirectSubGraphs()), (std::vector<Graph *>{A1, A2, B}));
+  EXPECT_EQ(A1->getParentGraph(), root);
+  EXPECT_TRUE(A1->hasNode(n));
+  // removeSubGraphTree deletes the descendants too (each tells its observers)
+  Graph *B1 = newSubGraph(B, "B1");
+  const unsigned int b1 = B1->getId();
+  newSubGraph(B1, "B11");
+  struct Count : GraphObserver {
+    int destroyed = 0;
+    void destroy(Graph *) override { ++destroyed; }
+  } count;
+  B->addGraphObserver(&count);
+  B1->addGraphObserver(&count);
+  root->removeSubGraphTree(B);
+  EXPECT_EQ(count.destroyed, 2);
+  EXPECT_EQ(drain(root->getDirectSubGraphs()), (std::vector<Graph *>{A1, A2}));
+  EXPECT_EQ(root->getDescendantGraph(b1), nullptr);
+  // a graph that is not a direct sub-graph is left alone
+  root->removeSubGraph(root);
+  A1->removeSubGraphTree(A2);
+  EXPECT_EQ(root->numberOfSubGraphs(), 2u);
+}
+
+TEST_F(Hierarchy, PropertiesAreInheritedUntilHiddenByALocalOne) {
+  DoubleProperty *rootMetric = root->getProperty<DoubleProperty>("metric");
+  EXPECT_EQ(A1->getProperty<DoubleProperty>("metric"), rootMetric);
+  EXPECT_TRUE(A1->hasProperty("metric"));
+  EXPECT_FALSE(A1->hasLocalProperty("metric"));
+  DoubleProperty *local = A->getLocalProperty<DoubleProperty>("metric");
+  EXPECT_NE(local, rootMetric);
+  EXPECT_EQ(A1->getProperty<DoubleProperty>("metric"), local); // the nearest one
+  EXPECT_EQ(B->getProperty<DoubleProperty>("metric"), rootMetric);
+  // made on the graph asked, not on the root
+  IntegerProperty *onB = B->getProperty<IntegerProperty>("only B");
+  EXPECT_TRUE(B->hasLocalProperty("only B"));
+  EXPECT_FALSE(root->hasProperty("only B"));
+  EXPECT_EQ(onB->getGraph(), B);
+  EXPECT_EQ(drain(A->getLocalProperties()), (std::vector<std::string>{"metric"}));
+  EXPECT_EQ(drain(A1->getInheritedProperties()), (std::vector<std::string>{"metric"}));
+  A->removeLocalProperty("metric");
+  EXPECT_EQ(A1->getProperty("metric"), rootMetric);
+  A->removeLocalProperty("absent"); // nothing to remove
+  // registerLocalProperty: the graph owns it and replaces an own property of that name
+  StringProperty *mine = new StringProperty(A);
+  A->registerLocalProperty("label", mine);
+  EXPECT_EQ(A->getProperty<StringProperty>("label"), mine);
+  A->registerLocalProperty("label", new StringProperty(A));
+  EXPECT_NE(A->getProperty("label"), mine);
+}
+
+TEST_F(Hierarchy, FindEdgeAnswersTheFirstEdgeOfThisGraphOrNone) {
+  node a = root->addNode(), b = root->addNode();
+  A->addExistingNode(a);
+  A->addExistingNode(b);
+  edge first = root->addEdge(a, b);
+  edge second = A->addEdge(a, b);
+  EXPECT_EQ(root->findEdge(a, b), first);
+  EXPECT_EQ(A->findEdge(a, b), second); // first is not A's
+  EXPECT_FALSE(root->findEdge(b, a).isValid()); // direction counts
+  EXPECT_FALSE(root->findEdge(a, node()).isValid());
+  EXPECT_FALSE(B->findEdge(a, b).isValid());
+  EXPECT_FALSE(root->findEdge(a, a).isValid());
+  edge loop = root->addEdge(a, a);
+  EXPECT_EQ(root->findEdge(a, a), loop);
+}
+
+TEST(Graph, LoopsAndParallelEdgesCountEachEnd) {
+  Graph *g = newGraph();
+  node a = g->addNode(), b = g->addNode();
+  edge ab1 = g->addEdge(a, b), loop = g->addEdge(a, a), ab2 = g->addEdge(a, b), ba = g->addEdge(b, a);
+  EXPECT_EQ(g->outDegree(a), 3u);
+  EXPECT_EQ(g->inDegree(a), 2u);
+  EXPECT_EQ(g->inOutDegree(a), 5u);
+  EXPECT_EQ(ids(drain(g->getIncidentEdges(a))), ids(std::vector<edge>{ab1, loop, loop, ab2, ba}));
+  EXPECT_EQ(ids(drain(g->getOutgoingEdges(a))), ids(std::vector<edge>{ab1, loop, ab2}));
+  EXPECT_EQ(ids(drain(g->getIncomingEdges(a))), ids(std::vector<edge>{loop, ba}));
+  EXPECT_EQ(ids(drain(g->getAllNeighbours(a))), ids(std::vector<node>{b, a, a, b, b}));
+  EXPECT_EQ(ids(drain(g->getOutNeighbours(a))), ids(std::vector<node>{b, a, b}));
+  EXPECT_EQ(ids(drain(g->getInNeighbours(a))), ids(std::vector<node>{a, b}));
+  // getInNeighbour and getOutNeighbour count from 1
+  EXPECT_EQ(g->getOutNeighbour(a, 1), b);
+  EXPECT_EQ(g->getOutNeighbour(a, 2), a);
+  EXPECT_EQ(g->getInNeighbour(a, 2), b);
+  EXPECT_FALSE(g->getInNeighbour(a, 0).isValid());
+  EXPECT_FALSE(g->getInNeighbour(a, 3).isValid());
+  EXPECT_EQ(g->getOtherEnd(loop, a), a);
+  EXPECT_EQ(g->getOtherEnd(ba, a), b);
+  g->delEdge(loop);
+  EXPECT_EQ(g->inOutDegree(a), 3u);
+  EXPECT_EQ(ids(drain(g->getAllNeighbours(a))), ids(std::vector<node>{b, b, b}));
+  g->delNode(b);
+  EXPECT_EQ(g->inOutDegree(a), 0u);
+  EXPECT_EQ(g->nbEdges(), 0u);
+  delete g;
+}
+
+TEST(Graph, ReverseEdgeIsSeenWhereverTheEdgeIs) {
+  Graph *g = newGraph();
+  node a = g->addNode(), b = g->addNode();
+  edge e = g->addEdge(a, b);
+  Graph *sg = newCloneSubGraph(g, "clone");
+  sg->reverseEdge(e);
+  for (Graph *x : {g, sg}) {
+    EXPECT_EQ(x->getEdgeSource(e), b);
+    EXPECT_EQ(x->getEdgeTarget(e), a);
+    EXPECT_EQ(x->outDegree(b), 1u);
+    EXPECT_EQ(x->inDegree(a), 1u);
+    EXPECT_EQ(x->outDegree(a), 0u);
+    EXPECT_EQ(x->getOutNeighbour(b, 1), a);
+    EXPECT_EQ(x->findEdge(b, a), e);
+    EXPECT_FALSE(x->findEdge(a, b).isValid());
+  }
+  delete g;
+}
+
+TEST(Graph, ReorderEdgesIsFollowedByLaterIterations) {
+  Graph *g = newGraph();
+  node c = g->addNode();
+  std::vector<node> leaves;
+  std::vector<edge> edges;
+  for (int i = 0; i < 4; ++i) {
+    leaves.push_back(g->addNode());
+    edges.push_back(g->addEdge(c, leaves.back()));
+  }
+  edge loop = g->addEdge(c, c);
+  // the given edges take the places they had, in the given order; the loop keeps both ends together
+  g->reorderEdges(c, {edges[3], loop, edges[0], edge(), edge(999)});
+  EXPECT_EQ(ids(drain(g->getIncidentEdges(c))), ids(std::vector<edge>{edges[3], edges[1], edges[2], loop, loop, edges[0]}));
+  EXPECT_EQ(ids(drain(g->getOutNeighbours(c))), ids(std::vector<node>{leaves[3], leaves[1], leaves[2], c, leaves[0]}));
+  g->reorderEdges(leaves[0], {edges[1]}); // not an edge of that node: nothing changes
+  EXPECT_EQ(g->getInNeighbour(leaves[0], 1), c);
+  delete g;
+}
+
+TEST(Graph, SubGraphsIterateInJoiningOrderAndKeepItAfterRemovals) {
+  Graph *g = newGraph();
+  std::vector<node> n;
+  for (int i = 0; i < 200; ++i)
+    n.push_back(g->addNode());
+  Graph *sg = newSubGraph(g, "s");
+  std::vector<node> expected;
+  for (int i = 199; i >= 0; i -= 2) { // joins in descending id order
+    sg->addExistingNode(n[i]);
+    expected.push_back(n[i]);
+  }
+  EXPECT_EQ(ids(drain(sg->getAllNodes())), ids(expected));
+  // enough removals to compact the order
+  std::vector<node> kept;
+  for (size_t i = 0; i < expected.size(); ++i)
+    if (i % 4 == 0)
+      kept.push_back(expected[i]);
+    else
+      sg->delNode(expected[i]);
+  EXPECT_EQ(ids(drain(sg->getAllNodes())), ids(kept));
+  EXPECT_EQ(sg->getAnyNode(), kept.front());
+  sg->addExistingNode(expected[1]); // a node that comes back joins at the end
+  kept.push_back(expected[1]);
+  EXPECT_EQ(ids(drain(sg->getAllNodes())), ids(kept));
+  // the root iterates in ascending id order, whatever was removed
+  g->delNode(n[0]);
+  g->delNode(n[100]);
+  std::vector<node> all = drain(g->getAllNodes());
+  ASSERT_EQ(all.size(), 198u);
+  EXPECT_EQ(all.front(), n[1]);
+  EXPECT_TRUE(std::is_sorted(all.begin(), all.end()));
+  EXPECT_EQ(g->getAnyNode(), n[1]);
+  delete g;
+}
+
+TEST(Graph, CreationFunctionsNameTheirSubGraphs) {
+  Graph *g = newGraph();
+  node a = g->addNode(), b = g->addNode(), c = g->addNode();
+  edge ab = g->addEdge(a, b), bc = g->addEdge(b, c), ca = g->addEdge(c, a);
+  Graph *empty = newSubGraph(g, "empty");
+  EXPECT_EQ(empty->getName(), "empty");
+  EXPECT_EQ(empty->nbNodes(), 0u);
+  Graph *clone = newCloneSubGraph(g, "clone");
+  EXPECT_EQ(ids(drain(clone->getAllEdges())), ids(std::vector<edge>{ab, bc, ca}));
+  Graph *induced = inducedSubGraph(g, {c, a, node(77)}, "induced");
+  EXPECT_EQ(ids(drain(induced->getAllNodes())), ids(std::vector<node>{a, c}));
+  EXPECT_EQ(ids(drain(induced->getAllEdges())), ids(std::vector<edge>{ca}));
+  std::string name;
+  ASSERT_TRUE(induced->getAttribute("name", name));
+  EXPECT_EQ(name, "induced");
+  BooleanProperty sel(g);
+  sel.setNodeValue(a, true);
+  sel.setEdgeValue(bc, true); // its ends come along
+  Graph *selected = g->createSubGraph(&sel);
+  EXPECT_EQ(ids(drain(selected->getAllNodes())), ids(std::vector<node>{a, b, c}));
+  EXPECT_EQ(ids(drain(selected->getAllEdges())), ids(std::vector<edge>{bc}));
+  EXPECT_TRUE(isAncestor(g, selected));
+  EXPECT_TRUE(isAncestor(selected, selected));
+  EXPECT_FALSE(isAncestor(selected, g));
+  EXPECT_FALSE(isAncestor(clone, selected));
+  delete g;
+}
+
+TEST(Graph, OperationsOnElementsTheGraphDoesNotHoldChangeNothing) {
+  Graph *g = newGraph();
+  node a = g->addNode(), b = g->addNode();
+  edge e = g->addEdge(a, b);
+  Graph *sg = newSubGraph(g, "s");
+  Graph *other = newGraph();
+  node foreign = node(5);
+  const std::vector<std::pair<const char *, std::function<void()>>> calls = {
+      {"delNode invalid", [&] { g->delNode(node()); }},
+      {"delNode foreign", [&] { g->delNode(foreign); }},
+      {"delNode in sub-graph lacking it", [&] { sg->delNode(a); }},
+      {"delEdge invalid", [&] { g->delEdge(edge()); }},
+      {"delEdge in sub-graph lacking it", [&] { sg->delEdge(e); }},
+      {"delNodeEverywhere foreign", [&] { sg->delNodeEverywhere(foreign); }},
+      {"delEdgeEverywhere foreign", [&] { sg->delEdgeEverywhere(edge(9)); }},
+      {"addEdge foreign end", [&] { EXPECT_FALSE(g->addEdge(a, foreign).isValid()); }},
+      {"addEdge invalid end", [&] { EXPECT_FALSE(g->addEdge(node(), b).isValid()); }},
+      {"addEdge in sub-graph lacking ends", [&] { EXPECT_FALSE(sg->addEdge(a, b).isValid()); }},
+      {"addExistingNode foreign", [&] { sg->addExistingNode(foreign); }},
+      {"addExistingEdge foreign", [&] { sg->addExistingEdge(edge(9)); }},
+      {"reverseEdge foreign", [&] { g->reverseEdge(edge(9)); }},
+      {"reverseEdge in sub-graph lacking it", [&] { sg->reverseEdge(e); }},
+      {"reorderEdges foreign node", [&] { g->reorderEdges(foreign, {e}); }},
+      {"other root's node", [&] { other->delNode(a); }},
+  };
+  for (const auto &call : calls) {
+    call.second();
+    EXPECT_EQ(g->nbNodes(), 2u) << call.first;
+    EXPECT_EQ(g->nbEdges(), 1u) << call.first;
+    EXPECT_EQ(g->getEdgeSource(e), a) << call.first;
+    EXPECT_EQ(sg->nbNodes(), 0u) << call.first;
+  }
+  EXPECT_FALSE(g->getEdgeSource(edge(9)).isValid());
+  EXPECT_FALSE(g->getOtherEnd(edge(), a).isValid());
+  EXPECT_EQ(g->outDegree(foreign), 0u);
+  EXPECT_TRUE(drain(g->getAllNeighbours(foreign)).empty());
+  EXPECT_TRUE(drain(sg->getIncidentEdges(a)).empty());
+  EXPECT_FALSE(sg->getAnyNode().isValid());
+  delete other;
+  delete g;
+}
+
+TEST(Graph, DeepHierarchiesNeedNoRecursion) {
+  Graph *g = newGraph();
+  Graph *deepest = g;
+  for (int i = 0; i < 20000; ++i)
+    deepest = deepest->createSubGraph();
+  node n = deepest->addNode();
+  edge e = deepest->addEdge(n, n);
+  EXPECT_TRUE(g->hasNode(n) && g->hasEdge(e));
+  g->reverseEdge(e);
+  g->delNodeEverywhere(n);
+  EXPECT_FALSE(deepest->hasNode(n));
+  delete g; // deletes the chain without recursion
+}
