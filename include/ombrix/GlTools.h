@@ -1,0 +1,18 @@
+#ifndef OBX_GLTOOLS_H
+#define OBX_GLTOOLS_H
+#include <string>
+
+#include "Color.h"
+
+namespace obx {
+
+/// Makes the colour the current OpenGL colour and the ambient and diffuse material of both
+/// faces (red, green, blue, alpha bytes scaled to 0..1). Needs a current context.
+void setMaterial(const Color &color);
+
+/// Reads every pending OpenGL error; for each, writes "[OpenGL Error] => " with its text and a
+/// line "\tin : " where to the standard error stream. Answers true when there was none.
+bool glTest(const std::string &where);
+
+} // namespace obx
+#endif
