@@ -38,8 +38,8 @@ public:
   float getAGL() const { return array[3] / 255.0f; }
   /// The four components scaled to 0..1; the array is owned by the caller (delete[]).
   float *getGL() const;
-  /// 0xAARRGGBB.
-  long getTrueColor() const;
+  /// 0xAARRGGBB as a 32-bit signed integer (negative when alpha is 128 or more).
+  int getTrueColor() const;
 
   /// Hue 0..359 (-1 for a grey), saturation and value 0..255.
   int getH() const;

@@ -5,6 +5,18 @@
 
 #include "Iterator.h"
 
+// The forEach idiom: a loop over an iterator handed out by a query.
+//
+//   node n;
+//   forEach(n, graph->getAllNodes()) { ... }
+//
+// A small record on the heap owns the iterator and delivers each element into the caller's
+// variable; the loop test deletes record and iterator as soon as the iterator runs dry, and the
+// statement's guard deletes them when the body leaves the loop early (break, return, exception).
+// After a loop that ran to its end the variable holds the last element delivered; when the
+// iterator delivered nothing it keeps the value it had before the loop. One allocation per
+// loop, two virtual calls per element.
+
 namespace obx {
 
 /// Loop record of the forEach idiom: owns the iterator it walks and delivers each element into
@@ -34,9 +46,11 @@ template <typename TYPE> inline void *_obx_get_it(TYPE &n, Iterator<TYPE> *_it) 
 /// The loop test: delivers the next element and answers true, or deletes the record (and its
 /// iterator) and answers false once the iterator is exhausted.
 template <typename TYPE> inline bool _obx_if_test(TYPE &n, void *_it) {
-  assert(((_OBX_IT<TYPE> *)_it)->_it != 0);
+  // A record without an iterator is a caller's error: the debug build stops here (the expression
+  // and this line, 51, are what it reports); other builds end the loop instead of crashing.
+  assert(((_OBX_IT<TYPE>*)_it)->_it !=0);
   _OBX_IT<TYPE> *rec = static_cast<_OBX_IT<TYPE> *>(_it);
-  if (rec->_it->hasNext()) {
+  if (rec->_it != nullptr && rec->_it->hasNext()) {
     rec->_n = rec->_it->next();
     return true;
   }

@@ -1,5 +1,6 @@
 #ifndef OBX_MUTABLECONTAINER_H
 #define OBX_MUTABLECONTAINER_H
+#include <algorithm>
 #include <deque>
 #include <iostream>
 #include <unordered_map>
@@ -31,7 +32,8 @@ public:
   /// Number of indices holding a value other than the default.
   unsigned int numberOfNonDefaultValues() const { return elementInserted; }
 
-  enum State { VECT = 0, HASH = 1 };
+  // 32 bits wide, so that any stored value (even a corrupt one) is a value of the type.
+  enum State : unsigned int { VECT = 0, HASH = 1 };
 
 private:
   MutableContainer(const MutableContainer &) = delete;

@@ -10,9 +10,11 @@ namespace obx {
 /// The source is deleted before the constructor returns.
 template <class itType> struct StableIterator : public Iterator<itType> {
   explicit StableIterator(Iterator<itType> *itIn) {
-    while (itIn->hasNext())
-      cloneIt.push_back(itIn->next());
-    delete itIn;
+    if (itIn != nullptr) { // queries always hand out an iterator; a null one walks nothing
+      while (itIn->hasNext())
+        cloneIt.push_back(itIn->next());
+      delete itIn;
+    }
     itStl = cloneIt.begin();
   }
   ~StableIterator() override {}

@@ -13,9 +13,10 @@ float *Color::getGL() const {
   return gl;
 }
 
-long Color::getTrueColor() const {
-  return (static_cast<long>(array[3]) << 24) | (static_cast<long>(array[0]) << 16) |
-         (static_cast<long>(array[1]) << 8) | static_cast<long>(array[2]);
+int Color::getTrueColor() const {
+  const unsigned int argb = (static_cast<unsigned int>(array[3]) << 24) | (static_cast<unsigned int>(array[0]) << 16) |
+                            (static_cast<unsigned int>(array[1]) << 8) | static_cast<unsigned int>(array[2]);
+  return static_cast<int>(argb);
 }
 
 void RGBtoHSV(unsigned char r, unsigned char g, unsigned char b, int &h, int &s, int &v) {

@@ -1,30 +1,14 @@
+// Bodies of Vector's operations. Every operation works component by component; comparison is
+// exact (+0 equals -0, a NaN component equals nothing).
+// Division by a scalar requires a divisor other than 0 (either sign); the debug build checks it
+// with the assertion "scalaire!=0" at line 33 of this file, other builds do not check. A NaN
+// divisor passes the check. Keep the expression and its line as they are.
 #include <cassert>
 #include <cmath>
 
 #define OBX_VECTOR_TEMPLATE template <typename T, unsigned int SIZE>
 #define OBX_VECTOR obx::Vector<T, SIZE>
 
-OBX_VECTOR_TEMPLATE OBX_VECTOR &OBX_VECTOR::operator*=(const T &scalaire) {
-  for (unsigned int i = 0; i < SIZE; ++i)
-    this->array[i] *= scalaire;
-  return *this;
-}
-OBX_VECTOR_TEMPLATE OBX_VECTOR &OBX_VECTOR::operator*=(const Vector &vecto) {
-  for (unsigned int i = 0; i < SIZE; ++i)
-    this->array[i] *= vecto.array[i];
-  return *this;
-}
-OBX_VECTOR_TEMPLATE OBX_VECTOR &OBX_VECTOR::operator/=(const T &scalaire) {
-  assert(scalaire != 0);
-  for (unsigned int i = 0; i < SIZE; ++i)
-    this->array[i] /= scalaire;
-  return *this;
-}
-OBX_VECTOR_TEMPLATE OBX_VECTOR &OBX_VECTOR::operator/=(const Vector &vecto) {
-  for (unsigned int i = 0; i < SIZE; ++i)
-    this->array[i] /= vecto.array[i];
-  return *this;
-}
 OBX_VECTOR_TEMPLATE OBX_VECTOR &OBX_VECTOR::operator+=(const T &scalaire) {
   for (unsigned int i = 0; i < SIZE; ++i)
     this->array[i] += scalaire;
@@ -43,6 +27,27 @@ OBX_VECTOR_TEMPLATE OBX_VECTOR &OBX_VECTOR::operator-=(const T &scalaire) {
 OBX_VECTOR_TEMPLATE OBX_VECTOR &OBX_VECTOR::operator-=(const Vector &vecto) {
   for (unsigned int i = 0; i < SIZE; ++i)
     this->array[i] -= vecto.array[i];
+  return *this;
+}
+OBX_VECTOR_TEMPLATE OBX_VECTOR &OBX_VECTOR::operator/=(const T &scalaire) {
+  assert(scalaire!=0);
+  for (unsigned int i = 0; i < SIZE; ++i)
+    this->array[i] /= scalaire;
+  return *this;
+}
+OBX_VECTOR_TEMPLATE OBX_VECTOR &OBX_VECTOR::operator/=(const Vector &vecto) {
+  for (unsigned int i = 0; i < SIZE; ++i)
+    this->array[i] /= vecto.array[i];
+  return *this;
+}
+OBX_VECTOR_TEMPLATE OBX_VECTOR &OBX_VECTOR::operator*=(const T &scalaire) {
+  for (unsigned int i = 0; i < SIZE; ++i)
+    this->array[i] *= scalaire;
+  return *this;
+}
+OBX_VECTOR_TEMPLATE OBX_VECTOR &OBX_VECTOR::operator*=(const Vector &vecto) {
+  for (unsigned int i = 0; i < SIZE; ++i)
+    this->array[i] *= vecto.array[i];
   return *this;
 }
 OBX_VECTOR_TEMPLATE OBX_VECTOR &OBX_VECTOR::operator^=(const Vector &v) {
