@@ -2,6 +2,7 @@
 #define OBX_OMBRIX_H
 // The whole core graph library in one include.
 #include "BooleanProperty.h"
+#include "Circle.h"
 #include "Clustering.h"
 #include "ColorProperty.h"
 #include "DoubleProperty.h"
@@ -14,6 +15,7 @@
 #include "LayoutProperty.h"
 #include "PropertyAlgorithm.h"
 #include "SizeProperty.h"
+#include "SortTargetEdgeIterator.h"
 #include "StableIterator.h"
 #include "StringCollection.h"
 #include "StringProperty.h"

@@ -1,0 +1,318 @@
+// MutableContainer: the two forms and the switch between them, findAll, and a model check.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <random>
+#include <set>
+#include <vector>
+
+#include <ombrix/MutableContainer.h>
+#include <ombrix/Node.h>
+
+namespace obx {
+// Reads (and, for one test, corrupts) the container's private state.
+template <typename T> class MutableContainerInspector {
+public:
+  using C = MutableContainer<T>;
+  static bool dense(const C &c) { return c.state == C::VECT; }
+  static unsigned int minIndex(const C &c) { return c.minIndex; }
+  static unsigned int maxIndex(const C &c) { return c.maxIndex; }
+  static unsigned int count(const C &c) { return c.elementInserted; }
+  static double ratio(const C &c) { return c.ratio; }
+  // The structural invariants: exactly one store, the dense store covers the range, the sparse
+  // store holds no default, the count matches the stored non-default values.
+  static ::testing::AssertionResult invariantsHold(const C &c, bool (*same)(const T &, const T &)) {
+    unsigned int nonDefault = 0;
+    if (c.state == C::VECT) {
+      if (c.vData == nullptr || c.hData != nullptr)
+        return ::testing::AssertionFailure() << "dense form without its queue alone";
+      const size_t expectedSlots = c.minIndex == static_cast<unsigned int>(-1) ? 0 : c.maxIndex - c.minIndex + 1;
+      if (c.vData->size() != expectedSlots)
+        return ::testing::AssertionFailure() << "queue of " << c.vData->size() << " slots for the range " << c.minIndex
+                                             << ".." << c.maxIndex;
+      for (const T &v : *c.vData)
+        nonDefault += !same(v, c.defaultValue);
+    } else if (c.state == C::HASH) {
+      if (c.hData == nullptr || c.vData != nullptr)
+        return ::testing::AssertionFailure() << "sparse form without its map alone";
+      for (const auto &entry : *c.hData) {
+        if (same(entry.second, c.defaultValue))
+          return ::testing::AssertionFailure() << "the map holds the default at " << entry.first;
+        ++nonDefault;
+      }
+    } else {
+      return ::testing::AssertionFailure() << "state " << c.state;
+    }
+    if (nonDefault != c.elementInserted)
+      return ::testing::AssertionFailure() << "count " << c.elementInserted << " for " << nonDefault << " values";
+    return ::testing::AssertionSuccess();
+  }
+  // For the "serious bug" test only.
+  static void setState(C &c, unsigned int state) { c.state = static_cast<typename C::State>(state); }
+  static std::deque<T> *denseStore(const C &c) { return c.vData; }
+};
+} // namespace obx
+
+using namespace obx;
+
+namespace {
+
+const unsigned int NONE = 4294967295u;
+
+template <typename T> using Inspect = MutableContainerInspector<T>;
+
+template <typename T> bool sameValue(const T &a, const T &b) { return a == b; }
+template <> bool sameValue<double>(const double &a, const double &b) {
+  return a == b || (std::isnan(a) && std::isnan(b));
+}
+
+std::vector<unsigned int> drain(Iterator<unsigned int> *it) {
+  std::vector<unsigned int> out;
+  while (it->hasNext())
+    out.push_back(it->next());
+  delete it;
+  return out;
+}
+
+TEST(MutableContainer, RatioUsesTheRealSizes) {
+  MutableContainer<bool> b;
+  MutableContainer<int> i;
+  MutableContainer<double> d;
+  const double p = sizeof(void *);
+  EXPECT_DOUBLE_EQ(Inspect<bool>::ratio(b), 1 / (3 * p + 1));
+  EXPECT_DOUBLE_EQ(Inspect<int>::ratio(i), 4 / (3 * p + 4));
+  EXPECT_DOUBLE_EQ(Inspect<double>::ratio(d), 8 / (3 * p + 8));
+}
+
+TEST(MutableContainer, NewContainerAnswersTheTypesDefault) {
+  MutableContainer<bool> b;
+  MutableContainer<double> d;
+  MutableContainer<node> n;
+  for (unsigned int i : {0u, 7u, 4294967294u, NONE}) {
+    EXPECT_FALSE(b.get(i));
+    EXPECT_EQ(d.get(i), 0.0);
+    EXPECT_FALSE(n.get(i).isValid());
+  }
+  EXPECT_TRUE(Inspect<bool>::dense(b));
+  EXPECT_EQ(Inspect<bool>::minIndex(b), NONE);
+  EXPECT_EQ(Inspect<bool>::maxIndex(b), NONE);
+  b.setAll(true);
+  for (unsigned int i : {0u, 7u, 4294967294u})
+    EXPECT_TRUE(b.get(i));
+}
+
+// A sequence of operations with the form, range and count expected after each. The switching
+// points come from the container's own ratio, so the table holds for any pointer size.
+template <typename T> void checkTransitions(const T value) {
+  MutableContainer<T> c;
+  const T def = T();
+  const double ratio = Inspect<T>::ratio(c);
+  // Far enough that one value in 0..far is below the density threshold, and beyond the ten
+  // indices that never switch.
+  const unsigned int far = std::max(20u, static_cast<unsigned int>(std::ceil(4 / ratio)));
+  struct Step {
+    const char *what;
+    unsigned int index;
+    bool setDefault;
+    bool dense;
+    unsigned int min, max, count;
+  };
+  const std::vector<Step> steps = {
+      {"first value", 7, false, true, 7, 7, 1},
+      {"removal keeps the range", 7, true, true, 7, 7, 0},
+      {"value again", 0, false, true, 0, 7, 1},
+      {"ten indices never switch", 9, false, true, 0, 9, 2},
+      {"removal inside the range", 9, true, true, 0, 9, 1},
+      {"default outside the range changes nothing", 50, true, true, 0, 9, 1},
+      {"the all-ones index is ignored", NONE, false, true, 0, 9, 1},
+      {"a sparse value turns it sparse first", far, false, false, 0, far, 2},
+      {"removal at the top keeps maxIndex", far, true, false, 0, far, 1},
+      {"the all-ones index is ignored while sparse", NONE, false, false, 0, far, 1},
+      {"value back at the top", far, false, false, 0, far, 2},
+  };
+  for (const Step &s : steps) {
+    c.set(s.index, s.setDefault ? def : value);
+    EXPECT_EQ(Inspect<T>::dense(c), s.dense) << s.what;
+    EXPECT_EQ(Inspect<T>::minIndex(c), s.min) << s.what;
+    EXPECT_EQ(Inspect<T>::maxIndex(c), s.max) << s.what;
+    EXPECT_EQ(Inspect<T>::count(c), s.count) << s.what;
+    EXPECT_TRUE(Inspect<T>::invariantsHold(c, sameValue<T>)) << s.what;
+    EXPECT_TRUE(sameValue<T>(c.get(NONE), def)) << s.what;
+  }
+  // Filling 1, 2, 3, ...: the sparse form holds while the count before a set is at most 1.5 times
+  // the threshold count of the range 0..far, and turns dense with the next value.
+  const double limit = (far + 1.0) * ratio;
+  for (unsigned int i = 1; Inspect<T>::count(c) < far + 1; ++i) {
+    const unsigned int before = Inspect<T>::count(c);
+    c.set(i, value);
+    EXPECT_EQ(Inspect<T>::dense(c), before > 1.5 * limit) << "setting index " << i << " with " << before << " values";
+    if (Inspect<T>::dense(c)) {
+      EXPECT_EQ(Inspect<T>::minIndex(c), 0u);
+      EXPECT_EQ(Inspect<T>::maxIndex(c), far);
+      for (unsigned int k = 0; k <= far + 3; ++k)
+        EXPECT_TRUE(sameValue<T>(c.get(k), k <= i || k == far ? value : def)) << k;
+      break;
+    }
+  }
+  EXPECT_TRUE(Inspect<T>::dense(c));
+  EXPECT_TRUE(Inspect<T>::invariantsHold(c, sameValue<T>));
+  c.setAll(value);
+  EXPECT_TRUE(Inspect<T>::dense(c));
+  EXPECT_EQ(Inspect<T>::minIndex(c), NONE);
+  EXPECT_EQ(Inspect<T>::maxIndex(c), NONE);
+  EXPECT_EQ(Inspect<T>::count(c), 0u);
+  EXPECT_TRUE(sameValue<T>(c.get(far), value));
+}
+
+TEST(MutableContainer, TransitionsBool) { checkTransitions<bool>(true); }
+TEST(MutableContainer, TransitionsInt) { checkTransitions<int>(-3); }
+TEST(MutableContainer, TransitionsDouble) { checkTransitions<double>(2.5); }
+TEST(MutableContainer, TransitionsDoubleNaNIsAValue) {
+  checkTransitions<double>(std::numeric_limits<double>::quiet_NaN());
+}
+
+TEST(MutableContainer, DenseRangeAtTheTopOfTheIndexSpace) {
+  MutableContainer<int> c;
+  for (unsigned int i = 4294967290u; i <= 4294967294u; ++i)
+    c.set(i, 1);
+  EXPECT_TRUE(Inspect<int>::dense(c));
+  EXPECT_EQ(Inspect<int>::maxIndex(c), 4294967294u);
+  c.set(0, 2); // turns sparse: the conversion walks up to the last index and stops there
+  EXPECT_FALSE(Inspect<int>::dense(c));
+  EXPECT_EQ(Inspect<int>::count(c), 6u);
+  EXPECT_EQ(c.get(4294967294u), 1);
+  EXPECT_EQ(c.get(0), 2);
+  EXPECT_EQ(c.get(NONE), 0);
+}
+
+TEST(MutableContainer, FindAllInBothForms) {
+  MutableContainer<bool> c;
+  for (unsigned int i : {5u, 2u, 9u})
+    c.set(i, true);
+  ASSERT_TRUE(Inspect<bool>::dense(c));
+  EXPECT_EQ(drain(c.findAll(true)), (std::vector<unsigned int>{2, 5, 9}));
+
+  c.set(100000, true);
+  ASSERT_FALSE(Inspect<bool>::dense(c));
+  std::vector<unsigned int> sparse = drain(c.findAll(true));
+  std::sort(sparse.begin(), sparse.end());
+  EXPECT_EQ(sparse, (std::vector<unsigned int>{2, 5, 9, 100000}));
+
+  MutableContainer<bool> empty;
+  EXPECT_TRUE(drain(empty.findAll(true)).empty());
+
+  // Another value type, with holes that hold the default.
+  MutableContainer<int> ints;
+  ints.set(3, 1);
+  ints.set(4, 2);
+  ints.set(6, 1);
+  EXPECT_EQ(drain(ints.findAll(1)), (std::vector<unsigned int>{3, 6}));
+}
+
+TEST(MutableContainer, FindAllOfTheDefaultThrowsAndChangesNothing) {
+  for (bool sparse : {false, true}) {
+    MutableContainer<bool> c;
+    c.set(1, true);
+    if (sparse)
+      c.set(1000, true);
+    const bool dense = Inspect<bool>::dense(c);
+    EXPECT_EQ(dense, !sparse);
+    EXPECT_THROW(c.findAll(false), ImpossibleOperation);
+    EXPECT_EQ(Inspect<bool>::dense(c), dense);
+    EXPECT_EQ(Inspect<bool>::count(c), sparse ? 2u : 1u);
+    EXPECT_TRUE(c.get(1));
+  }
+  // With true as the default, true is the value that cannot be listed.
+  MutableContainer<bool> allTrue;
+  allTrue.setAll(true);
+  EXPECT_THROW(allTrue.findAll(true), ImpossibleOperation);
+  EXPECT_TRUE(drain(allTrue.findAll(false)).empty());
+}
+
+TEST(MutableContainer, UnexpectedStateIsReported) {
+  MutableContainer<bool> c;
+  c.set(3, true);
+  std::deque<bool> *store = Inspect<bool>::denseStore(c);
+  Inspect<bool>::setState(c, 7);
+
+  ::testing::internal::CaptureStderr();
+  c.set(4, true);
+  const std::string setLine = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(setLine, "void obx::MutableContainer<TYPE>::set(unsigned int, const TYPE&) [with TYPE = bool]"
+                     "unexpected state value (serious bug)\n");
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(c.get(3));
+  EXPECT_EQ(c.findAll(true), nullptr);
+  const std::string others = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(others.find("get(unsigned int) const"), std::string::npos) << others;
+  EXPECT_NE(others.find("findAll(const TYPE&) const"), std::string::npos) << others;
+
+  ::testing::internal::CaptureStderr();
+  c.setAll(true); // still installs the default and a new empty dense store
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("unexpected state value (serious bug)\n"), std::string::npos);
+  delete store; // the old store, which setAll could not know it held
+  EXPECT_TRUE(Inspect<bool>::dense(c));
+  EXPECT_TRUE(c.get(12345));
+  EXPECT_EQ(Inspect<bool>::count(c), 0u);
+}
+
+// 10^5 random operations against a map of the non-default values. Indices mix a moving dense
+// cluster with scattered far indices, so the container switches form many times in both
+// directions; a few setAll calls change the default.
+template <typename T> void modelCheck(const std::vector<T> &values, const std::vector<T> &defaults) {
+  std::mt19937 random(20240611);
+  MutableContainer<T> c;
+  std::map<unsigned int, T> model;
+  T def = T();
+  unsigned int base = 0, switches = 0;
+  bool wasDense = true;
+  const auto expected = [&](unsigned int i) {
+    auto it = model.find(i);
+    return it == model.end() ? def : it->second;
+  };
+  for (int op = 0; op < 100000; ++op) {
+    const unsigned int dice = random() % 1000;
+    if (dice == 0) {
+      def = defaults[random() % defaults.size()];
+      c.setAll(def);
+      model.clear();
+      continue;
+    }
+    if (dice < 10)
+      base = random() % 1000000;
+    const unsigned int i = dice < 700 ? base + random() % 300 : random() % 1000000;
+    const T v = values[random() % values.size()];
+    c.set(i, v);
+    if (sameValue<T>(v, def))
+      model.erase(i);
+    else
+      model[i] = v;
+    ASSERT_TRUE(sameValue<T>(c.get(i), v)) << "op " << op;
+    ASSERT_EQ(Inspect<T>::count(c), model.size()) << "op " << op;
+    if (Inspect<T>::dense(c) != wasDense) {
+      ++switches;
+      wasDense = !wasDense;
+    }
+    if (op % 5000 == 0) {
+      ASSERT_TRUE(Inspect<T>::invariantsHold(c, sameValue<T>)) << "op " << op;
+      for (const auto &entry : model)
+        ASSERT_TRUE(sameValue<T>(c.get(entry.first), entry.second)) << entry.first;
+      for (int k = 0; k < 2000; ++k) {
+        const unsigned int j = random() % 1000000;
+        ASSERT_TRUE(sameValue<T>(c.get(j), expected(j))) << j;
+      }
+    }
+  }
+  EXPECT_GT(switches, 20u) << "the sequence should exercise both forms";
+}
+
+TEST(MutableContainer, ModelCheckInt) { modelCheck<int>({0, 0, 1, 2, 3, -7}, {0, 1}); }
+TEST(MutableContainer, ModelCheckDouble) {
+  modelCheck<double>({0.0, 0.0, 1.5, -2.0, std::numeric_limits<double>::quiet_NaN(), -0.0}, {0.0, 1.5});
+}
+
+} // namespace
