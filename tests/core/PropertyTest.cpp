@@ -1,0 +1,319 @@
+// The eight property kinds: defaults, setAll on one side, hooks and notifications, copies, and
+// the kind-specific operations the plug-ins call.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include <ombrix/ombrix.h>
+
+using namespace obx;
+
+namespace {
+
+template <class T> std::vector<T> drain(Iterator<T> *it) {
+  std::vector<T> out;
+  while (it->hasNext())
+    out.push_back(it->next());
+  delete it;
+  return out;
+}
+
+/// Counts the notifications of the properties it watches.
+struct Counter : Observer {
+  int updates = 0;
+  void update(std::set<Observable *>::iterator b, std::set<Observable *>::iterator e) override {
+    updates += static_cast<int>(std::distance(b, e));
+  }
+};
+
+/// Checks, for one kind, defaults, one-side setAll and the text of values.
+template <class P>
+void checkKind(const typename P::NodeValue &nodeDefault, const typename P::EdgeValue &edgeDefault,
+               const typename P::NodeValue &v, const typename P::EdgeValue &w, const char *typeName) {
+  SCOPED_TRACE(typeName);
+  Graph *g = newGraph();
+  node a = g->addNode(), b = g->addNode();
+  edge e = g->addEdge(a, b);
+  P *p = g->getLocalProperty<P>("p");
+  EXPECT_EQ(p->getTypename(), typeName);
+  EXPECT_TRUE(p->getNodeValue(a) == nodeDefault);
+  EXPECT_TRUE(p->getEdgeValue(e) == edgeDefault);
+  EXPECT_TRUE(p->getNodeDefaultValue() == nodeDefault);
+  p->setNodeValue(a, v);
+  p->setEdgeValue(e, w);
+  EXPECT_TRUE(p->getNodeValue(a) == v);
+  EXPECT_FALSE(p->isNodeDefault(a));
+  EXPECT_TRUE(p->isNodeDefault(b));
+  // setAll on the node side: every node reads it, written ones too; the edges keep their values
+  p->setAllNodeValue(v);
+  p->setNodeValue(b, nodeDefault);
+  p->setAllNodeValue(v);
+  EXPECT_TRUE(p->getNodeValue(b) == v);
+  EXPECT_TRUE(p->getNodeValue(g->addNode()) == v); // present and future
+  EXPECT_TRUE(p->getEdgeValue(e) == w);
+  p->setAllEdgeValue(edgeDefault);
+  EXPECT_TRUE(p->getEdgeValue(e) == edgeDefault);
+  EXPECT_TRUE(p->getNodeValue(a) == v);
+  delete g;
+}
+
+/// An integer property whose hook records the value the element held before each write.
+class HookedProperty : public IntegerProperty {
+public:
+  explicit HookedProperty(Graph *g) : IntegerProperty(g) {}
+  HookedProperty &operator=(HookedProperty &other) {
+    IntegerProperty::operator=(other); // the records stay this property's own
+    return *this;
+  }
+  std::vector<int> seenBefore;
+  int copiedFrom = 0;
+
+protected:
+  void beforeSetNodeValue(const node n, const int &) override { seenBefore.push_back(getNodeValue(n)); }
+  void afterCopy(AbstractProperty *) override { ++copiedFrom; }
+};
+
+/// Records the value an observer reads when told.
+struct ValueWatcher : Observer {
+  IntegerProperty *p;
+  node n;
+  std::vector<int> seen;
+  void update(std::set<Observable *>::iterator, std::set<Observable *>::iterator) override {
+    seen.push_back(p->getNodeValue(n));
+  }
+};
+
+} // namespace
+
+TEST(Property, EveryKindStartsWithTheLibraryDefaultsAndSetsOneSideAtATime) {
+  checkKind<DoubleProperty>(0.0, 0.0, 2.5, -1.0, "double");
+  checkKind<IntegerProperty>(0, 0, 7, -3, "int");
+  checkKind<BooleanProperty>(false, false, true, true, "bool");
+  checkKind<SizeProperty>(Size(1, 1, 1), Size(1, 1, 1), Size(2, 3, 4), Size(0, 0, 0), "size");
+  checkKind<ColorProperty>(Color(0, 0, 0, 255), Color(0, 0, 0, 255), Color(1, 2, 3, 4), Color(5, 6, 7, 8), "color");
+  checkKind<StringProperty>("", "", "label", "stoichiometry", "string");
+  checkKind<LayoutProperty>(Coord(0, 0, 0), std::vector<Coord>(), Coord(1, 2, 3), std::vector<Coord>{Coord(4, 5, 6)},
+                            "layout");
+  Graph *other = newGraph();
+  checkKind<GraphProperty>(nullptr, nullptr, other, nullptr, "graph");
+  delete other;
+}
+
+TEST(Property, TheHookSeesTheOldValueAndTheObserverTheNewOne) {
+  Graph *g = newGraph();
+  node n = g->addNode();
+  HookedProperty p(g);
+  ValueWatcher w;
+  w.p = &p;
+  w.n = n;
+  p.addObserver(&w);
+  p.setNodeValue(n, 1);
+  p.setNodeValue(n, 2);
+  p.setAllNodeValue(5);
+  p.setNodeValue(n, 3);
+  EXPECT_EQ(p.seenBefore, (std::vector<int>{0, 1, 5}));
+  EXPECT_EQ(w.seen, (std::vector<int>{1, 2, 5, 3}));
+  delete g;
+}
+
+TEST(Property, DoubleEdgeTextRendersTheDefaultWhenNoValueIsStored) {
+  Graph *g = newGraph();
+  node a = g->addNode();
+  edge e = g->addEdge(a, a);
+  DoubleProperty d(g);
+  d.setAllEdgeValue(1.5);
+  EXPECT_EQ(d.getEdgeStringValue(e), DoubleType::toString(1.5));
+  d.setEdgeValue(e, 0.25);
+  EXPECT_EQ(d.getEdgeStringValue(e), DoubleType::toString(0.25));
+  LayoutProperty l(g);
+  l.setAllEdgeValue({Coord(1, 1, 1)});
+  std::vector<Coord> copy = l.getEdgeDefaultValue();
+  copy.push_back(Coord(2, 2, 2)); // an independent list
+  EXPECT_EQ(l.getEdgeValue(e).size(), 1u);
+  delete g;
+}
+
+TEST(Property, AssignmentCopiesValuesWithinAGraphAcrossGraphsAndIntoNoGraph) {
+  Graph *g = newGraph();
+  node a = g->addNode(), b = g->addNode(), c = g->addNode();
+  edge ab = g->addEdge(a, b);
+  Graph *sg = newSubGraph(g, "s");
+  sg->addExistingNode(a);
+  sg->addExistingNode(b);
+
+  HookedProperty source(g);
+  source.setAllNodeValue(9);
+  source.setNodeValue(a, 1);
+  source.setEdgeValue(ab, 4);
+
+  struct Case {
+    const char *name;
+    Graph *target;
+    int expectA, expectC, expectEdge, expectDefault;
+  };
+  // same graph: defaults and every value; other graph (a sub-graph): only the elements it holds,
+  // defaults untouched; no graph: takes the source's graph
+  for (Case k : {Case{"same graph", g, 1, 9, 4, 9}, Case{"sub-graph", sg, 1, -2, -2, -2},
+                 Case{"no graph", nullptr, 1, 9, 4, 9}}) {
+    SCOPED_TRACE(k.name);
+    HookedProperty target(k.target);
+    target.setAllNodeValue(-2);
+    target.setAllEdgeValue(-2);
+    Counter counter;
+    target.addObserver(&counter);
+    target = source;
+    EXPECT_EQ(target.getGraph(), k.target ? k.target : g);
+    EXPECT_EQ(target.getNodeValue(a), k.expectA);
+    EXPECT_EQ(target.getNodeValue(b), 9); // b's value in the source is its default
+    EXPECT_EQ(target.getNodeValue(c), k.expectC);
+    EXPECT_EQ(target.getEdgeValue(ab), k.expectEdge);
+    EXPECT_EQ(target.getNodeDefaultValue(), k.expectDefault);
+    EXPECT_EQ(target.copiedFrom, 1);
+    EXPECT_GT(counter.updates, 0);
+  }
+  // assigning a property to itself calls no hook and notifies nobody
+  Counter counter;
+  source.addObserver(&counter);
+  size_t hooks = source.seenBefore.size();
+  source = source;
+  EXPECT_EQ(counter.updates, 0);
+  EXPECT_EQ(source.seenBefore.size(), hooks);
+  EXPECT_EQ(source.copiedFrom, 0);
+  // a source of no graph: nothing to copy, and no crash
+  HookedProperty graphless(nullptr);
+  graphless.setAllNodeValue(42);
+  HookedProperty target(g);
+  target = graphless;
+  EXPECT_EQ(target.getNodeValue(a), 0);
+  HookedProperty alsoGraphless(nullptr);
+  alsoGraphless = graphless; // two properties of no graph: the defaults go
+  EXPECT_EQ(alsoGraphless.getNodeDefaultValue(), 42);
+  delete g;
+}
+
+TEST(DoubleProperty, MinAndMaxFollowWritesAndGraphChanges) {
+  Graph *g = newGraph();
+  node a = g->addNode(), b = g->addNode();
+  edge e = g->addEdge(a, b);
+  Graph *sg = newSubGraph(g, "s");
+  sg->addExistingNode(b);
+  DoubleProperty *d = g->getProperty<DoubleProperty>("m");
+  d->setNodeValue(a, -3);
+  d->setNodeValue(b, 2);
+  d->setEdgeValue(e, 7);
+  EXPECT_EQ(d->getNodeMin(), -3);
+  EXPECT_EQ(d->getNodeMax(), 2);
+  EXPECT_EQ(d->getNodeMin(sg), 2);
+  EXPECT_EQ(d->getEdgeMax(), 7);
+  EXPECT_EQ(d->getEdgeMin(sg), 0); // no edge: the default
+  d->setNodeValue(b, 10); // the cache is dropped by a write
+  EXPECT_EQ(d->getNodeMax(), 10);
+  EXPECT_EQ(d->getNodeMax(sg), 10);
+  sg->addExistingNode(a); // and by a graph change
+  EXPECT_EQ(d->getNodeMin(sg), -3);
+  g->delNode(a);
+  EXPECT_EQ(d->getNodeMin(), 10);
+  g->removeSubGraph(sg); // a destroyed graph leaves the cache
+  node c = g->addNode();
+  d->setNodeValue(c, 20);
+  EXPECT_EQ(d->getNodeMax(), 20);
+  delete g;
+}
+
+TEST(DoubleProperty, UniformQuantificationGivesClassesOfEqualPopulation) {
+  Graph *g = newGraph();
+  DoubleProperty d(g);
+  std::vector<node> nodes;
+  for (int i = 0; i < 12; ++i) {
+    nodes.push_back(g->addNode());
+    d.setNodeValue(nodes.back(), double((i * 7) % 12)); // 12 distinct values, shuffled
+  }
+  d.uniformQuantification(4);
+  std::vector<int> population(4, 0);
+  for (node n : nodes) {
+    double cls = d.getNodeValue(n);
+    ASSERT_TRUE(cls >= 0 && cls <= 3);
+    ++population[static_cast<int>(cls)];
+  }
+  EXPECT_EQ(population, (std::vector<int>{3, 3, 3, 3}));
+  // ascending values give ascending classes
+  for (node m : nodes)
+    for (node n : nodes) {
+      if (((m.id * 7) % 12) < ((n.id * 7) % 12)) {
+        EXPECT_LE(d.getNodeValue(m), d.getNodeValue(n));
+      }
+    }
+  delete g;
+}
+
+TEST(LayoutProperty, TranslateRotateAndScaleMoveNodesAndBends) {
+  Graph *g = newGraph();
+  node a = g->addNode(), b = g->addNode();
+  edge e = g->addEdge(a, b);
+  Graph *sg = newSubGraph(g, "s");
+  sg->addExistingNode(a);
+  LayoutProperty l(g);
+  l.setNodeValue(a, Coord(1, 0, 0));
+  l.setNodeValue(b, Coord(0, 1, 0));
+  l.setEdgeValue(e, {Coord(1, 1, 0)});
+  l.translate(Coord(1, 2, 3), sg); // only the sub-graph's elements
+  EXPECT_EQ(l.getNodeValue(a), Coord(2, 2, 3));
+  EXPECT_EQ(l.getNodeValue(b), Coord(0, 1, 0));
+  EXPECT_EQ(l.getEdgeValue(e)[0], Coord(1, 1, 0));
+  l.rotateZ(90);
+  EXPECT_NEAR(l.getNodeValue(b)[0], -1, 1e-6);
+  EXPECT_NEAR(l.getNodeValue(b)[1], 0, 1e-6);
+  EXPECT_NEAR(l.getEdgeValue(e)[0][0], -1, 1e-6);
+  EXPECT_NEAR(l.getEdgeValue(e)[0][1], 1, 1e-6);
+  l.scale(Coord(2, 2, 2));
+  EXPECT_NEAR(l.getNodeValue(b)[0], -2, 1e-6);
+  SizeProperty s(g);
+  s.setNodeValue(a, Size(1, 2, 3));
+  s.scale(Size(2, 3, 4));
+  EXPECT_EQ(s.getNodeValue(a), Size(2, 6, 12));
+  EXPECT_EQ(s.getNodeValue(b), Size(2, 3, 4));
+  delete g;
+}
+
+TEST(BooleanProperty, NodesEqualToInTheGraphsOrder) {
+  Graph *g = newGraph();
+  std::vector<node> n;
+  for (int i = 0; i < 5; ++i)
+    n.push_back(g->addNode());
+  Graph *sg = newSubGraph(g, "s");
+  sg->addExistingNode(n[3]);
+  sg->addExistingNode(n[1]);
+  BooleanProperty *sel = g->getProperty<BooleanProperty>("viewSelection");
+  sel->setNodeValue(n[1], true);
+  sel->setNodeValue(n[3], true);
+  EXPECT_EQ(drain(sel->getNodesEqualTo(true)), (std::vector<node>{n[1], n[3]}));
+  EXPECT_EQ(drain(sel->getNodesEqualTo(true, sg)), (std::vector<node>{n[3], n[1]}));
+  EXPECT_EQ(drain(sel->getNodesEqualTo(false)).size(), 3u);
+  delete g;
+}
+
+TEST(GraphProperty, AMetaNodeWhoseGraphIsDestroyedPointsToNone) {
+  Graph *g = newGraph();
+  node meta = g->addNode(), plain = g->addNode();
+  Graph *cluster = newSubGraph(g, "cluster");
+  Graph *kept = newSubGraph(g, "kept");
+  GraphProperty *mg = g->getProperty<GraphProperty>("viewMetaGraph");
+  EXPECT_EQ(mg->getNodeValue(plain), nullptr);
+  mg->setNodeValue(meta, cluster);
+  mg->setNodeValue(plain, kept);
+  Counter counter;
+  mg->addObserver(&counter);
+  g->removeSubGraph(cluster);
+  EXPECT_EQ(mg->getNodeValue(meta), nullptr);
+  EXPECT_EQ(mg->getNodeValue(plain), kept);
+  EXPECT_EQ(counter.updates, 1);
+  // a copy watches what it points to as well
+  GraphProperty copy(g);
+  copy = *mg;
+  EXPECT_EQ(copy.getNodeValue(plain), kept);
+  g->removeSubGraph(kept);
+  EXPECT_EQ(copy.getNodeValue(plain), nullptr);
+  EXPECT_EQ(mg->getNodeValue(plain), nullptr);
+  delete g;
+}
