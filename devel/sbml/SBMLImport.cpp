@@ -97,7 +97,7 @@ bool SBMLImport::import(const std::string &) {
 
 void SBMLImport::streamFile(const std::string &file) {
   path = file;
-  // A folder opens as a file on some systems and then reads as garbage: refuse it up front.
+  // libxml2 opens a folder and fails only when it reads from it: a folder cannot be opened.
   struct stat info;
   if (!path.empty() && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
     fprintf(stderr, "Unable to open %s\n", path.c_str());
