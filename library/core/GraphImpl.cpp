@@ -81,6 +81,10 @@ template <> node pick<node>(const GraphStorage::Adjacency &a) { return a.other()
 /// so the storage may grow meanwhile.
 template <class T> class AdjacencyIterator : public Iterator<T> {
 public:
+  // One is made per neighbour query, so freed ones are kept for the next query.
+  static void *operator new(size_t size);
+  static void operator delete(void *p, size_t size);
+
   AdjacencyIterator(const GraphImpl *g, node n, Direction dir)
       : storage(g->storage), filter(g->isRoot() ? nullptr : &g->edgeSet), n(n), dir(dir), i(0) {
     advance();
@@ -104,6 +108,41 @@ private:
   Direction dir;
   size_t i;
 };
+
+namespace {
+/// Blocks of the size of an adjacency iterator, kept after use (a few only, per thread).
+struct IteratorBlocks {
+  static constexpr size_t KEPT = 64;
+  void *blocks[KEPT];
+  size_t count = 0;
+  ~IteratorBlocks() {
+    while (count > 0)
+      ::operator delete(blocks[--count]);
+  }
+};
+thread_local IteratorBlocks iteratorBlocks;
+constexpr size_t ITERATOR_BLOCK = 64;
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool KEEP_BLOCKS = false; // let the sanitizer see every iterator used after its deletion
+#else
+constexpr bool KEEP_BLOCKS = true;
+#endif
+} // namespace
+
+template <class T> void *AdjacencyIterator<T>::operator new(size_t size) {
+  static_assert(sizeof(AdjacencyIterator<T>) <= ITERATOR_BLOCK, "adjacency iterator outgrew its block");
+  if (KEEP_BLOCKS && size == sizeof(AdjacencyIterator<T>) && iteratorBlocks.count > 0)
+    return iteratorBlocks.blocks[--iteratorBlocks.count];
+  return ::operator new(size <= ITERATOR_BLOCK ? ITERATOR_BLOCK : size);
+}
+
+template <class T> void AdjacencyIterator<T>::operator delete(void *p, size_t size) {
+  if (KEEP_BLOCKS && size == sizeof(AdjacencyIterator<T>) && iteratorBlocks.count < IteratorBlocks::KEPT) {
+    iteratorBlocks.blocks[iteratorBlocks.count++] = p;
+    return;
+  }
+  ::operator delete(p);
+}
 
 namespace {
 /// The i-th (from 1) far end of n's edges in one direction, or the invalid node.
