@@ -455,7 +455,8 @@ bool saveGraph(Graph *graph, const std::string &path, std::string *errorMsg) {
   }
   fchmod(fd, mode);
   int syncFd = dup(fd);
-  gzFile file = gzdopen(fd, "wb6");
+  // Level 1: most of the size gain of gzip at a fraction of the time of the default level.
+  gzFile file = gzdopen(fd, "wb1");
   if (file == nullptr) {
     close(fd);
     if (syncFd >= 0)
