@@ -1,0 +1,19 @@
+#ifndef OBX_MOUSEPANNZOOMNAVIGATOR_H
+#define OBX_MOUSEPANNZOOMNAVIGATOR_H
+#include "GWInteractor.h"
+
+namespace obx {
+
+/// Moves the camera with the mouse: a left click brings the clicked point to the middle of the
+/// view; the wheel zooms in (away from the user) or out by 1.1 per notch, keeping the point under
+/// the pointer in place.
+class MousePanNZoomNavigator : public GWInteractor {
+public:
+  MousePanNZoomNavigator() : GWInteractor() {}
+  ~MousePanNZoomNavigator() override {}
+  bool eventFilter(QObject *watched, QEvent *event) override;
+  GWInteractor *clone() override { return new MousePanNZoomNavigator(); }
+};
+
+} // namespace obx
+#endif
