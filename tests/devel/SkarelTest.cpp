@@ -1,0 +1,153 @@
+// The main window's construction, its label index and its close handler; and the program itself,
+// started as a subprocess, shows its window and exits with status 0 when the window is closed.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QImage>
+#include <QProcess>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+#include "Skarel.h"
+#include "XWindows.h"
+#include "ombrix/ElementPropertiesWidget.h"
+#include "ombrix/GWOverviewWidget.h"
+#include "ombrix/GlGraphWidget.h"
+#include "ombrix/MouseNKeysNavigator.h"
+
+using namespace obx;
+
+namespace {
+
+TEST(Skarel, StartsEmptyWithTheNavigatorAndAWhiteView) {
+  Skarel window;
+  EXPECT_EQ(window.graph, nullptr);
+  EXPECT_EQ(window.inputGraph, nullptr);
+  EXPECT_EQ(window.quotient, nullptr);
+  EXPECT_FALSE(window.file_opened || window.g_drawn || window.go_inside || window.select_mode ||
+               window.select_neighbor || window.move_mode || window.select_paths_node);
+  EXPECT_FALSE(window.selected_node.isValid());
+  EXPECT_FALSE(window.root.isValid());
+  EXPECT_FALSE(window.node_mapping.get(12).isValid());
+  EXPECT_EQ(window.dataSet.size(), 0u);
+  EXPECT_TRUE(window.openedFile.empty() && window.m_filename.isEmpty() && window.delimiter.empty());
+  ASSERT_NE(window.properties, nullptr);
+  QStringList expected{"name",          "viewLabel",        "id",
+                       "sub_system",    "reversible",       "proteine_association",
+                       "gene_association", "compartment",   "initial_amount",
+                       "boundary_condition", "stoichiometry"};
+  EXPECT_EQ(*window.properties, expected);
+  EXPECT_EQ(window.nodesProperties->getCurrentListedProperties(), expected);
+
+  ASSERT_EQ(window.viewGraphWidget->getInteractors().size(), 1u);
+  auto *navigator = dynamic_cast<MouseNKeysNavigator *>(window.viewGraphWidget->getInteractors()[0]);
+  ASSERT_NE(navigator, nullptr);
+  EXPECT_EQ(navigator->keyRepeat, 0);
+  EXPECT_EQ(window.viewGraphWidget->getRenderingParameters().getBackgroundColor(), Color(255, 255, 255, 255));
+  EXPECT_EQ(window.overviewGraphWidget->getObservedView(), window.viewGraphWidget);
+  ASSERT_NE(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::PointingHandCursor);
+}
+
+TEST(Skarel, OnlyOneApplicationCursorIsEverKept) {
+  {
+    Skarel first;
+    Skarel second;
+  }
+  ASSERT_NE(QApplication::overrideCursor(), nullptr);
+  QApplication::restoreOverrideCursor();
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(Skarel, ClicksBeforeAnyFileMoveOnlyTheCamera) {
+  Skarel window;
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  Camera before = window.viewGraphWidget->getCamera();
+  QTest::mouseClick(window.viewGraphWidget, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+  EXPECT_FALSE(window.viewGraphWidget->getCamera() == before);
+  EXPECT_EQ(window.graph, nullptr);
+  EXPECT_EQ(window.viewGraphWidget->getGraph(), nullptr);
+}
+
+TEST(Skarel, NodeFromLabelAnswersRecordedLabelsOnly) {
+  Skarel window;
+  window.labelsToNode["1"] = node(0);
+  window.labelsToNode["1.2.1"] = node(7);
+  EXPECT_EQ(window.getNodeFromLabel("1.2.1"), node(7));
+  EXPECT_EQ(window.getNodeFromLabel("1"), node(0));
+  EXPECT_FALSE(window.getNodeFromLabel("1.2").isValid());
+  EXPECT_FALSE(window.getNodeFromLabel("").isValid());
+}
+
+TEST(Skarel, ClosingEndsTheEventLoopWithStatusZero) {
+  Skarel window;
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QTimer::singleShot(0, &window, [&window] { window.close(); });
+  // A guard in case closing did not end the loop.
+  QTimer::singleShot(10000, [] { QCoreApplication::exit(3); });
+  EXPECT_EQ(QApplication::exec(), 0);
+  EXPECT_FALSE(window.isVisible());
+}
+
+// --- The program as a user starts it -----------------------------------------------------------
+
+TEST(Program, ShowsItsWindowAndExitsWithZeroWhenClosed) {
+  QProcess program;
+  program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  program.start(DRAVON_PROGRAM, QStringList());
+  ASSERT_TRUE(program.waitForStarted(10000));
+
+  unsigned long window = 0;
+  for (int i = 0; i < 300 && window == 0 && program.state() == QProcess::Running; ++i) {
+    QTest::qWait(100);
+    window = xwindows::findShownWindow("Dravon");
+  }
+  ASSERT_NE(window, 0u) << "no window named Dravon appeared";
+  QTest::qWait(1500); // let it draw its first frame
+
+  // The window as the screen shows it, with its tool bar of icons along the top.
+  int width = 0, height = 0;
+  ASSERT_TRUE(xwindows::windowSize(window, width, height));
+  EXPECT_GE(width, 640);
+  EXPECT_GE(height, 480);
+  QImage shot = QGuiApplication::primaryScreen()->grabWindow(window).toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(shot.isNull());
+  // Kept in the test's working folder for a look when something is wrong.
+  shot.save("dravon-window.png");
+  // The Open icon's yellow lies in the tool bar strip, near the top-left corner.
+  int yellow = 0;
+  for (int y = 0; y < std::min(40, shot.height()); ++y)
+    for (int x = 0; x < std::min(200, shot.width()); ++x) {
+      QColor c = shot.pixelColor(x, y);
+      yellow += (c.red() > 200 && c.green() > 150 && c.blue() < 80) ? 1 : 0;
+    }
+  EXPECT_GT(yellow, 10) << "no tool bar icon in the top-left corner";
+
+  // Close it as a window manager does.
+  ASSERT_TRUE(xwindows::requestClose(window));
+  ASSERT_TRUE(program.waitForFinished(20000)) << "the program did not end after its window was closed";
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 0);
+}
+
+TEST(Program, WithoutADisplaySaysSoInOneLine) {
+  QProcess program;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.remove("DISPLAY");
+  environment.remove("WAYLAND_DISPLAY");
+  environment.remove("QT_QPA_PLATFORM");
+  program.setProcessEnvironment(environment);
+  program.start(DRAVON_PROGRAM, QStringList());
+  ASSERT_TRUE(program.waitForFinished(20000));
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 1);
+  QString message = QString::fromLocal8Bit(program.readAllStandardError()).trimmed();
+  EXPECT_EQ(message.count('\n'), 0) << message.toStdString();
+  EXPECT_TRUE(message.contains("xvfb-run ./run")) << message.toStdString();
+}
+
+} // namespace
