@@ -118,12 +118,27 @@ void SBMLImport::streamFile(const std::string &file) {
   unsigned int count = 0;
   bool stopped = false;
   while ((answer = xmlTextReaderRead(reader)) == 1) {
-    if (xmlTextReaderNodeType(reader) == XML_READER_TYPE_ELEMENT) {
+    switch (xmlTextReaderNodeType(reader)) {
+    case XML_READER_TYPE_ELEMENT:
       dispatchElement();
-      if (!error.empty()) {
-        stopped = true;
-        break;
-      }
+      break;
+    case XML_READER_TYPE_TEXT:
+    case XML_READER_TYPE_CDATA:
+    case XML_READER_TYPE_WHITESPACE:
+    case XML_READER_TYPE_SIGNIFICANT_WHITESPACE:
+      if (!openParagraphs.empty())
+        addParagraphText();
+      break;
+    case XML_READER_TYPE_END_ELEMENT:
+      if (!openParagraphs.empty() && xmlTextReaderDepth(reader) == openParagraphs.back().depth)
+        closeParagraph();
+      break;
+    default:
+      break;
+    }
+    if (!error.empty()) {
+      stopped = true;
+      break;
     }
     if (++count % progressInterval == 0 && pluginProgress != nullptr) {
       const long done = xmlTextReaderByteConsumed(reader);
@@ -138,6 +153,9 @@ void SBMLImport::streamFile(const std::string &file) {
   }
   xmlFreeTextReader(reader);
   reader = nullptr;
+  // A paragraph cut off by the end of the document says nothing.
+  openParagraphs.clear();
+  paragraphText.clear();
   if (!stopped && answer != 0) {
     fprintf(stderr, "%s : failed to parse\n", path.c_str());
     fail(path + " : failed to parse");
@@ -205,7 +223,7 @@ void SBMLImport::dispatchElement() {
       break;
     }
   } else if (local[0] == 'p' && local[1] == '\0' && strcmp(uri, xhtmlNamespace) == 0) {
-    setReactionNotes();
+    openParagraph();
   }
 }
 

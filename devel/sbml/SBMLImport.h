@@ -1,8 +1,10 @@
 #ifndef DRAVON_SBMLIMPORT_H
 #define DRAVON_SBMLIMPORT_H
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include <ombrix/ImportModule.h>
 #include <ombrix/Node.h>
@@ -22,7 +24,7 @@ typedef struct _xmlTextReader xmlTextReader;
 /// reactions' notes, and hands back the reaction maps "list_of_reactants" and "list_of_products".
 ///
 /// One forward pass of libxml2's streaming reader, element start by element start; no document
-/// tree is built. Linear in the size of the document, plus, per pathway, the edges of its
+/// tree is built, not even for a notes paragraph, whose text is gathered as it streams by. Linear in the size of the document, plus, per pathway, the edges of its
 /// reactions. SBML elements are recognised by their local name in the SBML namespace of the root
 /// element, notes paragraphs by the local name "p" in the XHTML namespace, whatever the prefix.
 ///
@@ -46,7 +48,10 @@ private:
   void fail(const std::string &message);
 
   // Notes, pathways and reaction maps.
-  void setReactionNotes();
+  void openParagraph();
+  void addParagraphText();
+  void closeParagraph();
+  void setReactionNotes(obx::node reaction, std::string_view text);
   void joinPathway(obx::node n, const std::string &pathway);
   void addSubGraphsEdgesAndProducts();
 
@@ -71,6 +76,16 @@ private:
   bool sideKnown = false;
   obx::node currentReaction;
   xmlTextReader *reader = nullptr;
+  /// Notes paragraphs being read, innermost last: their depth, the reaction they describe and
+  /// where their text starts in paragraphText, which holds the text of the outermost one.
+  struct OpenParagraph {
+    int depth;
+    obx::node reaction;
+    size_t start;
+  };
+  std::vector<OpenParagraph> openParagraphs;
+  std::string paragraphText;
+
   /// The document being read, for the messages.
   std::string path;
 

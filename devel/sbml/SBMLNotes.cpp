@@ -1,4 +1,6 @@
 // The SBML reader: notes paragraphs, pathway sub-graphs and the species that join them.
+#include <cstdio>
+
 #include <libxml/xmlreader.h>
 
 #include <ombrix/ColorProperty.h>
@@ -13,20 +15,51 @@ using namespace obx;
 
 namespace {
 const Color unknownClassColor(170, 170, 0, 255);
-}
 
-// A notes paragraph describes the last reaction read, wherever it stands. Its first word
-// selects the meaning; the rest is the other words joined by one space, after the quote rule.
-void SBMLImport::setReactionNotes() {
-  // Paragraphs before the first reaction describe nothing: do not even read them.
+// A paragraph's text is held whole until the paragraph ends: past this size (libxml2's own limit
+// on one text) the document is refused rather than held in memory.
+const size_t maxParagraphText = 10 * 1000 * 1000;
+} // namespace
+
+// A notes paragraph describes the last reaction read before it, wherever it stands. Its text is
+// the text of everything inside it, gathered as the reader streams by (entity references and
+// comments give none); it takes effect when the paragraph ends. Paragraphs before the first
+// reaction describe nothing and are not gathered.
+void SBMLImport::openParagraph() {
   if (!currentReaction.isValid())
     return;
-  XmlText text(xmlTextReaderReadString(reader));
-  const std::vector<std::string_view> words = splitWords(text.view());
+  if (xmlTextReaderIsEmptyElement(reader) == 1)
+    return; // no text, no words
+  openParagraphs.push_back({xmlTextReaderDepth(reader), currentReaction, paragraphText.size()});
+}
+
+void SBMLImport::addParagraphText() {
+  const char *text = asChars(xmlTextReaderConstValue(reader));
+  if (text == nullptr)
+    return;
+  paragraphText += text;
+  if (paragraphText.size() > maxParagraphText) {
+    fprintf(stderr, "%s : failed to parse\n", path.c_str());
+    fail(path + " : failed to parse");
+  }
+}
+
+void SBMLImport::closeParagraph() {
+  const OpenParagraph paragraph = openParagraphs.back();
+  openParagraphs.pop_back();
+  setReactionNotes(paragraph.reaction, std::string_view(paragraphText).substr(paragraph.start));
+  // An enclosing paragraph's text goes on past this one's.
+  if (openParagraphs.empty())
+    paragraphText.clear();
+}
+
+// The first word of a paragraph selects its meaning; the rest is the other words joined by one
+// space, after the quote rule.
+void SBMLImport::setReactionNotes(node r, std::string_view text) {
+  const std::vector<std::string_view> words = splitWords(text);
   if (words.empty())
     return;
   const std::string_view first = words[0];
-  const node r = currentReaction;
   if (first == "GENE_ASSOCIATION:") {
     geneAssociation->setNodeValue(r, quoteRule(joinWords(words, 1)));
   } else if (first == "PROTEIN_ASSOCIATION:") {

@@ -177,6 +177,18 @@ TEST_F(SBMLBadInput, HugeValuesAndDeepNestingFailCleanly) {
     EXPECT_EQ(r.error, file.path + " : failed to parse");
     EXPECT_EQ(r.graph->nbNodes(), 1u);
   }
+  // A notes paragraph made of many texts, each within libxml2's limits, is held only so far.
+  std::string longParagraph = "<html:p>GENE_ASSOCIATION: ";
+  for (int i = 0; i < 11; ++i)
+    longParagraph += std::string(1000 * 1000, 'g') + "<html:b/>";
+  TempFile notes(header + "<listOfSpecies><species id=\"A\"/></listOfSpecies><listOfReactions><reaction "
+                 "id=\"R\"><notes>" + longParagraph + "</html:p></notes></reaction></listOfReactions></model></sbml>");
+  ImportResult cut = run(notes.path);
+  EXPECT_FALSE(cut.ok);
+  EXPECT_EQ(cut.error, notes.path + " : failed to parse");
+  EXPECT_EQ(err, notes.path + " : failed to parse\n");
+  EXPECT_EQ(cut.graph->nbNodes(), 2u);
+  EXPECT_EQ(cut.graph->getProperty<StringProperty>("gene_association")->getNodeValue(node(1)), "");
   // A large value within the limits is read whole.
   const std::string large(1000 * 1000, 'y');
   TempFile file(header + "<listOfSpecies><species id=\"A\" name=\"" + large + "\"/>" + tail);

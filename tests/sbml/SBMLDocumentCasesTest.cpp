@@ -337,6 +337,13 @@ std::vector<DocumentCase> documentCases() {
       {"ParagraphTextIncludesNestedMarkup",
        level2(AB + reactions(reaction("R1", "A", "B", "<html:p>SUBSYSTEM: <html:b>Gly</html:b>colysis</html:p>"))),
        {"pathways=Glycolysis"}},
+      {"ParagraphTextSkipsCommentsAndKeepsCdata",
+       level2(AB + reactions(reaction("R1", "A", "B", "<html:p>SUBSYSTEM: Gly<!-- x -->co<![CDATA[lysis]]></html:p>"))),
+       {"pathways=Glycolysis"}},
+      {"NestedParagraphsEachTakeEffect",
+       level2(AB + reactions(reaction("R1", "A", "B", "<html:p>GENE_ASSOCIATION: g1 " + para("SUBSYSTEM: P1") +
+                                                           "</html:p><html:p/>" + para("PROTEIN_CLASS: NA")))),
+       {"pathways=P1", "R1.gene_association=g1 SUBSYSTEM: P1", "R1.viewLabel=NA"}},
       {"NotesInAnXhtmlHtmlElement",
        level2(AB + reactions(reaction("R1", "A", "B",
                                       "<html xmlns=\"http://www.w3.org/1999/xhtml\"><p>SUBSYSTEM: P1</p>"
