@@ -391,6 +391,31 @@ void layOutAndCheck(const TreeShape &shape, bool useLength) {
     double span = ((at[first].getX() - shape.w[first] / 2) + (at[last].getX() + shape.w[last] / 2)) / 2;
     ASSERT_NEAR(at[i].getX(), span, eps * (1 + std::fabs(span))) << "parent " << i;
   }
+  // Packed as closely as allowed: each subtree (but the first) of a parent touches, on some level,
+  // its left siblings' subtrees at exactly the node spacing. Checked on small trees without edge
+  // lengths (quadratic here).
+  if (!useLength && n <= 200) {
+    std::vector<std::vector<int>> below(n); // every node of i's subtree
+    for (size_t i = n; i-- > 0;) {
+      below[i].push_back(static_cast<int>(i));
+      if (i > 0) {
+        std::vector<int> &p = below[shape.parent[i]];
+        p.insert(p.end(), below[i].begin(), below[i].end());
+      }
+    }
+    for (size_t p = 0; p < n; ++p)
+      for (size_t k = 1; k < children[p].size(); ++k) {
+        std::vector<double> rightOfLeft(maxLevel + 1, -1e30);
+        for (size_t j = 0; j < k; ++j)
+          for (int v : below[children[p][j]])
+            rightOfLeft[level[v]] = std::max(rightOfLeft[level[v]], at[v].getX() + shape.w[v] / 2.0);
+        double closest = 1e30;
+        for (int v : below[children[p][k]])
+          if (rightOfLeft[level[v]] > -1e30)
+            closest = std::min(closest, at[v].getX() - shape.w[v] / 2.0 - rightOfLeft[level[v]]);
+        ASSERT_NEAR(closest, NODE_SPACING, eps) << "child " << k << " of " << p;
+      }
+  }
   for (size_t i = 1; i < n; ++i) {
     edge e = t.graph->findEdge(nodes[shape.parent[i]], nodes[i]);
     const Bends &bends = t.layout->getEdgeValue(e);
