@@ -1,0 +1,126 @@
+// Clusterings and imports run by name, with the caller's parameter set by pointer.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "FrameworkProbe.h"
+
+using namespace obx;
+
+namespace {
+/// Sets a registry pointer to null for the length of a scope, as before any registration.
+template <class Registry> struct WithoutRegistry {
+  Registry *&pointer;
+  Registry *saved;
+  explicit WithoutRegistry(Registry *&p) : pointer(p), saved(p) { pointer = nullptr; }
+  ~WithoutRegistry() { pointer = saved; }
+};
+
+std::unique_ptr<Graph> twoNodes() {
+  std::unique_ptr<Graph> g(newGraph());
+  g->addNode();
+  g->addNode();
+  return g;
+}
+} // namespace
+
+TEST(RunByName, ClusteringWritesIntoTheCallersSet) {
+  std::unique_ptr<Graph> g = twoNodes();
+  DataSet params;
+  std::string msg = "caller text";
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(clusterizeGraph(g.get(), msg, &params, "Test Clustering"));
+  std::vector<std::string> written = probe::lines(testing::internal::GetCapturedStderr());
+  int clustered = 0;
+  EXPECT_TRUE(params.get("clustered", clustered));
+  EXPECT_EQ(clustered, 2);
+  EXPECT_EQ(g->numberOfSubGraphs(), 1u);
+  EXPECT_EQ(msg, "caller text");
+  EXPECT_EQ(written, probe::debugOnly({"TemplateFactory::GetObject :Test Clustering"}));
+  EXPECT_EQ(Observable::holdCount(), 0u);
+}
+
+TEST(RunByName, ClusteringRefusalsAndFailures) {
+  struct Row {
+    const char *label;
+    const char *name;
+    bool runAnswer;
+    const char *msgAfter;
+    unsigned int subGraphs;
+  };
+  const Row rows[] = {
+      {"check refuses", "Test Picky Clustering", true, "The Graph must be a Tree", 0},
+      {"run fails", "Test Clustering", false, "caller text", 1},
+      {"unknown name", "Nobody", true, "No algorithm available with this name", 0},
+      {"name of another kind only", "Random", true, "No algorithm available with this name", 0},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.label);
+    std::unique_ptr<Graph> g = twoNodes();
+    DataSet params;
+    params.set("answer", row.runAnswer);
+    std::string msg = "caller text";
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(clusterizeGraph(g.get(), msg, &params, row.name));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(msg, row.msgAfter);
+    EXPECT_EQ(g->numberOfSubGraphs(), row.subGraphs);
+    EXPECT_EQ(Observable::holdCount(), 0u);
+  }
+}
+
+TEST(RunByName, ImportFillsANewGraphOrTheGivenOne) {
+  DataSet params;
+  params.set("nodes", 3);
+  testing::internal::CaptureStderr();
+  std::unique_ptr<Graph> made(importGraph("Test Import", params));
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->nbNodes(), 3u);
+  bool imported = false;
+  EXPECT_TRUE(params.get("imported", imported));
+  EXPECT_TRUE(imported);
+
+  std::unique_ptr<Graph> given(newGraph());
+  EXPECT_EQ(importGraph("Test Import", params, nullptr, given.get()), given.get());
+  EXPECT_EQ(given->nbNodes(), 3u);
+  testing::internal::GetCapturedStderr();
+}
+
+TEST(RunByName, ImportFailuresComeBackAsNullWithTheReason) {
+  DataSet failing;
+  failing.set("fail", true);
+  std::unique_ptr<Graph> given(newGraph());
+  std::string msg;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(importGraph("Test Import", failing, nullptr, nullptr, &msg), nullptr);
+  EXPECT_EQ(msg, "cannot read the test file");
+  msg.clear();
+  EXPECT_EQ(importGraph("Test Import", failing, nullptr, given.get(), &msg), nullptr);
+  EXPECT_EQ(msg, "cannot read the test file");
+  EXPECT_EQ(given->nbNodes(), 0u); // the caller's graph is still the caller's
+  DataSet params;
+  EXPECT_EQ(importGraph("Nobody", params, nullptr, nullptr, &msg), nullptr);
+  EXPECT_EQ(msg, "No algorithm available with this name");
+  EXPECT_EQ(importGraph("Nobody", params), nullptr); // no text asked for
+  testing::internal::GetCapturedStderr();
+}
+
+TEST(RunByName, BeforeAnyRegistrationNothingRuns) {
+  std::unique_ptr<Graph> g = twoNodes();
+  DataSet params;
+  std::string msg = "caller text";
+  {
+    WithoutRegistry<TemplateFactory<ClusteringFactory, Clustering, ClusterContext>> none(ClusteringFactory::factory);
+    EXPECT_FALSE(clusterizeGraph(g.get(), msg, &params, "Test Clustering"));
+    EXPECT_EQ(msg, "No algorithm available with this name");
+  }
+  {
+    WithoutRegistry<TemplateFactory<ImportModuleFactory, ImportModule, ClusterContext>> none(
+        ImportModuleFactory::factory);
+    msg.clear();
+    EXPECT_EQ(importGraph("Test Import", params, nullptr, nullptr, &msg), nullptr);
+    EXPECT_EQ(msg, "No algorithm available with this name");
+  }
+  EXPECT_EQ(g->numberOfSubGraphs(), 0u);
+  EXPECT_TRUE(params.size() == 0);
+}
