@@ -89,9 +89,14 @@ public:
       : storage(g->storage), filter(g->isRoot() ? nullptr : &g->edgeSet), n(n), dir(dir), i(0) {
     advance();
   }
-  bool hasNext() override { return i < storage->nodes[n.id].adj.size(); }
+  bool hasNext() override { return more; }
   T next() override {
-    GraphStorage::Adjacency a = storage->nodes[n.id].adj[i++];
+    const std::vector<GraphStorage::Adjacency> &list = storage->nodes[n.id].adj;
+    if (i >= list.size()) { // the list shrank since hasNext
+      more = false;
+      return T();
+    }
+    GraphStorage::Adjacency a = list[i++];
     advance();
     return pick<T>(a);
   }
@@ -101,12 +106,14 @@ private:
     const std::vector<GraphStorage::Adjacency> &list = storage->nodes[n.id].adj;
     while (i < list.size() && !(wanted(list[i], dir) && (filter == nullptr || filter->contains(list[i].e))))
       ++i;
+    more = i < list.size();
   }
   const GraphStorage *storage;
   const ElementSet<edge> *filter;
   node n;
   Direction dir;
   size_t i;
+  bool more;
 };
 
 namespace {
