@@ -1,0 +1,102 @@
+// "Connected Component" beside igraph's igraph_connected_components (weak components of the
+// directed graph) and Boost's connected_components (undirected adjacency list) on the same
+// seeded random graphs: n nodes and n edges between uniformly drawn ends (a giant component and
+// many small ones), n from 10^4 to 10^6. Building the graphs is not timed. Our run is the whole
+// plug-in call as the drawing makes it (computeProperty into a fresh double property, values
+// written for every node and edge). Counter "components": the count each one finds.
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <boost/graph/adjacency_list.hpp>
+#include <boost/graph/connected_components.hpp>
+#include <igraph.h>
+
+#include <ombrix/ombrix.h>
+
+using namespace obx;
+
+namespace {
+
+std::vector<std::pair<int, int>> randomEdges(int n) {
+  std::mt19937 random(4242u + static_cast<unsigned>(n));
+  std::uniform_int_distribution<int> end(0, n - 1);
+  std::vector<std::pair<int, int>> edges(static_cast<size_t>(n));
+  for (auto &e : edges)
+    e = {end(random), end(random)};
+  return edges;
+}
+
+void BM_Ombrix(benchmark::State &state) {
+  const int n = static_cast<int>(state.range(0));
+  const std::vector<std::pair<int, int>> edges = randomEdges(n);
+  Graph *graph = newGraph();
+  std::vector<node> nodes;
+  nodes.reserve(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i)
+    nodes.push_back(graph->addNode());
+  for (const auto &e : edges)
+    graph->addEdge(nodes[static_cast<size_t>(e.first)], nodes[static_cast<size_t>(e.second)]);
+  DoubleProperty last(graph);
+  for (auto _ : state) {
+    DoubleProperty result(graph);
+    std::string msg;
+    graph->computeProperty("Connected Component", &result, msg);
+    state.PauseTiming();
+    last = result;
+    state.ResumeTiming();
+  }
+  state.counters["components"] = last.getNodeMax() + 1;
+  delete graph;
+}
+
+void BM_Igraph(benchmark::State &state) {
+  const int n = static_cast<int>(state.range(0));
+  const std::vector<std::pair<int, int>> edges = randomEdges(n);
+  igraph_vector_int_t ends;
+  igraph_vector_int_init(&ends, static_cast<igraph_integer_t>(2 * edges.size()));
+  for (size_t i = 0; i < edges.size(); ++i) {
+    VECTOR(ends)[2 * i] = edges[i].first;
+    VECTOR(ends)[2 * i + 1] = edges[i].second;
+  }
+  igraph_t graph;
+  igraph_create(&graph, &ends, n, IGRAPH_DIRECTED);
+  igraph_vector_int_t membership, sizes;
+  igraph_vector_int_init(&membership, 0);
+  igraph_vector_int_init(&sizes, 0);
+  igraph_integer_t components = 0;
+  for (auto _ : state) {
+    igraph_connected_components(&graph, &membership, &sizes, &components, IGRAPH_WEAK);
+    benchmark::DoNotOptimize(components);
+  }
+  state.counters["components"] = static_cast<double>(components);
+  igraph_vector_int_destroy(&membership);
+  igraph_vector_int_destroy(&sizes);
+  igraph_vector_int_destroy(&ends);
+  igraph_destroy(&graph);
+}
+
+void BM_Boost(benchmark::State &state) {
+  typedef boost::adjacency_list<boost::vecS, boost::vecS, boost::undirectedS> UndirectedGraph;
+  const int n = static_cast<int>(state.range(0));
+  const std::vector<std::pair<int, int>> edges = randomEdges(n);
+  UndirectedGraph graph(edges.begin(), edges.end(), static_cast<size_t>(n));
+  std::vector<int> component(static_cast<size_t>(n));
+  int components = 0;
+  for (auto _ : state) {
+    components = boost::connected_components(graph, component.data());
+    benchmark::DoNotOptimize(components);
+  }
+  state.counters["components"] = components;
+}
+
+} // namespace
+
+BENCHMARK(BM_Ombrix)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Igraph)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Boost)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
