@@ -24,11 +24,14 @@ typedef struct _xmlTextReader xmlTextReader;
 /// reactions' notes, and hands back the reaction maps "list_of_reactants" and "list_of_products".
 ///
 /// One forward pass of libxml2's streaming reader, element start by element start; no document
-/// tree is built, not even for a notes paragraph, whose text is gathered as it streams by. Linear in the size of the document, plus, per pathway, the edges of its
-/// reactions. SBML elements are recognised by their local name in the SBML namespace of the root
-/// element, notes paragraphs by the local name "p" in the XHTML namespace, whatever the prefix.
+/// tree is built, not even for a notes paragraph, whose text is gathered as it streams by.
+/// Time linear in the size of the document, plus, per pathway, the edges of its reactions; memory
+/// holds the graph and the reader's tables. SBML elements are recognised by their local name in
+/// the SBML namespace of the root element, notes paragraphs by the local name "p" in the XHTML
+/// namespace, whatever the prefix.
 ///
-/// Parameter: "filename" (pathname, no default used): the document to read.
+/// Parameter: "filename" (pathname): the document to read. Its declared default
+/// ("primCpdsSmmReactionsCompoundsYeast.xml") only describes it: without it the name is empty.
 /// A missing, unreadable, ill-formed or non-SBML document makes the run fail with its message;
 /// what was read before a parse error stays in the graph.
 class SBMLImport : public obx::ImportModule {
