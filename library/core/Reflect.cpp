@@ -93,6 +93,8 @@ Iterator<std::pair<std::string, DataType *>> *DataSet::getValues() const {
 }
 
 void StructDef::addField(const char *name, const std::string &tag, const char *helpText, const char *defaultValue) {
+  if (name == nullptr)
+    return; // a parameter without a name cannot be declared
   for (const auto &field : data)
     if (field.first == name)
       return; // the first declaration wins, help and default included

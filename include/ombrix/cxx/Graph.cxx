@@ -55,6 +55,8 @@ template <typename Proxytype> Proxytype *obx::Graph::getProperty(const std::stri
 template <typename Proxytype>
 bool obx::Graph::computeProperty(const std::string &algorithm, Proxytype prop, std::string &msg,
                                  PluginProgress *progress, DataSet *data) {
+  if (prop == nullptr)
+    return false; // nothing to fill: refused like a property of another hierarchy
   PropertyContext context;
   PluginProgress *tmpProgress = progress != nullptr ? progress : new PluginProgress();
   context.pluginProgress = tmpProgress;
