@@ -46,6 +46,14 @@ TEST(Bases, InstanceForAnEmptyContextHoldsNothing) {
   EXPECT_EQ(measure->pluginProgress, nullptr);
   EXPECT_EQ(measure->dataSet, nullptr);
   EXPECT_EQ(measure->result, nullptr);
+  // A property of another kind gives no result.
+  std::unique_ptr<Graph> g(newGraph());
+  LayoutProperty layout(g.get());
+  PropertyContext wrongKind;
+  wrongKind.propertyProxy = &layout;
+  std::unique_ptr<DoubleAlgorithm> mismatched(
+      DoubleProperty::factory->factoryByName.at("Test Defaults")->createPluginObject(wrongKind));
+  EXPECT_EQ(mismatched->result, nullptr);
   std::unique_ptr<ImportModule> import(
       ImportModuleFactory::factory->factoryByName.at("Test Import")->createPluginObject(ClusterContext()));
   EXPECT_EQ(import->dataSet, nullptr);

@@ -38,7 +38,7 @@ struct Hierarchy {
   }
 };
 
-enum class Where { Own, RootPropertyForSubGraph, SubGraphPropertyForRoot, OtherRoot };
+enum class Where { Own, RootPropertyForSubGraph, SubGraphPropertyForRoot, OtherRoot, NoProperty };
 enum class Answer { True, False, Throws };
 
 struct ComputeRow {
@@ -63,6 +63,7 @@ const std::vector<ComputeRow> computeRows = {
      Answer::False, callerText, 0, false, 0, {}},
     {"property of another root", Where::OtherRoot, "Test Probe", "", true, true, Answer::False, callerText, 0, false,
      0, {}},
+    {"no property", Where::NoProperty, "Test Probe", "", true, true, Answer::False, callerText, 0, false, 0, {}},
     {"property of the root, run for a sub-graph", Where::RootPropertyForSubGraph, "Test Probe", "", true, true,
      Answer::True, callerText, 1, true, 1, {doubleSig, getObject("Test Probe")}},
     {"no algorithm of the name", Where::Own, "No Such Algorithm", "", true, true, Answer::False,
@@ -105,7 +106,8 @@ TEST(Compute, RefusalTable) {
     testing::internal::CaptureStderr();
     bool answer = false, thrown = false;
     try {
-      answer = caller->computeProperty(row.algorithm, &prop, msg, nullptr, &params);
+      probe::MarkedDouble *target = row.where == Where::NoProperty ? nullptr : &prop;
+      answer = caller->computeProperty(row.algorithm, target, msg, nullptr, &params);
     } catch (const std::runtime_error &) {
       thrown = true;
     }

@@ -23,6 +23,8 @@ TEST(StructDef, NewDescriptionIsEmpty) {
   EXPECT_TRUE(fields(def).empty());
   EXPECT_FALSE(def.hasHelp("x"));
   EXPECT_FALSE(def.hasDefValue("x"));
+  def.add<int>(nullptr, "help", "1"); // a nameless declaration is ignored
+  EXPECT_EQ(def.size(), 0u);
 }
 
 TEST(StructDef, TypeTagsOfTheDeclaredTypes) {
