@@ -51,6 +51,26 @@ struct Frame {
     y = viewport[3] - (ndc[1] + 1) * viewport[3] / 2;
     return std::isfinite(x) && std::isfinite(y);
   }
+  /// Whether a ball of the radius around c can show in the viewport (true when it cannot be told).
+  bool visible(const Mat4 &pvm, const Coord &c, double radius) const {
+    double x, y;
+    if (!toWidget(pvm, c, x, y))
+      return true;
+    double r = pixelsPerUnit(pvm, c) * radius + 2;
+    return x + r >= viewport[0] && x - r <= viewport[0] + viewport[2] && y + r >= 0 && y - r <= viewport[3];
+  }
+  /// Whether the box around the points can show in the viewport (true when it cannot be told).
+  bool visible(const Mat4 &pvm, const std::vector<Coord> &points, double marginPixels) const {
+    double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+    for (const Coord &p : points) {
+      double x, y;
+      if (!toWidget(pvm, p, x, y))
+        return true;
+      x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
+    return x1 + marginPixels >= viewport[0] && x0 - marginPixels <= viewport[0] + viewport[2] &&
+           y1 + marginPixels >= 0 && y0 - marginPixels <= viewport[3];
+  }
   /// Widget pixels per unit of the model's x axis at c.
   double pixelsPerUnit(const Mat4 &pvm, const Coord &c) const {
     double x0, y0, x1, y1;
@@ -210,6 +230,12 @@ struct GlGraphPainter {
   Mat4 viewMatrix;
   std::vector<Coord> points;
   std::vector<double> fractions;
+  struct LineVertex {
+    Coord position;
+    Color color;
+  };
+  /// Line segments of the edges of one graph by line width, kept between graphs for their storage.
+  std::map<float, std::vector<LineVertex>> lines;
 
   void addLabel(const std::string &text, const Mat4 &pvm, const Coord &at, const Color &color, double lift) {
     if (text.empty())
@@ -229,7 +255,7 @@ struct GlGraphPainter {
     glDisable(GL_TEXTURE_2D);
     edge e;
     forEach (e, g->getAllEdges()) {
-      if (!d.edgePolyline(view, props, e, points))
+      if (!d.edgePolyline(view, props, e, points) || !frame.visible(pvm, points, 20))
         continue;
       node src = g->getEdgeSource(e), tgt = g->getEdgeTarget(e);
       Color c0, c1;
@@ -255,14 +281,11 @@ struct GlGraphPainter {
         }
         band(points, fractions, c0, c1, w0, w1);
       } else {
-        glLineWidth(float(std::min(std::max(width, 1.0), 10.0)));
-        glBegin(GL_LINE_STRIP);
-        for (size_t i = 0; i < points.size(); ++i) {
-          Color c = mix(c0, c1, fractions[i]);
-          glColor4ub(c[0], c[1], c[2], c[3]);
-          glVertex3f(points[i][0], points[i][1], points[i][2]);
-        }
-        glEnd();
+        // Lines of one width go out together, one draw call per width.
+        std::vector<LineVertex> &batch = lines[float(std::min(std::max(width, 1.0), 10.0))];
+        for (size_t i = 0; i + 1 < points.size(); ++i)
+          for (size_t k = i; k <= i + 1; ++k)
+            batch.push_back(LineVertex{points[k], mix(c0, c1, fractions[k])});
       }
       if (p.isViewArrow())
         drawArrow(pvm, c1, std::max(width, 1.0));
@@ -279,6 +302,19 @@ struct GlGraphPainter {
           addLabel(text, pvm, mid, props.edgeLabelColor(e), 0);
         }
       }
+    }
+    // Wider lines last: highlighted edges lie over plain ones.
+    for (auto &batch : lines) {
+      if (batch.second.empty())
+        continue;
+      glLineWidth(batch.first);
+      glBegin(GL_LINES);
+      for (const LineVertex &v : batch.second) {
+        glColor4ub(v.color[0], v.color[1], v.color[2], v.color[3]);
+        glVertex3f(v.position[0], v.position[1], v.position[2]);
+      }
+      glEnd();
+      batch.second.clear();
     }
     glLineWidth(1);
     glEnable(GL_LIGHTING);
@@ -311,6 +347,10 @@ struct GlGraphPainter {
     double rot;
     if (!nodeBox(props, n, c, s, rot) || s[0] == 0 || s[1] == 0)
       return false;
+    // Out of sight: neither the node nor its inside is drawn.
+    Mat4 pvm = frame.pv * job.model;
+    if (!frame.visible(pvm, c, 0.5 * s.norm()))
+      return false;
     glPushMatrix();
     glTranslatef(c[0], c[1], c[2]);
     if (rot != 0)
@@ -337,7 +377,6 @@ struct GlGraphPainter {
     }
     glPopMatrix();
 
-    Mat4 pvm = frame.pv * job.model;
     Graph *metaGraph = props.nodeMetaGraph(n);
     if (props.label != nullptr && (metaGraph != nullptr ? p.isViewMetaLabel() : p.isViewNodeLabel())) {
       const std::string &text = props.label->getNodeValue(n);
@@ -432,7 +471,7 @@ void GlGraph::renderScene(double devicePixelRatio) {
     glMatrixMode(GL_PROJECTION);
     glLoadMatrixd(projection.m);
     glMatrixMode(GL_MODELVIEW);
-    GlGraphPainter painter{*this, *d, Frame{projection * view, p.getViewport()}, view, {}, {}};
+    GlGraphPainter painter{*this, *d, Frame{projection * view, p.getViewport()}, view, {}, {}, {}};
     painter.run(g);
   }
   d->current = nullptr;

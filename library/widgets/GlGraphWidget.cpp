@@ -102,6 +102,8 @@ void GlGraphWidget::paintGL() {
   renderScene(ratio);
   for (GWInteractor *i : interactors)
     i->draw(this);
-  renderLabels(ratio, this);
+  // A paint device of its own: QPainter on the widget itself is redirected while the widget is
+  // grabbed, and the labels would be lost under the frame.
+  renderLabels(ratio);
   notifyDraw();
 }

@@ -15,7 +15,13 @@
 #include "ombrix/ElementPropertiesWidget.h"
 #include "ombrix/GWOverviewWidget.h"
 #include "ombrix/GlGraphWidget.h"
+#include "ombrix/ColorProperty.h"
+#include "ombrix/Graph.h"
+#include "ombrix/IntegerProperty.h"
+#include "ombrix/LayoutProperty.h"
 #include "ombrix/MouseNKeysNavigator.h"
+#include "ombrix/SizeProperty.h"
+#include "ombrix/StringProperty.h"
 
 using namespace obx;
 
@@ -70,6 +76,87 @@ TEST(Skarel, ClicksBeforeAnyFileMoveOnlyTheCamera) {
   EXPECT_FALSE(window.viewGraphWidget->getCamera() == before);
   EXPECT_EQ(window.graph, nullptr);
   EXPECT_EQ(window.viewGraphWidget->getGraph(), nullptr);
+}
+
+TEST(Skarel, ShowsAGraphSetOnItsView) {
+  // A small network as the window shows it: species in red, a reaction in green, labels on.
+  Graph *g = newGraph();
+  auto *layout = g->getProperty<LayoutProperty>("viewLayout");
+  auto *size = g->getProperty<SizeProperty>("viewSize");
+  auto *color = g->getProperty<ColorProperty>("viewColor");
+  auto *label = g->getProperty<StringProperty>("viewLabel");
+  g->getProperty<IntegerProperty>("viewShape")->setAllNodeValue(4);
+  g->getProperty<ColorProperty>("viewLabelColor")->setAllNodeValue(Color(0, 0, 0));
+  g->getProperty<ColorProperty>("viewBorderColor")->setAllNodeValue(Color(0, 0, 0));
+  const Color species(230, 40, 40), reaction(40, 170, 60);
+  struct {
+    const char *name;
+    float x, y;
+    bool isReaction;
+  } nodes[] = {{"glucose", -150, 60, false},
+               {"ATP", -150, -60, false},
+               {"hexokinase", 0, 0, true},
+               {"G6P", 150, 60, false},
+               {"ADP", 150, -60, false}};
+  std::vector<node> ns;
+  for (auto &k : nodes) {
+    node n = g->addNode();
+    layout->setNodeValue(n, Coord(k.x, k.y, 0));
+    size->setNodeValue(n, Size(k.isReaction ? 80 : 60, 22, 1));
+    color->setNodeValue(n, k.isReaction ? reaction : species);
+    label->setNodeValue(n, k.name);
+    ns.push_back(n);
+  }
+  for (auto [s, t] : {std::make_pair(0, 2), std::make_pair(1, 2), std::make_pair(2, 3), std::make_pair(2, 4)})
+    layout->setEdgeValue(g->addEdge(ns[s], ns[t]), {});
+  g->getProperty<SizeProperty>("viewSize")->setAllEdgeValue(Size(1, 1, 8));
+
+  Skarel window;
+  window.resize(640, 480);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  GlGraphRenderingParameters p = window.viewGraphWidget->getRenderingParameters();
+  p.setGraph(g);
+  p.setViewNodeLabel(true);
+  p.setViewMetaLabel(true);
+  p.setEdge3D(false);
+  p.setEdgeColorInterpolate(false);
+  p.setEdgeSizeInterpolate(false);
+  window.viewGraphWidget->setRenderingParameters(p);
+  window.viewGraphWidget->centerScene();
+  window.viewGraphWidget->draw();
+  QTest::qWait(300);
+  window.grab().save("dravon-small-graph.png");
+  QGuiApplication::primaryScreen()->grabWindow(window.winId()).save("dravon-small-graph-screen.png");
+  window.viewGraphWidget->grabFramebuffer().save("dravon-small-graph-fb.png");
+
+  QImage view = window.viewGraphWidget->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+  auto countLike = [&view](const Color &c, QRect r) {
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x) {
+        QColor q = view.pixelColor(x, y);
+        n += std::abs(q.red() - c[0]) < 40 && std::abs(q.green() - c[1]) < 40 && std::abs(q.blue() - c[2]) < 40;
+      }
+    return n;
+  };
+  QRect all = view.rect();
+  EXPECT_GT(countLike(species, all), 500);
+  EXPECT_GT(countLike(reaction, all), 200);
+  // Edges in black between the boxes, labels in black inside them.
+  Coord mid = window.viewGraphWidget->worldToWidget(Coord(-75, 30, 0));
+  EXPECT_GT(countLike(Color(0, 0, 0), QRect(int(mid[0]) - 3, int(mid[1]) - 3, 7, 7)), 0);
+  Coord glucose = window.viewGraphWidget->worldToWidget(Coord(-150, 60, 0));
+  EXPECT_GT(countLike(Color(0, 0, 0), QRect(int(glucose[0]) - 20, int(glucose[1]) - 6, 40, 12)), 10);
+  // The overview shows the same drawing.
+  QImage overview = window.overviewGraphWidget->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+  int red = 0;
+  for (int y = 0; y < overview.height(); ++y)
+    for (int x = 0; x < overview.width(); ++x)
+      red += overview.pixelColor(x, y).red() > 200 && overview.pixelColor(x, y).green() < 80;
+  EXPECT_GT(red, 20);
+  window.viewGraphWidget->setRenderingParameters(GlGraphRenderingParameters());
+  delete g;
 }
 
 TEST(Skarel, NodeFromLabelAnswersRecordedLabelsOnly) {
