@@ -157,7 +157,8 @@ public:
   /// Runs the algorithm registered under that name for the property's kind into result.
   /// Answers false with "No algorithm available with this name" for an unknown name, false with
   /// the algorithm's reason when its check refuses or its run fails, and false leaving msg as it
-  /// was when result belongs to no ancestor of this graph or is already being computed.
+  /// was when result is null, belongs to no ancestor of this graph or is already being computed.
+  /// A plug-in's exception passes through after the property and the observer hold are restored.
   template <typename Proxytype>
   bool computeProperty(const std::string &algorithm, Proxytype result, std::string &msg,
                        PluginProgress *progress = nullptr, DataSet *data = nullptr);
