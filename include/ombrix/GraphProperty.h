@@ -9,7 +9,7 @@
 namespace obx {
 
 /// The sub-graph behind each meta-node (default none). Watches the graphs it points to: when one
-/// is destroyed, the nodes that pointed to it point to none.
+/// is destroyed, the nodes and edges that pointed to it point to none.
 class GraphProperty : public AbstractProperty<GraphType, GraphType, PropertyAlgorithm<GraphType, GraphType>>,
                       private GraphObserver {
 public:
@@ -27,14 +27,19 @@ public:
 
 protected:
   void beforeSetNodeValue(const node n, Graph *const &g) override;
+  void beforeSetEdgeValue(const edge e, Graph *const &g) override;
   void beforeSetAllNodeValue(Graph *const &g) override;
+  void beforeSetAllEdgeValue(Graph *const &g) override;
 
 private:
   void destroy(Graph *g) override;
   void watch(Graph *g);
+  /// Whether a default or an element still points to g.
+  bool inUse(Graph *g) const;
   void unwatchIfUnused(Graph *g);
-  /// Nodes holding a graph of their own (other than the default), by graph.
+  /// Nodes (edges) holding a graph of their own (other than the default), by graph.
   std::map<Graph *, std::set<unsigned int>> referencedBy;
+  std::map<Graph *, std::set<unsigned int>> edgesReferencing;
 };
 
 } // namespace obx

@@ -37,6 +37,10 @@ private:
 /// observers were added; an observer may detach itself while being notified.
 class ObservableGraph {
 public:
+  ObservableGraph() {}
+  /// A copy has no observers.
+  ObservableGraph(const ObservableGraph &) {}
+  ObservableGraph &operator=(const ObservableGraph &) { return *this; }
   virtual ~ObservableGraph();
   void addGraphObserver(GraphObserver *) const;
   void removeGraphObserver(GraphObserver *) const;

@@ -46,6 +46,9 @@ class GraphImpl : public Graph {
 public:
   /// A new root graph.
   GraphImpl();
+  // A copy would share (and free twice) the root's storage.
+  GraphImpl(const GraphImpl &) = delete;
+  GraphImpl &operator=(const GraphImpl &) = delete;
   ~GraphImpl() override;
 
   void delAllElements() override;

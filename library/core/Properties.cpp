@@ -25,11 +25,10 @@ template class AbstractProperty<GraphType, GraphType, PropertyAlgorithm<GraphTyp
 
 PropertyInterface::~PropertyInterface() {}
 
-// A property of another kind in the context gives no result rather than a pointer of the wrong type.
 #define OBX_ALGORITHM_BASE_CTOR(Name, Property)                                                     \
   Name::Name(const PropertyContext &context)                                                       \
       : PropertyAlgorithm(context), graph(context.graph), pluginProgress(context.pluginProgress),   \
-        dataSet(context.dataSet), result(dynamic_cast<Property *>(context.propertyProxy)) {}
+        dataSet(context.dataSet), result(static_cast<Property *>(context.propertyProxy)) {}
 OBX_ALGORITHM_BASE_CTOR(DoubleAlgorithm, DoubleProperty)
 OBX_ALGORITHM_BASE_CTOR(IntegerAlgorithm, IntegerProperty)
 OBX_ALGORITHM_BASE_CTOR(BooleanAlgorithm, BooleanProperty)
@@ -366,40 +365,87 @@ double LayoutProperty::edgeLength(const edge e) const {
 GraphProperty::GraphProperty(Graph *g)
     : AbstractProperty<GraphType, GraphType, PropertyAlgorithm<GraphType, GraphType>>(g) {}
 
-GraphProperty::~GraphProperty() {
-  for (auto &entry : referencedBy)
-    entry.first->removeGraphObserver(this);
-  if (nodeDefault != nullptr && !referencedBy.count(nodeDefault))
-    nodeDefault->removeGraphObserver(this);
-}
+// The graphs still watched are let go by the observer base.
+GraphProperty::~GraphProperty() {}
 
 void GraphProperty::watch(Graph *g) {
   if (g != nullptr)
     g->addGraphObserver(this);
 }
 
+bool GraphProperty::inUse(Graph *g) const {
+  if (g == nodeDefault || g == edgeDefault)
+    return true;
+  for (const auto *refs : {&referencedBy, &edgesReferencing}) {
+    auto it = refs->find(g);
+    if (it != refs->end() && !it->second.empty())
+      return true;
+  }
+  return false;
+}
+
 void GraphProperty::unwatchIfUnused(Graph *g) {
-  if (g == nullptr || g == nodeDefault)
-    return;
-  auto it = referencedBy.find(g);
-  if (it != referencedBy.end() && !it->second.empty())
+  if (g == nullptr || inUse(g))
     return;
   referencedBy.erase(g);
+  edgesReferencing.erase(g);
   g->removeGraphObserver(this);
 }
+
+namespace {
+/// Moves one element's entry in a table of references from its old graph to its new one; values
+/// equal to the side's default are not listed (the default is watched on its own).
+void retarget(std::map<Graph *, std::set<unsigned int>> &refs, unsigned int id, Graph *old, Graph *g, Graph *def) {
+  if (old != def && old != nullptr) {
+    auto it = refs.find(old);
+    if (it != refs.end())
+      it->second.erase(id);
+  }
+  if (g != def && g != nullptr)
+    refs[g].insert(id);
+}
+
+/// The elements of one side that stand for g (a graph being destroyed) stand for none afterwards.
+void dropGraph(std::map<Graph *, std::set<unsigned int>> &refs, MutableContainer<Graph *> &values, Graph *&def,
+               Graph *g) {
+  auto it = refs.find(g);
+  if (it != refs.end()) {
+    std::set<unsigned int> ids;
+    ids.swap(it->second);
+    refs.erase(it);
+    for (unsigned int id : ids)
+      values.set(id, def);
+  }
+  if (def == g) {
+    // Keep the other elements' graphs while the default becomes none.
+    std::vector<std::pair<unsigned int, Graph *>> kept;
+    for (auto &entry : refs)
+      for (unsigned int id : entry.second)
+        kept.emplace_back(id, entry.first);
+    def = nullptr;
+    values.setAll(nullptr);
+    for (auto &k : kept)
+      values.set(k.first, k.second);
+  }
+}
+} // namespace
 
 void GraphProperty::beforeSetNodeValue(const node n, Graph *const &g) {
   Graph *old = getNodeValue(n);
   if (old == g)
     return;
-  if (old != nodeDefault) {
-    referencedBy[old].erase(n.id);
-    unwatchIfUnused(old);
-  }
-  if (g != nodeDefault && g != nullptr) {
-    referencedBy[g].insert(n.id);
-    watch(g);
-  }
+  retarget(referencedBy, n.id, old, g, nodeDefault);
+  unwatchIfUnused(old);
+  watch(g);
+}
+
+void GraphProperty::beforeSetEdgeValue(const edge e, Graph *const &g) {
+  Graph *old = getEdgeValue(e);
+  if (old == g)
+    return;
+  retarget(edgesReferencing, e.id, old, g, edgeDefault);
+  unwatchIfUnused(old);
+  watch(g);
 }
 
 void GraphProperty::beforeSetAllNodeValue(Graph *const &g) {
@@ -409,33 +455,26 @@ void GraphProperty::beforeSetAllNodeValue(Graph *const &g) {
   nodeDefault = g; // so that unwatchIfUnused keeps watching the new default
   for (auto &entry : old)
     unwatchIfUnused(entry.first);
-  if (oldDefault != nullptr && oldDefault != g)
-    oldDefault->removeGraphObserver(this);
+  unwatchIfUnused(oldDefault);
+  watch(g);
+}
+
+void GraphProperty::beforeSetAllEdgeValue(Graph *const &g) {
+  std::map<Graph *, std::set<unsigned int>> old;
+  old.swap(edgesReferencing);
+  Graph *oldDefault = edgeDefault;
+  edgeDefault = g;
+  for (auto &entry : old)
+    unwatchIfUnused(entry.first);
+  unwatchIfUnused(oldDefault);
   watch(g);
 }
 
 void GraphProperty::destroy(Graph *g) {
   // The graph a meta-node stood for is going away: point to none rather than to freed memory.
   g->removeGraphObserver(this);
-  auto it = referencedBy.find(g);
-  if (it != referencedBy.end()) {
-    std::set<unsigned int> ids;
-    ids.swap(it->second);
-    referencedBy.erase(it);
-    for (unsigned int nid : ids)
-      nodeValues.set(nid, nodeDefault);
-  }
-  if (nodeDefault == g) {
-    // Keep the other meta-nodes' graphs while the default becomes none.
-    std::vector<std::pair<unsigned int, Graph *>> kept;
-    for (auto &entry : referencedBy)
-      for (unsigned int nid : entry.second)
-        kept.emplace_back(nid, entry.first);
-    nodeDefault = nullptr;
-    nodeValues.setAll(nullptr);
-    for (auto &k : kept)
-      nodeValues.set(k.first, k.second);
-  }
+  dropGraph(referencedBy, nodeValues, nodeDefault, g);
+  dropGraph(edgesReferencing, edgeValues, edgeDefault, g);
   notifyObservers();
 }
 

@@ -302,18 +302,24 @@ TEST(GraphProperty, AMetaNodeWhoseGraphIsDestroyedPointsToNone) {
   EXPECT_EQ(mg->getNodeValue(plain), nullptr);
   mg->setNodeValue(meta, cluster);
   mg->setNodeValue(plain, kept);
+  edge e = g->addEdge(meta, plain);
+  mg->setEdgeValue(e, cluster); // edges are watched as well
   Counter counter;
   mg->addObserver(&counter);
   g->removeSubGraph(cluster);
   EXPECT_EQ(mg->getNodeValue(meta), nullptr);
+  EXPECT_EQ(mg->getEdgeValue(e), nullptr);
   EXPECT_EQ(mg->getNodeValue(plain), kept);
   EXPECT_EQ(counter.updates, 1);
   // a copy watches what it points to as well
   GraphProperty copy(g);
   copy = *mg;
   EXPECT_EQ(copy.getNodeValue(plain), kept);
+  mg->setAllEdgeValue(kept); // a default is watched too
   g->removeSubGraph(kept);
   EXPECT_EQ(copy.getNodeValue(plain), nullptr);
   EXPECT_EQ(mg->getNodeValue(plain), nullptr);
+  EXPECT_EQ(mg->getEdgeValue(e), nullptr);
+  EXPECT_EQ(mg->getEdgeDefaultValue(), nullptr);
   delete g;
 }
