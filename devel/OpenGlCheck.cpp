@@ -1,5 +1,6 @@
 #include "OpenGlCheck.h"
 
+#include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
@@ -19,6 +20,14 @@ bool displayAvailable(std::string &why) {
 }
 
 bool openGlAvailable(std::string &why) {
+  // Platforms without windows of their own (offscreen, minimal, vnc, linuxfb) may make contexts
+  // but cannot show an OpenGL widget.
+  QString platform = QGuiApplication::platformName();
+  if (platform != "xcb" && !platform.startsWith("wayland") && platform != "eglfs" && platform != "windows" &&
+      platform != "cocoa") {
+    why = "no OpenGL context can be shown on the platform \"" + platform.toStdString() + "\"";
+    return false;
+  }
   QOpenGLContext context;
   if (!context.create()) {
     why = "no OpenGL context can be created on this display";

@@ -103,6 +103,21 @@ TEST_F(Form, ActionsHaveTheirTextsShortcutsPlacesAndSlots) {
   EXPECT_EQ(form.fileOpenAction->toolTip(), "Open");
 }
 
+TEST_F(Form, ShortcutsWorkAnywhereInTheWindow) {
+  form.show();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  struct Case {
+    Qt::Key key;
+    const char *slot;
+  } cases[] = {{Qt::Key_Z, "unselect"}, {Qt::Key_G, "goInside"}, {Qt::Key_D, "drawNetwork"}, {Qt::Key_F, "findOccurence"}};
+  for (const Case &k : cases) {
+    form.calls.clear();
+    QTest::keyClick(form.viewGraphWidget, k.key, Qt::ControlModifier);
+    EXPECT_EQ(form.calls, std::vector<std::string>{k.slot}) << k.slot;
+  }
+}
+
 TEST_F(Form, StripButtonsHaveTheirPlacesTipsAndSlots) {
   struct Case {
     const char *name;

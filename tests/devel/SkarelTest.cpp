@@ -126,9 +126,8 @@ TEST(Skarel, ShowsAGraphSetOnItsView) {
   window.viewGraphWidget->centerScene();
   window.viewGraphWidget->draw();
   QTest::qWait(300);
-  window.grab().save("dravon-small-graph.png");
-  QGuiApplication::primaryScreen()->grabWindow(window.winId()).save("dravon-small-graph-screen.png");
-  window.viewGraphWidget->grabFramebuffer().save("dravon-small-graph-fb.png");
+  // As the screen shows it, kept in the test's working folder for a look.
+  QGuiApplication::primaryScreen()->grabWindow(window.winId()).save("dravon-small-graph.png");
 
   QImage view = window.viewGraphWidget->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
   auto countLike = [&view](const Color &c, QRect r) {
@@ -219,6 +218,20 @@ TEST(Program, ShowsItsWindowAndExitsWithZeroWhenClosed) {
   ASSERT_TRUE(program.waitForFinished(20000)) << "the program did not end after its window was closed";
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program.exitCode(), 0);
+}
+
+TEST(Program, WithoutOpenGlSaysSoAndEndsCleanly) {
+  // The offscreen platform has no OpenGL: showing the view there would crash inside Qt.
+  QProcess program;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("QT_QPA_PLATFORM", "offscreen");
+  program.setProcessEnvironment(environment);
+  program.start(DRAVON_PROGRAM, QStringList());
+  ASSERT_TRUE(program.waitForFinished(20000));
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 1);
+  QString message = QString::fromLocal8Bit(program.readAllStandardError());
+  EXPECT_TRUE(message.contains("dravon: no OpenGL context")) << message.toStdString();
 }
 
 TEST(Program, WithoutADisplaySaysSoInOneLine) {

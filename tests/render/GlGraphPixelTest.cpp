@@ -6,7 +6,10 @@
 
 #include "GlTestTools.h"
 #include "ombrix/DoubleProperty.h"
+#include "ombrix/GlTools.h"
 #include "ombrix/GraphProperty.h"
+
+#include <GL/gl.h>
 
 using namespace obx;
 using namespace gltest;
@@ -33,6 +36,20 @@ const Color red(220, 30, 30), green(30, 180, 60), blue(20, 40, 200), white(255, 
 TEST_F(GlGraphPixels, ContextKeepsTheFixedFunctionPipeline) {
   gl.makeCurrent();
   EXPECT_NE(QOpenGLContext::currentContext()->format().profile(), QSurfaceFormat::CoreProfile);
+}
+
+TEST_F(GlGraphPixels, GlTestReadsAndReportsPendingErrors) {
+  gl.makeCurrent();
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  EXPECT_TRUE(glTest("clean"));
+  glEnable(0xFFFF); // not a capability: GL_INVALID_ENUM
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(glTest("after a bad enable"));
+  std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("[OpenGL Error] => "), std::string::npos) << said;
+  EXPECT_NE(said.find("\tin : after a bad enable"), std::string::npos) << said;
+  EXPECT_TRUE(glTest("read"));
 }
 
 TEST_F(GlGraphPixels, BackgroundFillsTheFrameWithOrWithoutAGraph) {
