@@ -112,8 +112,15 @@ TEST_F(Form, ShortcutsWorkAnywhereInTheWindow) {
     const char *slot;
   } cases[] = {{Qt::Key_Z, "unselect"}, {Qt::Key_G, "goInside"}, {Qt::Key_D, "drawNetwork"}, {Qt::Key_F, "findOccurence"}};
   for (const Case &k : cases) {
-    form.calls.clear();
-    QTest::keyClick(form.viewGraphWidget, k.key, Qt::ControlModifier);
+    // Other test programs on the same X server may take the focus for a moment: try again then.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      form.calls.clear();
+      form.activateWindow();
+      QTest::qWaitForWindowActive(&form);
+      QTest::keyClick(form.viewGraphWidget, k.key, Qt::ControlModifier);
+      if (!form.calls.empty())
+        break;
+    }
     EXPECT_EQ(form.calls, std::vector<std::string>{k.slot}) << k.slot;
   }
 }

@@ -190,7 +190,7 @@ TEST(Program, ShowsItsWindowAndExitsWithZeroWhenClosed) {
   unsigned long window = 0;
   for (int i = 0; i < 300 && window == 0 && program.state() == QProcess::Running; ++i) {
     QTest::qWait(100);
-    window = xwindows::findShownWindow("Dravon");
+    window = xwindows::findShownWindow("Dravon", long(program.processId()));
   }
   ASSERT_NE(window, 0u) << "no window named Dravon appeared";
   QTest::qWait(1500); // let it draw its first frame

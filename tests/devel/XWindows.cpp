@@ -1,5 +1,6 @@
 #include "XWindows.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -7,10 +8,29 @@
 
 namespace {
 
-Window findIn(Display *display, Window from, const std::string &name) {
+long windowPid(Display *display, Window w) {
+  Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
+  if (pidAtom == 0)
+    return -1;
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char *data = nullptr;
+  long pid = -1;
+  if (XGetWindowProperty(display, w, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
+          Success &&
+      data != nullptr) {
+    if (format == 32 && count == 1)
+      pid = *reinterpret_cast<long *>(data);
+    XFree(data);
+  }
+  return pid;
+}
+
+Window findIn(Display *display, Window from, const std::string &name, long pid) {
   char *windowName = nullptr;
   if (XFetchName(display, from, &windowName) != 0 && windowName != nullptr) {
-    bool match = name == windowName;
+    bool match = name == windowName && windowPid(display, from) == pid;
     XFree(windowName);
     XWindowAttributes attributes;
     if (match && XGetWindowAttributes(display, from, &attributes) != 0 && attributes.map_state == IsViewable)
@@ -21,7 +41,7 @@ Window findIn(Display *display, Window from, const std::string &name) {
   Window found = 0;
   if (XQueryTree(display, from, &root, &parent, &children, &count) != 0) {
     for (unsigned int i = 0; i < count && found == 0; ++i)
-      found = findIn(display, children[i], name);
+      found = findIn(display, children[i], name, pid);
     if (children != nullptr)
       XFree(children);
   }
@@ -30,11 +50,11 @@ Window findIn(Display *display, Window from, const std::string &name) {
 
 } // namespace
 
-unsigned long xwindows::findShownWindow(const char *name) {
+unsigned long xwindows::findShownWindow(const char *name, long pid) {
   Display *display = XOpenDisplay(nullptr);
   if (display == nullptr)
     return 0;
-  Window found = findIn(display, DefaultRootWindow(display), name);
+  Window found = findIn(display, DefaultRootWindow(display), name, pid);
   XCloseDisplay(display);
   return found;
 }

@@ -5,8 +5,9 @@
 
 namespace xwindows {
 
-/// The first viewable window named name on the default display, or 0.
-unsigned long findShownWindow(const char *name);
+/// The first viewable window named name of the process pid (its _NET_WM_PID) on the default
+/// display, or 0. Other programs' windows of the same name are passed over.
+unsigned long findShownWindow(const char *name, long pid);
 /// The window's size; false when it cannot be read.
 bool windowSize(unsigned long window, int &width, int &height);
 /// Sends the window manager's close request (WM_DELETE_WINDOW); false when it cannot be sent.
