@@ -116,7 +116,8 @@ TEST_F(Form, ShortcutsWorkAnywhereInTheWindow) {
     for (int attempt = 0; attempt < 3; ++attempt) {
       form.calls.clear();
       form.activateWindow();
-      QTest::qWaitForWindowActive(&form);
+      if (!QTest::qWaitForWindowActive(&form))
+        continue;
       QTest::keyClick(form.viewGraphWidget, k.key, Qt::ControlModifier);
       if (!form.calls.empty())
         break;
