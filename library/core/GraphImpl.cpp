@@ -38,22 +38,36 @@ private:
   size_t i;
 };
 
-/// Walks one graph's nodes in order and prefetches the edge lists of the nodes a few places
-/// ahead: walking each node's neighbours then finds them in cache instead of waiting for memory.
+/// Walks one graph's nodes in order. While its caller walks the edge list of each node it yields
+/// (a neighbour loop), it prefetches the lists of the nodes a few places ahead, which are then
+/// found in cache instead of waited for; a walk that reads no list (a property pass) fetches
+/// nothing more.
 class NodeSetIterator : public Iterator<node> {
+  static constexpr size_t PREFETCH_AHEAD = 12;
+
 public:
-  NodeSetIterator(const ElementSet<node> &set, const GraphStorage *storage) : set(set), storage(storage), cursor(0) {
+  NodeSetIterator(const ElementSet<node> &set, const GraphStorage *storage)
+      : set(set), storage(storage), cursor(0), walksSeen(storage->listWalks) {
     current = set.next(cursor);
   }
   bool hasNext() override { return current.isValid(); }
   node next() override {
     node n = current;
     current = set.next(cursor);
-    unsigned int far = set.peekId(cursor, 16), near = set.peekId(cursor, 8);
+    const bool readsLists = storage->listWalks != walksSeen;
+    walksSeen = storage->listWalks;
+    if (!readsLists)
+      return n;
+    unsigned int far = set.peekId(cursor, 2 * PREFETCH_AHEAD), near = set.peekId(cursor, PREFETCH_AHEAD);
     if (far < storage->nodes.size())
       __builtin_prefetch(&storage->nodes[far]);
-    if (near < storage->nodes.size())
-      __builtin_prefetch(storage->nodes[near].adj.data());
+    if (near < storage->nodes.size()) {
+      const std::vector<GraphStorage::Adjacency> &adj = storage->nodes[near].adj;
+      if (!adj.empty()) {
+        __builtin_prefetch(adj.data());
+        __builtin_prefetch(&adj.back()); // a list often spans two cache lines
+      }
+    }
     return n;
   }
 
@@ -62,6 +76,7 @@ private:
   const GraphStorage *storage;
   size_t cursor;
   node current;
+  unsigned long long walksSeen;
 };
 
 /// An empty iterator, for queries about an element the graph does not hold.
@@ -87,6 +102,7 @@ public:
 
   AdjacencyIterator(const GraphImpl *g, node n, Direction dir)
       : storage(g->storage), filter(g->isRoot() ? nullptr : &g->edgeSet), n(n), dir(dir), i(0) {
+    ++storage->listWalks;
     advance();
   }
   bool hasNext() override { return more; }

@@ -37,6 +37,8 @@ struct GraphStorage {
   std::vector<NodeData> nodes;
   std::vector<EdgeData> edges;
   unsigned int nextGraphId = 1;
+  /// Number of edge list walks begun; tells a node walk whether its caller reads edge lists.
+  mutable unsigned long long listWalks = 0;
 };
 
 /// Root graph and sub-graph alike. The root owns the storage and answers degrees from it; a
