@@ -7,8 +7,6 @@
 
 using namespace obx;
 
-unsigned int GWInteractor::invalidID = static_cast<unsigned int>(-1);
-
 GlGraphWidget::GlGraphWidget(QWidget *parent, const char *name) : QOpenGLWidget(parent) {
   if (name != nullptr)
     setObjectName(QString::fromUtf8(name));
