@@ -31,6 +31,7 @@ void GlGraphWidget::setRenderingParameters(const GlGraphRenderingParameters &par
   GlGraphRenderingParameters own(parameters);
   own.setViewport(0, 0, width(), height());
   GlGraph::setRenderingParameters(own);
+  update();
 }
 
 void GlGraphWidget::resizeEvent(QResizeEvent *e) {
