@@ -25,10 +25,11 @@ template class AbstractProperty<GraphType, GraphType, PropertyAlgorithm<GraphTyp
 
 PropertyInterface::~PropertyInterface() {}
 
+// A property of another kind in the context gives no result rather than a pointer of the wrong type.
 #define OBX_ALGORITHM_BASE_CTOR(Name, Property)                                                     \
   Name::Name(const PropertyContext &context)                                                       \
       : PropertyAlgorithm(context), graph(context.graph), pluginProgress(context.pluginProgress),   \
-        dataSet(context.dataSet), result(static_cast<Property *>(context.propertyProxy)) {}
+        dataSet(context.dataSet), result(dynamic_cast<Property *>(context.propertyProxy)) {}
 OBX_ALGORITHM_BASE_CTOR(DoubleAlgorithm, DoubleProperty)
 OBX_ALGORITHM_BASE_CTOR(IntegerAlgorithm, IntegerProperty)
 OBX_ALGORITHM_BASE_CTOR(BooleanAlgorithm, BooleanProperty)
