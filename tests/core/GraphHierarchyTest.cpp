@@ -378,3 +378,48 @@ TEST(Graph, DeepHierarchiesNeedNoRecursion) {
   EXPECT_FALSE(deepest->hasNode(n));
   delete g; // deletes the chain without recursion
 }
+
+TEST(Graph, NeighbourLoopsOverAllNodesSeeEveryEdgeEndOnce) {
+  Graph *g = newGraph();
+  std::vector<node> nodes;
+  for (int i = 0; i < 300; ++i)
+    nodes.push_back(g->addNode());
+  unsigned int seed = 7;
+  for (int i = 0; i < 1500; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    unsigned int s = (seed >> 8) % 300;
+    seed = seed * 1103515245u + 12345u;
+    g->addEdge(nodes[s], nodes[(seed >> 8) % 300]);
+  }
+  g->delNode(nodes[17]); // holes in the root's ids
+  std::set<node> half;
+  for (node n : nodes)
+    if (n.id % 2 == 0 && g->hasNode(n))
+      half.insert(n);
+  Graph *sg = inducedSubGraph(g, half, "half");
+  for (Graph *x : {g, sg}) {
+    unsigned int outEnds = 0, allEnds = 0, degreeSum = 0;
+    node n;
+    forEach(n, x->getAllNodes()) {
+      Iterator<node> *out = x->getOutNeighbours(n);
+      while (out->hasNext()) {
+        node m = out->next();
+        ASSERT_TRUE(x->hasNode(m));
+        ++outEnds;
+      }
+      delete out;
+      Iterator<node> *all = x->getAllNeighbours(n);
+      while (all->hasNext()) {
+        all->next();
+        ++allEnds;
+      }
+      delete all;
+      degreeSum += x->inOutDegree(n);
+    }
+    EXPECT_EQ(outEnds, x->nbEdges()) << x->getName();
+    EXPECT_EQ(allEnds, 2 * x->nbEdges()) << x->getName();
+    EXPECT_EQ(degreeSum, allEnds) << x->getName();
+  }
+  EXPECT_GT(sg->nbEdges(), 0u);
+  delete g;
+}
