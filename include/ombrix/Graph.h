@@ -24,7 +24,8 @@ class PropertyInterface;
 /// ancestor too; delNode and delEdge remove from this graph and its descendants (not from its
 /// ancestors); the "...Everywhere" forms remove from the whole hierarchy. Loops and parallel
 /// edges are allowed. Operations given an element that the graph does not hold change nothing
-/// (queries answer the invalid element, 0 or an empty iterator). A hierarchy holds at most
+/// (queries answer the invalid element, 0 or an empty iterator; getEdgeSource, getEdgeTarget and
+/// getOtherEnd answer for any edge of the root). A hierarchy holds at most
 /// 2^31 - 1 nodes: beyond, addNode answers the invalid node.
 ///
 /// Orders (fixed and reproducible):
