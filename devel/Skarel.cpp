@@ -2,8 +2,10 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QTemporaryDir>
 
 #include "ApplicationCursor.h"
+#include "QtUserDialogs.h"
 #include "ombrix/ElementPropertiesWidget.h"
 #include "ombrix/GWOverviewWidget.h"
 #include "ombrix/GlGraphWidget.h"
@@ -16,7 +18,7 @@ Skarel::Skarel(QWidget *parent, const char *name, Qt::WindowFlags fl)
       inputGraph(nullptr), quotient(nullptr), planar(nullptr), file_opened(false), go_inside(false),
       select_neighbor(false), select_mode(false), move_mode(false), select_paths_node(false), g_drawn(false),
       nbPathways(0), list(nullptr), properties(nullptr), currentPath(0), stackOfStates(nullptr), hierarchy(nullptr),
-      treeStack(nullptr), depthProxy(nullptr), ncaProxy(nullptr) {
+      treeStack(nullptr), depthProxy(nullptr), ncaProxy(nullptr), dialogs(std::make_unique<QtUserDialogs>()) {
   node_mapping.setAll(node());
 
   properties = new QStringList{"name",
@@ -48,6 +50,7 @@ Skarel::Skarel(QWidget *parent, const char *name, Qt::WindowFlags fl)
 Skarel::~Skarel() {
   // The window made the list; the panel keeps its own copy.
   delete properties;
+  // The working copy's private folder goes with the window (QTemporaryDir removes it).
 }
 
 node Skarel::getNodeFromLabel(const std::string &label) {

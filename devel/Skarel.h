@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <map>
+#include <memory>
 #include <stack>
 #include <string>
 #include <unordered_map>
@@ -12,9 +13,11 @@
 #include "ombrix/MutableContainer.h"
 #include "ombrix/Node.h"
 #include "ombrix/Reflect.h"
+#include "UserDialogs.h"
 #include "skarel.h"
 
 class FindMotifForm;
+class QTemporaryDir;
 class ViewPathwaysForm;
 class StateGroup;
 
@@ -36,6 +39,20 @@ public:
 
   /// The hierarchy-tree node recorded for an NCA label; the invalid node for a label never recorded.
   obx::node getNodeFromLabel(const std::string &label);
+
+  // File handling (SkarelFile.cpp).
+  /// How a Save As ended.
+  enum class SaveOutcome { NothingOpen, Saved, Abandoned, Failed };
+  /// The seam through which the window asks the user and tells failures; the window owns it.
+  /// Qt's own dialogs by default; tests put answers in a person's place.
+  void setUserDialogs(std::unique_ptr<UserDialogs> userDialogs);
+  UserDialogs &userDialogs() { return *dialogs; }
+  /// Save As (the slot fileSaveAs runs it); File Open's "&Save" answer needs its outcome.
+  SaveOutcome saveNetworkAs();
+  /// Indexes the displayed graph's nodes by their "id" value.
+  void initIdNode();
+  /// Fills the pathways table and the pathway list, and gives the displayed graph a new panel.
+  void addPathways();
 
   // The application's state, shared by the window's source files (and read by the tests).
   FindMotifForm *findMotif;
@@ -82,10 +99,29 @@ public:
   std::string delimiter;
   /// SBML identifier to node of the displayed graph.
   std::unordered_map<std::string, obx::node> idToNode;
+  /// The working copy written by the last File Open (a path in the file system's encoding, in a
+  /// folder private to this window), read back by the drawing; empty before the first File Open.
+  std::string workingCopy;
+
+public slots:
+  void fileOpen() override;
+  void fileSaveAs() override;
+  void updateNode(const QString &text) override;
+  void updateNodesTable(int row, int column) override;
 
 protected:
   /// Ends the program with status 0 through the event loop: nothing asked, nothing saved.
   void closeEvent(QCloseEvent *event) override;
+
+private:
+  /// Shows a failure in the status bar and in a message box.
+  void reportFailure(const QString &status, const QString &caption, const QString &text);
+  /// Writes the graph as the working copy into this window's private folder (made on first use,
+  /// and again when it has vanished); false with the reason when it cannot be written.
+  bool writeWorkingCopy(obx::Graph *g, std::string &error);
+
+  std::unique_ptr<UserDialogs> dialogs;
+  std::unique_ptr<QTemporaryDir> workingFolder;
 };
 
 #endif

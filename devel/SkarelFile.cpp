@@ -1,0 +1,303 @@
+// File handling of the main window: File Open (the unsaved-changes question, the two imports of
+// the SBML file, the working copy, the view set-up, the identifier index, the pathways table and
+// a new properties panel), Save As, and the compounds table and properties panel that follow the
+// user's choices.
+//
+// File Open imports into new graphs and writes their working copy before it changes anything:
+// a file that cannot be read or a working copy that cannot be written leaves the open network,
+// its tables and its working copy as they were. Paths go to the file system through
+// QFile::encodeName, and texts read from SBML are UTF-8 both ways.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include "ApplicationCursor.h"
+#include "Skarel.h"
+#include "ombrix/ElementPropertiesWidget.h"
+#include "ombrix/ForEach.h"
+#include "ombrix/GWOverviewWidget.h"
+#include "ombrix/GlGraphWidget.h"
+#include "ombrix/Graph.h"
+#include "ombrix/GraphFile.h"
+#include "ombrix/ReactionMap.h"
+#include "ombrix/StringProperty.h"
+
+using namespace obx;
+
+namespace {
+
+const int statusTime = 2000;
+const char *const workingCopyName = "save_graph.obx.gz";
+
+std::string fileSystemPath(const QString &path) { return QFile::encodeName(path).toStdString(); }
+
+QString fromUtf8(const std::string &text) { return QString::fromUtf8(text.data(), int(text.size())); }
+
+/// The two imports of one file, deleted unless handed over.
+struct ImportedNetwork {
+  Graph *shown = nullptr;
+  Graph *reference = nullptr;
+  DataSet results;
+  ~ImportedNetwork() {
+    delete shown;
+    delete reference;
+  }
+};
+
+bool importTwice(const std::string &path, ImportedNetwork &network, std::string &error) {
+  network.results.set("filename", path);
+  network.shown = importGraph("SBMLImport", network.results, nullptr, nullptr, &error);
+  if (network.shown == nullptr)
+    return false;
+  network.reference = importGraph("SBMLImport", network.results, nullptr, nullptr, &error);
+  return network.reference != nullptr;
+}
+
+} // namespace
+
+void Skarel::setUserDialogs(std::unique_ptr<UserDialogs> userDialogs) {
+  if (userDialogs)
+    dialogs = std::move(userDialogs);
+}
+
+void Skarel::reportFailure(const QString &status, const QString &caption, const QString &text) {
+  statusBar()->showMessage(status, statusTime);
+  dialogs->tell(this, UserDialogs::Tone::Critical, caption, text);
+}
+
+bool Skarel::writeWorkingCopy(Graph *g, std::string &error) {
+  if (!workingFolder || !workingFolder->isValid() || !QFileInfo(workingFolder->path()).isDir()) {
+    workingFolder = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/dravon-XXXXXX");
+    if (!workingFolder->isValid()) {
+      error = "cannot make a private folder in \"" + fileSystemPath(QDir::tempPath()) +
+              "\": " + workingFolder->errorString().toStdString();
+      workingFolder.reset();
+      return false;
+    }
+  }
+  std::string path = fileSystemPath(workingFolder->filePath(workingCopyName));
+  if (!saveGraph(g, path, &error))
+    return false;
+  workingCopy = path;
+  return true;
+}
+
+void Skarel::fileOpen() {
+  if (file_opened) {
+    int answer = dialogs->ask(this, UserDialogs::Tone::Information, "Dravon -- Unsaved Changes",
+                              "Unnamed metabolic network ", {"&Save", "Cancel", "&Abandon"}, 0, 1);
+    if (answer == 1)
+      return;
+    // A save that was tried and failed stops here, so that the open work is not lost; a save the
+    // user gave up goes on.
+    if (answer == 0 && saveNetworkAs() == SaveOutcome::Failed)
+      return;
+  }
+
+  QString chosen = dialogs->openFileName(this, "file open", "Dravon -- File Open", "Metabolic Network (*.xml )");
+  if (chosen.isEmpty()) {
+    m_filename.clear();
+    statusBar()->showMessage("File Open abandoned", statusTime);
+    return;
+  }
+  setApplicationCursor(Qt::WaitCursor);
+
+  const std::string path = fileSystemPath(chosen);
+  ImportedNetwork network;
+  std::string error;
+  bool imported = importTwice(path, network, error);
+  if (!imported && error.empty())
+    error = "the file cannot be read";
+  // Before anything changes, so that a failure keeps the open network with its working copy.
+  bool copied = imported && writeWorkingCopy(network.shown, error);
+  if (!copied) {
+    setApplicationCursor(Qt::PointingHandCursor);
+    QString why = imported ? QString("Cannot keep a working copy of\n'%1':\n%2")
+                           : QString("Cannot open\n'%1':\n%2");
+    reportFailure(imported ? "File Open failed: no working copy" : "File Open failed", "Dravon -- File Open",
+                  why.arg(chosen, fromUtf8(error)));
+    return;
+  }
+  m_filename = chosen;
+
+  // The network replaced; released once the view, the panel and the tables have let it go.
+  Graph *oldShownRoot = graph != nullptr ? graph->getRootGraph() : nullptr;
+  Graph *oldReference = inputGraph;
+  QStringList *oldList = list;
+  std::stack<StateGroup *> *oldStates = stackOfStates;
+  std::stack<unsigned int> *oldTreeStack = treeStack;
+
+  list = new QStringList();
+  openedFile = path;
+  stackOfStates = new std::stack<StateGroup *>();
+  treeStack = new std::stack<unsigned int>();
+
+  pathwayslineEdit->clear();
+
+  node_mapping.setAll(node());
+  file_opened = true;
+  g_drawn = false;
+  go_inside = select_neighbor = select_mode = move_mode = select_paths_node = false;
+  selected_node = node();
+  // They point into the graphs released below.
+  quotient = planar = nullptr;
+  pathways.clear();
+  currentPath = 0;
+  node_to_highlight.clear();
+
+  dataSet.set("filename", openedFile);
+  ReactionMap reactionMap;
+  if (network.results.get("list_of_products", reactionMap))
+    dataSet.set("list_of_products", reactionMap);
+  if (network.results.get("list_of_reactants", reactionMap))
+    dataSet.set("list_of_reactants", reactionMap);
+  graph = network.shown;
+  inputGraph = network.reference;
+  network.shown = network.reference = nullptr;
+
+  GlGraphRenderingParameters parameters = viewGraphWidget->getRenderingParameters();
+  parameters.setGraph(graph);
+  parameters.setViewNodeLabel(true);
+  parameters.setEdge3D(false);
+  parameters.setViewMetaLabel(true);
+  parameters.setEdgeColorInterpolate(false);
+  parameters.setEdgeSizeInterpolate(false);
+  dataSet.set("displaying", parameters.getParameters());
+  viewGraphWidget->setRenderingParameters(parameters);
+  viewGraphWidget->centerScene();
+
+  connect(this, &skarel::addHierarchy, pathwaysTable, &QTableWidget::setRowCount, Qt::UniqueConnection);
+  connect(this, &skarel::adjustColumn, pathwaysTable, &QTableWidget::resizeColumnToContents,
+          Qt::UniqueConnection);
+
+  initIdNode();
+  addPathways();
+
+  setApplicationCursor(Qt::PointingHandCursor);
+  viewGraphWidget->installEventFilter(this);
+  overviewGraphWidget->setObservedView(viewGraphWidget);
+  viewGraphWidget->draw();
+
+  // Undo records of the old network refer to its graphs: only the containers are released.
+  delete oldStates;
+  delete oldTreeStack;
+  delete oldList;
+  delete oldReference;
+  delete oldShownRoot;
+}
+
+void Skarel::initIdNode() {
+  idToNode.clear();
+  if (graph != nullptr) {
+    StringProperty *ids = graph->getProperty<StringProperty>("id");
+    node n;
+    forEach (n, graph->getAllNodes())
+      idToNode[ids->getNodeValue(n)] = n;
+  }
+  connect(pathwayTable, &QTableWidget::currentCellChanged, this, &skarel::updateNodesTable, Qt::UniqueConnection);
+}
+
+void Skarel::addPathways() {
+  {
+    // Filling the table is not the user picking a pathway.
+    QSignalBlocker quiet(pathwaysTable);
+    nbPathways = graph != nullptr ? graph->numberOfSubGraphs() : 0;
+    emit addHierarchy(int(nbPathways));
+    if (graph != nullptr) {
+      int row = 0;
+      Graph *pathway;
+      forEach (pathway, graph->getDirectSubGraphs())
+        pathwaysTable->setItem(row++, 0, new QTableWidgetItem(fromUtf8(pathway->getName())));
+    }
+    pathwaysTable->sortItems(0, Qt::AscendingOrder);
+    for (int row = 0; row < pathwaysTable->rowCount(); ++row) {
+      QTableWidgetItem *item = pathwaysTable->item(row, 0);
+      list->append(item != nullptr ? item->text() : QString());
+    }
+    emit adjustColumn(0);
+  }
+
+  delete nodesProperties;
+  nodesProperties = new ElementPropertiesWidget(graph, *properties, *properties, splitter6, "nodesProperties");
+  nodesProperties->setEnabled(true);
+  nodesProperties->setMaximumHeight(200);
+  nodesProperties->setMouseTracking(false);
+  nodesProperties->show();
+}
+
+void Skarel::updateNode(const QString &text) {
+  if (text.isEmpty()) {
+    pathwayTable->setRowCount(0);
+    nodesProperties->setCurrentListedProperties(QStringList());
+    return;
+  }
+  if (inputGraph == nullptr)
+    return;
+  const std::string name = text.toUtf8().toStdString();
+  Graph *pathway;
+  forEach (pathway, inputGraph->getDirectSubGraphs()) {
+    if (pathway->getName() != name)
+      continue;
+    StringProperty *ids = pathway->getProperty<StringProperty>("id");
+    pathwayTable->setRowCount(int(pathway->nbNodes()));
+    int row = 0;
+    node n;
+    forEach (n, pathway->getAllNodes())
+      pathwayTable->setItem(row++, 0, new QTableWidgetItem(fromUtf8(ids->getNodeValue(n))));
+  }
+}
+
+void Skarel::updateNodesTable(int row, int column) {
+  QTableWidgetItem *cell = pathwayTable->item(row, column);
+  if (cell == nullptr || graph == nullptr)
+    return;
+  auto found = idToNode.find(cell->text().toUtf8().toStdString());
+  if (found == idToNode.end())
+    return;
+  nodesProperties->setCurrentNode(graph->getRootGraph(), found->second);
+  nodesProperties->setCurrentListedProperties(*properties);
+}
+
+void Skarel::fileSaveAs() { saveNetworkAs(); }
+
+Skarel::SaveOutcome Skarel::saveNetworkAs() {
+  if (!file_opened)
+    return SaveOutcome::NothingOpen;
+  QString chosen =
+      dialogs->saveFileName(this, "file save as", "Dravon -- File Save As", "Metabolic Network (*.obx.gz)");
+  QFileInfo target(chosen);
+  bool goAhead = !chosen.isEmpty();
+  if (goAhead && target.exists())
+    goAhead = dialogs->ask(this, UserDialogs::Tone::Warning, "Dravon -- Overwrite File",
+                           QString("Overwrite\n'%1'?").arg(chosen), {"&Yes", "&No"}, 1, 1) == 0;
+  if (!goAhead) {
+    statusBar()->showMessage("Saving abandoned", statusTime);
+    return SaveOutcome::Abandoned;
+  }
+
+  std::string error;
+  bool saved = false;
+  if (graph == nullptr) {
+    error = "no network is shown";
+  } else if (target.exists() && !(target.permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther))) {
+    // The write goes through a new file renamed over the old one, which a read-only file would
+    // not stop: refuse it here, by its mode bits (which bind even a user allowed everything).
+    error = "the file is read-only";
+  } else {
+    saved = saveGraph(graph, fileSystemPath(chosen), &error);
+  }
+  if (!saved) {
+    reportFailure("Saving failed", "Dravon -- File Save As",
+                  QString("Cannot save\n'%1':\n%2").arg(chosen, fromUtf8(error)));
+    return SaveOutcome::Failed;
+  }
+  m_filename = chosen;
+  openedFile = fileSystemPath(chosen);
+  return SaveOutcome::Saved;
+}
