@@ -57,7 +57,9 @@ public:
   // The application's state, shared by the window's source files (and read by the tests).
   FindMotifForm *findMotif;
   ViewPathwaysForm *viewPathways;
-  /// The graph shown in the main view.
+  /// The graph shown in the main view. A File Open that succeeds deletes the root of the graph
+  /// shown before and the input graph it replaces (and clears quotient, planar and pathways,
+  /// which point into them).
   obx::Graph *graph;
   /// Second import of the same file, never drawn: pathways are looked up in it.
   obx::Graph *inputGraph;
