@@ -29,6 +29,9 @@ const unsigned int maxNesting = 256;
 const double minLabelPixels = 4;
 /// The inside of a meta-node smaller than this many pixels is not drawn.
 const double minInnerPixels = 2;
+/// Labels are never painted larger than this many pixels: zoomed far into a node, a bigger label
+/// reads no better and costs glyph rasterisation memory and time in proportion to its area.
+const double maxLabelPixels = 96;
 /// Font size of labels, in world units (the size "Fit to label" measures with).
 const double labelUnits = 12;
 
@@ -244,7 +247,7 @@ struct GlGraphPainter {
     double ppu = frame.pixelsPerUnit(pvm, at);
     if (labelUnits * ppu < minLabelPixels || !frame.toWidget(pvm, at, x, y))
       return;
-    d.labels.push_back(LabelItem{text, x, y - lift * ppu, ppu, color});
+    d.labels.push_back(LabelItem{text, x, y - lift * ppu, std::min(ppu, maxLabelPixels / labelUnits), color});
   }
 
   void drawEdges(const ViewProps &props, const DrawJob &job) {
