@@ -19,4 +19,15 @@ public:
 };
 
 } // namespace obx
+
+/// The seven fixed texts of a factory class, for the registration macros of every kind.
+#define OBX_PLUGIN_METADATA(N, A, D, I, R, V, G)                                                   \
+  std::string getName() const override { return std::string(N); }                                  \
+  std::string getGroup() const override { return std::string(G); }                                 \
+  std::string getAuthor() const override { return std::string(A); }                                \
+  std::string getDate() const override { return std::string(D); }                                  \
+  std::string getInfo() const override { return std::string(I); }                                  \
+  std::string getRelease() const override { return std::string(R); }                               \
+  std::string getVersion() const override { return std::string(V); }
+
 #endif

@@ -87,13 +87,7 @@ public:
       ::obx::PROP::initFactory();                                                                  \
       ::obx::PROP::factory->registerPlugin(this);                                                  \
     }                                                                                              \
-    std::string getName() const override { return std::string(N); }                                \
-    std::string getGroup() const override { return std::string(G); }                               \
-    std::string getAuthor() const override { return std::string(A); }                              \
-    std::string getDate() const override { return std::string(D); }                                \
-    std::string getInfo() const override { return std::string(I); }                                \
-    std::string getRelease() const override { return std::string(R); }                             \
-    std::string getVersion() const override { return std::string(V); }                             \
+    OBX_PLUGIN_METADATA(N, A, D, I, R, V, G)                                                       \
     ::obx::ALGO *createPluginObject(const ::obx::PropertyContext &context) override {               \
       return new C(context);                                                                       \
     }                                                                                              \
