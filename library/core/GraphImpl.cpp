@@ -6,6 +6,8 @@
 
 #include <ombrix/BooleanProperty.h>
 
+#include "VectorIterator.h"
+
 namespace obx {
 
 namespace {
@@ -26,17 +28,6 @@ private:
   Element current;
 };
 
-/// Iterates over an owned copy.
-template <class T> class VectorIterator : public Iterator<T> {
-public:
-  explicit VectorIterator(std::vector<T> &&v) : data(std::move(v)), i(0) {}
-  bool hasNext() override { return i < data.size(); }
-  T next() override { return data[i++]; }
-
-private:
-  std::vector<T> data;
-  size_t i;
-};
 
 /// Walks one graph's nodes in order. While its caller walks the edge list of each node it yields
 /// (a neighbour loop), it prefetches the lists of the nodes a few places ahead, which are then

@@ -12,6 +12,8 @@
 #include <ombrix/SizeProperty.h>
 #include <ombrix/StringProperty.h>
 
+#include "VectorIterator.h"
+
 namespace obx {
 
 template class AbstractProperty<DoubleType, DoubleType, DoubleAlgorithm>;
@@ -72,16 +74,6 @@ template <class F> void forEdges(const Graph *g, F f) {
   delete it;
 }
 
-template <class T> class VectorIterator : public Iterator<T> {
-public:
-  explicit VectorIterator(std::vector<T> &&v) : data(std::move(v)), i(0) {}
-  bool hasNext() override { return i < data.size(); }
-  T next() override { return data[i++]; }
-
-private:
-  std::vector<T> data;
-  size_t i;
-};
 } // namespace
 
 // --- DoubleProperty ---------------------------------------------------------------------------
@@ -109,11 +101,14 @@ DoubleProperty::MinMax &DoubleProperty::cacheFor(Graph *sg) {
   return it->second;
 }
 
-void DoubleProperty::computeNodeMinMax(Graph *sg, MinMax &m) {
+namespace {
+/// Smallest and greatest value over the elements an iterator yields; the default when none.
+template <class Element, class Value>
+void minMaxOver(Iterator<Element> *it, Value value, double fallback, double &mn, double &mx) {
+  mn = mx = fallback;
   bool first = true;
-  double mn = nodeDefault, mx = nodeDefault;
-  forNodes(sg, [&](node n) {
-    double v = getNodeValue(n);
+  while (it->hasNext()) {
+    double v = value(it->next());
     if (first) {
       mn = mx = v;
       first = false;
@@ -121,27 +116,18 @@ void DoubleProperty::computeNodeMinMax(Graph *sg, MinMax &m) {
       mn = std::min(mn, v);
       mx = std::max(mx, v);
     }
-  });
-  m.nodeMin = mn;
-  m.nodeMax = mx;
+  }
+  delete it;
+}
+} // namespace
+
+void DoubleProperty::computeNodeMinMax(Graph *sg, MinMax &m) {
+  minMaxOver(sg->getAllNodes(), [this](node n) { return getNodeValue(n); }, nodeDefault, m.nodeMin, m.nodeMax);
   m.nodeValid = true;
 }
 
 void DoubleProperty::computeEdgeMinMax(Graph *sg, MinMax &m) {
-  bool first = true;
-  double mn = edgeDefault, mx = edgeDefault;
-  forEdges(sg, [&](edge e) {
-    double v = getEdgeValue(e);
-    if (first) {
-      mn = mx = v;
-      first = false;
-    } else {
-      mn = std::min(mn, v);
-      mx = std::max(mx, v);
-    }
-  });
-  m.edgeMin = mn;
-  m.edgeMax = mx;
+  minMaxOver(sg->getAllEdges(), [this](edge e) { return getEdgeValue(e); }, edgeDefault, m.edgeMin, m.edgeMax);
   m.edgeValid = true;
 }
 
