@@ -13,7 +13,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QSurfaceFormat>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -24,6 +23,7 @@
 #include "Skarel.h"
 #include "UserDialogs.h"
 #include "ombrix/GlGraphWidget.h"
+#include "ombrix/GlTools.h"
 #include "ombrix/Graph.h"
 #include "ombrix/OmbrixLib.h"
 
@@ -147,10 +147,7 @@ BENCHMARK(FileOpen)->Unit(benchmark::kMillisecond)->Iterations(4);
 } // namespace
 
 int main(int argc, char **argv) {
-  QSurfaceFormat format;
-  format.setDepthBufferSize(24);
-  format.setStencilBufferSize(8);
-  QSurfaceFormat::setDefaultFormat(format);
+  obx::setDefaultGlFormat();
   QApplication app(argc, argv);
   initOmbrixLib(nullptr);
   benchmark::Initialize(&argc, argv);

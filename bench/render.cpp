@@ -17,7 +17,6 @@
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
-#include <QSurfaceFormat>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -26,6 +25,7 @@
 
 #include "ombrix/ColorProperty.h"
 #include "ombrix/GlGraph.h"
+#include "ombrix/GlTools.h"
 #include "ombrix/Graph.h"
 #include "ombrix/IntegerProperty.h"
 #include "ombrix/LayoutProperty.h"
@@ -148,10 +148,7 @@ int main(int argc, char **argv) {
     std::cerr << "bench_render needs an X display with OpenGL: run it under xvfb-run -a (bench/run does)." << std::endl;
     return 1;
   }
-  QSurfaceFormat format;
-  format.setDepthBufferSize(24);
-  format.setStencilBufferSize(8);
-  QSurfaceFormat::setDefaultFormat(format);
+  obx::setDefaultGlFormat();
   QGuiApplication app(argc, argv);
   initOmbrixLib(nullptr);
   Bench b;

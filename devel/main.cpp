@@ -1,12 +1,12 @@
 // Dravon: starts the Qt application, the core library and the main window, and runs the event
 // loop, whose result is the exit status.
 #include <QApplication>
-#include <QSurfaceFormat>
 #include <iostream>
 #include <string>
 
 #include "OpenGlCheck.h"
 #include "Skarel.h"
+#include "ombrix/GlTools.h"
 #include "ombrix/OmbrixLib.h"
 
 int main(int argc, char **argv) {
@@ -15,12 +15,7 @@ int main(int argc, char **argv) {
     std::cerr << "dravon: " << why << std::endl;
     return 1;
   }
-  // Depth and stencil for the view; no version, so that the context keeps the fixed-function
-  // pipeline (asking for 3.0 or more gives a core profile).
-  QSurfaceFormat format;
-  format.setDepthBufferSize(24);
-  format.setStencilBufferSize(8);
-  QSurfaceFormat::setDefaultFormat(format);
+  obx::setDefaultGlFormat();
 
   QApplication app(argc, argv);
   if (!openGlAvailable(why)) {

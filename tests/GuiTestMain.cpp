@@ -6,11 +6,11 @@
 #include <QApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
-#include <QSurfaceFormat>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 
+#include "ombrix/GlTools.h"
 #include "ombrix/OmbrixLib.h"
 
 int main(int argc, char **argv) {
@@ -26,10 +26,7 @@ int main(int argc, char **argv) {
     std::cerr << "These tests need an X display with OpenGL: run them under xvfb-run -a." << std::endl;
     return 1;
   }
-  QSurfaceFormat format;
-  format.setDepthBufferSize(24);
-  format.setStencilBufferSize(8);
-  QSurfaceFormat::setDefaultFormat(format);
+  obx::setDefaultGlFormat();
   QApplication app(argc, argv);
   {
     QOpenGLContext context;

@@ -14,5 +14,10 @@ void setMaterial(const Color &color);
 /// line "\tin : " where to the standard error stream. Answers true when there was none.
 bool glTest(const std::string &where);
 
+/// Makes the default surface format the one every view needs: depth and stencil buffers and no
+/// version, so that the context keeps the fixed-function pipeline (asking for 3.0 or more gives a
+/// core profile). Call it before the Qt application object is made.
+void setDefaultGlFormat();
+
 } // namespace obx
 #endif

@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <QSurfaceFormat>
 #include <iostream>
 
 using namespace obx;
@@ -27,4 +28,11 @@ bool obx::glTest(const std::string &where) {
               << "\tin : " << where << std::endl;
   }
   return clean;
+}
+
+void obx::setDefaultGlFormat() {
+  QSurfaceFormat format;
+  format.setDepthBufferSize(24);
+  format.setStencilBufferSize(8);
+  QSurfaceFormat::setDefaultFormat(format);
 }
