@@ -13,6 +13,8 @@
 #include <ombrix/MutableContainer.h>
 #include <ombrix/Node.h>
 
+#include "IteratorTools.h"
+
 namespace obx {
 // Reads (and, for one test, corrupts) the container's private state.
 template <typename T> class MutableContainerInspector {
@@ -70,13 +72,6 @@ template <> bool sameValue<double>(const double &a, const double &b) {
   return a == b || (std::isnan(a) && std::isnan(b));
 }
 
-std::vector<unsigned int> drain(Iterator<unsigned int> *it) {
-  std::vector<unsigned int> out;
-  while (it->hasNext())
-    out.push_back(it->next());
-  delete it;
-  return out;
-}
 
 TEST(MutableContainer, RatioUsesTheRealSizes) {
   MutableContainer<bool> b;

@@ -19,6 +19,8 @@
 #include <ombrix/SizeProperty.h>
 #include <ombrix/StringProperty.h>
 
+#include "IteratorTools.h"
+
 #include "TinyGraphs.h"
 
 namespace filecheck {
@@ -31,23 +33,13 @@ inline std::vector<Graph *> preOrder(Graph *top) {
     Graph *g = stack.back();
     stack.pop_back();
     out.push_back(g);
-    std::vector<Graph *> children;
-    Iterator<Graph *> *it = g->getDirectSubGraphs();
-    while (it->hasNext())
-      children.push_back(it->next());
-    delete it;
+    std::vector<Graph *> children = drain(g->getDirectSubGraphs());
     stack.insert(stack.end(), children.rbegin(), children.rend());
   }
   return out;
 }
 
-inline std::vector<std::string> names(Iterator<std::string> *it) {
-  std::vector<std::string> out;
-  while (it->hasNext())
-    out.push_back(it->next());
-  delete it;
-  return out;
-}
+inline std::vector<std::string> names(Iterator<std::string> *it) { return drain(it); }
 
 inline std::vector<std::pair<std::string, std::string>> attributes(const Graph *g) {
   std::vector<std::pair<std::string, std::string>> out;
@@ -82,15 +74,7 @@ inline void expectSameHierarchy(Graph *a, Graph *b) {
       EXPECT_EQ(ga->getEdgeTarget(e), gb->getEdgeTarget(e));
     }
     for (node n : na) {
-      std::vector<edge> ia, ib;
-      Iterator<edge> *it = ga->getIncidentEdges(n);
-      while (it->hasNext())
-        ia.push_back(it->next());
-      delete it;
-      it = gb->getIncidentEdges(n);
-      while (it->hasNext())
-        ib.push_back(it->next());
-      delete it;
+      std::vector<edge> ia = drain(ga->getIncidentEdges(n)), ib = drain(gb->getIncidentEdges(n));
       EXPECT_EQ(ia, ib) << "edge order of node " << n.id;
     }
     std::vector<std::string> pa = names(ga->getLocalProperties()), pb = names(gb->getLocalProperties());

@@ -8,17 +8,12 @@
 
 #include <ombrix/ombrix.h>
 
+#include "IteratorTools.h"
+
 using namespace obx;
 
 namespace {
 
-template <class T> std::vector<T> drain(Iterator<T> *it) {
-  std::vector<T> out;
-  while (it->hasNext())
-    out.push_back(it->next());
-  delete it;
-  return out;
-}
 std::vector<unsigned int> ids(const std::vector<node> &v) {
   std::vector<unsigned int> out;
   for (node n : v)

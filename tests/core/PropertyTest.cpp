@@ -7,17 +7,12 @@
 
 #include <ombrix/ombrix.h>
 
+#include "IteratorTools.h"
+
 using namespace obx;
 
 namespace {
 
-template <class T> std::vector<T> drain(Iterator<T> *it) {
-  std::vector<T> out;
-  while (it->hasNext())
-    out.push_back(it->next());
-  delete it;
-  return out;
-}
 
 /// Counts the notifications of the properties it watches.
 struct Counter : Observer {

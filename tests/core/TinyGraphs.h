@@ -8,6 +8,8 @@
 
 #include <ombrix/Graph.h>
 
+#include "IteratorTools.h"
+
 namespace tiny {
 
 using obx::Graph;
@@ -54,21 +56,11 @@ inline std::vector<std::pair<unsigned, unsigned>> cycle(unsigned n) {
 }
 
 inline std::vector<node> nodesOf(const Graph *g) {
-  std::vector<node> out;
-  obx::Iterator<node> *it = g->getAllNodes();
-  while (it->hasNext())
-    out.push_back(it->next());
-  delete it;
-  return out;
+  return drain(g->getAllNodes());
 }
 
 inline std::vector<obx::edge> edgesOf(const Graph *g) {
-  std::vector<obx::edge> out;
-  obx::Iterator<obx::edge> *it = g->getAllEdges();
-  while (it->hasNext())
-    out.push_back(it->next());
-  delete it;
-  return out;
+  return drain(g->getAllEdges());
 }
 
 } // namespace tiny
