@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <ombrix/Graph.h>
+#include <ombrix/GraphTools.h>
 #include <ombrix/LayoutProperty.h>
 #include <ombrix/MutableContainer.h>
 #include <ombrix/SizeProperty.h>
@@ -11,17 +12,9 @@
 using namespace obx;
 
 node searchRoot(const Graph *graph) {
-  node result;
-  Iterator<node> *it = graph->getAllNodes();
-  while (it->hasNext()) {
-    node n = it->next();
-    if (graph->inDegree(n) == 0) {
-      result = n;
-      break;
-    }
-  }
-  delete it;
-  return result;
+  node root;
+  getSource(graph, root);
+  return root;
 }
 
 bool isLeaf(const Graph *graph, node n) { return graph->outDegree(n) == 0; }
