@@ -1,0 +1,68 @@
+#include <typeinfo>
+
+#include "../Color.h"
+#include "../Graph.h"
+#include "../NumberScanner.h"
+#include "../StringCollection.h"
+
+namespace obx {
+
+namespace detail {
+bool parseColorText(const std::string &text, Color &value);
+} // namespace detail
+
+template <typename T> bool parseDefaultText(const std::string &text, T &value) {
+  if constexpr (std::is_same<T, bool>::value) {
+    if (text != "true" && text != "false")
+      return false;
+    value = text == "true";
+    return true;
+  } else if constexpr (std::is_same<T, int>::value) {
+    return scanInt(text, value);
+  } else if constexpr (std::is_same<T, unsigned int>::value) {
+    return scanUnsigned(text, value);
+  } else if constexpr (std::is_same<T, float>::value) {
+    return scanFloat(text, value);
+  } else if constexpr (std::is_same<T, double>::value) {
+    return scanDouble(text, value);
+  } else if constexpr (std::is_same<T, std::string>::value) {
+    value = text;
+    return true;
+  } else if constexpr (std::is_same<T, StringCollection>::value) {
+    value = StringCollection(text);
+    return !value.empty();
+  } else if constexpr (std::is_same<T, Color>::value) {
+    return detail::parseColorText(text, value);
+  } else {
+    return false;
+  }
+}
+
+template <typename T> T WithParameter::parameter(const DataSet *set, const std::string &name, Graph *graph) const {
+  T value{};
+  if (hasEntry<T>(set, name)) {
+    set->get(name, value);
+    return value;
+  }
+  if (!parameters.hasDefValue(name))
+    return T{};
+  const std::string text = parameters.getDefValue(name);
+  if constexpr (std::is_pointer<T>::value) {
+    typedef typename std::remove_pointer<T>::type Property;
+    if (graph == nullptr || text.empty())
+      return nullptr;
+    if constexpr (std::is_same<Property, PropertyInterface>::value) {
+      return graph->hasProperty(text) ? graph->getProperty(text) : nullptr;
+    } else {
+      if (graph->hasProperty(text) && typeid(*graph->getProperty(text)) != typeid(Property))
+        return nullptr;
+      return graph->template getProperty<Property>(text);
+    }
+  } else {
+    if (!parseDefaultText(text, value))
+      return T{};
+    return value;
+  }
+}
+
+} // namespace obx
