@@ -14,7 +14,7 @@
 #include "ombrix/Node.h"
 #include "ombrix/Reflect.h"
 #include "UserDialogs.h"
-#include "skarel.h"
+#include "SkarelForm.h"
 
 class FindMotifForm;
 class QTemporaryDir;

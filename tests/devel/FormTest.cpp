@@ -18,7 +18,7 @@
 #include "ombrix/ElementPropertiesWidget.h"
 #include "ombrix/GWOverviewWidget.h"
 #include "ombrix/GlGraphWidget.h"
-#include "skarel.h"
+#include "SkarelForm.h"
 
 namespace {
 

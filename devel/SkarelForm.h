@@ -1,5 +1,5 @@
-#ifndef SKAREL_H
-#define SKAREL_H
+#ifndef SKARELFORM_H
+#define SKARELFORM_H
 #include <QMainWindow>
 #include <QPixmap>
 

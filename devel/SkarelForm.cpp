@@ -1,4 +1,4 @@
-#include "skarel.h"
+#include "SkarelForm.h"
 
 #include <QAction>
 #include <QButtonGroup>
