@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "PluginTestGraphs.h"
+#include <ombrix/ombrix.h>
+
+#include "TinyGraphs.h"
 
 using namespace obx;
 

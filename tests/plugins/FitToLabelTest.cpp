@@ -13,7 +13,9 @@
 #include <ombrix/OmbrixLib.h>
 #include <ombrix/TextRenderer.h>
 
-#include "PluginTestGraphs.h"
+#include <ombrix/ombrix.h>
+
+#include "TinyGraphs.h"
 
 using namespace obx;
 

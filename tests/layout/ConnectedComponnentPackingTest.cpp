@@ -7,7 +7,9 @@
 #include <ombrix/DrawingTools.h>
 #include <ombrix/Rectangle.h>
 
-#include "PluginTestGraphs.h"
+#include <ombrix/ombrix.h>
+
+#include "TinyGraphs.h"
 
 using namespace obx;
 
