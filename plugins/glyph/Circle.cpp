@@ -1,0 +1,41 @@
+// "2D - Circle" (id 14): a disk of diameter 1 in the plane z = 0 (a regular polygon of 30 sides)
+// filled from both sides, textured when its node names a texture the view can load, outlined two
+// pixels wide in the node's "viewBorderColor". Two display lists per instance (shape, outline),
+// compiled on the first draw and replayed for every node.
+// The core library's Circle<T> template lives in obx: this file keeps obx out of scope so that
+// Circle below is the glyph class of the global namespace.
+#include <GL/gl.h>
+
+#include "GlyphTools.h"
+#include "ombrix/Glyph.h"
+#include "ombrix/GlyphFactory.h"
+
+class Circle : public obx::Glyph {
+public:
+  explicit Circle(obx::GlyphContext *context) : obx::Glyph(context), displayList(0), listsBuilt(false) {}
+  ~Circle() override { glyphtools::deleteLists(listsBuilt, displayList, 2); }
+
+  void draw(obx::node n) override {
+    glyphtools::setNodeMaterial(view, n, 0);
+    if (!listsBuilt) {
+      displayList = glGenLists(2);
+      glNewList(displayList, GL_COMPILE);
+      drawCircle();
+      glEndList();
+      glNewList(displayList + 1, GL_COMPILE);
+      drawCircleBorder();
+      glEndList();
+      listsBuilt = true;
+    }
+    glCallList(displayList);
+    glyphtools::drawBorder(view, n, displayList + 1, true);
+  }
+
+  void drawCircle() { glyphtools::twoSidedDisk(0.0, 30); }
+  void drawCircleBorder() { glyphtools::regularLoop(30, 0.5); }
+
+  GLuint displayList;
+  bool listsBuilt;
+};
+
+GLYPHPLUGIN(Circle, "2D - Circle", "Dravon", "09/07/2002", "Textured Circle", "1", "1", 14)

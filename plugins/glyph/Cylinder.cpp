@@ -1,0 +1,49 @@
+// "3D - Cylinder" (id 6): an upright cylinder filling the unit box, diameter 1, from z = -0.5
+// (bottom facing -z) to z = 0.5 (top facing +z) (GLU, 10 slices), lit, textured when its node
+// names a texture the view can load (white material of alpha 255 under the texture), no outline.
+// One display list per instance, compiled on the first draw and replayed for every node.
+#include <GL/gl.h>
+
+#include "GlyphTools.h"
+#include "ombrix/Glyph.h"
+#include "ombrix/GlyphFactory.h"
+
+using namespace obx;
+
+class Cylinder : public Glyph {
+public:
+  explicit Cylinder(GlyphContext *context) : Glyph(context), displayList(0), listsBuilt(false) {}
+  ~Cylinder() override { glyphtools::deleteLists(listsBuilt, displayList, 1); }
+
+  void draw(node n) override {
+    glyphtools::setNodeMaterial(view, n, 255);
+    if (!listsBuilt) {
+      GLUquadric *quadric = glyphtools::newTexturedQuadric();
+      displayList = glGenLists(1);
+      glNewList(displayList, GL_COMPILE);
+      if (quadric != nullptr) {
+        glTranslatef(0.0f, 0.0f, -0.5f);
+        gluQuadricOrientation(quadric, GLU_INSIDE);
+        gluDisk(quadric, 0.0, 0.5, 10, 10);
+        gluQuadricOrientation(quadric, GLU_OUTSIDE);
+        gluCylinder(quadric, 0.5, 0.5, 1.0, 10, 10);
+        glTranslatef(0.0f, 0.0f, 1.0f);
+        gluDisk(quadric, 0.0, 0.5, 10, 10);
+      }
+      glEndList();
+      if (quadric != nullptr)
+        gluDeleteQuadric(quadric);
+      listsBuilt = true;
+    }
+    glCallList(displayList);
+  }
+
+  /// The point of the side wall in the ray's direction, its height held to [-0.5, 0.5]; a
+  /// vertical ray answers the vector itself.
+  Coord getAnchor(const Coord &vector) const override { return glyphtools::cylinderAnchor(vector, -0.5f, 0.5f); }
+
+  GLuint displayList;
+  bool listsBuilt;
+};
+
+GLYPHPLUGIN(Cylinder, "3D - Cylinder", "Dravon", "31/07/2002", "Textured Cylinder", "1", "1", 6)

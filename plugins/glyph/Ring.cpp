@@ -1,0 +1,49 @@
+// "2D - Ring" (id 15): an annulus of outer radius 0.5 and inner radius 0.2 in the plane z = 0
+// (30 sides), filled from both sides with an empty hole, textured when its node names a texture
+// the view can load, both rims outlined two pixels wide in the node's "viewBorderColor". Two
+// display lists per instance (shape, outlines), compiled on the first draw and replayed for
+// every node.
+#include <GL/gl.h>
+
+#include <string>
+
+#include "GlyphTools.h"
+#include "ombrix/Glyph.h"
+#include "ombrix/GlyphFactory.h"
+
+using namespace obx;
+
+class Ring : public Glyph {
+public:
+  explicit Ring(GlyphContext *context) : Glyph(context), displayList(0), listsBuilt(false) {}
+  ~Ring() override { glyphtools::deleteLists(listsBuilt, displayList, 2); }
+
+  void draw(node n) override {
+    glyphtools::setNodeMaterial(view, n, 0);
+    if (!listsBuilt) {
+      displayList = glGenLists(2);
+      glNewList(displayList, GL_COMPILE);
+      drawRing();
+      glEndList();
+      glNewList(displayList + 1, GL_COMPILE);
+      drawRingBorder();
+      glEndList();
+      listsBuilt = true;
+    }
+    glCallList(displayList);
+    glyphtools::drawBorder(view, n, displayList + 1, true);
+  }
+
+  virtual std::string getName() { return "Ring"; }
+
+  void drawRing() { glyphtools::twoSidedDisk(0.2, 30); }
+  void drawRingBorder() {
+    glyphtools::regularLoop(30, 0.5);
+    glyphtools::regularLoop(30, 0.2);
+  }
+
+  GLuint displayList;
+  bool listsBuilt;
+};
+
+GLYPHPLUGIN(Ring, "2D - Ring", "Dravon", "09/07/2002", "Textured Ring", "1", "1", 15)
