@@ -11,8 +11,16 @@ constexpr int RANDOM_DRAW_MAX = 32767;
 /// (glibc's rand() yields 31 bits; its upper 15 are used). Layouts and measures never seed it.
 inline int randomDraw() { return std::rand() >> 16; }
 
-/// Seeds the shared generator (the random graph generators do it at each run; tests pin it).
+/// Seeds the shared generator.
 inline void seedRandom(unsigned int seed) { std::srand(seed); }
+
+/// Seeds the shared generator from the processor clock, as the random graph generators do at each
+/// run; while a seed is pinned, seeds it with the pinned seed instead, so that every run under the
+/// pin draws the same values (tests and benchmarks pin one).
+void seedRandomFromClock();
+/// Pins the seed that seedRandomFromClock uses until unpinRandomSeed.
+void pinRandomSeed(unsigned int seed);
+void unpinRandomSeed();
 
 } // namespace obx
 #endif

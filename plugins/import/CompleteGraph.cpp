@@ -1,0 +1,45 @@
+// "Complete General Graph": adds `nodes` nodes, then an edge from every node of the graph to every
+// other one (nodes the graph already held take part), source by source in node order.
+// Time and memory O(n^2). Refuses a negative count and a graph whose edges no id could number.
+#include <memory>
+
+#include <ombrix/ForEach.h>
+#include <ombrix/Graph.h>
+#include <ombrix/ImportModule.h>
+
+#include "GeneratorTools.h"
+
+using namespace obx;
+
+class CompleteGraph : public ImportModule {
+public:
+  explicit CompleteGraph(ClusterContext context) : ImportModule(context) {
+    declare<int>("nodes", "5",
+                 generators::intHelp("This parameter defines the amount of nodes composing the completed graph."));
+  }
+
+  bool import(const std::string &) override {
+    const int n = parameter<int>(dataSet, "nodes");
+    if (!generators::checkNotNegative(*this, "nodes", n))
+      return false;
+    const std::uint64_t total = graph->nbNodes() + static_cast<std::uint64_t>(n);
+    if (!generators::fits(graph, n, total * (total - (total > 0 ? 1 : 0))))
+      return generators::refuse(*this, "nodes", n, "more edges than a graph can hold");
+    for (int i = 0; i < n; ++i)
+      graph->addNode();
+    std::uint64_t handled = 0;
+    node u;
+    forEach(u, graph->getAllNodes()) {
+      if (generators::progress(pluginProgress, handled++, n) != OBX_CONTINUE)
+        return false;
+      node v;
+      forEach(v, graph->getAllNodes()) {
+        if (v != u)
+          graph->addEdge(u, v);
+      }
+    }
+    return true;
+  }
+};
+
+IMPORTPLUGINOFGROUP(CompleteGraph, "Complete General Graph", "", "16/12/2002", "0", "1", "0", "Graphs")

@@ -1,0 +1,73 @@
+// "Complete Tree": a rooted tree of `depth` + 1 levels in which every inner node has `degree`
+// children, made depth first (each child followed by its whole sub-tree), edges from parent to
+// child. Time and memory linear in the nodes; the growth runs on an explicit stack.
+// Refuses a negative degree and a tree larger than a graph can hold.
+#include <vector>
+
+#include <ombrix/Graph.h>
+#include <ombrix/ImportModule.h>
+
+#include "GeneratorTools.h"
+
+using namespace obx;
+
+class CompleteTree : public ImportModule {
+public:
+  explicit CompleteTree(ClusterContext context) : ImportModule(context) {
+    declare<int>("depth", "5", generators::intHelp("This parameter defines the tree's depth to build."));
+    declare<int>("degree", "2", generators::intHelp("This parameter defines the tree's degree to build."));
+  }
+
+  bool import(const std::string &) override {
+    const int depth = parameter<int>(dataSet, "depth");
+    const int degree = parameter<int>(dataSet, "degree");
+    if (!generators::checkNotNegative(*this, "degree", degree))
+      return false;
+    const std::uint64_t nodes = nodeCount(depth, degree);
+    if (!generators::fits(graph, nodes, nodes - 1))
+      return generators::refuse(*this, "depth", depth, "more nodes than a graph can hold");
+    const node root = graph->addNode();
+    if (depth > 0 && degree > 0)
+      buildNode(root, static_cast<unsigned int>(degree), depth);
+    return true;
+  }
+
+  /// Grows the sub-tree below parent: degree children, each followed by its own sub-tree.
+  void buildNode(node parent, unsigned int degree, int depth) {
+    struct Frame {
+      node parent;
+      int depth;
+      unsigned int made;
+    };
+    std::vector<Frame> stack{{parent, depth, 0}};
+    while (!stack.empty()) {
+      Frame &top = stack.back();
+      if (top.depth <= 0 || top.made == degree) {
+        stack.pop_back();
+        continue;
+      }
+      ++top.made;
+      const node child = graph->addNode();
+      graph->addEdge(top.parent, child);
+      const int childDepth = top.depth - 1;
+      stack.push_back({child, childDepth, 0});
+    }
+  }
+
+private:
+  /// Nodes of the tree, saturated just above what a graph can hold.
+  static std::uint64_t nodeCount(int depth, int degree) {
+    if (depth <= 0 || degree == 0)
+      return 1;
+    std::uint64_t total = 1, level = 1;
+    for (int d = 0; d < depth; ++d) {
+      level *= static_cast<std::uint64_t>(degree);
+      total += level;
+      if (total > generators::MAX_NODES)
+        return generators::MAX_NODES + 1;
+    }
+    return total;
+  }
+};
+
+IMPORTPLUGINOFGROUP(CompleteTree, "Complete Tree", "", "08/09/2002", "0", "1", "0", "Graphs")

@@ -1,0 +1,36 @@
+// "Random Simple Graph": as "Random General Graph" without loops: `nodes` nodes and at most `edges`
+// edges between random ordered pairs of distinct nodes. With fewer than two nodes no pair exists:
+// the nodes are made without edges. Seeds the shared generator at each run.
+#include <ombrix/Graph.h>
+#include <ombrix/ImportModule.h>
+#include <ombrix/Random.h>
+
+#include "GeneratorTools.h"
+#include "RandomPairs.h"
+
+using namespace obx;
+
+class RandomSimpleGraph : public ImportModule {
+public:
+  explicit RandomSimpleGraph(ClusterContext context) : ImportModule(context) {
+    declare<int>("nodes", "5",
+                 generators::intHelp("This parameter defines the amount of node used to build the randomized graph."));
+    declare<int>("edges", "9",
+                 generators::intHelp("This parameter defines the amount of edge used to build the randomized graph."));
+  }
+
+  bool import(const std::string &) override {
+    seedRandomFromClock();
+    const int n = parameter<int>(dataSet, "nodes");
+    int m = parameter<int>(dataSet, "edges");
+    if (!generators::checkNotNegative(*this, "nodes", n) || !generators::checkNotNegative(*this, "edges", m))
+      return false;
+    if (!generators::fits(graph, n, m))
+      return generators::refuse(*this, "nodes", n, "more nodes than a graph can hold");
+    if (n < 2)
+      m = 0; // no pair of distinct nodes to draw
+    return generators::buildRandomPairs(*this, n, m, false);
+  }
+};
+
+IMPORTPLUGINOFGROUP(RandomSimpleGraph, "Random Simple Graph", "", "16/06/2002", "0", "1", "0", "Graphs")

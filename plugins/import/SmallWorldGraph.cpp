@@ -1,0 +1,88 @@
+// "Grid approximation": `nodes` random points of the 1024 x 1024 square, two of them joined when
+// closer than the radius that gives `degree` neighbours on average, and with `long edge` at most
+// one longer edge from each node to a later one. Writes the graph's own "viewLayout", and as the
+// "viewSize" default half the smallest distance. Time O(n^2), memory O(n + m). Seeds the shared
+// generator at each run.
+#include <cfloat>
+#include <cmath>
+#include <vector>
+
+#include <ombrix/Graph.h>
+#include <ombrix/ImportModule.h>
+#include <ombrix/LayoutProperty.h>
+#include <ombrix/Random.h>
+#include <ombrix/SizeProperty.h>
+
+#include "GeneratorTools.h"
+
+using namespace obx;
+
+class SmallWorldGraph : public ImportModule {
+public:
+  explicit SmallWorldGraph(ClusterContext context) : ImportModule(context) {
+    declare<int>("nodes", "200",
+                 ParameterHelp("int", "This parameter defines the amount of node used to build the small-world graph.")
+                     .defaultRowText("100"));
+    declare<int>("degree", "10",
+                 generators::intHelp(
+                     "This parameter defines the average degree of node used to build the small-world graph."));
+    declare<bool>("long edge", "false",
+                  ParameterHelp("bool", "If true long distance edges will be added in the grid approximation."));
+  }
+
+  bool import(const std::string &) override {
+    const int n = parameter<int>(dataSet, "nodes");
+    const int degree = parameter<int>(dataSet, "degree");
+    const bool longEdges = parameter<bool>(dataSet, "long edge");
+    if (!generators::checkNotNegative(*this, "nodes", n))
+      return false;
+    const std::uint64_t pairCount = static_cast<std::uint64_t>(n) * (n > 0 ? n - 1 : 0) / 2;
+    if (!generators::fits(graph, n, 0))
+      return generators::refuse(*this, "nodes", n, "more nodes than a graph can hold");
+    const double radius =
+        static_cast<double>(std::sqrt(static_cast<long double>(degree) * 1024 * 1024 / (static_cast<long double>(n) * M_PIl)));
+    seedRandomFromClock();
+    LayoutProperty *layout = graph->getLocalProperty<LayoutProperty>("viewLayout");
+    SizeProperty *sizes = graph->getLocalProperty<SizeProperty>("viewSize");
+
+    std::vector<node> nodes(n);
+    std::vector<Coord> positions(n);
+    for (int i = 0; i < n; ++i) {
+      nodes[i] = graph->addNode();
+      const int x = randomDraw() % 1024;
+      const int y = randomDraw() % 1024;
+      positions[i] = Coord(x, y, 0);
+      layout->setNodeValue(nodes[i], positions[i]);
+    }
+    std::uint64_t visited = 0;
+    double smallest = DBL_MAX;
+    for (int i = 0; i + 1 < n; ++i) {
+      bool longEdgeMade = false;
+      if (generators::progress(pluginProgress, visited, pairCount) != OBX_CONTINUE)
+        break;
+      for (int j = i + 1; j < n; ++j, ++visited) {
+        const Coord d = positions[i] - positions[j];
+        const float distance =
+            static_cast<float>(std::sqrt(static_cast<double>(d.getX()) * d.getX() + static_cast<double>(d.getY()) * d.getY() +
+                                         static_cast<double>(d.getZ()) * d.getZ()));
+        if (distance < smallest) { // the default is half the smallest distance: written when it shrinks
+          smallest = distance;
+          const float half = static_cast<float>(smallest * 0.5);
+          sizes->setAllNodeValue(Size(half, half, 1));
+        }
+        if (radius > distance) {
+          graph->addEdge(nodes[i], nodes[j]);
+        } else if (!longEdgeMade && longEdges) {
+          const int w = randomDraw();
+          if (1.0 / (n - i + 1) > static_cast<double>(w) / RANDOM_DRAW_MAX) {
+            longEdgeMade = true;
+            graph->addEdge(nodes[i], nodes[j]);
+          }
+        }
+      }
+    }
+    return pluginProgress->state() != OBX_CANCEL;
+  }
+};
+
+IMPORTPLUGINOFGROUP(SmallWorldGraph, "Grid approximation", "", "25/06/2002", "0", "1", "0", "Graphs")
