@@ -139,6 +139,157 @@ void BM_DoSelect(benchmark::State &state) {
   state.counters["hit%"] = calls > 0 ? 100.0 * hits / calls : 0;
 }
 
+// ---------------------------------------------------------------------------------------------
+// Glyph frames. Every glyph draws the same grid of nodes (no edges, no labels) beside "2D - Square"
+// in the same run, at 10^3 and 10^4 nodes; the camera frames the 10^4 grid in both, so a node
+// covers the same pixels and the time per node shows whether anything grows with the count.
+// "SquareBorderTex" also draws a seeded random tree and a path (10^4 levels) of 10^4 nodes, in
+// steady frames and in the first frame after a change (its per-graph cache and texture rebuilt).
+
+const int glyphIds[] = {4, 14, 11, 12, 13, 15, 0, 9, 2, 3, 6, 10, 7, 101};
+
+/// Triangles that one node of a glyph sends (GLU quadrics: slices x stacks quads, disks slices x
+/// loops quads; a flat glyph's disk twice), as the frames' weight beside the square's 4.
+int glyphTriangles(int id) {
+  switch (id) {
+  case 14: return 2 * 30;
+  case 11: return 2 * 3;
+  case 12: return 2 * 5;
+  case 13: return 2 * 6;
+  case 15: return 2 * 30 * 2;
+  case 0: return 12;
+  case 9: return 0;
+  case 2: return 30 * 30 * 2;
+  case 3: return 10 * 10 * 2 + 10 * 10 * 2;
+  case 6: return 10 * 10 * 2 * 3;
+  case 10: return 10 * 10 * 2 * 3;
+  default: return 4;
+  }
+}
+
+enum class GlyphGraph { Grid, RandomTree, Path };
+
+struct GlyphBench {
+  GlGraph view;
+  Graph *graph = nullptr;
+  IntegerProperty *shape = nullptr;
+  int count = 0;
+  GlyphGraph kind = GlyphGraph::Grid;
+
+  ~GlyphBench() { delete graph; }
+
+  /// count nodes on a grid (spacing 10, nodes 8 x 8 x 8); a tree or a path joins them when asked.
+  void build(int n, GlyphGraph k) {
+    if (graph != nullptr && count == n && kind == k)
+      return;
+    delete graph;
+    count = n;
+    kind = k;
+    graph = newGraph();
+    auto *layout = graph->getProperty<LayoutProperty>("viewLayout");
+    auto *size = graph->getProperty<SizeProperty>("viewSize");
+    auto *color = graph->getProperty<ColorProperty>("viewColor");
+    graph->getProperty<ColorProperty>("viewBorderColor")->setAllNodeValue(Color(0, 0, 0));
+    shape = graph->getProperty<IntegerProperty>("viewShape");
+    std::mt19937 random(20240602);
+    std::vector<node> nodes;
+    for (int i = 0; i < n; ++i) {
+      node v = graph->addNode();
+      nodes.push_back(v);
+      layout->setNodeValue(v, Coord(float(i % 100) * 10, float(i / 100) * 10, 0));
+      size->setNodeValue(v, Size(8, 8, 8));
+      color->setNodeValue(v, Color(static_cast<unsigned char>(random() % 256), static_cast<unsigned char>(random() % 256),
+                                   static_cast<unsigned char>(random() % 256)));
+    }
+    for (int i = 1; i < n; ++i) {
+      if (k == GlyphGraph::RandomTree)
+        graph->addEdge(nodes[random() % unsigned(i)], nodes[size_t(i)]);
+      else if (k == GlyphGraph::Path)
+        graph->addEdge(nodes[size_t(i) - 1], nodes[size_t(i)]);
+    }
+    GlGraphRenderingParameters p = view.getRenderingParameters();
+    p.setGraph(graph);
+    p.setViewNodeLabel(false);
+    p.setDisplayEdges(false);
+    p.setBackgroundColor(Color(255, 255, 255));
+    view.setRenderingParameters(p);
+    view.setViewport(0, 0, width, height);
+    // The 10^4 grid's frame, whatever the count.
+    Camera cam;
+    cam.center = Coord(495, 495, 0);
+    cam.eyes = Coord(495, 495, 1000);
+    cam.up = Coord(0, 1, 0);
+    cam.sceneRadius = 500;
+    cam.zoomFactor = 1;
+    view.setCamera(cam);
+  }
+};
+
+std::unique_ptr<GlyphBench> glyphBench;
+
+void glyphFrame() {
+  bench->fbo->bind();
+  glyphBench->view.render();
+  glFinish();
+}
+
+void BM_GlyphFrame(benchmark::State &state, int id, GlyphGraph kind, bool afterChange) {
+  int n = int(state.range(0));
+  glyphBench->build(n, kind);
+  glyphBench->shape->setAllNodeValue(id);
+  glyphFrame(); // lists, textures and caches are made once
+  for (auto _ : state) {
+    if (afterChange) {
+      // A node added and removed: "SquareBorderTex" drops the graph's cache and texture.
+      state.PauseTiming();
+      glyphBench->graph->delNode(glyphBench->graph->addNode());
+      state.ResumeTiming();
+    }
+    glyphFrame();
+  }
+  state.counters["ns/node"] = benchmark::Counter(double(state.iterations()) * n * 1e-9,
+                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["triangles/node"] = glyphTriangles(id);
+}
+
+void registerGlyphBenchmarks() {
+  glyphBench.reset(new GlyphBench);
+  for (int id : glyphIds)
+    benchmark::RegisterBenchmark(("BM_GlyphFrame/id" + std::to_string(id)).c_str(), BM_GlyphFrame, id,
+                                 GlyphGraph::Grid, false)
+        ->Arg(1000)
+        ->Arg(10000)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+  struct Tree {
+    const char *name;
+    GlyphGraph kind;
+  } trees[] = {{"random_tree", GlyphGraph::RandomTree}, {"path", GlyphGraph::Path}};
+  for (const Tree &t : trees)
+    for (int id : {4, 101}) {
+      benchmark::RegisterBenchmark(("BM_GlyphFrame/" + std::string(t.name) + "/id" + std::to_string(id)).c_str(),
+                                   BM_GlyphFrame, id, t.kind, false)
+          ->Arg(1000)
+          ->Arg(10000)
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
+      if (id == 101)
+        benchmark::RegisterBenchmark(("BM_GlyphFrame/" + std::string(t.name) + "/id101/after_change").c_str(),
+                                     BM_GlyphFrame, id, t.kind, true)
+            ->Arg(1000)
+            ->Arg(10000)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
+}
+
+/// Frees the glyph view with its lists and textures; the context must be current.
+void releaseGlyphBenchmarks() {
+  if (glyphBench != nullptr)
+    glyphBench->view.releaseGlResources();
+  glyphBench.reset();
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -168,9 +319,11 @@ int main(int argc, char **argv) {
           ->UseRealTime();
     }
   benchmark::RegisterBenchmark("BM_DoSelect", BM_DoSelect)->Unit(benchmark::kMicrosecond);
+  registerGlyphBenchmarks();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   b.context.makeCurrent(&b.surface);
+  releaseGlyphBenchmarks();
   b.view.releaseGlResources();
   b.fbo.reset();
   delete b.graph;
