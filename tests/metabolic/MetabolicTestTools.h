@@ -1,0 +1,126 @@
+#ifndef DRAVON_TESTS_METABOLICTESTTOOLS_H
+#define DRAVON_TESTS_METABOLICTESTTOOLS_H
+// Tiny metabolic networks shaped as the SBML reader shapes them: species and reaction nodes, an
+// edge per species reference (reactant -> reaction -> product), "reaction" and "reversible",
+// pathways as direct sub-graphs, and the two reaction maps.
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <ombrix/ombrix.h>
+#include <ombrix/MetaNode.h>
+#include <ombrix/ReactionMap.h>
+
+#include "IteratorTools.h"
+#include "Unfolding.h"
+
+struct Network {
+  std::unique_ptr<obx::Graph> graph{obx::newGraph()};
+  obx::ReactionMap reactants, products;
+  std::map<std::string, obx::node> byName;
+  obx::IntegerProperty *reaction = graph->getProperty<obx::IntegerProperty>("reaction");
+  obx::IntegerProperty *reversible = graph->getProperty<obx::IntegerProperty>("reversible");
+
+  obx::node species(const std::string &name) {
+    auto it = byName.find(name);
+    if (it != byName.end())
+      return it->second;
+    const obx::node n = graph->addNode();
+    byName[name] = n;
+    return n;
+  }
+  /// A reaction with its species references, made in the order given.
+  obx::node reactionNode(const std::string &name, const std::vector<std::string> &in,
+                         const std::vector<std::string> &out, bool isReversible = false) {
+    const obx::node r = graph->addNode();
+    byName[name] = r;
+    reaction->setNodeValue(r, 1);
+    if (isReversible)
+      reversible->setNodeValue(r, 1);
+    for (const std::string &s : in) {
+      const obx::edge e = graph->addEdge(species(s), r);
+      reversible->setEdgeValue(e, isReversible ? 1 : 0);
+      reactants[r].insert(species(s));
+    }
+    for (const std::string &s : out) {
+      const obx::edge e = graph->addEdge(r, species(s));
+      reversible->setEdgeValue(e, isReversible ? 1 : 0);
+      products[r].insert(species(s));
+    }
+    return r;
+  }
+  obx::node operator[](const std::string &name) const { return byName.at(name); }
+  std::vector<obx::node> nodes(const std::vector<std::string> &names) const {
+    std::vector<obx::node> out;
+    for (const std::string &n : names)
+      out.push_back(byName.at(n));
+    return out;
+  }
+  /// A pathway: a direct sub-graph holding the nodes and every edge among them.
+  obx::Graph *pathway(const std::string &name, const std::vector<std::string> &members) {
+    std::set<obx::node> set;
+    for (const std::string &m : members)
+      set.insert(byName.at(m));
+    return obx::inducedSubGraph(graph.get(), set, name);
+  }
+  std::string nameOf(obx::node n) const {
+    for (const auto &entry : byName)
+      if (entry.second == n)
+        return entry.first;
+    return "?";
+  }
+  std::vector<std::string> names(const std::vector<obx::node> &nodes) const {
+    std::vector<std::string> out;
+    for (obx::node n : nodes)
+      out.push_back(nameOf(n));
+    return out;
+  }
+  std::set<std::string> names(const std::set<obx::node> &nodes) const {
+    std::set<std::string> out;
+    for (obx::node n : nodes)
+      out.insert(nameOf(n));
+    return out;
+  }
+  /// A parameter set as the main window hands it over.
+  obx::DataSet data(const std::string &pathways = "") const {
+    obx::DataSet set;
+    set.set("pathways", pathways);
+    set.set("list_of_reactants", reactants);
+    set.set("list_of_products", products);
+    return set;
+  }
+};
+
+/// An Unfolding instance on a network, its steps called one by one.
+struct UnfoldingOn {
+  obx::DataSet set;
+  Unfolding unfolding;
+  UnfoldingOn(Network &net, const std::string &pathways = "")
+      : set(net.data(pathways)), unfolding(context(net.graph.get(), &set)) {
+    unfolding.reactants = net.reactants;
+    unfolding.products = net.products;
+    unfolding.isMetaNode.setAll(false);
+    unfolding.isCycle.setAll(false);
+    unfolding.metaNodeOf.setAll(obx::node());
+    unfolding.countedEdges.setAll(false);
+  }
+  static obx::ClusterContext context(obx::Graph *g, obx::DataSet *set) {
+    obx::ClusterContext c;
+    c.graph = g;
+    c.pluginProgress = nullptr;
+    c.dataSet = set;
+    return c;
+  }
+  Unfolding *operator->() { return &unfolding; }
+};
+
+inline obx::Graph *subGraphNamed(obx::Graph *g, const std::string &name) {
+  for (obx::Graph *sg : drain(g->getDirectSubGraphs()))
+    if (sg->getName() == name)
+      return sg;
+  return nullptr;
+}
+
+#endif
