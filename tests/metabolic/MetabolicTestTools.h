@@ -3,6 +3,8 @@
 // Tiny metabolic networks shaped as the SBML reader shapes them: species and reaction nodes, an
 // edge per species reference (reactant -> reaction -> product), "reaction" and "reversible",
 // pathways as direct sub-graphs, and the two reaction maps.
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <set>
@@ -115,6 +117,48 @@ struct UnfoldingOn {
   }
   Unfolding *operator->() { return &unfolding; }
 };
+
+struct Box {
+  double x0, y0, x1, y1;
+};
+
+/// The first pair of overlapping boxes (interiors meeting), found through a grid of cells as
+/// large as the largest box.
+inline bool findOverlap(const std::vector<Box> &boxes, size_t &a, size_t &b) {
+  double cell = 1;
+  for (const Box &x : boxes)
+    cell = std::max({cell, x.x1 - x.x0, x.y1 - x.y0});
+  std::map<std::pair<long long, long long>, std::vector<size_t>> grid;
+  for (size_t i = 0; i < boxes.size(); ++i)
+    for (long long cx = std::floor(boxes[i].x0 / cell); cx <= std::floor(boxes[i].x1 / cell); ++cx)
+      for (long long cy = std::floor(boxes[i].y0 / cell); cy <= std::floor(boxes[i].y1 / cell); ++cy)
+        grid[{cx, cy}].push_back(i);
+  const double eps = 1e-3;
+  for (const auto &c : grid)
+    for (size_t i = 0; i < c.second.size(); ++i)
+      for (size_t j = i + 1; j < c.second.size(); ++j) {
+        const Box &p = boxes[c.second[i]], &q = boxes[c.second[j]];
+        if (p.x0 < q.x1 - eps && q.x0 < p.x1 - eps && p.y0 < q.y1 - eps && q.y0 < p.y1 - eps) {
+          a = c.second[i];
+          b = c.second[j];
+          return true;
+        }
+      }
+  return false;
+}
+
+/// The boxes of the nodes at their positions.
+inline std::vector<Box> boxesOf(const std::vector<obx::node> &nodes, const obx::LayoutProperty *layout,
+                                const obx::SizeProperty *sizes) {
+  std::vector<Box> out;
+  for (obx::node n : nodes) {
+    const obx::Coord c = layout->getNodeValue(n);
+    const obx::Size s = sizes->getNodeValue(n);
+    out.push_back({c.getX() - s.getW() / 2.0, c.getY() - s.getH() / 2.0, c.getX() + s.getW() / 2.0,
+                   c.getY() + s.getH() / 2.0});
+  }
+  return out;
+}
 
 inline obx::Graph *subGraphNamed(obx::Graph *g, const std::string &name) {
   for (obx::Graph *sg : drain(g->getDirectSubGraphs()))

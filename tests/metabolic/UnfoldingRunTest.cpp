@@ -13,7 +13,10 @@ using namespace obx;
 
 namespace {
 
-Graph *inner(Graph *g, node n) { return g->getProperty<GraphProperty>("viewMetaGraph")->getNodeValue(n); }
+Graph *inner(Graph *g, node n) {
+  GraphProperty *metas = dynamic_cast<GraphProperty *>(g->getProperty("viewMetaGraph"));
+  return metas == nullptr ? nullptr : metas->getNodeValue(n);
+}
 
 /// Every sub-graph of the hierarchy under g (g excluded).
 std::vector<Graph *> allSubGraphs(Graph *g) {
@@ -192,6 +195,12 @@ TEST_P(UnfoldingRealModels, GroupsEveryNodeOnceAndKeepsPathwaysWhole) {
       names += p->getName() + "_";
   data.set("pathways", names);
 
+  // Label-like sizes, as "Fit to label" gives them.
+  SizeProperty *sizes = network->getProperty<SizeProperty>("viewSize");
+  StringProperty *labels = network->getProperty<StringProperty>("name");
+  for (node n : drain(network->getAllNodes()))
+    sizes->setNodeValue(n, Size(std::min<float>(7.f * labels->getNodeValue(n).size() + 4, 256), 15, 1));
+
   Unfolding u(UnfoldingOn::context(network.get(), &data));
   // A smaller budget keeps the test quick in a sanitized build; the search is the same.
   u.cycleSearchBudget = 50000;
@@ -225,6 +234,24 @@ TEST_P(UnfoldingRealModels, GroupsEveryNodeOnceAndKeepsPathwaysWhole) {
       EXPECT_EQ(held.count(v), 1u) << p->getName() << " lost node " << v.id;
   }
   EXPECT_GT(pathwayMetaNodes, 0u);
+
+  // Every inside is drawn within its meta-node's size, its nodes without overlap.
+  LayoutProperty *layout = network->getProperty<LayoutProperty>("viewLayout");
+  for (node m : drain(network->getAllNodes())) {
+    Graph *s = inner(network.get(), m);
+    if (s == nullptr)
+      continue;
+    const std::vector<node> insideNodes = drain(s->getAllNodes());
+    const std::vector<Box> boxes = boxesOf(insideNodes, layout, sizes);
+    Box all = boxes.at(0);
+    for (const Box &b : boxes)
+      all = {std::min(all.x0, b.x0), std::min(all.y0, b.y0), std::max(all.x1, b.x1), std::max(all.y1, b.y1)};
+    EXPECT_LE(all.x1 - all.x0, sizes->getNodeValue(m).getW() + 1e-2);
+    EXPECT_LE(all.y1 - all.y0, sizes->getNodeValue(m).getH() + 1e-2);
+    size_t a = 0, b = 0;
+    EXPECT_FALSE(findOverlap(boxes, a, b)) << "inside meta-node " << m.id << ": nodes " << insideNodes[a].id << " and "
+                                           << insideNodes[b].id;
+  }
   if (GetParam().everyPathway) {
     EXPECT_FALSE(u.chosenPathways.empty());
   }

@@ -1,0 +1,166 @@
+// "Undirected Hierarchical Graph": stubs, dummies, loops, the turn, directions given back.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "MetabolicTestTools.h"
+
+using namespace obx;
+
+namespace {
+
+using Bends = std::vector<Coord>;
+
+/// A graph of named nodes and its drawing by the layout.
+struct Drawing {
+  Network net;
+  SizeProperty *sizes = net.graph->getProperty<SizeProperty>("viewSize");
+  LayoutProperty layout{net.graph.get()};
+
+  node add(const std::string &name, float w = 10, float h = 10) {
+    const node n = net.species(name);
+    sizes->setNodeValue(n, Size(w, h, 1));
+    return n;
+  }
+  edge link(const std::string &a, const std::string &b) { return net.graph->addEdge(net[a], net[b]); }
+  /// Runs the layout; vertical unless told otherwise, with the given roots.
+  void draw(const std::vector<std::string> &roots = {}, const char *orientation = "vertical", bool withSet = true) {
+    DataSet data;
+    data.set("orientation", StringCollection(std::string(orientation) == "vertical" ? "vertical;horizontal;"
+                                                                                     : "horizontal;vertical;"));
+    if (!roots.empty())
+      data.set("roots", net.nodes(roots));
+    std::string error;
+    EXPECT_TRUE(net.graph->computeProperty("Undirected Hierarchical Graph", &layout, error, nullptr,
+                                           withSet ? &data : nullptr));
+  }
+  Coord at(const std::string &n) { return layout.getNodeValue(net[n]); }
+  Bends bends(edge e) { return layout.getEdgeValue(e); }
+};
+
+TEST(UndirectedHierarchicalGraph, EmptyAndSingleNode) {
+  Drawing empty;
+  empty.draw();
+  EXPECT_EQ(empty.net.graph->nbNodes(), 0u);
+  EXPECT_EQ(empty.net.graph->numberOfSubGraphs(), 0u);
+  Drawing one;
+  one.add("a");
+  one.draw({}, "horizontal", false);
+  EXPECT_EQ(one.net.graph->nbNodes(), 1u);
+  EXPECT_EQ(one.net.graph->numberOfSubGraphs(), 0u);
+  EXPECT_TRUE(std::isfinite(one.at("a").getX()) && std::isfinite(one.at("a").getY()));
+}
+
+TEST(UndirectedHierarchicalGraph, RootedTreeGetsTwoStubsPerEdge) {
+  // Heights 10 and layer spacing 64: stubs 5 + 16 = 21 from the centres, below the source and
+  // above the target (deeper layers have smaller y).
+  Drawing d;
+  for (const char *n : {"r", "a", "b", "c"})
+    d.add(n);
+  const edge ra = d.link("r", "a"), rb = d.link("r", "b"), ac = d.link("a", "c");
+  d.draw({"r"});
+  for (edge e : {ra, rb, ac}) {
+    const Bends b = d.bends(e);
+    ASSERT_EQ(b.size(), 2u);
+    const Coord s = d.layout.getNodeValue(d.net.graph->getEdgeSource(e)),
+                t = d.layout.getNodeValue(d.net.graph->getEdgeTarget(e));
+    EXPECT_FLOAT_EQ(b[0].getX(), s.getX());
+    EXPECT_FLOAT_EQ(b[0].getY(), s.getY() - 21);
+    EXPECT_FLOAT_EQ(b[1].getX(), t.getX());
+    EXPECT_FLOAT_EQ(b[1].getY(), t.getY() + 21);
+  }
+  EXPECT_GT(d.at("r").getY(), d.at("a").getY());
+  EXPECT_LT(d.at("a").getX(), d.at("b").getX()); // children in edge order
+}
+
+TEST(UndirectedHierarchicalGraph, EdgeCrossingALayerPassesThroughItsDummy) {
+  Drawing d;
+  for (const char *n : {"a", "b", "c"})
+    d.add(n);
+  d.link("a", "b");
+  d.link("b", "c");
+  const edge ac = d.link("a", "c");
+  d.draw({"a"});
+  const Bends b = d.bends(ac);
+  ASSERT_EQ(b.size(), 4u);
+  EXPECT_FLOAT_EQ(b[0].getY(), d.at("a").getY() - 21);
+  EXPECT_FLOAT_EQ(b[3].getY(), d.at("c").getY() + 21);
+  // The dummy sits on b's layer: moved up and down by half the layer's height plus 16.
+  EXPECT_FLOAT_EQ(b[1].getX(), b[2].getX());
+  EXPECT_FLOAT_EQ(b[1].getY(), d.at("b").getY() + 21);
+  EXPECT_FLOAT_EQ(b[2].getY(), d.at("b").getY() - 21);
+  EXPECT_NE(b[1].getX(), d.at("b").getX());
+}
+
+TEST(UndirectedHierarchicalGraph, LoopsParallelEdgesAndDirectionsComeBack) {
+  Drawing d;
+  for (const char *n : {"a", "b", "c"})
+    d.add(n);
+  const edge loop = d.link("a", "a");
+  const edge p1 = d.link("a", "b"), p2 = d.link("a", "b");
+  const edge against = d.link("c", "b"); // runs against the depth-first order a, b, c
+  d.draw({"a"});
+  const Bends l = d.bends(loop);
+  EXPECT_GE(l.size(), 2u);
+  EXPECT_EQ(d.bends(p1), d.bends(p2));
+  EXPECT_EQ(d.net.graph->getEdgeSource(against), d.net["c"]);
+  const Bends b = d.bends(against);
+  ASSERT_EQ(b.size(), 2u);
+  // Bends run from the source c to the target b.
+  EXPECT_FLOAT_EQ(b.front().getX(), d.at("c").getX());
+  EXPECT_FLOAT_EQ(b.back().getX(), d.at("b").getX());
+  EXPECT_LT(b.front().getY(), b.back().getY());
+  EXPECT_EQ(d.net.graph->nbNodes(), 3u);
+  EXPECT_EQ(d.net.graph->nbEdges(), 4u);
+  EXPECT_EQ(d.net.graph->numberOfSubGraphs(), 0u);
+}
+
+TEST(UndirectedHierarchicalGraph, HorizontalIsTheVerticalDrawingTurned) {
+  auto build = [](Drawing &d, bool exchanged) {
+    const float w = 30, h = 10;
+    for (const char *n : {"a", "b", "c", "e"})
+      d.add(n, exchanged ? h : w, exchanged ? w : h);
+    d.link("a", "b");
+    d.link("b", "c");
+    d.link("a", "c");
+    d.link("e", "a");
+  };
+  Drawing vertical, horizontal;
+  build(vertical, true);
+  build(horizontal, false);
+  vertical.draw({"a"});
+  horizontal.draw({"a"}, "horizontal");
+  for (const char *n : {"a", "b", "c", "e"}) {
+    EXPECT_FLOAT_EQ(horizontal.at(n).getX(), -vertical.at(n).getY()) << n;
+    EXPECT_FLOAT_EQ(horizontal.at(n).getY(), vertical.at(n).getX()) << n;
+    EXPECT_EQ(horizontal.sizes->getNodeValue(horizontal.net[n]), Size(30, 10, 1)) << n;
+  }
+  for (edge e : drain(horizontal.net.graph->getAllEdges())) {
+    const Bends hb = horizontal.bends(e), vb = vertical.bends(e);
+    ASSERT_EQ(hb.size(), vb.size());
+    for (size_t k = 0; k < hb.size(); ++k) {
+      EXPECT_FLOAT_EQ(hb[k].getX(), -vb[k].getY());
+      EXPECT_FLOAT_EQ(hb[k].getY(), vb[k].getX());
+    }
+  }
+}
+
+TEST(UndirectedHierarchicalGraph, SameGraphSameDrawing) {
+  Drawing first, second;
+  for (Drawing *d : {&first, &second}) {
+    for (int i = 0; i < 12; ++i)
+      d->add("n" + std::to_string(i), 5 + i, 8);
+    for (int i = 0; i < 12; ++i)
+      for (int j : {i + 1, i * 3 % 12, (i * 5 + 2) % 12})
+        if (j < 12 && j != i)
+          d->link("n" + std::to_string(i), "n" + std::to_string(j));
+    d->draw({"n3"});
+  }
+  for (node n : drain(first.net.graph->getAllNodes()))
+    EXPECT_EQ(first.layout.getNodeValue(n), second.layout.getNodeValue(n));
+  for (edge e : drain(first.net.graph->getAllEdges()))
+    EXPECT_EQ(first.layout.getEdgeValue(e), second.layout.getEdgeValue(e));
+}
+
+} // namespace
