@@ -10,10 +10,9 @@ public:
   explicit BooleanProperty(Graph *g) : AbstractProperty<BooleanType, BooleanType, BooleanAlgorithm>(g) {}
   std::string getTypename() const override { return "bool"; }
   PropertyInterface *clonePrototype(Graph *g, const std::string &name) override;
-  /// New iterator over the nodes (edges) of sg, or of the property's graph when sg is null,
+  /// New iterator over the nodes of sg, or of the property's graph when sg is null,
   /// whose value is val, in that graph's order.
   Iterator<node> *getNodesEqualTo(const bool val, Graph *sg = nullptr);
-  Iterator<edge> *getEdgesEqualTo(const bool val, Graph *sg = nullptr);
   /// Negates every node and edge value of the property's graph.
   void reverse();
 };

@@ -23,13 +23,13 @@ namespace obx {
 /// the caller's loop variable.
 template <typename TYPE> struct _OBX_IT {
   void (*_d)(void *);
-  Iterator<TYPE> *_it;
+  OwnedIterator<TYPE> _it;
   TYPE &_n;
   _OBX_IT(void (*d)(void *), Iterator<TYPE> *it, TYPE &n) : _d(d), _it(it), _n(n) {}
-  ~_OBX_IT() {
-    if (_it != nullptr)
-      delete _it;
-  }
+  // The record owns its iterator: deleting the record, when the iterator runs dry or when the
+  // loop is left early, deletes the iterator with it. The loop test below reads the record
+  // through the untyped pointer the idiom carries from one test to the next, and its debug
+  // check names the record's field as written there.
   _OBX_IT(const _OBX_IT &) = delete;
   _OBX_IT &operator=(const _OBX_IT &) = delete;
 };

@@ -10,18 +10,16 @@ namespace obx {
 /// The source is deleted before the constructor returns.
 template <class itType> struct StableIterator : public Iterator<itType> {
   explicit StableIterator(Iterator<itType> *itIn) {
-    if (itIn != nullptr) { // queries always hand out an iterator; a null one walks nothing
-      while (itIn->hasNext())
-        cloneIt.push_back(itIn->next());
-      delete itIn;
+    const OwnedIterator<itType> source(itIn);
+    if (source != nullptr) { // queries always hand out an iterator; a null one walks nothing
+      while (source->hasNext())
+        cloneIt.push_back(source->next());
     }
     itStl = cloneIt.begin();
   }
   ~StableIterator() override {}
   itType next() override { return *itStl++; }
   bool hasNext() override { return itStl != cloneIt.end(); }
-  /// Restarts the walk from the first element.
-  void restart() { itStl = cloneIt.begin(); }
 
 protected:
   std::vector<itType> cloneIt;

@@ -31,9 +31,10 @@ public:
   TextRenderer(const TextRenderer &) = delete;
   TextRenderer &operator=(const TextRenderer &) = delete;
 
+  /// The mode changes no extent: measuring follows the font's outlines in every mode.
   void setMode(FontMode mode);
-  FontMode getMode() const;
-  /// Loads the font file at the given size (greater than 0) and keeps the colour for drawing.
+  /// Loads the font file at the given size (greater than 0); the colour is for drawing, which
+  /// this class does not do.
   /// Answers whether the font could be loaded; when it could not, the renderer has no font
   /// and the reason is in getError().
   bool setContext(const std::string &fontFile, int size, unsigned char red, unsigned char green,
@@ -41,12 +42,9 @@ public:
   bool hasFont() const;
   /// Why the last setContext failed, or an empty text.
   const std::string &getError() const;
-  int getSize() const;
-  void getColor(unsigned char &red, unsigned char &green, unsigned char &blue) const;
 
   /// The text measured by getBoundingBox, and how it is broken into lines.
   void setString(const std::string &text, TextMode mode);
-  const std::string &getString() const;
 
   /// Extents of the text set last: height first, then width, in view units. maxWidth is the
   /// widest a line may grow in WRAPPED_TEXT mode (values of 0 or less mean no limit).
@@ -55,9 +53,7 @@ public:
 private:
   struct Font;
   std::unique_ptr<Font> font;
-  FontMode fontMode;
   int fontSize;
-  unsigned char color[3];
   std::string text;
   TextMode textMode;
   std::string error;

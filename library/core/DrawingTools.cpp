@@ -15,7 +15,7 @@ std::pair<Coord, Coord> computeBoundingBox(const Graph *graph, const LayoutPrope
                                            const DoubleProperty *rotation, const BooleanProperty *selection) {
   Coord maxC, minC;
   bool first = true;
-  Iterator<node> *it = graph->getAllNodes();
+  OwnedIterator<node> it(graph->getAllNodes());
   while (it->hasNext()) {
     node n = it->next();
     if (selection != nullptr && !selection->getNodeValue(n))
@@ -43,7 +43,6 @@ std::pair<Coord, Coord> computeBoundingBox(const Graph *graph, const LayoutPrope
       minC[i] = std::min(minC[i], lo[i]);
     }
   }
-  delete it;
   return std::make_pair(maxC, minC);
 }
 

@@ -54,14 +54,12 @@ Graph *newSubGraph(Graph *g, const std::string &name) {
 Graph *newCloneSubGraph(Graph *g, const std::string &name) {
   Graph *sg = g->createSubGraph();
   sg->setAttribute("name", name);
-  Iterator<node> *itN = g->getAllNodes();
+  OwnedIterator<node> itN(g->getAllNodes());
   while (itN->hasNext())
     sg->addExistingNode(itN->next());
-  delete itN;
-  Iterator<edge> *itE = g->getAllEdges();
+  OwnedIterator<edge> itE(g->getAllEdges());
   while (itE->hasNext())
     sg->addExistingEdge(itE->next());
-  delete itE;
   return sg;
 }
 
@@ -71,13 +69,12 @@ Graph *inducedSubGraph(Graph *g, const std::set<node> &nodes, const std::string 
   for (node n : nodes)
     if (g->hasNode(n))
       sg->addExistingNode(n);
-  Iterator<edge> *itE = g->getAllEdges();
+  OwnedIterator<edge> itE(g->getAllEdges());
   while (itE->hasNext()) {
     edge e = itE->next();
     if (sg->hasNode(g->getEdgeSource(e)) && sg->hasNode(g->getEdgeTarget(e)))
       sg->addExistingEdge(e);
   }
-  delete itE;
   return sg;
 }
 

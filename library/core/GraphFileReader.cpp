@@ -328,13 +328,12 @@ bool Reader::readEdgeOrders() {
       return fail("an edge order names no node");
     node n(id);
     std::vector<edge> current;
-    Iterator<edge> *it = root->getIncidentEdges(n);
+    OwnedIterator<edge> it(root->getIncidentEdges(n));
     while (it->hasNext()) {
       edge e = it->next();
       if (root->getEdgeSource(e) != root->getEdgeTarget(e) || std::find(current.begin(), current.end(), e) == current.end())
         current.push_back(e);
     }
-    delete it;
     std::vector<edge> order;
     while (f.next(tok)) {
       unsigned e;
@@ -668,9 +667,8 @@ void deleteHierarchy(Graph *root) {
   std::vector<Graph *> stack{root};
   while (!stack.empty()) {
     Graph *g = stack.back();
-    Iterator<Graph *> *it = g->getDirectSubGraphs();
+    OwnedIterator<Graph *> it(g->getDirectSubGraphs());
     if (!it->hasNext()) {
-      delete it;
       stack.pop_back();
       if (g == root)
         delete root;
@@ -679,7 +677,6 @@ void deleteHierarchy(Graph *root) {
       continue;
     }
     Graph *child = it->next();
-    delete it;
     stack.push_back(child);
   }
 }

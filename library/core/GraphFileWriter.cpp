@@ -76,20 +76,18 @@ private:
 std::vector<node> nodesOf(const Graph *g) {
   std::vector<node> v;
   v.reserve(g->nbNodes());
-  Iterator<node> *it = g->getAllNodes();
+  OwnedIterator<node> it(g->getAllNodes());
   while (it->hasNext())
     v.push_back(it->next());
-  delete it;
   return v;
 }
 
 std::vector<edge> edgesOf(const Graph *g) {
   std::vector<edge> v;
   v.reserve(g->nbEdges());
-  Iterator<edge> *it = g->getAllEdges();
+  OwnedIterator<edge> it(g->getAllEdges());
   while (it->hasNext())
     v.push_back(it->next());
-  delete it;
   return v;
 }
 
@@ -166,10 +164,9 @@ void Writer::write() {
     inTree[g] = fileId(g);
     tree.push_back(g);
     std::vector<Graph *> children;
-    Iterator<Graph *> *it = g->getDirectSubGraphs();
+    OwnedIterator<Graph *> it(g->getDirectSubGraphs());
     while (it->hasNext())
       children.push_back(it->next());
-    delete it;
     stack.insert(stack.end(), children.rbegin(), children.rend());
   }
   out.text(graphfile::MAGIC);
@@ -181,11 +178,10 @@ void Writer::write() {
     writeAttributes(g);
   // The written root carries every property it sees; sub-graphs their own.
   for (Graph *g : tree) {
-    Iterator<std::string> *it = g == top ? g->getProperties() : g->getLocalProperties();
+    OwnedIterator<std::string> it(g == top ? g->getProperties() : g->getLocalProperties());
     std::vector<std::string> names;
     while (it->hasNext())
       names.push_back(it->next());
-    delete it;
     for (const std::string &name : names)
       writeProperty(g, name, g->getProperty(name));
   }
@@ -234,14 +230,13 @@ void Writer::writeStructure() {
   std::vector<std::pair<node, std::vector<edge>>> orders;
   for (node n : nodes) {
     std::vector<edge> order;
-    Iterator<edge> *it = top->getIncidentEdges(n);
+    OwnedIterator<edge> it(top->getIncidentEdges(n));
     while (it->hasNext()) {
       edge e = it->next();
       if (top->getEdgeSource(e) == top->getEdgeTarget(e) && std::find(order.begin(), order.end(), e) != order.end())
         continue;
       order.push_back(e);
     }
-    delete it;
     if (!std::is_sorted(order.begin(), order.end()))
       orders.emplace_back(n, std::move(order));
   }
@@ -284,7 +279,7 @@ void Writer::writeAttributes(const Graph *g) {
     std::string name, value;
   };
   std::vector<Entry> entries;
-  Iterator<std::pair<std::string, DataType *>> *it = g->getAttributeSet().getValues();
+  OwnedIterator<std::pair<std::string, DataType *>> it(g->getAttributeSet().getValues());
   while (it->hasNext()) {
     std::pair<std::string, DataType *> p = it->next();
     const DataType *dt = p.second;
@@ -324,7 +319,6 @@ void Writer::writeAttributes(const Graph *g) {
     }
     entries.push_back(std::move(e));
   }
-  delete it;
   if (entries.empty())
     return;
   out.text("attributes ");
@@ -360,13 +354,12 @@ void Writer::writeValues(const Graph *g, const std::string &name, Prop *prop, En
   encode(edgeDefault);
   out.endLine();
   std::vector<node> nodes;
-  Iterator<node> *itN = g->getAllNodes();
+  OwnedIterator<node> itN(g->getAllNodes());
   while (itN->hasNext()) {
     node n = itN->next();
     if (!(prop->getNodeValue(n) == nodeDefault))
       nodes.push_back(n);
   }
-  delete itN;
   out.text("nodevalues ");
   out.number(nodes.size());
   out.endLine();
@@ -377,13 +370,12 @@ void Writer::writeValues(const Graph *g, const std::string &name, Prop *prop, En
     out.endLine();
   }
   std::vector<edge> edges;
-  Iterator<edge> *itE = g->getAllEdges();
+  OwnedIterator<edge> itE(g->getAllEdges());
   while (itE->hasNext()) {
     edge e = itE->next();
     if (!(prop->getEdgeValue(e) == edgeDefault))
       edges.push_back(e);
   }
-  delete itE;
   out.text("edgevalues ");
   out.number(edges.size());
   out.endLine();

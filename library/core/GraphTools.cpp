@@ -43,7 +43,7 @@ unsigned bfs(const LocalGraph &lg, unsigned s, std::vector<unsigned> &dist, int 
 
 bool getSource(const Graph *graph, node &n) {
   n = node();
-  Iterator<node> *it = graph->getAllNodes();
+  OwnedIterator<node> it(graph->getAllNodes());
   while (it->hasNext()) {
     node v = it->next();
     if (graph->inDegree(v) == 0) {
@@ -51,19 +51,17 @@ bool getSource(const Graph *graph, node &n) {
       break;
     }
   }
-  delete it;
   return n.isValid();
 }
 
 node makeSimpleSource(Graph *graph) {
   std::vector<node> sources;
-  Iterator<node> *it = graph->getAllNodes();
+  OwnedIterator<node> it(graph->getAllNodes());
   while (it->hasNext()) {
     node v = it->next();
     if (graph->inDegree(v) == 0)
       sources.push_back(v);
   }
-  delete it;
   node s = graph->addNode();
   for (node v : sources)
     graph->addEdge(s, v);

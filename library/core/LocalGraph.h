@@ -19,20 +19,18 @@ struct LocalGraph {
   std::vector<unsigned> incEdge;        // local edge indices
 
   explicit LocalGraph(const Graph *g) {
-    Iterator<node> *itN = g->getAllNodes();
+    OwnedIterator<node> itN(g->getAllNodes());
     while (itN->hasNext())
       nodes.push_back(itN->next());
-    delete itN;
     unsigned maxId = 0;
     for (node n : nodes)
       maxId = n.id + 1 > maxId ? n.id + 1 : maxId;
     nodeIndex.assign(maxId, NONE);
     for (unsigned i = 0; i < nodes.size(); ++i)
       nodeIndex[nodes[i].id] = i;
-    Iterator<edge> *itE = g->getAllEdges();
+    OwnedIterator<edge> itE(g->getAllEdges());
     while (itE->hasNext())
       edges.push_back(itE->next());
-    delete itE;
     unsigned maxEdgeId = 0;
     for (edge e : edges)
       maxEdgeId = e.id + 1 > maxEdgeId ? e.id + 1 : maxEdgeId;
@@ -48,10 +46,9 @@ struct LocalGraph {
     incEdge.reserve(2 * edges.size());
     for (node n : nodes) {
       incStart.push_back(static_cast<unsigned>(incEdge.size()));
-      Iterator<edge> *it = g->getIncidentEdges(n);
+      OwnedIterator<edge> it(g->getIncidentEdges(n));
       while (it->hasNext())
         incEdge.push_back(index(it->next()));
-      delete it;
     }
     incStart.push_back(static_cast<unsigned>(incEdge.size()));
   }

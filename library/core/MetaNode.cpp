@@ -15,7 +15,7 @@ node createMetaNode(Graph *graph, const std::set<node> &nodes) {
     if (!graph->hasNode(n))
       return node();
   std::vector<edge> inside, crossing;
-  Iterator<edge> *it = graph->getAllEdges();
+  OwnedIterator<edge> it(graph->getAllEdges());
   while (it->hasNext()) {
     edge e = it->next();
     bool s = nodes.count(graph->getEdgeSource(e)) != 0, t = nodes.count(graph->getEdgeTarget(e)) != 0;
@@ -24,7 +24,6 @@ node createMetaNode(Graph *graph, const std::set<node> &nodes) {
     else if (s || t)
       crossing.push_back(e);
   }
-  delete it;
   Graph *group = newSubGraph(parent);
   for (node n : nodes)
     group->addExistingNode(n);

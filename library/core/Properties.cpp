@@ -62,16 +62,14 @@ OBX_CLONE_PROTOTYPE(GraphProperty)
 
 namespace {
 template <class F> void forNodes(const Graph *g, F f) {
-  Iterator<node> *it = g->getAllNodes();
+  OwnedIterator<node> it(g->getAllNodes());
   while (it->hasNext())
     f(it->next());
-  delete it;
 }
 template <class F> void forEdges(const Graph *g, F f) {
-  Iterator<edge> *it = g->getAllEdges();
+  OwnedIterator<edge> it(g->getAllEdges());
   while (it->hasNext())
     f(it->next());
-  delete it;
 }
 
 } // namespace
@@ -104,7 +102,7 @@ DoubleProperty::MinMax &DoubleProperty::cacheFor(Graph *sg) {
 namespace {
 /// Smallest and greatest value over the elements an iterator yields; the default when none.
 template <class Element, class Value>
-void minMaxOver(Iterator<Element> *it, Value value, double fallback, double &mn, double &mx) {
+void minMaxOver(OwnedIterator<Element> it, Value value, double fallback, double &mn, double &mx) {
   mn = mx = fallback;
   bool first = true;
   while (it->hasNext()) {
@@ -117,17 +115,16 @@ void minMaxOver(Iterator<Element> *it, Value value, double fallback, double &mn,
       mx = std::max(mx, v);
     }
   }
-  delete it;
 }
 } // namespace
 
 void DoubleProperty::computeNodeMinMax(Graph *sg, MinMax &m) {
-  minMaxOver(sg->getAllNodes(), [this](node n) { return getNodeValue(n); }, nodeDefault, m.nodeMin, m.nodeMax);
+  minMaxOver(OwnedIterator<node>(sg->getAllNodes()), [this](node n) { return getNodeValue(n); }, nodeDefault, m.nodeMin, m.nodeMax);
   m.nodeValid = true;
 }
 
 void DoubleProperty::computeEdgeMinMax(Graph *sg, MinMax &m) {
-  minMaxOver(sg->getAllEdges(), [this](edge e) { return getEdgeValue(e); }, edgeDefault, m.edgeMin, m.edgeMax);
+  minMaxOver(OwnedIterator<edge>(sg->getAllEdges()), [this](edge e) { return getEdgeValue(e); }, edgeDefault, m.edgeMin, m.edgeMax);
   m.edgeValid = true;
 }
 
@@ -216,15 +213,6 @@ Iterator<node> *BooleanProperty::getNodesEqualTo(const bool val, Graph *sg) {
       out.push_back(n);
   });
   return new VectorIterator<node>(std::move(out));
-}
-
-Iterator<edge> *BooleanProperty::getEdgesEqualTo(const bool val, Graph *sg) {
-  std::vector<edge> out;
-  forEdges(sg ? sg : ownerGraph, [&](edge e) {
-    if (getEdgeValue(e) == val)
-      out.push_back(e);
-  });
-  return new VectorIterator<edge>(std::move(out));
 }
 
 void BooleanProperty::reverse() {

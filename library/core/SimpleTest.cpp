@@ -59,11 +59,10 @@ void SimpleTest::makeSimple(Graph *graph, std::vector<edge> &removed) {
     return;
   // One list in the graph's edge order.
   std::vector<edge> all;
-  Iterator<edge> *it = graph->getAllEdges();
+  OwnedIterator<edge> it(graph->getAllEdges());
   std::vector<edge> order;
   while (it->hasNext())
     order.push_back(it->next());
-  delete it;
   std::vector<edge> marked(multiple);
   marked.insert(marked.end(), loops.begin(), loops.end());
   std::sort(marked.begin(), marked.end());

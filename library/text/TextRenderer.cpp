@@ -112,17 +112,14 @@ struct TextRenderer::Font {
   }
 };
 
-TextRenderer::TextRenderer() : fontMode(BITMAP_FONT), fontSize(0), color{0, 0, 0}, textMode(SINGLE_LINE_TEXT) {}
+TextRenderer::TextRenderer() : fontSize(0), textMode(SINGLE_LINE_TEXT) {}
 
 TextRenderer::~TextRenderer() = default;
 
-void TextRenderer::setMode(FontMode mode) { fontMode = mode; }
+// Measuring follows the font's outlines in every mode: the mode changes no extent.
+void TextRenderer::setMode(FontMode) {}
 
-FontMode TextRenderer::getMode() const { return fontMode; }
-
-bool TextRenderer::setContext(const std::string &fontFile, int size, unsigned char red,
-                              unsigned char green, unsigned char blue) {
-  color[0] = red, color[1] = green, color[2] = blue;
+bool TextRenderer::setContext(const std::string &fontFile, int size, unsigned char, unsigned char, unsigned char) {
   fontSize = size;
   font.reset();
   error.clear();
@@ -158,18 +155,10 @@ bool TextRenderer::hasFont() const { return font != nullptr; }
 
 const std::string &TextRenderer::getError() const { return error; }
 
-int TextRenderer::getSize() const { return fontSize; }
-
-void TextRenderer::getColor(unsigned char &red, unsigned char &green, unsigned char &blue) const {
-  red = color[0], green = color[1], blue = color[2];
-}
-
 void TextRenderer::setString(const std::string &str, TextMode mode) {
   text = str;
   textMode = mode;
 }
-
-const std::string &TextRenderer::getString() const { return text; }
 
 void TextRenderer::getBoundingBox(float maxWidth, float &height, float &width) const {
   height = 0.f;

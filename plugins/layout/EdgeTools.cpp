@@ -10,16 +10,14 @@
 using namespace obx;
 
 void setOrthogonalEdge(OrientableLayout *layout, OrientableSizeProxy *sizes, const Graph *graph, float spacing) {
-  Iterator<node> *itN = graph->getAllNodes();
+  OwnedIterator<node> itN(graph->getAllNodes());
   while (itN->hasNext()) {
     node n = itN->next();
     OrientableCoord fatherCoord = layout->getNodeValue(n);
-    Iterator<edge> *itE = graph->getOutgoingEdges(n);
+    OwnedIterator<edge> itE(graph->getOutgoingEdges(n));
     while (itE->hasNext())
       addControlPoints(layout, sizes, graph, fatherCoord, itE->next(), spacing);
-    delete itE;
   }
-  delete itN;
 }
 
 void setOrthogonalEdge(OrientableLayout *layout, const Graph *graph, float spacing) {

@@ -129,38 +129,34 @@ obx::AbstractProperty<Tnode, Tedge, TPROPERTY>::operator=(AbstractProperty &prop
   MutableContainer<EdgeValue> edgeTmp;
   nodeTmp.setAll(prop.getNodeDefaultValue());
   edgeTmp.setAll(prop.getEdgeDefaultValue());
-  Iterator<node> *itN = ownerGraph->getAllNodes();
+  OwnedIterator<node> itN(ownerGraph->getAllNodes());
   while (itN->hasNext()) {
     node n = itN->next();
     if (source->hasNode(n))
       nodeTmp.set(n.id, prop.getNodeValue(n));
   }
-  delete itN;
-  Iterator<edge> *itE = ownerGraph->getAllEdges();
+  OwnedIterator<edge> itE(ownerGraph->getAllEdges());
   while (itE->hasNext()) {
     edge e = itE->next();
     if (source->hasEdge(e))
       edgeTmp.set(e.id, prop.getEdgeValue(e));
   }
-  delete itE;
   if (ownerGraph == source) {
     setAllNodeValue(prop.getNodeDefaultValue());
     setAllEdgeValue(prop.getEdgeDefaultValue());
   }
-  itN = ownerGraph->getAllNodes();
+  itN.reset(ownerGraph->getAllNodes());
   while (itN->hasNext()) {
     node n = itN->next();
     if (source->hasNode(n))
       setNodeValue(n, nodeTmp.get(n.id));
   }
-  delete itN;
-  itE = ownerGraph->getAllEdges();
+  itE.reset(ownerGraph->getAllEdges());
   while (itE->hasNext()) {
     edge e = itE->next();
     if (source->hasEdge(e))
       setEdgeValue(e, edgeTmp.get(e.id));
   }
-  delete itE;
   afterCopy(&prop);
   return *this;
 }
