@@ -25,7 +25,8 @@ struct ParameterHelp {
     return *this;
   }
   /// Shows another text than the declared default in the "default" row (some plug-ins preset a
-  /// value other than their declared default and say so in their help).
+  /// value other than their declared default and say so in their help). Without it the row of a
+  /// string collection shows its first choice.
   ParameterHelp &defaultRowText(const char *text) {
     defaultRow = OtherDefault;
     otherDefault = text;
@@ -42,7 +43,7 @@ struct ParameterHelp {
     return *this;
   }
 
-  /// The HTML text, given the declared default (null when none).
+  /// The HTML text, given the text of the default row (null when none).
   std::string html(const char *declaredDefault) const;
 
   std::string type;
@@ -67,15 +68,11 @@ template <typename T> bool parseDefaultText(const std::string &text, T &value);
 struct WithParameter {
   StructDef getParameters() const { return parameters; }
 
-  /// Declares a parameter with a hand-written help text (or none).
-  template <typename T> void addParameter(const char *name, const char *help = nullptr, const char *defaultValue = nullptr) {
-    parameters.template add<T>(name, help, defaultValue);
-  }
-
   /// Declares a parameter of type T (a property class for a property parameter) with its default
   /// text (null for none) and the help text built from `help`.
   template <typename T> void declare(const char *name, const char *defaultValue, const ParameterHelp &help) {
-    const std::string text = help.html(defaultValue);
+    const std::string row = defaultRowOf<T>(defaultValue);
+    const std::string text = help.html(defaultValue != nullptr ? row.c_str() : nullptr);
     parameters.template add<T>(name, text.c_str(), defaultValue);
   }
   /// Declares a parameter without a help text.
@@ -91,14 +88,19 @@ struct WithParameter {
   template <typename T> T parameter(const DataSet *set, const std::string &name, Graph *graph = nullptr) const;
 
   /// Whether the set holds a usable entry of type T under the name (present, of type T, not null).
+  /// For a pointer to a property class, any non-null property entry of that class counts, however
+  /// it was stored (as that class or as PropertyInterface*).
   template <typename T> static bool hasEntry(const DataSet *set, const std::string &name) {
     T value{};
-    if (set == nullptr || !set->get(name, value))
-      return false;
-    if constexpr (std::is_pointer<T>::value)
-      return value != nullptr;
-    return true;
+    return entry(set, name, value);
   }
+
+private:
+  /// Reads the usable entry of type T (see hasEntry) into value; false, value untouched, without one.
+  template <typename T> static bool entry(const DataSet *set, const std::string &name, T &value);
+  /// The text of the "default" row for a declared default: a collection's first choice, the one a
+  /// run takes without an entry; other defaults as written.
+  template <typename T> static std::string defaultRowOf(const char *defaultValue);
 
 protected:
   StructDef parameters;

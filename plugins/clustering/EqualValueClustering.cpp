@@ -2,7 +2,8 @@
 // their text. Sub-graphs are named "c_000000", "c_000001", ... in the order in which the node
 // list first meets each value; every node joins the sub-graph of its value and every edge whose
 // two ends print the same text joins that sub-graph too. Time O((n + m) log k) for k values.
-// Parameter "Property" (any property; default: the property "viewMetric" the graph sees).
+// Parameter "Property" (any property; without it, the property of the declared default's name
+// that the graph sees).
 // The progress reporter is told after each node and edge; a stop keeps the sub-graphs made so
 // far and answers true, a cancel keeps them and answers false.
 #include <cstdio>
@@ -18,18 +19,13 @@
 
 using namespace obx;
 
-namespace {
-const char *paramHelp[] = {
-    "<table><tr><td><table CELLSPACING=1 bgcolor=\"#EEEEEE\"><tr><td><b>type</b></td><td><FONT "
-    "COLOR=\"red\">PropertyInterface*</td></tr></table></td><td>Specify the property that will be used to "
-    "partition the graph</td></tr></table>",
-};
-} // namespace
-
 class EqualValueClustering : public Clustering {
 public:
   explicit EqualValueClustering(ClusterContext context) : Clustering(context) {
-    addParameter<PropertyInterface *>("Property", paramHelp[0], "viewMetric");
+    declare<PropertyInterface *>("Property", "viewMetric",
+                                 ParameterHelp("PropertyInterface*",
+                                               "Specify the property that will be used to partition the graph")
+                                     .withoutDefaultRow());
   }
   ~EqualValueClustering() override {}
 
@@ -97,12 +93,7 @@ public:
   }
 
 private:
-  PropertyInterface *partitionProperty() const {
-    PropertyInterface *property = nullptr;
-    if (dataSet != nullptr && dataSet->get("Property", property) && property != nullptr)
-      return property;
-    return graph != nullptr ? graph->getProperty("viewMetric") : nullptr;
-  }
+  PropertyInterface *partitionProperty() const { return parameter<PropertyInterface *>(dataSet, "Property", graph); }
 
   void setStatus(const char *text) {
     if (pluginProgress != nullptr)

@@ -6,9 +6,8 @@
 // packing engine, the block starting at (-8, -8).
 // Time: O(n + m) plus the packing, whose first phase costs about k^5 for the k components it
 // places exhaustively (k follows from "complexity").
-// Parameters: "coordinates" (layout; default "viewLayout"), "size" (sizes; default "viewSize"),
-// "rotation" (degrees about z; default "viewRotation"), "complexity" ("auto", "n5", "n4logn",
-// "n4", "n3logn", "n3", "n2logn", "n2", "nlogn" or "n"; default "auto", which picks by the
+// Parameters (declared with their defaults in the constructor): "coordinates" (layout), "size"
+// (sizes), "rotation" (degrees about z), "complexity" (one of the choices; "auto" picks by the
 // number of components; "none" counts as "auto"; an unknown name packs every box in rows and
 // columns). A stop or cancel while the engine places boxes leaves every component in place;
 // the run answers true either way.
@@ -33,29 +32,6 @@
 using namespace obx;
 
 namespace {
-const char *paramHelp[] = {
-    // coordinates
-    "<table><tr><td><table CELLSPACING=1 bgcolor=\"#EEEEEE\"><tr><td><b>Type</b></td><td><FONT "
-    "COLOR=\"red\">LayoutProperty</td></tr><tr><td><b>Values</b></td><td><FONT COLOR=\"red\">Any layout "
-    "property</td></tr><tr><td><b>Default</b></td><td><FONT COLOR=\"red\">viewLayout</td></tr></table></td><td>Choose "
-    "the input coordinates of nodes and edges</td></tr></table>",
-    // size
-    "<table><tr><td><table CELLSPACING=1 bgcolor=\"#EEEEEE\"><tr><td><b>Type</b></td><td><FONT "
-    "COLOR=\"red\">SizeProperty</td></tr><tr><td><b>Values</b></td><td><FONT COLOR=\"red\">Any size "
-    "property</td></tr><tr><td><b>Default</b></td><td><FONT COLOR=\"red\">viewSize</td></tr></table></td><td>Choose "
-    "the input size of nodes</td></tr></table>",
-    // rotation
-    "<table><tr><td><table CELLSPACING=1 bgcolor=\"#EEEEEE\"><tr><td><b>Type</b></td><td><FONT "
-    "COLOR=\"red\">DoubleProperty</td></tr><tr><td><b>Values</b></td><td><FONT COLOR=\"red\">Any double property used "
-    "for rotation of nodes on z-axis</td></tr><tr><td><b>Default</b></td><td><FONT "
-    "COLOR=\"red\">viewRotation</td></tr></table></td><td>Choose the input rotation of nodes on "
-    "z-axis</td></tr></table>",
-    // complexity
-    "<table><tr><td><table CELLSPACING=1 bgcolor=\"#EEEEEE\"><tr><td><b>Type</b></td><td><FONT "
-    "COLOR=\"red\">StringCollection</td></tr><tr><td><b>Default</b></td><td><FONT "
-    "COLOR=\"red\">auto</td></tr></table></td><td>Choose the complexity of the algorithm.<br> n is the number of "
-    "connected components in the graph</td></tr></table>",
-};
 const char *complexityChoices = "auto;n5;n4logn;n4;n3logn;n3;n2logn;n2;nlogn;n;";
 /// Every box moves by this before packing; the packed block therefore starts at minus this.
 const float boxShift = 8;
@@ -65,10 +41,21 @@ class ConnectedComponnentPacking : public LayoutAlgorithm {
 public:
   explicit ConnectedComponnentPacking(const PropertyContext &context)
       : LayoutAlgorithm(context), workingGraph(nullptr) {
-    addParameter<LayoutProperty>("coordinates", paramHelp[0], "viewLayout");
-    addParameter<SizeProperty>("size", paramHelp[1], "viewSize");
-    addParameter<DoubleProperty>("rotation", paramHelp[2], "viewRotation");
-    addParameter<StringCollection>("complexity", paramHelp[3], complexityChoices);
+    declare<LayoutProperty>("coordinates", "viewLayout",
+                            ParameterHelp("LayoutProperty", "Choose the input coordinates of nodes and edges")
+                                .values("Any layout property")
+                                .capitalisedLabels());
+    declare<SizeProperty>(
+        "size", "viewSize",
+        ParameterHelp("SizeProperty", "Choose the input size of nodes").values("Any size property").capitalisedLabels());
+    declare<DoubleProperty>("rotation", "viewRotation",
+                            ParameterHelp("DoubleProperty", "Choose the input rotation of nodes on z-axis")
+                                .values("Any double property used for rotation of nodes on z-axis")
+                                .capitalisedLabels());
+    declare<StringCollection>("complexity", complexityChoices,
+                              ParameterHelp("StringCollection", "Choose the complexity of the algorithm.<br> n is the "
+                                                                "number of connected components in the graph")
+                                  .capitalisedLabels());
     addDependency(typeid(DoubleAlgorithm).name(), "Connected Component");
     addDependency(typeid(Clustering).name(), "Equal Value");
   }
@@ -80,31 +67,24 @@ public:
       errorText = "Connected Componnent Packing: no graph or no result property";
       return false;
     }
-    LayoutProperty *coordinates = nullptr;
-    SizeProperty *sizes = nullptr;
-    DoubleProperty *rotations = nullptr;
-    readParameters(coordinates, sizes, rotations);
-    return defaultOfKind<LayoutProperty>(coordinates, "viewLayout", "layout", errorText) &&
-           defaultOfKind<SizeProperty>(sizes, "viewSize", "size", errorText) &&
-           defaultOfKind<DoubleProperty>(rotations, "viewRotation", "double", errorText);
+    return defaultOfKind<LayoutProperty>("coordinates", "layout", errorText) &&
+           defaultOfKind<SizeProperty>("size", "size", errorText) &&
+           defaultOfKind<DoubleProperty>("rotation", "double", errorText);
   }
 
   bool run() override {
-    std::string complexity = "auto";
     workingGraph = newCloneSubGraph(graph, "workingGraph");
-    LayoutProperty *coordinates = nullptr;
-    SizeProperty *sizes = nullptr;
-    DoubleProperty *rotations = nullptr;
-    readParameters(coordinates, sizes, rotations);
-    StringCollection choice;
-    if (dataSet != nullptr && dataSet->get("complexity", choice))
-      complexity = choice.getCurrentString();
-    if (coordinates == nullptr)
-      coordinates = workingGraph->getProperty<LayoutProperty>("viewLayout");
-    if (sizes == nullptr)
-      sizes = workingGraph->getProperty<SizeProperty>("viewSize");
-    if (rotations == nullptr)
-      rotations = workingGraph->getProperty<DoubleProperty>("viewRotation");
+    // Without an entry (or given a property of another kind) each property is the one of the
+    // declared default's name that the working clone sees.
+    LayoutProperty *coordinates = parameter<LayoutProperty *>(dataSet, "coordinates", workingGraph);
+    SizeProperty *sizes = parameter<SizeProperty *>(dataSet, "size", workingGraph);
+    DoubleProperty *rotations = parameter<DoubleProperty *>(dataSet, "rotation", workingGraph);
+    std::string complexity = parameter<StringCollection>(dataSet, "complexity").getCurrentString();
+    if (coordinates == nullptr || sizes == nullptr || rotations == nullptr) { // check refuses these
+      graph->removeSubGraphTree(workingGraph);
+      workingGraph = nullptr;
+      return false;
+    }
     if (complexity == "none")
       complexity = "auto";
 
@@ -158,29 +138,15 @@ public:
   Graph *workingGraph;
 
 private:
-  /// The properties the parameter set names, of the right kind; null for any other.
-  void readParameters(LayoutProperty *&coordinates, SizeProperty *&sizes, DoubleProperty *&rotations) const {
-    if (dataSet == nullptr)
-      return;
-    PropertyInterface *p = nullptr;
-    if (dataSet->get("coordinates", p))
-      coordinates = dynamic_cast<LayoutProperty *>(p);
-    p = nullptr;
-    if (dataSet->get("size", p))
-      sizes = dynamic_cast<SizeProperty *>(p);
-    p = nullptr;
-    if (dataSet->get("rotation", p))
-      rotations = dynamic_cast<DoubleProperty *>(p);
-  }
-
-  /// When no parameter gave the property, the graph's property of that name must be of kind T
-  /// (or absent: it is then made).
-  template <class T>
-  bool defaultOfKind(T *given, const char *name, const char *kind, std::string &errorText) const {
-    if (given != nullptr || !graph->hasProperty(name) || dynamic_cast<T *>(graph->getProperty(name)) != nullptr)
+  /// When no entry gives the parameter, the graph's property of its default's name must be of
+  /// kind T (or absent: it is then made).
+  template <class T> bool defaultOfKind(const char *parameterName, const char *kind, std::string &errorText) const {
+    if (hasEntry<T *>(dataSet, parameterName))
       return true;
-    errorText = std::string("Connected Componnent Packing: the property \"") + name + "\" is not a " + kind +
-                " property";
+    const std::string name = parameters.getDefValue(parameterName);
+    if (!graph->hasProperty(name) || dynamic_cast<T *>(graph->getProperty(name)) != nullptr)
+      return true;
+    errorText = "Connected Componnent Packing: the property \"" + name + "\" is not a " + kind + " property";
     return false;
   }
 };

@@ -9,31 +9,20 @@ namespace {
 
 const char *const ORIENTATION_CHOICES = "up to down;down to up;right to left;left to right;";
 
-const char *const ORIENTATION_HELP =
-    "<table><tr><td>"
-    "<table CELLSPACING=1 bgcolor=\"#EEEEEE\">"
-    "<tr><td><b>Type</b></td><td><FONT COLOR=\"red\">StringCollection</FONT></td></tr>"
-    "<tr><td><b>Values</b></td><td><FONT COLOR=\"red\">up to down <BR> down to up <BR> right to left <BR> "
-    "left to right</FONT></td></tr>"
-    "<tr><td><b>Default</b></td><td><FONT COLOR=\"red\">up to down</FONT></td></tr>"
-    "</table></td><td>Choose your <BR> wished orientation</td></tr></table>";
-
-const char *const ORTHOGONAL_HELP =
-    "<table><tr><td>"
-    "<table CELLSPACING=1 bgcolor=\"#EEEEEE\">"
-    "<tr><td><b>Type</b></td><td><FONT COLOR=\"red\">Boolean</FONT></td></tr>"
-    "<tr><td><b>Values</b></td><td><FONT COLOR=\"red\">true <BR> false</FONT></td></tr>"
-    "<tr><td><b>Default</b></td><td><FONT COLOR=\"red\">false</FONT></td></tr>"
-    "</table></td><td>If true then use orthogonal edges</td></tr></table>";
-
 } // namespace
 
 void addOrientationParameters(LayoutAlgorithm *algorithm) {
-  algorithm->addParameter<StringCollection>("Orientation", ORIENTATION_HELP, ORIENTATION_CHOICES);
+  algorithm->declare<StringCollection>(
+      "Orientation", ORIENTATION_CHOICES,
+      ParameterHelp("StringCollection", "Choose your <BR> wished orientation")
+          .values("up to down <BR> down to up <BR> right to left <BR> left to right")
+          .capitalisedLabels());
 }
 
 void addOrthogonalParameters(LayoutAlgorithm *algorithm) {
-  algorithm->addParameter<bool>("Orthogonal", ORTHOGONAL_HELP, "false");
+  algorithm->declare<bool>(
+      "Orthogonal", "false",
+      ParameterHelp("Boolean", "If true then use orthogonal edges").values("true <BR> false").capitalisedLabels());
 }
 
 orientationType getMask(DataSet *dataSet) {

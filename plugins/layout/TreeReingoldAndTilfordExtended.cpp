@@ -14,49 +14,40 @@
 using namespace obx;
 
 namespace {
-
-#define RT_HELP_OPEN "<table><tr><td><table CELLSPACING=1 bgcolor=\"#EEEEEE\">"
-#define RT_HELP_ROW(NAME, VALUE) "<tr><td>" NAME "</td><td><FONT COLOR=\"red\">" VALUE "</FONT></td></tr>"
-#define RT_HELP_SENTENCE(TEXT) "</table></td><td>" TEXT "</td></tr></table>"
-
-const char *const NODE_SIZE_HELP = RT_HELP_OPEN RT_HELP_ROW("type", "Size")
-    RT_HELP_ROW("values", "An existing size property") RT_HELP_ROW("default", "viewSize")
-        RT_HELP_SENTENCE("This parameter defines the property used for node's sizes.");
-const char *const ORTHOGONAL_HELP = RT_HELP_OPEN RT_HELP_ROW("type", "bool") RT_HELP_ROW("default", "true")
-    RT_HELP_SENTENCE("This parameter enables to choose if the tree is drawn orthogonally or not");
-const char *const USE_LENGTH_HELP = RT_HELP_OPEN RT_HELP_ROW("type", "bool") RT_HELP_ROW("default", "false")
-    RT_HELP_SENTENCE("This parameter enables to place each child as many levels below its parent as the "
-                     "length that edgeLength gives its edge");
-const char *const ORIENTATION_HELP = RT_HELP_OPEN RT_HELP_ROW("type", "String Collection")
-    RT_HELP_ROW("default", "horizontal")
-        RT_HELP_SENTENCE("This parameter enables to choose the orientation of the drawing");
-const char *const LAYER_SPACING_HELP = RT_HELP_OPEN RT_HELP_ROW("type", "float") RT_HELP_ROW("default", "64.")
-    RT_HELP_SENTENCE("This parameter enables to set up the minimum space between two layers in the drawing");
-const char *const NODE_SPACING_HELP = RT_HELP_OPEN RT_HELP_ROW("type", "float") RT_HELP_ROW("default", "18.")
-    RT_HELP_SENTENCE("This parameter enables to set up the minimum space between two nodes in the same layer");
-const char *const BOUNDING_CIRCLES_HELP = RT_HELP_OPEN RT_HELP_ROW("type", "bool") RT_HELP_ROW("default", "false")
-    RT_HELP_SENTENCE("Indicates if the node bounding objects are boxes or bounding circles.");
-
-#undef RT_HELP_OPEN
-#undef RT_HELP_ROW
-#undef RT_HELP_SENTENCE
-
+/// The orientation of a run given no "orientation" entry.
+const char *const presetOrientation = "horizontal";
 } // namespace
 
 LAYOUTPLUGINOFGROUP(TreeReingoldAndTilfordExtended, "Hierarchical Tree (R-T Extended)", "Dravon developers",
                     "06/11/2002", "Beta", "2", "0", "Tree")
 
 TreeReingoldAndTilfordExtended::TreeReingoldAndTilfordExtended(const PropertyContext &context)
-    : LayoutAlgorithm(context), nodeSize(nullptr), edgeLength(nullptr), orthogonal(true), useLength(false),
-      layerSpacing(64), nodeSpacing(18), freePieces(-1) {
-  addParameter<SizeProperty>("nodeSize", NODE_SIZE_HELP, "viewSize");
-  addParameter<IntegerProperty>("edgeLength");
-  addParameter<bool>("orthogonal", ORTHOGONAL_HELP, "true");
-  addParameter<bool>("use length", USE_LENGTH_HELP, "false");
-  addParameter<StringCollection>("orientation", ORIENTATION_HELP, "vertical;horizontal;");
-  addParameter<float>("layer spacing", LAYER_SPACING_HELP, "64.");
-  addParameter<float>("node spacing", NODE_SPACING_HELP, "18.");
-  addParameter<bool>("bounding circles", BOUNDING_CIRCLES_HELP, "false");
+    : LayoutAlgorithm(context), nodeSize(nullptr), edgeLength(nullptr), orthogonal(false), useLength(false),
+      layerSpacing(0), nodeSpacing(0), freePieces(-1) {
+  // The run reads every value below through parameter(): these are the only defaults.
+  declare<SizeProperty>("nodeSize", "viewSize",
+                        ParameterHelp("Size", "This parameter defines the property used for node's sizes.")
+                            .values("An existing size property"));
+  declare<IntegerProperty>("edgeLength");
+  declare<bool>("orthogonal", "true",
+                ParameterHelp("bool", "This parameter enables to choose if the tree is drawn orthogonally or not"));
+  declare<bool>("use length", "false",
+                ParameterHelp("bool", "This parameter enables to place each child as many levels below its parent "
+                                      "as the length that edgeLength gives its edge"));
+  // The run draws horizontally without an "orientation" entry, although the collection lists
+  // "vertical" first; the help says so.
+  declare<StringCollection>(
+      "orientation", "vertical;horizontal;",
+      ParameterHelp("String Collection", "This parameter enables to choose the orientation of the drawing")
+          .defaultRowText(presetOrientation));
+  declare<float>("layer spacing", "64.",
+                 ParameterHelp("float", "This parameter enables to set up the minimum space between two layers in "
+                                        "the drawing"));
+  declare<float>("node spacing", "18.",
+                 ParameterHelp("float", "This parameter enables to set up the minimum space between two nodes in "
+                                        "the same layer"));
+  declare<bool>("bounding circles", "false",
+                ParameterHelp("bool", "Indicates if the node bounding objects are boxes or bounding circles."));
 }
 
 TreeReingoldAndTilfordExtended::~TreeReingoldAndTilfordExtended() {}
@@ -72,31 +63,17 @@ bool TreeReingoldAndTilfordExtended::check(std::string &error) {
 }
 
 void TreeReingoldAndTilfordExtended::readParameters(bool &boundingCircles) {
-  nodeSize = graph->getProperty<SizeProperty>("viewSize");
-  orientation = "horizontal";
-  orthogonal = true;
-  useLength = false;
-  edgeLength = nullptr;
-  layerSpacing = 64;
-  nodeSpacing = 18;
-  boundingCircles = false;
-  if (dataSet == nullptr)
-    return;
-  // Null properties count as absent, like entries of another type.
-  IntegerProperty *lengths = nullptr;
-  if (dataSet->get("edgeLength", lengths) && lengths != nullptr)
-    edgeLength = lengths;
-  dataSet->get("use length", useLength);
-  SizeProperty *sizes = nullptr;
-  if (dataSet->get("nodeSize", sizes) && sizes != nullptr)
-    nodeSize = sizes;
-  dataSet->get("orthogonal", orthogonal);
-  dataSet->get("layer spacing", layerSpacing);
-  dataSet->get("node spacing", nodeSpacing);
-  dataSet->get("bounding circles", boundingCircles);
-  StringCollection choice;
-  if (dataSet->get("orientation", choice))
-    orientation = choice.getCurrentString();
+  // Absent entries, null properties and entries of another type read as the declared defaults.
+  nodeSize = parameter<SizeProperty *>(dataSet, "nodeSize", graph);
+  edgeLength = parameter<IntegerProperty *>(dataSet, "edgeLength", graph);
+  useLength = parameter<bool>(dataSet, "use length");
+  orthogonal = parameter<bool>(dataSet, "orthogonal");
+  layerSpacing = parameter<float>(dataSet, "layer spacing");
+  nodeSpacing = parameter<float>(dataSet, "node spacing");
+  boundingCircles = parameter<bool>(dataSet, "bounding circles");
+  orientation = hasEntry<StringCollection>(dataSet, "orientation")
+                    ? parameter<StringCollection>(dataSet, "orientation").getCurrentString()
+                    : std::string(presetOrientation);
 }
 
 bool TreeReingoldAndTilfordExtended::buildTree(node root) {
@@ -111,14 +88,12 @@ bool TreeReingoldAndTilfordExtended::buildTree(node root) {
     childBegin.push_back(static_cast<int>(childList.size()));
     if (graph->outDegree(order[i]) == 0) // leaves are half the tree: no iterator for them
       continue;
-    Iterator<edge> *it = graph->getOutgoingEdges(order[i]);
+    OwnedIterator<edge> it(graph->getOutgoingEdges(order[i]));
     while (it->hasNext()) {
       edge e = it->next();
       node child = graph->getEdgeTarget(e);
-      if (placeOf.get(child.id) != -1) { // reached twice: a cycle or a shared child
-        delete it;
+      if (placeOf.get(child.id) != -1) // reached twice: a cycle or a shared child
         return false;
-      }
       long long gap = 1;
       if (useLength && edgeLength != nullptr)
         // Lengths below 1 would put a child on or above its parent's level.
@@ -130,7 +105,6 @@ bool TreeReingoldAndTilfordExtended::buildTree(node root) {
       childList.push_back(place);
       childGap.push_back(gap);
     }
-    delete it;
   }
   childBegin.push_back(static_cast<int>(childList.size()));
   return order.size() == graph->nbNodes();
@@ -349,17 +323,16 @@ void TreeReingoldAndTilfordExtended::calcLayout(bool horizontal) {
     const float py = static_cast<float>(-(bandTop[i] + bandHeight[i] / 2));
     position[i] = horizontal ? Coord(-py, px, 0) : Coord(px, py, 0);
   }
-  Iterator<node> *itN = graph->getAllNodes();
+  OwnedIterator<node> itN(graph->getAllNodes());
   while (itN->hasNext()) {
     node v = itN->next();
     result->setNodeValue(v, position[placeOf.get(v.id)]);
   }
-  delete itN;
   if (!orthogonal)
     return;
   // Two bends per edge, on the lower edge of the band just above the target's level.
   std::vector<Coord> bends(2);
-  Iterator<edge> *itE = graph->getAllEdges();
+  OwnedIterator<edge> itE(graph->getAllEdges());
   while (itE->hasNext()) {
     edge e = itE->next();
     const int s = placeOf.get(graph->getEdgeSource(e).id);
@@ -375,7 +348,6 @@ void TreeReingoldAndTilfordExtended::calcLayout(bool horizontal) {
     }
     result->setEdgeValue(e, bends);
   }
-  delete itE;
 }
 
 bool TreeReingoldAndTilfordExtended::run() {
@@ -383,6 +355,9 @@ bool TreeReingoldAndTilfordExtended::run() {
   readParameters(boundingCircles);
   if (graph->nbNodes() == 0)
     return true;
+  // "viewSize" of another class than sizes gives no node sizes to read.
+  if (nodeSize == nullptr)
+    return false;
   node root;
   getSource(graph, root);
   // check refuses these graphs; the tests here only keep the tables safe.
@@ -394,10 +369,9 @@ bool TreeReingoldAndTilfordExtended::run() {
   if (result->getGraph() == graph)
     result->setAllEdgeValue(std::vector<Coord>());
   else {
-    Iterator<edge> *itE = graph->getAllEdges();
+    OwnedIterator<edge> itE(graph->getAllEdges());
     while (itE->hasNext())
       result->setEdgeValue(itE->next(), std::vector<Coord>());
-    delete itE;
   }
 
   const size_t n = order.size();
@@ -408,7 +382,7 @@ bool TreeReingoldAndTilfordExtended::run() {
   // turned. Bounding circles are squares in a table of the run's own, which the exchange leaves
   // as they are.
   const bool swapSizes = horizontal && !boundingCircles;
-  Iterator<node> *itN = graph->getAllNodes();
+  OwnedIterator<node> itN(graph->getAllNodes());
   while (itN->hasNext()) {
     node v = itN->next();
     const int i = placeOf.get(v.id);
@@ -426,20 +400,18 @@ bool TreeReingoldAndTilfordExtended::run() {
     width[i] = s.getW();
     height[i] = s.getH();
   }
-  delete itN;
 
   TreeLevelSizing();
   TreePlace();
   calcLayout(horizontal);
 
   if (swapSizes) {
-    itN = graph->getAllNodes();
+    itN.reset(graph->getAllNodes());
     while (itN->hasNext()) {
       node v = itN->next();
       const Size s = nodeSize->getNodeValue(v);
       nodeSize->setNodeValue(v, Size(s.getH(), s.getW(), s.getD()));
     }
-    delete itN;
   }
   return true;
 }

@@ -21,11 +21,10 @@ class SizeProperty;
 // circles in place of boxes, orthogonal edges with two bends, and a horizontal drawing (the
 // vertical one turned so that the tree grows towards +x).
 //
-// Parameters (declared default; preset used when the parameter set lacks the entry):
-//   "nodeSize" SizeProperty ("viewSize"), "edgeLength" IntegerProperty (none: every length 1),
-//   "orthogonal" bool (true), "use length" bool (false), "orientation" "vertical;horizontal;"
-//   (preset "horizontal"), "layer spacing" float (64), "node spacing" float (18),
-//   "bounding circles" bool (false). An entry of another type counts as absent.
+// Parameters: "nodeSize", "edgeLength" (none: every length 1), "orthogonal", "use length",
+// "orientation", "layer spacing", "node spacing" and "bounding circles", declared with their
+// defaults and help in the constructor. A run given no "orientation" draws horizontally. An entry
+// of another type or a null property counts as absent.
 //
 // O(n + total outline walk): outlines keep one segment per run of levels and carry lazy
 // shifts, so merging two subtrees costs the depth of the shallower one (O(n) for trees without

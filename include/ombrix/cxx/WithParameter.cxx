@@ -3,6 +3,7 @@
 #include "../Color.h"
 #include "../Graph.h"
 #include "../NumberScanner.h"
+#include "../PropertyInterface.h"
 #include "../StringCollection.h"
 
 namespace obx {
@@ -38,12 +39,44 @@ template <typename T> bool parseDefaultText(const std::string &text, T &value) {
   }
 }
 
+template <typename T> bool WithParameter::entry(const DataSet *set, const std::string &name, T &value) {
+  if (set == nullptr)
+    return false;
+  if constexpr (std::is_pointer<T>::value) {
+    typedef typename std::remove_pointer<T>::type Pointee;
+    if constexpr (std::is_class<Pointee>::value && std::is_base_of<PropertyInterface, Pointee>::value) {
+      PropertyInterface *property = nullptr;
+      if (!set->get(name, property))
+        return false;
+      T typed = dynamic_cast<T>(property);
+      if (typed == nullptr)
+        return false;
+      value = typed;
+      return true;
+    } else {
+      T pointer = nullptr;
+      if (!set->get(name, pointer) || pointer == nullptr)
+        return false;
+      value = pointer;
+      return true;
+    }
+  } else {
+    return set->get(name, value);
+  }
+}
+
+template <typename T> std::string WithParameter::defaultRowOf(const char *defaultValue) {
+  if (defaultValue == nullptr)
+    return std::string();
+  if constexpr (std::is_same<T, StringCollection>::value)
+    return StringCollection(defaultValue).getCurrentString();
+  return defaultValue;
+}
+
 template <typename T> T WithParameter::parameter(const DataSet *set, const std::string &name, Graph *graph) const {
   T value{};
-  if (hasEntry<T>(set, name)) {
-    set->get(name, value);
+  if (entry(set, name, value))
     return value;
-  }
   if (!parameters.hasDefValue(name))
     return T{};
   const std::string text = parameters.getDefValue(name);
