@@ -6,6 +6,7 @@
 #include <cstring>
 #include <sys/stat.h>
 
+#include <libxml/xmlerror.h>
 #include <libxml/xmlreader.h>
 
 #include <ombrix/ColorProperty.h>
@@ -18,11 +19,6 @@
 #include "SBMLText.h"
 
 using namespace obx;
-
-static const char *const filenameHelp =
-    "<table><tr><td><table CELLSPACING=1 bgcolor=\"#EEEEEE\"><tr><td><b>type</b></td><td><FONT "
-    "COLOR=\"red\">pathname</td></tr></table></td><td>This parameter defines the name of the file too "
-    "open.</td></tr></table>";
 
 IMPORTPLUGIN(SBMLImport, "SBMLImport", "Dravon", "24/05/2006", "0", "1", "0")
 
@@ -37,7 +33,9 @@ const unsigned int progressInterval = 4096;
 } // namespace
 
 SBMLImport::SBMLImport(ClusterContext context) : ImportModule(context) {
-  addParameter<std::string>("filename", filenameHelp, "primCpdsSmmReactionsCompoundsYeast.xml");
+  declare<std::string>("filename", "primCpdsSmmReactionsCompoundsYeast.xml",
+                       ParameterHelp("pathname", "This parameter defines the name of the file too open.")
+                           .withoutDefaultRow());
 }
 
 SBMLImport::~SBMLImport() {
@@ -51,9 +49,8 @@ void SBMLImport::fail(const std::string &message) {
 }
 
 bool SBMLImport::import(const std::string &) {
-  std::string filename;
-  if (dataSet != nullptr)
-    dataSet->get("filename", filename);
+  // The declared default only describes the parameter: without an entry there is no file.
+  const std::string filename = hasEntry<std::string>(dataSet, "filename") ? parameter<std::string>(dataSet, "filename") : std::string();
 
   viewLabel = graph->getProperty<StringProperty>("viewLabel");
   idProp = graph->getProperty<StringProperty>("id");
@@ -117,6 +114,7 @@ void SBMLImport::streamFile(const std::string &file) {
   int answer;
   unsigned int count = 0;
   bool stopped = false;
+  xmlResetLastError(); // the reason of a parse error is read back from libxml2's last error
   while ((answer = xmlTextReaderRead(reader)) == 1) {
     switch (xmlTextReaderNodeType(reader)) {
     case XML_READER_TYPE_ELEMENT:
@@ -151,6 +149,7 @@ void SBMLImport::streamFile(const std::string &file) {
       }
     }
   }
+  const std::string where = !stopped && answer != 0 ? parseErrorText() : std::string();
   xmlFreeTextReader(reader);
   reader = nullptr;
   // A paragraph cut off by the end of the document says nothing.
@@ -158,8 +157,22 @@ void SBMLImport::streamFile(const std::string &file) {
   paragraphText.clear();
   if (!stopped && answer != 0) {
     fprintf(stderr, "%s : failed to parse\n", path.c_str());
-    fail(path + " : failed to parse");
+    fail(where);
   }
+}
+
+// "failed to parse at line N: " and libxml2's reason; the path is the caller's to show.
+std::string SBMLImport::parseErrorText() const {
+  const xmlError *last = xmlGetLastError();
+  int line = last != nullptr && last->line > 0 ? last->line : xmlTextReaderGetParserLineNumber(reader);
+  std::string text = "failed to parse at line " + std::to_string(line);
+  if (last != nullptr && last->message != nullptr) {
+    std::string reason = last->message;
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' '))
+      reason.pop_back();
+    text += ": " + reason;
+  }
+  return text;
 }
 
 // The first element start must be an "sbml" element in an SBML namespace; that namespace is the

@@ -30,10 +30,11 @@ typedef struct _xmlTextReader xmlTextReader;
 /// the SBML namespace of the root element, notes paragraphs by the local name "p" in the XHTML
 /// namespace, whatever the prefix.
 ///
-/// Parameter: "filename" (pathname): the document to read. Its declared default
-/// ("primCpdsSmmReactionsCompoundsYeast.xml") only describes it: without it the name is empty.
-/// A missing, unreadable, ill-formed or non-SBML document makes the run fail with its message;
-/// what was read before a parse error stays in the graph.
+/// Parameter: "filename" (pathname): the document to read. Its declared default only
+/// describes it: without an entry the name is empty.
+/// A missing, unreadable, ill-formed or non-SBML document makes the run fail with its message
+/// (for an ill-formed one, the line and libxml2's reason); what was read before a parse error
+/// stays in the graph.
 class SBMLImport : public obx::ImportModule {
 public:
   explicit SBMLImport(obx::ClusterContext context);
@@ -49,6 +50,7 @@ private:
   void addReaction_node();
   void addReaction();
   void fail(const std::string &message);
+  std::string parseErrorText() const;
 
   // Notes, pathways and reaction maps.
   void openParagraph();

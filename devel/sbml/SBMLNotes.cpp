@@ -40,7 +40,8 @@ void SBMLImport::addParagraphText() {
   paragraphText += text;
   if (paragraphText.size() > maxParagraphText) {
     fprintf(stderr, "%s : failed to parse\n", path.c_str());
-    fail(path + " : failed to parse");
+    fail("failed to parse at line " + std::to_string(xmlTextReaderGetParserLineNumber(reader)) +
+         ": a notes paragraph holds more than " + std::to_string(maxParagraphText) + " bytes");
   }
 }
 

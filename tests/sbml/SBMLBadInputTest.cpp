@@ -65,8 +65,27 @@ TEST_F(SBMLBadInput, ContentThatIsNoXmlFailsToParse) {
     TempFile file(content);
     ImportResult r = run(file.path);
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.error, file.path + " : failed to parse");
+    EXPECT_TRUE(isParseFailure(r.error)) << r.error;
     EXPECT_EQ(err, file.path + " : failed to parse\n");
+  }
+}
+
+// The error text says where and why (the path is the caller's to show); stderr keeps its line.
+TEST_F(SBMLBadInput, AnIllFormedDocumentNamesTheLineAndLibxmlReason) {
+  struct Row {
+    const char *name;
+    std::string content;
+    const char *error;
+  };
+  for (const Row &row :
+       {Row{"mismatched end tag on line 5", header + "\n<listOfSpecies>\n<species id=\"A\"/>\n</listOfReactions>\n",
+            "failed to parse at line 5: Opening and ending tag mismatch: listOfSpecies line 3 and listOfReactions"},
+        Row{"no XML on line 1", "not xml at all", "failed to parse at line 1: Document is empty"}}) {
+    TempFile file(row.content);
+    ImportResult r = run(file.path);
+    EXPECT_FALSE(r.ok) << row.name;
+    EXPECT_EQ(r.error, row.error) << row.name;
+    EXPECT_EQ(err, file.path + " : failed to parse\n") << row.name;
   }
 }
 
@@ -80,7 +99,7 @@ TEST_F(SBMLBadInput, ATruncatedDocumentKeepsWhatWasReadBeforeTheCut) {
   TempFile file(whole + "</listOfReactants></rea");
   ImportResult r = run(file.path);
   EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.error, file.path + " : failed to parse");
+  EXPECT_TRUE(isParseFailure(r.error)) << r.error;
   EXPECT_EQ(err, file.path + " : failed to parse\n");
   EXPECT_EQ(r.graph->nbNodes(), 4u);
   EXPECT_EQ(r.graph->nbEdges(), 3u);
@@ -150,7 +169,7 @@ TEST_F(SBMLBadInput, EntityExpansionBombsStop) {
     ImportResult r = run(file.path);
     // libxml2 stops an entity that grows out of proportion: the document fails to parse.
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.error, file.path + " : failed to parse");
+    EXPECT_TRUE(isParseFailure(r.error)) << r.error;
     StringProperty *name = r.graph->getProperty<StringProperty>("name");
     StringProperty *genes = r.graph->getProperty<StringProperty>("gene_association");
     node n;
@@ -174,7 +193,7 @@ TEST_F(SBMLBadInput, HugeValuesAndDeepNestingFailCleanly) {
     TempFile file(content);
     ImportResult r = run(file.path);
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.error, file.path + " : failed to parse");
+    EXPECT_TRUE(isParseFailure(r.error)) << r.error;
     EXPECT_EQ(r.graph->nbNodes(), 1u);
   }
   // A notes paragraph made of many texts, each within libxml2's limits, is held only so far.
@@ -185,7 +204,7 @@ TEST_F(SBMLBadInput, HugeValuesAndDeepNestingFailCleanly) {
                  "id=\"R\"><notes>" + longParagraph + "</html:p></notes></reaction></listOfReactions></model></sbml>");
   ImportResult cut = run(notes.path);
   EXPECT_FALSE(cut.ok);
-  EXPECT_EQ(cut.error, notes.path + " : failed to parse");
+  EXPECT_TRUE(isParseFailure(cut.error)) << cut.error;
   EXPECT_EQ(err, notes.path + " : failed to parse\n");
   EXPECT_EQ(cut.graph->nbNodes(), 2u);
   EXPECT_EQ(cut.graph->getProperty<StringProperty>("gene_association")->getNodeValue(node(1)), "");

@@ -96,14 +96,15 @@ std::string checkMutant(const std::string &content) {
   std::string breach = checkInvariants(r);
   if (!breach.empty())
     return breach;
-  if (!r.ok && r.error != file.path + " : failed to parse" && r.error != file.path + " : not an SBML document")
+  if (!r.ok && !isParseFailure(r.error) && r.error != file.path + " : not an SBML document")
     return "unexpected message: " + r.error;
   if (r.ok && !r.error.empty())
     return "a message without a failure: " + r.error;
   std::istringstream lines(err);
   std::string line;
   while (std::getline(lines, line))
-    if (line != "node not in supergraph" && line != r.error)
+    if (line != "node not in supergraph" && line != r.error &&
+        !(isParseFailure(r.error) && line == file.path + " : failed to parse"))
       return "unexpected line on the standard error stream: " + line;
   return std::string();
 }

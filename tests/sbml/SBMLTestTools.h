@@ -44,6 +44,18 @@ inline ImportResult importFile(const std::string &path) {
   return result;
 }
 
+/// Whether an error text is the reader's parse failure: "failed to parse at line N: " followed by
+/// libxml2's reason.
+inline bool isParseFailure(const std::string &error) {
+  const std::string lead = "failed to parse at line ";
+  if (error.rfind(lead, 0) != 0)
+    return false;
+  size_t at = lead.size();
+  while (at < error.size() && error[at] >= '0' && error[at] <= '9')
+    ++at;
+  return at > lead.size() && error.compare(at, 2, ": ") == 0 && error.size() > at + 2;
+}
+
 /// The captured standard error stream less the core library's debug trace of plug-in look-ups.
 inline std::string withoutTrace(const std::string &err) {
   std::string out;
