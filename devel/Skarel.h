@@ -17,6 +17,7 @@
 #include "SkarelForm.h"
 
 class FindMotifForm;
+struct ImportedNetwork;
 class QTemporaryDir;
 class ViewPathwaysForm;
 class StateGroup;
@@ -116,6 +117,13 @@ protected:
   void closeEvent(QCloseEvent *event) override;
 
 private:
+  // The steps of File Open (SkarelFile.cpp). Ask: settles the open work and chooses the file;
+  // false when the user stops. Import: imports the file twice and writes the working copy,
+  // changing nothing shown; false, the failure told, when either fails. Adopt: the imported
+  // network replaces the one shown, which is released.
+  bool askFileToOpen(QString &chosen);
+  bool importNetwork(const QString &chosen, ImportedNetwork &network);
+  void adoptNetwork(const QString &chosen, ImportedNetwork &network);
   /// Shows a failure in the status bar and in a message box.
   void reportFailure(const QString &status, const QString &caption, const QString &text);
   /// Writes the graph as the working copy into this window's private folder (made on first use,

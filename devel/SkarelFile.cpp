@@ -39,27 +39,52 @@ std::string fileSystemPath(const QString &path) { return QFile::encodeName(path)
 
 QString fromUtf8(const std::string &text) { return QString::fromUtf8(text.data(), int(text.size())); }
 
+} // namespace
+
 /// The two imports of one file, deleted unless handed over.
 struct ImportedNetwork {
   Graph *shown = nullptr;
   Graph *reference = nullptr;
   DataSet results;
+  ImportedNetwork() = default;
+  ImportedNetwork(const ImportedNetwork &) = delete;
+  ImportedNetwork &operator=(const ImportedNetwork &) = delete;
   ~ImportedNetwork() {
     delete shown;
     delete reference;
   }
+
+  /// Imports the file twice; false with the reason when either import fails.
+  bool importTwice(const std::string &path, std::string &error) {
+    results.set("filename", path);
+    shown = importGraph("SBMLImport", results, nullptr, nullptr, &error);
+    if (shown == nullptr)
+      return false;
+    reference = importGraph("SBMLImport", results, nullptr, nullptr, &error);
+    return reference != nullptr;
+  }
 };
 
-bool importTwice(const std::string &path, ImportedNetwork &network, std::string &error) {
-  network.results.set("filename", path);
-  network.shown = importGraph("SBMLImport", network.results, nullptr, nullptr, &error);
-  if (network.shown == nullptr)
-    return false;
-  network.reference = importGraph("SBMLImport", network.results, nullptr, nullptr, &error);
-  return network.reference != nullptr;
-}
-
-} // namespace
+/// What a File Open replaces: the graphs and containers of the network shown before, deleted
+/// together when this goes, once the view, the panel and the tables have let go of them. Undo
+/// records of the old network refer to its graphs: only their containers are released.
+struct RetiredNetwork {
+  Graph *shownRoot = nullptr;
+  Graph *reference = nullptr;
+  QStringList *list = nullptr;
+  std::stack<StateGroup *> *states = nullptr;
+  std::stack<unsigned int> *treeStack = nullptr;
+  RetiredNetwork() = default;
+  RetiredNetwork(const RetiredNetwork &) = delete;
+  RetiredNetwork &operator=(const RetiredNetwork &) = delete;
+  ~RetiredNetwork() {
+    delete states;
+    delete treeStack;
+    delete list;
+    delete reference;
+    delete shownRoot;
+  }
+};
 
 void Skarel::setUserDialogs(std::unique_ptr<UserDialogs> userDialogs) {
   if (userDialogs)
@@ -88,56 +113,71 @@ bool Skarel::writeWorkingCopy(Graph *g, std::string &error) {
   return true;
 }
 
+// File Open in three steps: ask (keep or save the open work, choose a file), import (two imports
+// and the working copy, nothing shown changes), adopt (the new network replaces the old one).
 void Skarel::fileOpen() {
+  QString chosen;
+  if (!askFileToOpen(chosen))
+    return;
+  ImportedNetwork network;
+  if (!importNetwork(chosen, network))
+    return;
+  adoptNetwork(chosen, network);
+}
+
+bool Skarel::askFileToOpen(QString &chosen) {
   if (file_opened) {
     int answer = dialogs->ask(this, UserDialogs::Tone::Information, "Dravon -- Unsaved Changes",
                               "Unnamed metabolic network ", {"&Save", "Cancel", "&Abandon"}, 0, 1);
     if (answer == 1)
-      return;
+      return false;
     // A save that was tried and failed stops here, so that the open work is not lost; a save the
     // user gave up goes on.
     if (answer == 0 && saveNetworkAs() == SaveOutcome::Failed)
-      return;
+      return false;
   }
 
-  QString chosen = dialogs->openFileName(this, "file open", "Dravon -- File Open", "Metabolic Network (*.xml )");
+  chosen = dialogs->openFileName(this, "file open", "Dravon -- File Open", "Metabolic Network (*.xml )");
   if (chosen.isEmpty()) {
     m_filename.clear();
     statusBar()->showMessage("File Open abandoned", statusTime);
-    return;
+    return false;
   }
-  setApplicationCursor(Qt::WaitCursor);
+  return true;
+}
 
-  const std::string path = fileSystemPath(chosen);
-  ImportedNetwork network;
+bool Skarel::importNetwork(const QString &chosen, ImportedNetwork &network) {
+  setApplicationCursor(Qt::WaitCursor);
   std::string error;
-  bool imported = importTwice(path, network, error);
+  bool imported = network.importTwice(fileSystemPath(chosen), error);
   if (!imported && error.empty())
     error = "the file cannot be read";
   // Before anything changes, so that a failure keeps the open network with its working copy.
   bool copied = imported && writeWorkingCopy(network.shown, error);
-  if (!copied) {
-    setApplicationCursor(Qt::PointingHandCursor);
-    QString why = imported ? QString("Cannot keep a working copy of\n'%1':\n%2")
-                           : QString("Cannot open\n'%1':\n%2");
-    reportFailure(imported ? "File Open failed: no working copy" : "File Open failed", "Dravon -- File Open",
-                  why.arg(chosen, fromUtf8(error)));
-    return;
-  }
+  if (copied)
+    return true;
+  setApplicationCursor(Qt::PointingHandCursor);
+  QString why = imported ? QString("Cannot keep a working copy of\n'%1':\n%2") : QString("Cannot open\n'%1':\n%2");
+  reportFailure(imported ? "File Open failed: no working copy" : "File Open failed", "Dravon -- File Open",
+                why.arg(chosen, fromUtf8(error)));
+  return false;
+}
+
+void Skarel::adoptNetwork(const QString &chosen, ImportedNetwork &network) {
   m_filename = chosen;
 
-  // The network replaced; released once the view, the panel and the tables have let it go.
-  Graph *oldShownRoot = graph != nullptr ? graph->getRootGraph() : nullptr;
-  Graph *oldReference = inputGraph;
-  QStringList *oldList = list;
-  std::stack<StateGroup *> *oldStates = stackOfStates;
-  std::stack<unsigned int> *oldTreeStack = treeStack;
+  // The network replaced; released when this goes, after the view, the panel and the tables.
+  RetiredNetwork retired;
+  retired.shownRoot = graph != nullptr ? graph->getRootGraph() : nullptr;
+  retired.reference = inputGraph;
+  retired.list = list;
+  retired.states = stackOfStates;
+  retired.treeStack = treeStack;
 
   list = new QStringList();
-  openedFile = path;
+  openedFile = fileSystemPath(chosen);
   stackOfStates = new std::stack<StateGroup *>();
   treeStack = new std::stack<unsigned int>();
-
   pathwayslineEdit->clear();
 
   node_mapping.setAll(node());
@@ -145,7 +185,7 @@ void Skarel::fileOpen() {
   g_drawn = false;
   go_inside = select_neighbor = select_mode = move_mode = select_paths_node = false;
   selected_node = node();
-  // They point into the graphs released below.
+  // They point into the retired graphs.
   quotient = planar = nullptr;
   pathways.clear();
   currentPath = 0;
@@ -183,13 +223,6 @@ void Skarel::fileOpen() {
   viewGraphWidget->installEventFilter(this);
   overviewGraphWidget->setObservedView(viewGraphWidget);
   viewGraphWidget->draw();
-
-  // Undo records of the old network refer to its graphs: only the containers are released.
-  delete oldStates;
-  delete oldTreeStack;
-  delete oldList;
-  delete oldReference;
-  delete oldShownRoot;
 }
 
 void Skarel::initIdNode() {
