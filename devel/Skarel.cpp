@@ -50,6 +50,7 @@ Skarel::Skarel(QWidget *parent, const char *name, Qt::WindowFlags fl)
 Skarel::~Skarel() {
   // The window made the list; the panel keeps its own copy.
   delete properties;
+  releaseHierarchy();
   // The working copy's private folder goes with the window (QTemporaryDir removes it).
 }
 

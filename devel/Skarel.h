@@ -55,6 +55,28 @@ public:
   /// Fills the pathways table and the pathway list, and gives the displayed graph a new panel.
   void addPathways();
 
+  // Hierarchy of meta-levels (SkarelHierarchy.cpp).
+  /// Replaces the tree of meta-levels by a new one for `quotient` (its maps reset), then initDist.
+  void buildTreeHierarchy();
+  /// Adds under parent a tree node for every node of g, in g's order, and below each meta-node
+  /// the tree nodes of its sub-graph, depth first (an explicit stack: any nesting depth).
+  void recMap(obx::Graph *g, obx::node parent);
+  /// Labels the tree ("NCA labels"), records the labels in labelsToNode and gives the depths
+  /// ("DagLevel"); installs ncaProxy, depthProxy and delimiter only when both succeed. Failures
+  /// go to the standard error stream and leave the previous labels.
+  void initDist();
+  /// The label of the nearest common ancestor of two tree nodes; empty when either has none.
+  std::string getNcaLabel(obx::node a, obx::node b);
+
+  // Edge highlighting (SkarelHighlight.cpp).
+  /// For every two listed nodes joined in the network, selects and widens the edge at the level
+  /// where they part. Nothing is cleared or redrawn.
+  void edgesSel(const std::vector<obx::node> &nodes);
+  /// Makes the next pathway of `pathways` the one highlighted (node_to_highlight, the line edit).
+  void getNodesToHighlight();
+  /// edgesSel over the nodes that g's "viewSelection" holds true.
+  void updateEdgeSelection(obx::Graph *g);
+
   // The application's state, shared by the window's source files (and read by the tests).
   FindMotifForm *findMotif;
   ViewPathwaysForm *viewPathways;
@@ -129,6 +151,8 @@ private:
   /// Writes the graph as the working copy into this window's private folder (made on first use,
   /// and again when it has vanished); false with the reason when it cannot be written.
   bool writeWorkingCopy(obx::Graph *g, std::string &error);
+  /// Deletes the tree of meta-levels with its label and depth properties.
+  void releaseHierarchy();
 
   std::unique_ptr<UserDialogs> dialogs;
   std::unique_ptr<QTemporaryDir> workingFolder;
