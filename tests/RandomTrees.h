@@ -1,7 +1,8 @@
 #ifndef DRAVON_TESTS_RANDOMTREES_H
 #define DRAVON_TESTS_RANDOMTREES_H
 // Seeded random rooted trees for the hierarchy and label tests, and the nearest common ancestor
-// found the slow way, by walking parents.
+// found the slow way, by walking parents. (In a namespace of their own: the test binaries link
+// every plug-in, among them a tree generator class.)
 #include <algorithm>
 #include <random>
 #include <set>
@@ -10,7 +11,9 @@
 
 #include <ombrix/Graph.h>
 
-struct RandomTree {
+namespace trees {
+
+struct ShuffledTree {
   std::vector<obx::node> nodes;  // in creation order
   std::vector<obx::node> parent; // by node id; invalid for the root
   obx::node root;
@@ -19,8 +22,8 @@ struct RandomTree {
 /// Adds a random tree of n >= 1 nodes to g (edges parent -> child). The root is not
 /// necessarily the first node made, and edges are added in a shuffled order, so that a node's
 /// children come in an order unrelated to their ids.
-inline RandomTree addRandomTree(obx::Graph *g, unsigned n, std::mt19937 &rng) {
-  RandomTree t;
+inline ShuffledTree addRandomTree(obx::Graph *g, unsigned n, std::mt19937 &rng) {
+  ShuffledTree t;
   for (unsigned i = 0; i < n; ++i)
     t.nodes.push_back(g->addNode());
   std::vector<obx::node> order = t.nodes;
@@ -44,7 +47,7 @@ inline RandomTree addRandomTree(obx::Graph *g, unsigned n, std::mt19937 &rng) {
 }
 
 /// The nearest common ancestor of a and b by walking parents.
-inline obx::node walkNca(const RandomTree &t, obx::node a, obx::node b) {
+inline obx::node walkNca(const ShuffledTree &t, obx::node a, obx::node b) {
   std::set<obx::node> above;
   for (obx::node v = a; v.isValid(); v = t.parent[v.id])
     above.insert(v);
@@ -53,5 +56,7 @@ inline obx::node walkNca(const RandomTree &t, obx::node a, obx::node b) {
       return v;
   return obx::node();
 }
+
+} // namespace trees
 
 #endif

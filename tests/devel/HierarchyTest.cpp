@@ -264,14 +264,14 @@ TEST(Hierarchy, NcaLabelOfEveryPairIsTheAncestorFoundByWalkingParents) {
     w.depthProxy = nullptr;
     old.reset();
     w.hierarchy = newGraph();
-    RandomTree t = addRandomTree(w.hierarchy, 1 + rng() % 60, rng);
+    trees::ShuffledTree t = trees::addRandomTree(w.hierarchy, 1 + rng() % 60, rng);
     w.root = t.root;
     w.initDist();
     ASSERT_NE(w.ncaProxy, nullptr);
     ASSERT_EQ(w.depthProxy->getNodeValue(t.root), 0);
     for (int pair = 0; pair < 40; ++pair) {
       const node a = t.nodes[rng() % t.nodes.size()], b = t.nodes[rng() % t.nodes.size()];
-      ASSERT_EQ(w.getNodeFromLabel(w.getNcaLabel(a, b)), walkNca(t, a, b))
+      ASSERT_EQ(w.getNodeFromLabel(w.getNcaLabel(a, b)), trees::walkNca(t, a, b))
           << w.ncaProxy->getNodeValue(a) << " with " << w.ncaProxy->getNodeValue(b);
     }
     EXPECT_EQ(w.getNcaLabel(t.nodes[0], node(t.nodes.size() + 5)), ""); // outside the tree

@@ -141,7 +141,7 @@ TEST(ComputeNcaLabels, RandomTreesFollowTheLabelRules) {
   std::mt19937 rng(20030407);
   for (int round = 0; round < 200; ++round) {
     std::unique_ptr<Graph> g(newGraph());
-    RandomTree t = addRandomTree(g.get(), 1 + rng() % 80, rng);
+    trees::ShuffledTree t = trees::addRandomTree(g.get(), 1 + rng() % 80, rng);
     StringProperty result(g.get());
     std::string msg;
     ASSERT_TRUE(g->computeProperty("NCA labels", &result, msg)) << msg;
