@@ -1,0 +1,62 @@
+// "Segment": for every node of a directed acyclic graph, the number of edges of the longest chain
+// that starts at it or below it, a chain being a downward path whose inner nodes have exactly one
+// outgoing edge; a leaf has 0. Per node two integers are kept: the chain length (one more than
+// its successor's for a node with exactly one outgoing edge, 0 for a leaf or a node with two or
+// more) and the longest segment (the greatest, over its successors c, of chain(c) + 1 and
+// segment(c)). Each node is computed once, after its successors (a post-order walk with an
+// explicit stack), so a graph with exponentially many paths costs no more than its size; every
+// edge gets 0. Time O(n + m); memory O(n + m). No parameters. Refuses a graph with a directed
+// cycle or a loop with "The Graph must be Acyclic" and empties the explanation when it accepts.
+#include <vector>
+
+#include <ombrix/AcyclicTest.h>
+#include <ombrix/DoubleProperty.h>
+#include <ombrix/Graph.h>
+#include <ombrix/PropertyAlgorithm.h>
+
+#include "CompactGraph.h"
+
+using namespace obx;
+
+class SegmentMetric : public DoubleAlgorithm {
+public:
+  explicit SegmentMetric(const PropertyContext &context) : DoubleAlgorithm(context) {}
+  ~SegmentMetric() override {}
+
+  bool check(std::string &errorText) override {
+    if (graph != nullptr && AcyclicTest::isAcyclic(graph)) {
+      errorText = "";
+      return true;
+    }
+    errorText = "The Graph must be Acyclic";
+    return false;
+  }
+
+  bool run() override {
+    if (graph == nullptr || result == nullptr)
+      return false;
+    result->setAllNodeValue(0);
+    result->setAllEdgeValue(0);
+    const CompactGraph g(graph, CompactGraph::Out);
+    std::vector<unsigned> chain(g.nbNodes(), 0), segment(g.nbNodes(), 0);
+    for (unsigned v : g.postOrder()) {
+      unsigned length = 0, longest = 0;
+      for (unsigned i = g.first(v); i < g.first(v + 1); ++i) {
+        const unsigned c = g.neighbour[i];
+        const unsigned k = chain[c] + 1;
+        if (k > length)
+          length = k;
+        const unsigned b = k > segment[c] ? k : segment[c];
+        if (b > longest)
+          longest = b;
+      }
+      chain[v] = g.degree(v) > 1 ? 0 : length;
+      segment[v] = longest;
+    }
+    for (unsigned v = 0; v < g.nbNodes(); ++v)
+      result->setNodeValue(g.nodes[v], segment[v]);
+    return true;
+  }
+};
+
+DOUBLEPLUGINOFGROUP(SegmentMetric, "Segment", "Dravon team", "19/02/2000", "Alpha", "1", "0", "Tree")
