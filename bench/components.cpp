@@ -6,7 +6,6 @@
 // written for every node and edge). Counter "components": the count each one finds.
 #include <benchmark/benchmark.h>
 
-#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,18 +16,14 @@
 
 #include <ombrix/ombrix.h>
 
+#include "SeededGraphs.h"
+
 using namespace obx;
 
 namespace {
 
-std::vector<std::pair<int, int>> randomEdges(int n) {
-  std::mt19937 random(4242u + static_cast<unsigned>(n));
-  std::uniform_int_distribution<int> end(0, n - 1);
-  std::vector<std::pair<int, int>> edges(static_cast<size_t>(n));
-  for (auto &e : edges)
-    e = {end(random), end(random)};
-  return edges;
-}
+/// n edges between uniformly drawn ends.
+bench::EdgeList randomEdges(int n) { return bench::randomEdges(n, static_cast<size_t>(n), 4242u + static_cast<unsigned>(n)); }
 
 void BM_Ombrix(benchmark::State &state) {
   const int n = static_cast<int>(state.range(0));

@@ -7,12 +7,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <random>
 #include <vector>
 
 #include <igraph.h>
 
 #include <ombrix/ombrix.h>
+
+#include "SeededGraphs.h"
 
 using namespace obx;
 
@@ -22,22 +23,7 @@ enum Family { RANDOM_TREE = 0, CATERPILLAR = 1 };
 
 // parent[i] < i for every node but the root (node 0); children in ascending order.
 std::vector<int> makeTree(Family family, int n) {
-  std::vector<int> parent(n, -1);
-  if (family == RANDOM_TREE) {
-    std::mt19937 random(12345u + n);
-    for (int i = 1; i < n; ++i)
-      parent[i] = std::uniform_int_distribution<int>(0, i - 1)(random);
-    return parent;
-  }
-  int spine = 0;
-  for (int i = 1; i + 1 < n; i += 2) {
-    parent[i] = spine; // the leaf
-    parent[i + 1] = spine;
-    spine = i + 1;
-  }
-  if (n > 1 && parent[n - 1] == -1)
-    parent[n - 1] = spine;
-  return parent;
+  return family == RANDOM_TREE ? bench::randomTreeParents(n, 12345u + n) : bench::caterpillarParents(n);
 }
 
 void BM_RTExtended(benchmark::State &state) {
