@@ -5,7 +5,8 @@
 //   then the same longest-path or leaf-count sweep over an igraph_adjlist written here.
 // - "SpanningDag" on random digraphs beside igraph_feedback_arc_set with IGRAPH_FAS_APPROX_EADES
 //   (a linear-time set of edges whose removal leaves a DAG).
-// - "Node", "TreeArityMax", "Segment", "Path Length": no igraph peer; counter "per element" (the time per node and edge, in ns)
+// - "Node", "TreeArityMax", "Segment", "Path Length": no igraph peer; counter "per element" (the time per node and
+// edge, in ns)
 //   (time over n + m) shows the growth.
 #include <benchmark/benchmark.h>
 
@@ -34,16 +35,17 @@ const bench::EdgeList &edgesOf(Family family, int n) {
   auto found = cache.find(key);
   if (found == cache.end()) {
     const size_t m = 3 * static_cast<size_t>(n);
-    found = cache.emplace(key, family == DAG ? bench::randomDagEdges(n, m, 777u + n) : bench::randomEdges(n, m, 999u + n)).first;
+    found =
+        cache.emplace(key, family == DAG ? bench::randomDagEdges(n, m, 777u + n) : bench::randomEdges(n, m, 999u + n))
+            .first;
   }
   return found->second;
 }
 
 /// Time per node and edge, in nanoseconds.
 void perElement(benchmark::State &state, int n, size_t m) {
-  state.counters["per element"] = benchmark::Counter(static_cast<double>(n + m) * 1e-9,
-                                                        benchmark::Counter::kIsIterationInvariantRate |
-                                                            benchmark::Counter::kInvert);
+  state.counters["per element"] = benchmark::Counter(
+      static_cast<double>(n + m) * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 template <class Property> void runOurs(benchmark::State &state, const char *algorithm, Family family) {

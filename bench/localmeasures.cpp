@@ -184,8 +184,8 @@ struct SortedStrength {
       return 0;
     const double numerator = between(W, W) * 0.5 + ((between(U, W) + between(V, W)) + between(U, V)) + W.size();
     const uint64_t a = U.size(), b = V.size(), c = W.size();
-    const double denominator =
-        static_cast<double>(c * (a + b) + a * b) + 0.5 * static_cast<double>(c == 0 ? 0 : c * (c - 1)) + static_cast<double>(a + b + c);
+    const double denominator = static_cast<double>(c * (a + b) + a * b) +
+                               0.5 * static_cast<double>(c == 0 ? 0 : c * (c - 1)) + static_cast<double>(a + b + c);
     return denominator > 0.00001 ? numerator / denominator : 0;
   }
 };
@@ -226,9 +226,11 @@ template <bool RANDOM_VALUES> void writeLoop(benchmark::State &state) {
   for (auto _ : state) {
     DoubleProperty result(f.graph.get());
     node v;
-    forEach(v, f.graph->getAllNodes()) result.setNodeValue(v, RANDOM_VALUES ? static_cast<float>(randomDraw()) / 32767.f : v.id);
+    forEach(v, f.graph->getAllNodes())
+        result.setNodeValue(v, RANDOM_VALUES ? static_cast<float>(randomDraw()) / 32767.f : v.id);
     edge e;
-    forEach(e, f.graph->getAllEdges()) result.setEdgeValue(e, RANDOM_VALUES ? static_cast<float>(randomDraw()) / 32767.f : e.id);
+    forEach(e, f.graph->getAllEdges())
+        result.setEdgeValue(e, RANDOM_VALUES ? static_cast<float>(randomDraw()) / 32767.f : e.id);
     state.PauseTiming();
     mean = meanOfNodes(result, f.nodes);
     state.ResumeTiming();
@@ -241,7 +243,8 @@ void BM_Random_Loop(benchmark::State &state) { writeLoop<true>(state); }
 
 } // namespace
 
-#define SIZES ArgsProduct({{RANDOM, PREFERENTIAL}, {10000, 100000}})->ArgNames({"family", "n"})->Unit(benchmark::kMillisecond)
+#define SIZES                                                                                                          \
+  ArgsProduct({{RANDOM, PREFERENTIAL}, {10000, 100000}})->ArgNames({"family", "n"})->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_Degree)->SIZES;
 BENCHMARK(BM_Degree_Igraph)->SIZES;
 BENCHMARK(BM_Cluster)->SIZES;

@@ -27,8 +27,9 @@ public:
     if (kind <= 2) {
       node n;
       forEach(n, graph->getAllNodes()) {
-        const unsigned int degree =
-            kind == 0 ? graph->inOutDegree(n) : kind == 1 ? graph->inDegree(n) : graph->outDegree(n);
+        const unsigned int degree = kind == 0   ? graph->inOutDegree(n)
+                                    : kind == 1 ? graph->inDegree(n)
+                                                : graph->outDegree(n);
         result->setNodeValue(n, degree);
       }
     }

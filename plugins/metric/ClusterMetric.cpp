@@ -22,9 +22,9 @@ using namespace obx;
 class ClusterMetric : public DoubleAlgorithm {
 public:
   explicit ClusterMetric(const PropertyContext &context) : DoubleAlgorithm(context) {
-    declare<unsigned int>("depth", "1",
-                          ParameterHelp("int", "This parameter defines the maximal depth of a computed cluster.")
-                              .values("[1 , |G|]"));
+    declare<unsigned int>(
+        "depth", "1",
+        ParameterHelp("int", "This parameter defines the maximal depth of a computed cluster.").values("[1 , |G|]"));
   }
   ~ClusterMetric() override {}
 

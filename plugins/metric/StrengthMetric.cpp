@@ -137,13 +137,13 @@ private:
     setW.clear();
     for (unsigned x : touched)
       (mark[x] == IN_U ? setU : mark[x] == IN_V ? setV : setW).push_back(x);
-    const double numerator = e(setW, IN_W) + ((e(setU, IN_U, setW, IN_W) + e(setV, IN_V, setW, IN_W)) +
-                                              e(setU, IN_U, setV, IN_V)) +
+    const double numerator = e(setW, IN_W) +
+                             ((e(setU, IN_U, setW, IN_W) + e(setV, IN_V, setW, IN_W)) + e(setU, IN_U, setV, IN_V)) +
                              static_cast<double>(setW.size());
     // 64-bit products: degrees of 65,536 and more would wrap 32 bits.
     const uint64_t u = setU.size(), v = setV.size(), w = setW.size();
-    const double denominator = static_cast<double>(w * (u + v) + u * v) + 0.5 * static_cast<double>(w == 0 ? 0 : w * (w - 1)) +
-                               static_cast<double>(w + u + v);
+    const double denominator = static_cast<double>(w * (u + v) + u * v) +
+                               0.5 * static_cast<double>(w == 0 ? 0 : w * (w - 1)) + static_cast<double>(w + u + v);
     return denominator > 0.00001 ? numerator / denominator : 0;
   }
 

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "PluginTestGraphs.h"
+#include <ombrix/ombrix.h>
+
+#include "TinyGraphs.h"
 
 using namespace obx;
 
@@ -57,8 +59,20 @@ TEST_P(DagCases, NodeValuesAndEdgesAtZero) {
 INSTANTIATE_TEST_SUITE_P(
     Table, DagCases,
     ::testing::Values(
-        DagCase{"Empty", 0, {}, {{"Leaf", {}}, {"Depth", {}}, {"Node", {}}, {"TreeArityMax", {}}, {"Segment", {}}, {"Path Length", {}}}},
-        DagCase{"OneNode", 1, {}, {{"Leaf", {1}}, {"Depth", {0}}, {"Node", {1}}, {"TreeArityMax", {0}}, {"Segment", {0}}, {"Path Length", {0}}}},
+        DagCase{
+            "Empty",
+            0,
+            {},
+            {{"Leaf", {}}, {"Depth", {}}, {"Node", {}}, {"TreeArityMax", {}}, {"Segment", {}}, {"Path Length", {}}}},
+        DagCase{"OneNode",
+                1,
+                {},
+                {{"Leaf", {1}},
+                 {"Depth", {0}},
+                 {"Node", {1}},
+                 {"TreeArityMax", {0}},
+                 {"Segment", {0}},
+                 {"Path Length", {0}}}},
         DagCase{"Path",
                 3,
                 {{0, 1}, {1, 2}},
@@ -123,12 +137,10 @@ TEST(AcyclicMeasures, RefuseCyclesWithTheirOwnTextAndTreatTheExplanationOnAccept
     const char *measure, *refusal;
     bool emptiesOnAcceptance;
   };
-  const Texts texts[] = {{"Leaf", "The Graph must be a Acyclic", false},
-                         {"Depth", "The Graph must be acyclic", false},
-                         {"Node", "The Graph must be acyclic", true},
-                         {"TreeArityMax", "The Graph must be Acyclic", true},
-                         {"Segment", "The Graph must be Acyclic", true},
-                         {"Path Length", "The Graph must be acyclic", false}};
+  const Texts texts[] = {
+      {"Leaf", "The Graph must be a Acyclic", false}, {"Depth", "The Graph must be acyclic", false},
+      {"Node", "The Graph must be acyclic", true},    {"TreeArityMax", "The Graph must be Acyclic", true},
+      {"Segment", "The Graph must be Acyclic", true}, {"Path Length", "The Graph must be acyclic", false}};
   const std::vector<std::vector<std::pair<unsigned, unsigned>>> cyclic = {
       {{0, 1}, {1, 2}, {2, 0}}, // a directed cycle
       {{0, 1}, {2, 2}},         // a loop
@@ -255,8 +267,11 @@ TEST(AcyclicMeasures, LongPathsNeedNoStackDepth) {
     // Per measure: the value of the first node and of the middle one.
     std::map<std::string, std::pair<double, double>> expected = {{"Path Length", {n - 1, n - 1 - middle}}};
     if (n < 1000000u)
-      expected = {{"Leaf", {1, 1}},         {"Depth", {n - 1, n - 1 - middle}},   {"Node", {n, n - middle}},
-                  {"TreeArityMax", {1, 1}}, {"Segment", {n - 1, n - 1 - middle}}};
+      expected = {{"Leaf", {1, 1}},
+                  {"Depth", {n - 1, n - 1 - middle}},
+                  {"Node", {n, n - middle}},
+                  {"TreeArityMax", {1, 1}},
+                  {"Segment", {n - 1, n - 1 - middle}}};
     DoubleProperty result(t.graph.get());
     for (const auto &m : expected) {
       ASSERT_TRUE(t.graph->computeProperty(m.first, &result, msg)) << m.first;
@@ -300,9 +315,9 @@ TEST(AcyclicMeasures, RegisteredWithTheirMetadata) {
   struct Row {
     const char *name, *group, *date, *release;
   };
-  const Row rows[] = {{"Leaf", "Tree", "20/12/1999", "1"},         {"Depth", "Tree", "15/02/2001", "2"},
-                      {"Node", "Tree", "20/12/1999", "1"},         {"TreeArityMax", "Tree", "20/12/1999", "1"},
-                      {"Segment", "Tree", "19/02/2000", "1"},      {"Path Length", "Tree", "15/02/2001", "2"}};
+  const Row rows[] = {{"Leaf", "Tree", "20/12/1999", "1"},    {"Depth", "Tree", "15/02/2001", "2"},
+                      {"Node", "Tree", "20/12/1999", "1"},    {"TreeArityMax", "Tree", "20/12/1999", "1"},
+                      {"Segment", "Tree", "19/02/2000", "1"}, {"Path Length", "Tree", "15/02/2001", "2"}};
   for (const Row &r : rows) {
     auto it = DoubleProperty::factory->factoryByName.find(r.name);
     ASSERT_NE(it, DoubleProperty::factory->factoryByName.end()) << r.name;

@@ -12,9 +12,9 @@
 #include <boost/graph/adjacency_list.hpp>
 #include <boost/graph/clustering_coefficient.hpp>
 
-#include <ombrix/Reflect.h>
+#include <ombrix/ombrix.h>
 
-#include "PluginTestGraphs.h"
+#include "TinyGraphs.h"
 
 using namespace obx;
 
@@ -92,7 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The "depth" entry on a path a-b-c-d.
         ClusterCase{"NoEntryIsDepthOne", 4, PATH4, {}, {0, 0, 0, 0}, {0, 0, 0}},
         ClusterCase{"IntDepthTwo", 4, PATH4, depthEntry(2), {1, THIRD, THIRD, 1}, {LIKE_THIRD_ONE, 1, LIKE_THIRD_ONE}},
-        ClusterCase{"UnsignedDepthTwo", 4, PATH4, unsignedDepth(2), {1, THIRD, THIRD, 1}, {LIKE_THIRD_ONE, 1, LIKE_THIRD_ONE}},
+        ClusterCase{
+            "UnsignedDepthTwo", 4, PATH4, unsignedDepth(2), {1, THIRD, THIRD, 1}, {LIKE_THIRD_ONE, 1, LIKE_THIRD_ONE}},
         ClusterCase{"NegativeDepthIsTheWholeComponent",
                     4,
                     PATH4,

@@ -7,8 +7,9 @@
 
 #include <ombrix/Random.h>
 #include <ombrix/StringCollection.h>
+#include <ombrix/ombrix.h>
 
-#include "PluginTestGraphs.h"
+#include "TinyGraphs.h"
 
 using namespace obx;
 
@@ -24,8 +25,11 @@ TEST(DegreeMetric, EachKindOfDegree) {
     std::vector<double> expected; // nodes 0 and 4; -5 where no value is written
   };
   const Row rows[] = {
-      {"no set: InOut", false, 0, {5, 0}}, {"InOut", true, 0, {5, 0}},     {"In", true, 1, {3, 0}},
-      {"Out", true, 2, {2, 0}},            {"fourth choice", true, 3, {-5, -5}},
+      {"no set: InOut", false, 0, {5, 0}},
+      {"InOut", true, 0, {5, 0}},
+      {"In", true, 1, {3, 0}},
+      {"Out", true, 2, {2, 0}},
+      {"fourth choice", true, 3, {-5, -5}},
   };
   for (const Row &r : rows) {
     DoubleProperty result(t.graph.get());

@@ -9,8 +9,9 @@
 #include <vector>
 
 #include <ombrix/AcyclicTest.h>
+#include <ombrix/ombrix.h>
 
-#include "PluginTestGraphs.h"
+#include "TinyGraphs.h"
 
 using namespace obx;
 

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "PluginTestGraphs.h"
+#include <ombrix/ombrix.h>
+
+#include "TinyGraphs.h"
 
 using namespace obx;
 
@@ -50,11 +52,11 @@ const double THIRD = 1.0 / 3;
 INSTANTIATE_TEST_SUITE_P(
     Table, StrengthCases,
     ::testing::Values(
-        StrengthCase{"NoEdges", 2, {}, {}, {0, 0}},
-        StrengthCase{"Path", 3, {{0, 1}, {1, 2}}, {0, 0}, {0, 0, 0}},
+        StrengthCase{"NoEdges", 2, {}, {}, {0, 0}}, StrengthCase{"Path", 3, {{0, 1}, {1, 2}}, {0, 0}, {0, 0, 0}},
         StrengthCase{"Triangle", 3, {{0, 1}, {1, 2}, {2, 0}}, {1, 1, 1}, {1, 1, 1}},
         StrengthCase{"K4", 4, {{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 3}}, {1, 1, 1, 1, 1, 1}, {1, 1, 1, 1}},
-        StrengthCase{"Cycle4", 4, {{0, 1}, {1, 2}, {2, 3}, {3, 0}}, {THIRD, THIRD, THIRD, THIRD}, {THIRD, THIRD, THIRD, THIRD}},
+        StrengthCase{
+            "Cycle4", 4, {{0, 1}, {1, 2}, {2, 3}, {3, 0}}, {THIRD, THIRD, THIRD, THIRD}, {THIRD, THIRD, THIRD, THIRD}},
         // A doubled edge a-b of a 4-cycle a-b-c-d: both copies equal, b never a neighbour of a
         // for either; the opposite edge c-d sees both copies between its other ends (2/3).
         StrengthCase{"Cycle4WithADoubledEdge",
