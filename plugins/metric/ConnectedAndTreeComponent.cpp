@@ -37,8 +37,10 @@ public:
   bool run() override {
     if (graph == nullptr || result == nullptr)
       return false;
+    // The clone holds what the graph holds, so the peeling reads the graph (a root answers its
+    // neighbours without filtering them by membership).
+    const std::set<node> treeSet = peel(graph);
     Graph *clone = newCloneSubGraph(graph, "unnamed");
-    const std::set<node> treeSet = peel(clone);
     for (node n : treeSet)
       clone->delNode(n);
     std::string errorText;
