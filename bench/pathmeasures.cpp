@@ -1,0 +1,194 @@
+// The path measures beside igraph on the same seeded graphs. Building the graphs is not timed;
+// our side is the whole computeProperty call into a fresh double property.
+// Graphs: "random" (n nodes, 3n edges between uniform ends, no loops) and "pa" (preferential
+// attachment: each new node sends 3 edges to ends drawn in proportion to their degree), n = 10^3
+// and 10^4, undirected on igraph's side.
+// - "Betweenness Centrality" beside igraph_betweenness (undirected). Ours counts ordered pairs,
+//   so it is twice igraph's value: counter "twice" is 1 when node 0 agrees.
+// - "Eccentricity" beside igraph_eccentricity (IGRAPH_ALL); with "all paths" beside
+//   igraph_closeness (IGRAPH_ALL), the same breadth-first search per node.
+// - "Strahler", no peer: one search forest on random digraphs (2n edges) of 10^4 to 10^6 nodes,
+//   counter "per_element" = time per node and edge; one search per node ("All nodes") at 10^3,
+//   3 10^3 and 10^4 nodes, counter "per_node_size" = time per node x (nodes + edges).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <igraph.h>
+
+#include <ombrix/ombrix.h>
+
+using namespace obx;
+
+namespace {
+
+typedef std::vector<std::pair<int, int>> EdgeList;
+
+EdgeList randomEdges(int n, int perNode, unsigned seed) {
+  std::mt19937 random(seed + static_cast<unsigned>(n));
+  std::uniform_int_distribution<int> end(0, n - 1);
+  EdgeList edges;
+  while (edges.size() < static_cast<size_t>(perNode) * static_cast<size_t>(n)) {
+    const int a = end(random), b = end(random);
+    if (a != b)
+      edges.emplace_back(a, b);
+  }
+  return edges;
+}
+
+// Preferential attachment: nodes 0..3 form a small cycle, then each new node draws 3 ends from
+// the list of every edge end so far (so in proportion to degree).
+EdgeList preferentialEdges(int n) {
+  std::mt19937 random(777u + static_cast<unsigned>(n));
+  EdgeList edges = {{0, 1}, {1, 2}, {2, 3}, {3, 0}};
+  std::vector<int> ends = {0, 1, 1, 2, 2, 3, 3, 0};
+  for (int v = 4; v < n; ++v)
+    for (int k = 0; k < 3; ++k) {
+      const int u = ends[std::uniform_int_distribution<size_t>(0, ends.size() - 1)(random)];
+      edges.emplace_back(v, u);
+      ends.push_back(v);
+      ends.push_back(u);
+    }
+  return edges;
+}
+
+EdgeList graphEdges(int kind, int n) { return kind == 0 ? randomEdges(n, 3, 55) : preferentialEdges(n); }
+
+Graph *ombrixGraph(int n, const EdgeList &edges) {
+  Graph *graph = newGraph();
+  std::vector<node> nodes;
+  nodes.reserve(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i)
+    nodes.push_back(graph->addNode());
+  for (const auto &e : edges)
+    graph->addEdge(nodes[static_cast<size_t>(e.first)], nodes[static_cast<size_t>(e.second)]);
+  return graph;
+}
+
+void igraphGraph(igraph_t *graph, int n, const EdgeList &edges) {
+  igraph_vector_int_t ends;
+  igraph_vector_int_init(&ends, static_cast<igraph_integer_t>(2 * edges.size()));
+  for (size_t i = 0; i < edges.size(); ++i) {
+    VECTOR(ends)[2 * i] = edges[i].first;
+    VECTOR(ends)[2 * i + 1] = edges[i].second;
+  }
+  igraph_create(graph, &ends, n, IGRAPH_UNDIRECTED);
+  igraph_vector_int_destroy(&ends);
+}
+
+// Runs a measure; answers node 0's value of the last run.
+double runOmbrix(benchmark::State &state, Graph *graph, const char *measure, DataSet *set = nullptr) {
+  double first = 0;
+  for (auto _ : state) {
+    DoubleProperty result(graph);
+    std::string msg;
+    graph->computeProperty(measure, &result, msg, nullptr, set);
+    state.PauseTiming();
+    first = result.getNodeValue(node(0));
+    state.ResumeTiming();
+  }
+  return first;
+}
+
+void BM_Betweenness_Ombrix(benchmark::State &state) {
+  const int kind = static_cast<int>(state.range(0)), n = static_cast<int>(state.range(1));
+  const EdgeList edges = graphEdges(kind, n);
+  Graph *graph = ombrixGraph(n, edges);
+  const double ours = runOmbrix(state, graph, "Betweenness Centrality");
+  delete graph;
+  igraph_t peer;
+  igraphGraph(&peer, n, edges);
+  igraph_vector_t values;
+  igraph_vector_init(&values, 0);
+  igraph_betweenness(&peer, &values, igraph_vss_1(0), false, nullptr);
+  state.counters["twice"] = std::fabs(ours - 2 * VECTOR(values)[0]) <= 1e-6 * (1 + ours) ? 1 : 0;
+  igraph_vector_destroy(&values);
+  igraph_destroy(&peer);
+}
+
+void BM_Betweenness_Igraph(benchmark::State &state) {
+  const int kind = static_cast<int>(state.range(0)), n = static_cast<int>(state.range(1));
+  igraph_t graph;
+  igraphGraph(&graph, n, graphEdges(kind, n));
+  igraph_vector_t values;
+  igraph_vector_init(&values, 0);
+  for (auto _ : state)
+    igraph_betweenness(&graph, &values, igraph_vss_all(), false, nullptr);
+  igraph_vector_destroy(&values);
+  igraph_destroy(&graph);
+}
+
+void BM_Eccentricity_Ombrix(benchmark::State &state) {
+  const int kind = static_cast<int>(state.range(0)), n = static_cast<int>(state.range(1));
+  Graph *graph = ombrixGraph(n, graphEdges(kind, n));
+  runOmbrix(state, graph, "Eccentricity");
+  delete graph;
+}
+
+void BM_Eccentricity_Igraph(benchmark::State &state) {
+  const int kind = static_cast<int>(state.range(0)), n = static_cast<int>(state.range(1));
+  igraph_t graph;
+  igraphGraph(&graph, n, graphEdges(kind, n));
+  igraph_vector_t values;
+  igraph_vector_init(&values, 0);
+  for (auto _ : state)
+    igraph_eccentricity(&graph, &values, igraph_vss_all(), IGRAPH_ALL);
+  igraph_vector_destroy(&values);
+  igraph_destroy(&graph);
+}
+
+void BM_EccentricityAllPaths_Ombrix(benchmark::State &state) {
+  const int kind = static_cast<int>(state.range(0)), n = static_cast<int>(state.range(1));
+  Graph *graph = ombrixGraph(n, graphEdges(kind, n));
+  DataSet set;
+  set.set("all paths", true);
+  runOmbrix(state, graph, "Eccentricity", &set);
+  delete graph;
+}
+
+void BM_Closeness_Igraph(benchmark::State &state) {
+  const int kind = static_cast<int>(state.range(0)), n = static_cast<int>(state.range(1));
+  igraph_t graph;
+  igraphGraph(&graph, n, graphEdges(kind, n));
+  igraph_vector_t values;
+  igraph_vector_init(&values, 0);
+  for (auto _ : state)
+    igraph_closeness(&graph, &values, nullptr, nullptr, igraph_vss_all(), IGRAPH_ALL, nullptr, false);
+  igraph_vector_destroy(&values);
+  igraph_destroy(&graph);
+}
+
+void strahler(benchmark::State &state, bool allNodes) {
+  const int n = static_cast<int>(state.range(0));
+  const EdgeList edges = randomEdges(n, 2, 99);
+  Graph *graph = ombrixGraph(n, edges);
+  DataSet set;
+  set.set("All nodes", allNodes);
+  runOmbrix(state, graph, "Strahler", &set);
+  const double size = static_cast<double>(n) + static_cast<double>(edges.size());
+  state.counters[allNodes ? "per_node_size" : "per_element"] = benchmark::Counter(
+      allNodes ? n * size : size, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  delete graph;
+}
+
+void BM_Strahler_OneForest(benchmark::State &state) { strahler(state, false); }
+void BM_Strahler_AllNodes(benchmark::State &state) { strahler(state, true); }
+
+} // namespace
+
+// Arguments: graph kind (0 random, 1 preferential attachment), node count.
+#define PATH_GRAPHS ArgsProduct({{0, 1}, {1000, 10000}})->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_Betweenness_Ombrix)->PATH_GRAPHS;
+BENCHMARK(BM_Betweenness_Igraph)->PATH_GRAPHS;
+BENCHMARK(BM_Eccentricity_Ombrix)->PATH_GRAPHS;
+BENCHMARK(BM_Eccentricity_Igraph)->PATH_GRAPHS;
+BENCHMARK(BM_EccentricityAllPaths_Ombrix)->PATH_GRAPHS;
+BENCHMARK(BM_Closeness_Igraph)->PATH_GRAPHS;
+BENCHMARK(BM_Strahler_OneForest)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Strahler_AllNodes)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
