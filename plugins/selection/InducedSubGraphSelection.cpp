@@ -1,0 +1,57 @@
+// "Induced sub-graph": selects the nodes of a set and every edge whose two ends belong to it
+// (a loop on a node of the set included). The set is copied before the result is cleared, so the
+// plug-in may extend the selection it writes into (its natural use: "viewSelection" into
+// "viewSelection"). Time O(n + m); memory O(n).
+//
+// Parameter: "Nodes" (selection, default the graph's "viewSelection", made on the graph when
+// absent). Accepts every graph.
+#include <vector>
+
+#include <ombrix/BooleanProperty.h>
+#include <ombrix/ForEach.h>
+#include <ombrix/Graph.h>
+#include <ombrix/PropertyAlgorithm.h>
+
+#include "NodeIndex.h"
+
+using namespace obx;
+
+class InducedSubGraphSelection : public BooleanAlgorithm {
+public:
+  explicit InducedSubGraphSelection(const PropertyContext &context) : BooleanAlgorithm(context) {
+    declare<BooleanProperty>("Nodes", "viewSelection",
+                             ParameterHelp("Selection", "This selection defines the originally set of nodes used to "
+                                                        "extend the current selection to the induced sub-graph.")
+                                 .withoutDefaultRow());
+  }
+  ~InducedSubGraphSelection() override {}
+
+  bool run() override {
+    if (graph == nullptr || result == nullptr)
+      return false;
+    BooleanProperty *nodes = parameter<BooleanProperty *>(dataSet, "Nodes", graph);
+    const NodeIndex index(graph);
+    const unsigned int count = index.size();
+    std::vector<char> inSet(count, 0);
+    if (nodes != nullptr)
+      for (unsigned int i = 0; i < count; ++i)
+        inSet[i] = nodes->getNodeValue(index[i]) ? 1 : 0;
+
+    result->setAllNodeValue(false);
+    result->setAllEdgeValue(false);
+    for (unsigned int i = 0; i < count; ++i) {
+      if (!inSet[i])
+        continue;
+      const node n = index[i];
+      result->setNodeValue(n, true);
+      edge e;
+      forEach(e, graph->getOutgoingEdges(n)) {
+        if (inSet[index(graph->getEdgeTarget(e))])
+          result->setEdgeValue(e, true);
+      }
+    }
+    return true;
+  }
+};
+
+BOOLEANPLUGIN(InducedSubGraphSelection, "Induced sub-graph", "Dravon team", "08/08/2001", "Alpha", "1", "0")

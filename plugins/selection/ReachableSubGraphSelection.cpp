@@ -1,0 +1,108 @@
+// "ReachableSubGraph": selects the nodes within "distance" edges of a starting node, walking
+// along edge directions ("direction" 0), against them (1) or both ways (any other value), and
+// then every edge whose two ends are selected (loops and edges against the walk included).
+//
+// The selection is the union of the balls around the starting nodes, so one breadth-first search
+// from all of them at once, stopped at the distance, gives it. The starting nodes are copied
+// before the result is cleared, so the plug-in may start from the selection it writes into
+// (its natural use: "viewSelection" into "viewSelection").
+// Time O(n + m) at most; memory O(n).
+//
+// Parameters: "direction" (int, default 0); "startingnodes" (selection, default the graph's
+// "viewSelection", made on the graph when absent; an entry holding no property selects nothing);
+// "distance" (int, default 5; a negative distance means no limit). Accepts every graph.
+#include <vector>
+
+#include <ombrix/BooleanProperty.h>
+#include <ombrix/ForEach.h>
+#include <ombrix/Graph.h>
+#include <ombrix/PropertyAlgorithm.h>
+
+#include "NodeIndex.h"
+
+using namespace obx;
+
+class ReachableSubGraphSelection : public BooleanAlgorithm {
+public:
+  explicit ReachableSubGraphSelection(const PropertyContext &context) : BooleanAlgorithm(context) {
+    declare<int>("direction", "0",
+                 ParameterHelp("int", "This parameter defines the navigation direction. Following values are corrects "
+                                      ":<ul><li>0: follow ouput edges (directed);</li><li>1: follow input edges "
+                                      "(reverse-directed);</li><li>2: all edges (undirected).</li></ul>")
+                     .values("{0,1,2}"));
+    declare<BooleanProperty>(
+        "startingnodes", "viewSelection",
+        ParameterHelp("Selection", "This parameter defines the starting set of nodes used to walk in the graph.")
+            .defaultRowText("\"viewSelection\""));
+    // The help has always said 10 while the plug-in starts from 5.
+    declare<int>("distance", "5",
+                 ParameterHelp("int", "This parameter defines the maximal distance of reachable nodes.")
+                     .values("[0,1000000]")
+                     .defaultRowText("10"));
+  }
+  ~ReachableSubGraphSelection() override {}
+
+  bool run() override {
+    if (graph == nullptr || result == nullptr)
+      return false;
+    const int distance = parameter<int>(dataSet, "distance");
+    const int direction = parameter<int>(dataSet, "direction");
+    BooleanProperty *start = nullptr;
+    const bool noStartingProperty = dataSet != nullptr && dataSet->get("startingnodes", start) && start == nullptr;
+    if (!noStartingProperty)
+      start = parameter<BooleanProperty *>(dataSet, "startingnodes", graph);
+
+    const NodeIndex index(graph);
+    const unsigned int count = index.size();
+    std::vector<char> selected(count, 0);
+    std::vector<unsigned int> queue;
+    if (start != nullptr) {
+      for (unsigned int i = 0; i < count; ++i)
+        if (start->getNodeValue(index[i])) {
+          selected[i] = 1;
+          queue.push_back(i);
+        }
+    }
+    result->setAllEdgeValue(false);
+    result->setAllNodeValue(false);
+
+    // Breadth-first search from every starting node at once, one distance layer at a time.
+    const unsigned int limit = static_cast<unsigned int>(distance);
+    size_t head = 0;
+    unsigned int depth = 0;
+    auto visit = [&](node m) {
+      const unsigned int i = index(m);
+      if (!selected[i]) {
+        selected[i] = 1;
+        queue.push_back(i);
+      }
+    };
+    while (head < queue.size() && depth < limit) {
+      const size_t layerEnd = queue.size();
+      for (; head < layerEnd; ++head) {
+        const node u = index[queue[head]];
+        node m;
+        if (direction == 0) {
+          forEach(m, graph->getOutNeighbours(u)) visit(m);
+        } else if (direction == 1) {
+          forEach(m, graph->getInNeighbours(u)) visit(m);
+        } else {
+          forEach(m, graph->getAllNeighbours(u)) visit(m);
+        }
+      }
+      ++depth;
+    }
+
+    for (unsigned int i = 0; i < count; ++i)
+      if (selected[i])
+        result->setNodeValue(index[i], true);
+    edge e;
+    forEach(e, graph->getAllEdges()) {
+      if (selected[index(graph->getEdgeSource(e))] && selected[index(graph->getEdgeTarget(e))])
+        result->setEdgeValue(e, true);
+    }
+    return true;
+  }
+};
+
+BOOLEANPLUGIN(ReachableSubGraphSelection, "ReachableSubGraph", "Dravon team", "01/12/1999", "Alpha", "1", "0")

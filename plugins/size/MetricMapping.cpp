@@ -1,0 +1,154 @@
+// "Metric Mapping" (size kind): maps a measure linearly onto [min size, max size], either for the
+// nodes or for the edges: s = min size + (max size - min size) (v - minimum) / (maximum - minimum),
+// the minimum and maximum taken over the graph's nodes (edges). For nodes each dimension whose flag
+// is set gets s and the others keep the input size; for edges width and height get s and depth
+// keeps the input's. The elements of the other kind get their input sizes unchanged. With the
+// mapping type false the measure is first replaced by its uniform quantification into 300 classes
+// (on a copy). Each element's input is read before its result is written, so "input" may be the
+// result itself. A measure whose minimum equals its maximum, and a value that is not a finite
+// number, give min size. Time O(n + m), O((n + m) log(n + m)) when quantified.
+//
+// Parameters (presets set by check, then the set's entries): "property" (the graph's
+// "viewMetric"), "input" (the graph's "viewSize"), "width", "height", "depth" (true), "min size"
+// (1), "max size" (10), "type" (true: linear, false: quantified), "node/edge" (true: nodes, false:
+// edges). Refuses min size >= max size with "max size must be greater than min size".
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include <ombrix/DoubleProperty.h>
+#include <ombrix/ForEach.h>
+#include <ombrix/Graph.h>
+#include <ombrix/PropertyAlgorithm.h>
+#include <ombrix/SizeProperty.h>
+
+using namespace obx;
+
+namespace {
+const char *rangeErrorMsg = "max size must be greater than min size";
+const unsigned int quantificationClasses = 300;
+const char *dimensionHelp = "This value defines if this parameter will be computed or taken from the input sizes";
+const char *typeHelp = "This value defines the type of mapping. Following values are valid :<ul><li>true : linear "
+                       "mapping</li><li>false: uniform quantification</li></ul>";
+const char *nodeEdgeHelp = "If true the plug-in will compute node sizes else it will compute edge sizes :<ul><li>true "
+                           ": node size</li><li>false: edge size</li></ul>";
+} // namespace
+
+class MetricMapping : public SizeAlgorithm {
+public:
+  explicit MetricMapping(const PropertyContext &context) : SizeAlgorithm(context) {
+    declare<DoubleProperty>("property", nullptr,
+                            ParameterHelp("DoubleProperty", "This metric is used to affect scalar values to graph items."));
+    declare<SizeProperty>(
+        "input", nullptr,
+        ParameterHelp("SizeProperty",
+                      "This sizes is used to affect values to unselected dimensions (width, height, depth)."));
+    declare<bool>("width", "true", ParameterHelp("Boolean", dimensionHelp).values("true/false"));
+    declare<bool>("height", "true", ParameterHelp("Boolean", dimensionHelp).values("true/false"));
+    declare<bool>("depth", "true", ParameterHelp("Boolean", dimensionHelp).values("true/false"));
+    addParameter<double>("min size", "", "1");
+    addParameter<double>("max size", "", "10");
+    declare<bool>("type", "true", ParameterHelp("Boolean", typeHelp).values("true / false"));
+    declare<bool>("node/edge", "true", ParameterHelp("Boolean", nodeEdgeHelp).values("true / false"));
+  }
+  ~MetricMapping() override {}
+
+  bool check(std::string &errorText) override {
+    if (graph == nullptr)
+      return false;
+    // The measure and the input sizes have no declared default: their presets are the graph's own.
+    metric = hasEntry<DoubleProperty *>(dataSet, "property") ? parameter<DoubleProperty *>(dataSet, "property")
+                                                               : propertyOfGraph<DoubleProperty>("viewMetric");
+    input = hasEntry<SizeProperty *>(dataSet, "input") ? parameter<SizeProperty *>(dataSet, "input")
+                                                         : propertyOfGraph<SizeProperty>("viewSize");
+    width = parameter<bool>(dataSet, "width");
+    height = parameter<bool>(dataSet, "height");
+    depth = parameter<bool>(dataSet, "depth");
+    minSize = parameter<double>(dataSet, "min size");
+    maxSize = parameter<double>(dataSet, "max size");
+    linear = parameter<bool>(dataSet, "type");
+    nodes = parameter<bool>(dataSet, "node/edge");
+    if (metric == nullptr) {
+      errorText = "The graph's \"viewMetric\" is not a DoubleProperty";
+      return false;
+    }
+    if (input == nullptr) {
+      errorText = "The graph's \"viewSize\" is not a SizeProperty";
+      return false;
+    }
+    if (!(minSize < maxSize)) {
+      errorText = rangeErrorMsg;
+      return false;
+    }
+    return true;
+  }
+
+  bool run() override {
+    if (graph == nullptr || result == nullptr || metric == nullptr || input == nullptr)
+      return false;
+    std::unique_ptr<DoubleProperty> quantified;
+    DoubleProperty *measure = metric;
+    if (!linear) {
+      quantified.reset(new DoubleProperty(graph));
+      *quantified = *metric;
+      quantified->uniformQuantification(quantificationClasses);
+      measure = quantified.get();
+    }
+    if (nodes) {
+      range = measure->getNodeMax(graph) - measure->getNodeMin(graph);
+      shift = measure->getNodeMin(graph);
+      node n;
+      forEach(n, graph->getAllNodes()) {
+        Size size = input->getNodeValue(n);
+        const float s = mapped(measure->getNodeValue(n));
+        if (width)
+          size.setW(s);
+        if (height)
+          size.setH(s);
+        if (depth)
+          size.setD(s);
+        result->setNodeValue(n, size);
+      }
+      edge e;
+      forEach(e, graph->getAllEdges()) result->setEdgeValue(e, input->getEdgeValue(e));
+    } else {
+      range = measure->getEdgeMax(graph) - measure->getEdgeMin(graph);
+      shift = measure->getEdgeMin(graph);
+      edge e;
+      forEach(e, graph->getAllEdges()) {
+        Size size = input->getEdgeValue(e);
+        const float s = mapped(measure->getEdgeValue(e));
+        size.setW(s);
+        size.setH(s);
+        result->setEdgeValue(e, size);
+      }
+      node n;
+      forEach(n, graph->getAllNodes()) result->setNodeValue(n, input->getNodeValue(n));
+    }
+    return true;
+  }
+
+private:
+  template <class Property> Property *propertyOfGraph(const std::string &name) {
+    if (graph->hasProperty(name) && dynamic_cast<Property *>(graph->getProperty(name)) == nullptr)
+      return nullptr;
+    return graph->getProperty<Property>(name);
+  }
+  /// The size of one measure value; min size for a range of 0 and for what is not a finite number.
+  float mapped(double value) const {
+    if (range == 0)
+      return static_cast<float>(minSize);
+    const double s = minSize + (maxSize - minSize) * (value - shift) / range;
+    return static_cast<float>(std::isfinite(s) ? s : minSize);
+  }
+
+  DoubleProperty *metric = nullptr;
+  SizeProperty *input = nullptr;
+  bool width = true, height = true, depth = true;
+  bool linear = true;
+  double minSize = 1.0, maxSize = 10.0;
+  double range = 0, shift = 0;
+  bool nodes = true;
+};
+
+SIZEPLUGIN(MetricMapping, "Metric Mapping", "Dravon team", "08/08/2003", "0", "1", "0")

@@ -1,0 +1,182 @@
+// The size "Metric Mapping": a measure mapped linearly onto [min size, max size].
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <ombrix/ombrix.h>
+
+#include "TinyGraphs.h"
+
+using namespace obx;
+
+namespace {
+
+/// A graph of nodes with the given "viewMetric" values and edges 0->1, 1->2, ... carrying
+/// 10 times their index; "viewSize" holds (2, 3, 4) on every node and (5, 6, 7) on every edge.
+struct Mapped {
+  TestGraph t;
+  DoubleProperty *metric;
+  SizeProperty *input;
+  explicit Mapped(const std::vector<double> &values) : t(makePath(static_cast<unsigned>(values.size()))) {
+    metric = t.graph->getLocalProperty<DoubleProperty>("viewMetric");
+    for (size_t i = 0; i < values.size(); ++i)
+      metric->setNodeValue(t.nodes[i], values[i]);
+    for (size_t i = 0; i < t.edges.size(); ++i)
+      metric->setEdgeValue(t.edges[i], 10.0 * i);
+    input = t.graph->getLocalProperty<SizeProperty>("viewSize");
+    input->setAllNodeValue(Size(2, 3, 4));
+    input->setAllEdgeValue(Size(5, 6, 7));
+  }
+  bool run(SizeProperty *result, DataSet *set, std::string &msg) {
+    return t.graph->computeProperty("Metric Mapping", result, msg, nullptr, set);
+  }
+};
+
+void expectSize(const Size &s, float w, float h, float d, const std::string &what) {
+  EXPECT_FLOAT_EQ(s.getW(), w) << what;
+  EXPECT_FLOAT_EQ(s.getH(), h) << what;
+  EXPECT_FLOAT_EQ(s.getD(), d) << what;
+}
+
+TEST(MetricMappingSize, NodeValuesSpreadOverTheInterval) {
+  Mapped m({0, 5, 10});
+  SizeProperty result(m.t.graph.get());
+  std::string msg;
+  ASSERT_TRUE(m.run(&result, nullptr, msg));
+  expectSize(result.getNodeValue(m.t.nodes[0]), 1, 1, 1, "min");
+  expectSize(result.getNodeValue(m.t.nodes[1]), 5.5f, 5.5f, 5.5f, "middle");
+  expectSize(result.getNodeValue(m.t.nodes[2]), 10, 10, 10, "max");
+  expectSize(result.getEdgeValue(m.t.edges[0]), 5, 6, 7, "edges keep their input");
+}
+
+TEST(MetricMappingSize, FlagsChooseTheComputedDimensions) {
+  struct Case {
+    const char *name;
+    bool width, height, depth, nodes;
+    Size node1, edge1; // node 1 (value 5) and edge 1 (value 10, the edges' maximum)
+  } cases[] = {
+      {"HeightsOnly", false, true, false, true, Size(2, 5.5f, 4), Size(5, 6, 7)},
+      {"NodesAllFlagsOff", false, false, false, true, Size(2, 3, 4), Size(5, 6, 7)},
+      {"EdgesIgnoreTheFlags", false, false, false, false, Size(2, 3, 4), Size(10, 10, 7)},
+      {"EdgesKeepTheirDepth", true, true, true, false, Size(2, 3, 4), Size(10, 10, 7)},
+  };
+  for (const Case &c : cases) {
+    Mapped m({0, 5, 10});
+    SizeProperty result(m.t.graph.get());
+    DataSet set;
+    set.set("width", c.width);
+    set.set("height", c.height);
+    set.set("depth", c.depth);
+    set.set("node/edge", c.nodes);
+    std::string msg;
+    ASSERT_TRUE(m.run(&result, &set, msg)) << c.name;
+    expectSize(result.getNodeValue(m.t.nodes[1]), c.node1.getW(), c.node1.getH(), c.node1.getD(), c.name);
+    expectSize(result.getEdgeValue(m.t.edges[1]), c.edge1.getW(), c.edge1.getH(), c.edge1.getD(), c.name);
+  }
+  // Edge mode: edge 0 (value 0) gets min size.
+  Mapped m({0, 5, 10});
+  SizeProperty result(m.t.graph.get());
+  DataSet set;
+  set.set("node/edge", false);
+  std::string msg;
+  ASSERT_TRUE(m.run(&result, &set, msg));
+  expectSize(result.getEdgeValue(m.t.edges[0]), 1, 1, 7, "edge at the minimum");
+}
+
+TEST(MetricMappingSize, RefusesAnEmptyInterval) {
+  for (auto bounds : {std::make_pair(5.0, 5.0), std::make_pair(10.0, 1.0)}) {
+    Mapped m({0, 5, 10});
+    SizeProperty result(m.t.graph.get());
+    result.setAllNodeValue(Size(9, 9, 9));
+    DataSet set;
+    set.set("min size", bounds.first);
+    set.set("max size", bounds.second);
+    std::string msg;
+    EXPECT_FALSE(m.run(&result, &set, msg));
+    EXPECT_EQ(msg, "max size must be greater than min size");
+    expectSize(result.getNodeValue(m.t.nodes[2]), 9, 9, 9, "untouched");
+  }
+}
+
+TEST(MetricMappingSize, InputMayBeTheResult) {
+  // "viewSize" into "viewSize", depth not computed: the depths stay, widths and heights change.
+  Mapped m({0, 10});
+  m.input->setNodeValue(m.t.nodes[1], Size(7, 8, 9));
+  DataSet set;
+  set.set("depth", false);
+  set.set("min size", 2.0);
+  set.set("max size", 4.0);
+  std::string msg;
+  ASSERT_TRUE(m.run(m.input, &set, msg));
+  expectSize(m.input->getNodeValue(m.t.nodes[0]), 2, 2, 4, "min");
+  expectSize(m.input->getNodeValue(m.t.nodes[1]), 4, 4, 9, "max");
+  expectSize(m.input->getEdgeValue(m.t.edges[0]), 5, 6, 7, "edge");
+}
+
+TEST(MetricMappingSize, QuantifiedValuesAreSpreadByTheirClasses) {
+  // Linear, 1, 2 and 1000 would give 1, 1.009 and 10; their classes (evenly filled) give 1, 5.5, 10.
+  Mapped m({1, 1000, 2});
+  SizeProperty result(m.t.graph.get());
+  DataSet set;
+  set.set("type", false);
+  std::string msg;
+  ASSERT_TRUE(m.run(&result, &set, msg));
+  EXPECT_FLOAT_EQ(result.getNodeValue(m.t.nodes[0]).getW(), 1);
+  EXPECT_FLOAT_EQ(result.getNodeValue(m.t.nodes[2]).getW(), 5.5f);
+  EXPECT_FLOAT_EQ(result.getNodeValue(m.t.nodes[1]).getW(), 10);
+  // The copy is gone and the measure is untouched.
+  EXPECT_EQ(m.metric->getNodeValue(m.t.nodes[1]), 1000);
+}
+
+TEST(MetricMappingSize, DegenerateMeasuresGiveMinSize) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char *name;
+    std::vector<double> values;
+    std::vector<float> widths;
+  } cases[] = {
+      {"RangeZero", {3, 3, 3}, {1, 1, 1}},
+      {"NotANumber", {0, nan, 10}, {1, 1, 10}},
+      {"Infinite", {0, inf, 10}, {1, 1, 1}},
+  };
+  for (const Case &c : cases) {
+    Mapped m(c.values);
+    SizeProperty result(m.t.graph.get());
+    std::string msg;
+    ASSERT_TRUE(m.run(&result, nullptr, msg)) << c.name;
+    for (size_t i = 0; i < c.values.size(); ++i)
+      EXPECT_FLOAT_EQ(result.getNodeValue(m.t.nodes[i]).getW(), c.widths[i]) << c.name << ", node " << i;
+  }
+}
+
+TEST(MetricMappingSize, PropertiesFromTheSetOrTheGraph) {
+  // Nothing on the graph: "viewMetric" and "viewSize" are made (all 0 and the default size).
+  TestGraph t = makePath(2);
+  SizeProperty result(t.graph.get());
+  std::string msg;
+  ASSERT_TRUE(t.graph->computeProperty("Metric Mapping", &result, msg));
+  EXPECT_TRUE(t.graph->hasLocalProperty("viewMetric"));
+  EXPECT_TRUE(t.graph->hasLocalProperty("viewSize"));
+  EXPECT_FLOAT_EQ(result.getNodeValue(t.nodes[1]).getW(), 1);
+  // Entries naming other properties; null entries count as absent.
+  Mapped m({0, 10});
+  SizeProperty mapped(m.t.graph.get());
+  DoubleProperty other(m.t.graph.get());
+  other.setNodeValue(m.t.nodes[0], 10);
+  SizeProperty otherInput(m.t.graph.get());
+  otherInput.setAllNodeValue(Size(1, 1, 42));
+  DataSet set;
+  set.set("property", &other);
+  set.set("input", &otherInput);
+  set.set("depth", false);
+  ASSERT_TRUE(m.run(&mapped, &set, msg));
+  expectSize(mapped.getNodeValue(m.t.nodes[0]), 10, 10, 42, "other measure, other input");
+  set.set("property", static_cast<DoubleProperty *>(nullptr));
+  set.set("input", static_cast<SizeProperty *>(nullptr));
+  ASSERT_TRUE(m.run(&mapped, &set, msg));
+  expectSize(mapped.getNodeValue(m.t.nodes[0]), 1, 1, 4, "graph's measure and input");
+}
+
+} // namespace
