@@ -344,6 +344,8 @@ void ConstraintOrdering::mainLoop(PluginProgress *progress, int minProgress, int
   // The first face around a queued node that holds the mark, or none.
   auto firstFaceOfQueued = [&](const MutableContainer<bool> &marks) {
     Face found;
+    if (marks.numberOfNonDefaultValues() == 0)
+      return found;
     firstQueued([&](node q) {
       for (Face g : facesAround(q))
         if (marks.get(g.id)) {
@@ -367,7 +369,9 @@ void ConstraintOrdering::mainLoop(PluginProgress *progress, int minProgress, int
       return;
     }
     // Rule 1.
-    node q = firstQueued([&](node x) { return selectableVisitedNodes.get(x.id); });
+    node q;
+    if (selectableVisitedNodes.numberOfNonDefaultValues() > 0)
+      q = firstQueued([&](node x) { return selectableVisitedNodes.get(x.id); });
     if (q.isValid()) {
       selectAndUpdate(q);
       continue;
@@ -394,7 +398,8 @@ void ConstraintOrdering::mainLoop(PluginProgress *progress, int minProgress, int
       F4 = true;
     }
     // Rule 5.
-    q = firstQueued([&](node y) { return selectableNodes.get(y.id); });
+    q = selectableNodes.numberOfNonDefaultValues() > 0 ? firstQueued([&](node y) { return selectableNodes.get(y.id); })
+                                                       : node();
     if (q.isValid()) {
       selectAndUpdate(q);
       continue;

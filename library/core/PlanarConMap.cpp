@@ -1,5 +1,6 @@
 #include <ombrix/PlanarConMap.h>
 
+#include <algorithm>
 #include <set>
 #include <utility>
 
@@ -268,14 +269,25 @@ Iterator<Face> *PlanarConMap::getFacesAdj(const node v) {
   fixEmbedding();
   checkNode(v, "the node");
   std::vector<Face> out;
-  std::set<unsigned> seen;
+  std::set<Face> seen; // used once the list is long; a short list is scanned
   const unsigned start = nodeDart.get(v.id);
   if (start != NONE) {
     unsigned d = start;
     do {
-      const unsigned f = darts.get(d).face;
-      if (seen.insert(f).second)
-        out.push_back(Face(f));
+      const Face f(darts.get(d).face);
+      bool isNew;
+      if (seen.empty()) {
+        isNew = std::find(out.begin(), out.end(), f) == out.end();
+        if (isNew && out.size() >= 32)
+          seen.insert(out.begin(), out.end());
+      } else {
+        isNew = seen.count(f) == 0;
+      }
+      if (isNew) {
+        out.push_back(f);
+        if (!seen.empty())
+          seen.insert(f);
+      }
       d = darts.get(d).next;
     } while (d != start);
   }
