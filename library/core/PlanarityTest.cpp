@@ -40,6 +40,10 @@ bool planarEmbedding(const LocalGraph &lg, std::vector<std::vector<unsigned>> *r
   }
   if (rotation == nullptr)
     return boost::boyer_myrvold_planarity_test(g);
+  if (n == 0) { // no node: nothing to embed (and no first slot to hand to Boost)
+    rotation->clear();
+    return true;
+  }
   std::vector<std::vector<BoostEdge>> embedding(n);
   bool planar = boost::boyer_myrvold_planarity_test(boost::boyer_myrvold_params::graph = g,
                                                     boost::boyer_myrvold_params::embedding = &embedding[0]);

@@ -1,0 +1,232 @@
+#ifndef OBX_PLANARCONMAP_H
+#define OBX_PLANARCONMAP_H
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Face.h"
+#include "Graph.h"
+#include "MutableContainer.h"
+
+namespace obx {
+
+/// A planar map: a combinatorial embedding of a planar graph, itself used as a graph.
+///
+/// Graph. The map stands over a graph it is given and does not own (often a clone sub-graph).
+/// Every graph operation is forwarded to that graph (so BiconnectedTest, newCloneSubGraph or
+/// delEdgeEverywhere work on the map), except getIncidentEdges and getAllNeighbours, which list a
+/// node's edges (neighbours) in its rotation. Properties registered on the map itself belong to
+/// the map and are deleted with it; other property look-ups go to the graph.
+///
+/// Rotation sense and walks. Each edge gives two darts, one leaving each end. A node's rotation
+/// is the cyclic order of its darts, counter-clockwise in a drawing of the embedding;
+/// succCycleEdge(e, v) is the next edge around v in that sense and predCycleEdge(e, v) the
+/// previous one. A face is the cycle of darts of one boundary walk: a walk that enters node v by
+/// edge e leaves it by succCycleEdge(e, v). Every walk thus keeps its face on its right: inner
+/// faces are walked clockwise, the outer face counter-clockwise, and each edge is walked once in
+/// each direction (twice by one face when the edge is a bridge). A node that a walk passes twice
+/// (a cut node) is listed twice by getFaceNodes. Faces are numbered 0, 1, ... in the order the
+/// first walks meet them (nodes in the graph's order, each node's darts in rotation order), then
+/// in the order operations create them; ids are never reused. getFaces lists them by ascending
+/// id. A map without edges has one face, with no nodes; isolated nodes lie on no face. A loop's
+/// two darts sit next to each other (its inside is a face of one dart); edge queries given a loop
+/// use the dart of its outgoing end.
+///
+/// Embedding. Built from a graph, the map takes the rotations of a Boyer-Myrvold embedding
+/// (multiple edges of one pair next to one another). Until the embedding is fixed, an edge added
+/// or removed through the map's own graph interface makes the next rotation query compute the
+/// embedding again (so BiconnectedTest::makeBiconnected may run on a fresh map). The first face
+/// query (any operation taking or answering a Face, succCycleEdge, predCycleEdge), fixEmbedding,
+/// or building another map from this one fixes it. From then on the rotations change only through
+/// mergeFaces, splitFace and insertEdge, and through deletions made via the map: an edge deleted
+/// via the map leaves the rotations and its two faces become one (the face on the side of its
+/// source-to-target walk keeps its id; when both sides are one face, the walks left over get new
+/// ids). An edge added via the map once fixed stays outside the rotations until insertEdge places
+/// it. The map does not watch its graph: changes made to the graph directly are not seen.
+///
+/// Errors. A non-planar graph, a face that is none, merged away or that this map never made, a
+/// node or an edge not in the map, and the refusals stated below raise ImpossibleOperation with a
+/// sentence (what()), the map unchanged; these checks run in every build. A face of another map
+/// is caught only when its id is not one of this map's faces.
+///
+/// Cost. Rotation and face tables are MutableContainers by dart (2 edge id + 0 for the dart
+/// leaving the source, + 1 for the other), node and face id. Building is linear; getFaceNodes,
+/// nbFacesNodes (constant), containNode and getFacesAdj (degree of the node), containEdge and
+/// getFaceContaining (degree) are local; splitFace costs the length of the face split,
+/// mergeFaces the length of its second face, insertEdge the length of the face it splits.
+class PlanarConMap : public Graph {
+public:
+  /// The map of a Boyer-Myrvold embedding of graph. Raises ImpossibleOperation ("graph is not
+  /// planar") when the graph is not planar, nothing built.
+  explicit PlanarConMap(Graph *graph);
+  /// The map of graph with the rotations of from, restricted to graph's edges: graph must share
+  /// from's root and every edge of graph must lie in from's rotations. Fixes from's embedding;
+  /// the new map is fixed from the start. Its face ids are its own (0, 1, ... as above).
+  PlanarConMap(Graph *graph, PlanarConMap *from);
+  /// Leaves the graph as it is; deletes the properties registered on the map.
+  ~PlanarConMap() override;
+  PlanarConMap(const PlanarConMap &) = delete;
+  PlanarConMap &operator=(const PlanarConMap &) = delete;
+
+  /// The graph under the map.
+  Graph *getGraph() const { return graph; }
+  /// Computes the embedding when an edge change made it stale, and keeps it from then on.
+  void fixEmbedding();
+  bool isEmbeddingFixed() const { return fixed; }
+
+  // Faces
+  /// All faces, by ascending id.
+  Iterator<Face> *getFaces();
+  unsigned int nbFaces();
+  /// The faces around v in its rotation order, each once (the outer face included), starting
+  /// with the face of v's first dart; none for an isolated node.
+  Iterator<Face> *getFacesAdj(const node v);
+  /// The nodes of f's boundary walk, in walk order from the face's first dart. A split keeps the
+  /// first dart in the face that keeps the id when it can, else the new edge's dart in that face
+  /// is first; a merge keeps it when it survives.
+  Iterator<node> *getFaceNodes(const Face f);
+  /// The edges of f's boundary walk, in walk order (edge i goes from node i to node i + 1).
+  Iterator<edge> *getFaceEdges(const Face f);
+  /// Length of f's walk: the number of entries of getFaceNodes.
+  unsigned int nbFacesNodes(const Face f);
+  /// The face whose walk passes the edge joining v and w from v to w: the edge is the first
+  /// found by findEdge(v, w), else by findEdge(w, v), else the first of v's rotation to w.
+  Face getFaceContaining(const node v, const node w);
+  bool containNode(const Face f, const node v);
+  bool containEdge(const Face f, const edge e);
+  /// The next (previous) edge after e around v, counter-clockwise; e must have an end at v.
+  edge succCycleEdge(const edge e, const node v);
+  edge predCycleEdge(const edge e, const node v);
+
+  // Changes
+  /// Deletes every edge that f and g share from the map and from its graph (delEdge); f is the
+  /// merged face and keeps its id, g no longer exists, nodes left without edges stay in the
+  /// graph on no face. The shared edges must form one run of both walks (one path, or a whole
+  /// cycle); refused when f is g, when they share no edge or when the shared edges are not one
+  /// run (deleting them would split the map).
+  void mergeFaces(const Face f, const Face g);
+  /// Adds the edge v -> w to the graph, across f: v and w must be two distinct nodes of f (the
+  /// first occurrence of v in f's walk, then the next occurrence of w after it, are joined). The
+  /// piece that holds n keeps f's id; the other piece is answered as a new face. When n is v (w),
+  /// the piece keeping f is the one in which f's walk arrived at v (w). n must lie on f.
+  Face splitFace(const Face f, const node v, const node w, const node n);
+  /// Places an edge already in the graph (and not yet in the rotations) right after
+  /// afterAtSource around its source and right after afterAtTarget around its target, which must
+  /// be edges of the map at those nodes bounding one face: that face is split along the edge, the
+  /// piece holding the face's first dart keeps its id, and the other piece is answered. Refused
+  /// for a loop.
+  Face insertEdge(const edge e, const edge afterAtSource, const edge afterAtTarget);
+
+  // Graph interface: forwarded to the graph.
+  void delAllElements() override;
+  Graph *createSubGraph(BooleanProperty *selection = nullptr) override;
+  void removeSubGraph(Graph *g) override;
+  void removeSubGraphTree(Graph *g) override;
+  Graph *getParentGraph() const override;
+  Graph *getRootGraph() const override;
+  Iterator<Graph *> *getDirectSubGraphs() const override;
+  unsigned int numberOfSubGraphs() const override;
+  bool isSubGraph(const Graph *g) const override;
+  bool isDescendantGraph(const Graph *g) const override;
+  Graph *getSubGraph(unsigned int id) const override;
+  Graph *getDescendantGraph(unsigned int id) const override;
+  node addNode() override;
+  void addExistingNode(const node n) override;
+  void delNode(const node n) override;
+  void delNodeEverywhere(const node n) override;
+  edge addEdge(const node source, const node target) override;
+  void addExistingEdge(const edge e) override;
+  void delEdge(const edge e) override;
+  void delEdgeEverywhere(const edge e) override;
+  void reorderEdges(const node n, const std::vector<edge> &edges) override;
+  void reverseEdge(const edge e) override;
+  node getAnyNode() const override;
+  edge getAnyEdge() const override;
+  Iterator<node> *getAllNodes() const override;
+  Iterator<edge> *getAllEdges() const override;
+  node getInNeighbour(const node n, unsigned int i) const override;
+  Iterator<node> *getInNeighbours(const node n) const override;
+  node getOutNeighbour(const node n, unsigned int i) const override;
+  Iterator<node> *getOutNeighbours(const node n) const override;
+  /// The other end of each of n's darts, in rotation order.
+  Iterator<node> *getAllNeighbours(const node n) const override;
+  Iterator<edge> *getOutgoingEdges(const node n) const override;
+  /// n's edges in rotation order (a loop twice); an edge of the graph that the fixed map has
+  /// not placed is not listed.
+  Iterator<edge> *getIncidentEdges(const node n) const override;
+  Iterator<edge> *getIncomingEdges(const node n) const override;
+  unsigned int nbNodes() const override;
+  unsigned int nbEdges() const override;
+  unsigned int inOutDegree(const node n) const override;
+  unsigned int inDegree(const node n) const override;
+  unsigned int outDegree(const node n) const override;
+  node getEdgeSource(const edge e) const override;
+  node getEdgeTarget(const edge e) const override;
+  node getOtherEnd(const edge e, const node n) const override;
+  bool hasNode(const node n) const override;
+  bool hasEdge(const edge e) const override;
+  edge findEdge(const node source, const node target) const override;
+  PropertyInterface *getProperty(const std::string &name) const override;
+  bool hasProperty(const std::string &name) const override;
+  bool hasLocalProperty(const std::string &name) const override;
+  void removeLocalProperty(const std::string &name) override;
+  void registerLocalProperty(const std::string &name, PropertyInterface *prop) override;
+  Iterator<std::string> *getLocalProperties() const override;
+  Iterator<std::string> *getInheritedProperties() const override;
+  Iterator<std::string> *getProperties() const override;
+  using Graph::getProperty;
+
+  /// One dart: the next and previous darts around its origin, its origin and its face.
+  struct Dart {
+    unsigned int next, prev, origin, face;
+    bool operator==(const Dart &o) const {
+      return next == o.next && prev == o.prev && origin == o.origin && face == o.face;
+    }
+  };
+  /// One face: its first dart and the length of its walk.
+  struct FaceData {
+    unsigned int first, size;
+    bool alive;
+    bool operator==(const FaceData &o) const { return first == o.first && size == o.size && alive == o.alive; }
+  };
+
+private:
+  /// Recomputes the rotations when stale (before the embedding is fixed).
+  void refresh() const;
+  void computeEmbedding();
+  void clearTables();
+  void traceFaces(const std::vector<unsigned int> &dartOrder);
+  unsigned int newFace(unsigned int first, unsigned int size);
+  void killFace(unsigned int f);
+  /// The dart of e leaving v (the outgoing end's for a loop), or none.
+  unsigned int dartAt(const edge e, const node v) const;
+  /// Raises unless f is a face of this map.
+  void checkFace(const Face f) const;
+  void checkNode(const node v, const char *what) const;
+  /// Links dart d (origin v) into v's rotation right before dart before (or alone).
+  void linkBefore(unsigned int d, unsigned int v, unsigned int before);
+  void unlink(unsigned int d);
+  /// Splits face f by the edge e whose dart x leaves the origin of dv (put right before dv) and
+  /// whose dart y leaves the origin of dw (right before dw). Answers the new face.
+  Face splitAt(unsigned int f, unsigned int dv, unsigned int dw, unsigned int x, unsigned int y, bool keepFirstPiece,
+               unsigned int arcLength);
+  /// Takes a placed edge out of the rotations, retracing the faces on its sides.
+  void detachEdge(const edge e);
+  void detachEdgesOf(const node n);
+  void markChanged();
+
+  Graph *graph;
+  bool fixed;
+  mutable bool stale;
+  MutableContainer<Dart> darts;
+  MutableContainer<unsigned int> nodeDart; ///< a dart leaving the node, or none
+  MutableContainer<FaceData> faces;
+  std::set<unsigned int> faceIds;
+  unsigned int nextFaceId;
+  unsigned int placedDarts;
+  std::map<std::string, PropertyInterface *> ownProperties;
+};
+
+} // namespace obx
+#endif

@@ -1,0 +1,899 @@
+#include <ombrix/PlanarConMap.h>
+
+#include <algorithm>
+#include <set>
+#include <utility>
+
+#include <ombrix/ImpossibleOperation.h>
+#include <ombrix/PropertyInterface.h>
+
+#include "LocalGraph.h"
+#include "PlanarEmbedding.h"
+#include "VectorIterator.h"
+
+namespace obx {
+
+namespace {
+constexpr unsigned NONE = static_cast<unsigned>(-1);
+// Dart ids are 2 edge id + 0 or 1: edge ids must leave room for them.
+constexpr unsigned MAX_EDGE_ID = 0x7FFFFFFEu;
+
+inline unsigned rev(unsigned d) { return d ^ 1u; }
+inline unsigned edgeOf(unsigned d) { return d >> 1; }
+
+unsigned firstDartOf(const edge e) {
+  if (e.id > MAX_EDGE_ID)
+    throw ImpossibleOperation("edge id too large for a planar map");
+  return 2 * e.id;
+}
+} // namespace
+
+PlanarConMap::PlanarConMap(Graph *g) : graph(g), fixed(false), stale(false), nextFaceId(0), placedDarts(0) {
+  if (g == nullptr)
+    throw ImpossibleOperation("no graph to map");
+  id = g->getId();
+  darts.setAll(Dart{NONE, NONE, NONE, NONE});
+  nodeDart.setAll(NONE);
+  faces.setAll(FaceData{NONE, 0, false});
+  computeEmbedding();
+}
+
+PlanarConMap::PlanarConMap(Graph *g, PlanarConMap *from)
+    : graph(g), fixed(true), stale(false), nextFaceId(0), placedDarts(0) {
+  if (g == nullptr || from == nullptr)
+    throw ImpossibleOperation("no graph to map");
+  if (g->getRootGraph() != from->getRootGraph())
+    throw ImpossibleOperation("the graph and the map do not share a root");
+  id = g->getId();
+  darts.setAll(Dart{NONE, NONE, NONE, NONE});
+  nodeDart.setAll(NONE);
+  faces.setAll(FaceData{NONE, 0, false});
+  from->fixEmbedding();
+  std::vector<unsigned> order;
+  for (unsigned i = 0; i < 2; ++i) {
+    // First pass: check that every edge is placed in from; second: build.
+    unsigned count = 0;
+    Iterator<node> *itN = g->getAllNodes();
+    while (itN->hasNext()) {
+      const node v = itN->next();
+      const unsigned start = from->nodeDart.get(v.id);
+      if (start == NONE)
+        continue;
+      unsigned first = NONE;
+      unsigned d = start;
+      do {
+        if (g->hasEdge(edge(edgeOf(d)))) {
+          ++count;
+          if (i == 1) {
+            darts.set(d, Dart{NONE, NONE, v.id, NONE});
+            linkBefore(d, v.id, first == NONE ? NONE : first);
+            if (first == NONE)
+              first = d;
+            order.push_back(d);
+          }
+        }
+        d = from->darts.get(d).next;
+      } while (d != start);
+    }
+    delete itN;
+    if (i == 0 && count != 2 * g->nbEdges())
+      throw ImpossibleOperation("an edge of the graph is not in the map");
+    placedDarts = count;
+  }
+  traceFaces(order);
+}
+
+PlanarConMap::~PlanarConMap() {
+  for (auto &p : ownProperties)
+    delete p.second;
+}
+
+// --- embedding ------------------------------------------------------------------------------------
+
+void PlanarConMap::clearTables() {
+  darts.setAll(Dart{NONE, NONE, NONE, NONE});
+  nodeDart.setAll(NONE);
+  faces.setAll(FaceData{NONE, 0, false});
+  faceIds.clear();
+  nextFaceId = 0;
+  placedDarts = 0;
+}
+
+void PlanarConMap::computeEmbedding() {
+  LocalGraph lg(graph);
+  std::vector<std::vector<unsigned>> rotation;
+  if (!planarEmbedding(lg, &rotation))
+    throw ImpossibleOperation("graph is not planar");
+  for (edge e : lg.edges)
+    firstDartOf(e); // checks the id range before anything changes
+  clearTables();
+  // Loops are left out of the embedding: both darts of a loop go after the node's other darts.
+  std::vector<unsigned> order;
+  order.reserve(2 * lg.nbEdges());
+  for (unsigned v = 0; v < lg.nbNodes(); ++v) {
+    const unsigned vid = lg.nodes[v].id;
+    unsigned first = NONE;
+    auto place = [&](unsigned d) {
+      darts.set(d, Dart{NONE, NONE, vid, NONE});
+      linkBefore(d, vid, first);
+      if (first == NONE)
+        first = d;
+      order.push_back(d);
+    };
+    for (unsigned le : rotation[v]) {
+      const unsigned d = 2 * lg.edges[le].id;
+      place(lg.source[le] == v ? d : rev(d));
+    }
+    for (unsigned i = lg.incStart[v]; i < lg.incStart[v + 1]; ++i) {
+      const unsigned le = lg.incEdge[i];
+      // A loop is listed twice at its node: place it at its first listing.
+      if (lg.isLoop(le) && darts.get(2 * lg.edges[le].id).origin == NONE) {
+        place(2 * lg.edges[le].id);
+        place(2 * lg.edges[le].id + 1);
+      }
+    }
+  }
+  placedDarts = static_cast<unsigned>(order.size());
+  traceFaces(order);
+  stale = false;
+}
+
+void PlanarConMap::traceFaces(const std::vector<unsigned> &dartOrder) {
+  for (unsigned d : dartOrder) {
+    if (darts.get(d).face != NONE)
+      continue;
+    const unsigned f = newFace(d, 0);
+    unsigned size = 0;
+    unsigned c = d;
+    do {
+      Dart r = darts.get(c);
+      r.face = f;
+      darts.set(c, r);
+      ++size;
+      c = darts.get(rev(c)).next;
+    } while (c != d);
+    FaceData fd = faces.get(f);
+    fd.size = size;
+    faces.set(f, fd);
+  }
+  if (faceIds.empty())
+    newFace(NONE, 0); // no edge: one face without nodes
+}
+
+unsigned PlanarConMap::newFace(unsigned first, unsigned size) {
+  const unsigned f = nextFaceId++;
+  faces.set(f, FaceData{first, size, true});
+  faceIds.insert(f);
+  return f;
+}
+
+void PlanarConMap::killFace(unsigned f) {
+  faces.set(f, FaceData{NONE, 0, false});
+  faceIds.erase(f);
+}
+
+void PlanarConMap::refresh() const {
+  if (stale && !fixed)
+    const_cast<PlanarConMap *>(this)->computeEmbedding();
+}
+
+void PlanarConMap::fixEmbedding() {
+  refresh();
+  fixed = true;
+}
+
+void PlanarConMap::markChanged() {
+  if (!fixed)
+    stale = true;
+}
+
+// --- rotation primitives --------------------------------------------------------------------------
+
+void PlanarConMap::linkBefore(unsigned d, unsigned v, unsigned before) {
+  Dart r = darts.get(d);
+  r.origin = v;
+  if (before == NONE) {
+    r.next = r.prev = d;
+    darts.set(d, r);
+    nodeDart.set(v, d);
+    return;
+  }
+  const unsigned after = darts.get(before).prev;
+  r.prev = after;
+  r.next = before;
+  darts.set(d, r);
+  Dart a = darts.get(after);
+  a.next = d;
+  darts.set(after, a);
+  Dart b = darts.get(before);
+  b.prev = d;
+  darts.set(before, b);
+}
+
+void PlanarConMap::unlink(unsigned d) {
+  const Dart r = darts.get(d);
+  if (r.next == d) {
+    nodeDart.set(r.origin, NONE);
+  } else {
+    Dart p = darts.get(r.prev);
+    p.next = r.next;
+    darts.set(r.prev, p);
+    Dart n = darts.get(r.next);
+    n.prev = r.prev;
+    darts.set(r.next, n);
+    if (nodeDart.get(r.origin) == d)
+      nodeDart.set(r.origin, r.next);
+  }
+  darts.set(d, Dart{NONE, NONE, NONE, NONE});
+  --placedDarts;
+}
+
+unsigned PlanarConMap::dartAt(const edge e, const node v) const {
+  if (!e.isValid() || e.id > MAX_EDGE_ID)
+    return NONE;
+  const unsigned d = 2 * e.id;
+  if (darts.get(d).origin == v.id)
+    return d;
+  if (darts.get(rev(d)).origin == v.id)
+    return rev(d);
+  return NONE;
+}
+
+void PlanarConMap::checkFace(const Face f) const {
+  if (!f.isValid() || !faces.get(f.id).alive)
+    throw ImpossibleOperation("not a face of this map");
+}
+
+void PlanarConMap::checkNode(const node v, const char *what) const {
+  if (!graph->hasNode(v))
+    throw ImpossibleOperation(std::string(what) + " is not a node of the map");
+}
+
+// --- face queries -----------------------------------------------------------------------------------
+
+Iterator<Face> *PlanarConMap::getFaces() {
+  fixEmbedding();
+  std::vector<Face> out;
+  out.reserve(faceIds.size());
+  for (unsigned f : faceIds)
+    out.push_back(Face(f));
+  return new VectorIterator<Face>(std::move(out));
+}
+
+unsigned int PlanarConMap::nbFaces() {
+  fixEmbedding();
+  return static_cast<unsigned>(faceIds.size());
+}
+
+Iterator<Face> *PlanarConMap::getFacesAdj(const node v) {
+  fixEmbedding();
+  checkNode(v, "the node");
+  std::vector<Face> out;
+  std::set<Face> seen; // used once the list is long; a short list is scanned
+  const unsigned start = nodeDart.get(v.id);
+  if (start != NONE) {
+    unsigned d = start;
+    do {
+      const Face f(darts.get(d).face);
+      bool isNew;
+      if (seen.empty()) {
+        isNew = std::find(out.begin(), out.end(), f) == out.end();
+        if (isNew && out.size() >= 32)
+          seen.insert(out.begin(), out.end());
+      } else {
+        isNew = seen.count(f) == 0;
+      }
+      if (isNew) {
+        out.push_back(f);
+        if (!seen.empty())
+          seen.insert(f);
+      }
+      d = darts.get(d).next;
+    } while (d != start);
+  }
+  return new VectorIterator<Face>(std::move(out));
+}
+
+Iterator<node> *PlanarConMap::getFaceNodes(const Face f) {
+  fixEmbedding();
+  checkFace(f);
+  std::vector<node> out;
+  const FaceData fd = faces.get(f.id);
+  out.reserve(fd.size);
+  if (fd.first != NONE) {
+    unsigned d = fd.first;
+    do {
+      out.push_back(node(darts.get(d).origin));
+      d = darts.get(rev(d)).next;
+    } while (d != fd.first);
+  }
+  return new VectorIterator<node>(std::move(out));
+}
+
+Iterator<edge> *PlanarConMap::getFaceEdges(const Face f) {
+  fixEmbedding();
+  checkFace(f);
+  std::vector<edge> out;
+  const FaceData fd = faces.get(f.id);
+  out.reserve(fd.size);
+  if (fd.first != NONE) {
+    unsigned d = fd.first;
+    do {
+      out.push_back(edge(edgeOf(d)));
+      d = darts.get(rev(d)).next;
+    } while (d != fd.first);
+  }
+  return new VectorIterator<edge>(std::move(out));
+}
+
+unsigned int PlanarConMap::nbFacesNodes(const Face f) {
+  fixEmbedding();
+  checkFace(f);
+  return faces.get(f.id).size;
+}
+
+Face PlanarConMap::getFaceContaining(const node v, const node w) {
+  fixEmbedding();
+  checkNode(v, "the first node");
+  checkNode(w, "the second node");
+  unsigned d = dartAt(graph->findEdge(v, w), v);
+  if (d == NONE)
+    d = dartAt(graph->findEdge(w, v), v);
+  if (d == NONE || darts.get(rev(d)).origin != w.id) {
+    d = NONE;
+    const unsigned start = nodeDart.get(v.id);
+    if (start != NONE) {
+      unsigned c = start;
+      do {
+        if (darts.get(rev(c)).origin == w.id) {
+          d = c;
+          break;
+        }
+        c = darts.get(c).next;
+      } while (c != start);
+    }
+  }
+  if (d == NONE)
+    throw ImpossibleOperation("no edge of the map joins the two nodes");
+  return Face(darts.get(d).face);
+}
+
+bool PlanarConMap::containNode(const Face f, const node v) {
+  fixEmbedding();
+  checkFace(f);
+  checkNode(v, "the node");
+  const unsigned start = nodeDart.get(v.id);
+  if (start == NONE)
+    return false;
+  unsigned d = start;
+  do {
+    if (darts.get(d).face == f.id)
+      return true;
+    d = darts.get(d).next;
+  } while (d != start);
+  return false;
+}
+
+bool PlanarConMap::containEdge(const Face f, const edge e) {
+  fixEmbedding();
+  checkFace(f);
+  if (!e.isValid() || e.id > MAX_EDGE_ID || darts.get(2 * e.id).origin == NONE)
+    throw ImpossibleOperation("the edge is not an edge of the map");
+  return darts.get(2 * e.id).face == f.id || darts.get(2 * e.id + 1).face == f.id;
+}
+
+edge PlanarConMap::succCycleEdge(const edge e, const node v) {
+  fixEmbedding();
+  const unsigned d = dartAt(e, v);
+  if (d == NONE)
+    throw ImpossibleOperation("the edge has no end at the node in the map");
+  return edge(edgeOf(darts.get(d).next));
+}
+
+edge PlanarConMap::predCycleEdge(const edge e, const node v) {
+  fixEmbedding();
+  const unsigned d = dartAt(e, v);
+  if (d == NONE)
+    throw ImpossibleOperation("the edge has no end at the node in the map");
+  return edge(edgeOf(darts.get(d).prev));
+}
+
+// --- changes ---------------------------------------------------------------------------------------
+
+// The shared edges are the darts d of g whose reverse lies in f. They must form one run of g's
+// walk, d1 .. dk, whose reverses run dk .. d1 in f's walk: then the inner nodes of the run have
+// no other edge, and deleting the run joins the rest of f's walk to the rest of g's walk into one
+// walk. Only g's walk is read (f may be the long outer face).
+void PlanarConMap::mergeFaces(const Face f, const Face g) {
+  fixEmbedding();
+  checkFace(f);
+  checkFace(g);
+  if (f == g)
+    throw ImpossibleOperation("a face cannot be merged with itself");
+  const FaceData gd = faces.get(g.id);
+  std::vector<unsigned> walk;
+  walk.reserve(gd.size);
+  std::vector<char> shared;
+  shared.reserve(gd.size);
+  unsigned k = 0;
+  if (gd.first != NONE) {
+    unsigned d = gd.first;
+    do {
+      walk.push_back(d);
+      const bool s = darts.get(rev(d)).face == f.id;
+      shared.push_back(s);
+      k += s;
+      d = darts.get(rev(d)).next;
+    } while (d != gd.first);
+  }
+  if (k == 0)
+    throw ImpossibleOperation("the faces share no edge");
+  const size_t n = walk.size();
+  // Start of the run in g's walk.
+  size_t start = 0;
+  if (k < n) {
+    size_t starts = 0;
+    for (size_t i = 0; i < n; ++i)
+      if (shared[i] && !shared[(i + n - 1) % n]) {
+        start = i;
+        ++starts;
+      }
+    if (starts != 1)
+      throw ImpossibleOperation("the shared edges of the faces are not one path");
+  }
+  // In f, the reverse of d(i+1) must be followed by the reverse of d(i).
+  auto followsInF = [&](size_t i) { // i: index in walk of d(i); checks the pair (i, i + 1)
+    const unsigned a = rev(walk[(i + 1) % n]);
+    return darts.get(rev(a)).next == rev(walk[i]);
+  };
+  if (k < n) {
+    for (size_t j = 0; j + 1 < k; ++j)
+      if (!followsInF((start + j) % n))
+        throw ImpossibleOperation("the shared edges of the faces are not one path");
+  } else {
+    // g is all shared: the run closes on itself; at most one break, where f's walk goes on.
+    size_t breaks = 0;
+    for (size_t i = 0; i < n; ++i)
+      if (!followsInF(i)) {
+        ++breaks;
+        start = (i + 1) % n;
+      }
+    if (breaks > 1)
+      throw ImpossibleOperation("the shared edges of the faces are not one path");
+  }
+  // A dart of f that survives: after the run in f's walk (the run in f ends with rev(d1)).
+  const FaceData fd = faces.get(f.id);
+  unsigned fFirst = fd.first;
+  const unsigned afterRunInF = darts.get(walk[start]).next; // faceNext(rev(d1))
+  unsigned gKeep = NONE;
+  for (size_t j = 0; j < n; ++j)
+    if (!shared[(start + k + j) % n]) {
+      gKeep = walk[(start + k + j) % n];
+      break;
+    }
+  std::vector<edge> removed;
+  removed.reserve(k);
+  bool firstRemoved = false;
+  for (size_t j = 0; j < k; ++j) {
+    const unsigned d = walk[(start + j) % n];
+    firstRemoved = firstRemoved || rev(d) == fFirst;
+    removed.push_back(edge(edgeOf(d)));
+  }
+  for (size_t j = 0; j < k; ++j) {
+    const unsigned d = walk[(start + j) % n];
+    unlink(d);
+    unlink(rev(d));
+  }
+  for (size_t i = 0; i < n; ++i)
+    if (!shared[i]) {
+      Dart r = darts.get(walk[i]);
+      r.face = f.id;
+      darts.set(walk[i], r);
+    }
+  FaceData merged = fd;
+  merged.size = fd.size + static_cast<unsigned>(n) - 2 * k;
+  if (firstRemoved) {
+    if (darts.get(afterRunInF).face == f.id && darts.get(afterRunInF).origin != NONE)
+      fFirst = afterRunInF;
+    else
+      fFirst = gKeep;
+    if (merged.size == 0)
+      fFirst = NONE;
+  }
+  merged.first = fFirst;
+  faces.set(f.id, merged);
+  killFace(g.id);
+  for (edge e : removed)
+    graph->delEdge(e);
+}
+
+Face PlanarConMap::splitAt(unsigned f, unsigned dv, unsigned dw, unsigned x, unsigned y, bool keepFirstPiece,
+                           unsigned arcLength) {
+  // Pieces: P1 = dv .. (dart before dw), then y (w -> v); P2 = dw .. (dart before dv), then x.
+  const FaceData fd = faces.get(f);
+  const unsigned v = darts.get(dv).origin, w = darts.get(dw).origin;
+  darts.set(x, Dart{NONE, NONE, v, f});
+  darts.set(y, Dart{NONE, NONE, w, f});
+  linkBefore(x, v, dv);
+  linkBefore(y, w, dw);
+  placedDarts += 2;
+  const unsigned size1 = arcLength + 1, size2 = fd.size - arcLength + 1;
+  // Is f's first dart in P1? It is unless met on the arc from dw back to dv.
+  bool firstInP1 = false;
+  if (fd.first != NONE) {
+    unsigned d = dv;
+    for (unsigned i = 0; i < arcLength; ++i) {
+      if (d == fd.first) {
+        firstInP1 = true;
+        break;
+      }
+      d = darts.get(rev(d)).next;
+    }
+  }
+  const bool fKeepsP1 = keepFirstPiece;
+  const unsigned newStart = fKeepsP1 ? x : y; // the new face's walk starts with its new dart
+  const unsigned nf = newFace(newStart, fKeepsP1 ? size2 : size1);
+  unsigned d = newStart;
+  do {
+    Dart r = darts.get(d);
+    r.face = nf;
+    darts.set(d, r);
+    d = darts.get(rev(d)).next;
+  } while (d != newStart);
+  FaceData kept = fd;
+  kept.size = fKeepsP1 ? size1 : size2;
+  if (fd.first == NONE || firstInP1 != fKeepsP1)
+    kept.first = fKeepsP1 ? y : x;
+  faces.set(f, kept);
+  return Face(nf);
+}
+
+Face PlanarConMap::splitFace(const Face f, const node v, const node w, const node n) {
+  fixEmbedding();
+  checkFace(f);
+  checkNode(v, "the first end");
+  checkNode(w, "the second end");
+  checkNode(n, "the node to keep");
+  if (v == w)
+    throw ImpossibleOperation("a face is not split by a loop");
+  const FaceData fd = faces.get(f.id);
+  if (fd.first == NONE)
+    throw ImpossibleOperation("the end is not on the face");
+  unsigned dv = NONE;
+  unsigned d = fd.first;
+  do {
+    if (darts.get(d).origin == v.id) {
+      dv = d;
+      break;
+    }
+    d = darts.get(rev(d)).next;
+  } while (d != fd.first);
+  if (dv == NONE)
+    throw ImpossibleOperation("the first end is not on the face");
+  // From dv to the next dart leaving w: the first arc; n is looked for on it, then on the rest.
+  unsigned dw = NONE, arc = 0;
+  bool nOnArc1 = false, nOnArc2 = false;
+  d = dv;
+  do {
+    const unsigned o = darts.get(d).origin;
+    if (o == w.id) {
+      dw = d;
+      break;
+    }
+    if (d != dv && o == n.id)
+      nOnArc1 = true;
+    ++arc;
+    d = darts.get(rev(d)).next;
+  } while (d != dv);
+  if (dw == NONE)
+    throw ImpossibleOperation("the second end is not on the face");
+  bool keepP1;
+  if (n == v) {
+    keepP1 = false; // f's walk arrives at v on the second arc
+  } else if (n == w) {
+    keepP1 = true;
+  } else if (nOnArc1) {
+    keepP1 = true;
+  } else {
+    for (d = darts.get(rev(dw)).next; d != dv; d = darts.get(rev(d)).next)
+      if (darts.get(d).origin == n.id) {
+        nOnArc2 = true;
+        break;
+      }
+    if (!nOnArc2)
+      throw ImpossibleOperation("the node to keep is not on the face");
+    keepP1 = false;
+  }
+  const edge e = graph->addEdge(v, w);
+  if (!e.isValid())
+    throw ImpossibleOperation("the edge could not be added");
+  if (e.id > MAX_EDGE_ID) {
+    graph->delEdge(e);
+    throw ImpossibleOperation("edge id too large for a planar map");
+  }
+  return splitAt(f.id, dv, dw, 2 * e.id, 2 * e.id + 1, keepP1, arc);
+}
+
+Face PlanarConMap::insertEdge(const edge e, const edge afterAtSource, const edge afterAtTarget) {
+  fixEmbedding();
+  if (!graph->hasEdge(e))
+    throw ImpossibleOperation("the edge is not an edge of the graph");
+  if (e.id > MAX_EDGE_ID)
+    throw ImpossibleOperation("edge id too large for a planar map");
+  if (darts.get(2 * e.id).origin != NONE)
+    throw ImpossibleOperation("the edge is already in the map");
+  const node s = graph->getEdgeSource(e), t = graph->getEdgeTarget(e);
+  if (s == t)
+    throw ImpossibleOperation("a face is not split by a loop");
+  const unsigned as = dartAt(afterAtSource, s), at = dartAt(afterAtTarget, t);
+  if (as == NONE || at == NONE)
+    throw ImpossibleOperation("the edge to insert after is not an edge of the map at that end");
+  const unsigned dv = darts.get(as).next, dw = darts.get(at).next;
+  const unsigned f = darts.get(dv).face;
+  if (darts.get(dw).face != f)
+    throw ImpossibleOperation("the places given do not bound one face");
+  // Length of the arc from dv to dw along f's walk, and whether f's first dart lies on it.
+  const FaceData fd = faces.get(f);
+  unsigned arc = 0;
+  bool firstOnArc = false;
+  for (unsigned d = dv; d != dw; d = darts.get(rev(d)).next) {
+    firstOnArc = firstOnArc || d == fd.first;
+    ++arc;
+  }
+  return splitAt(f, dv, dw, 2 * e.id, 2 * e.id + 1, firstOnArc, arc);
+}
+
+// Takes both darts of e out and retraces the walks that went through them: the first walk keeps
+// the face of e's source-to-target dart, the next one the other side's face (when it differs),
+// any further one gets a new face.
+void PlanarConMap::detachEdge(const edge e) {
+  if (!e.isValid() || e.id > MAX_EDGE_ID)
+    return;
+  const unsigned d0 = 2 * e.id;
+  if (darts.get(d0).origin == NONE)
+    return;
+  const unsigned d1 = rev(d0);
+  const unsigned f1 = darts.get(d0).face, f2 = darts.get(d1).face;
+  std::vector<unsigned> rest;
+  auto collect = [&](unsigned f) {
+    const unsigned first = faces.get(f).first;
+    unsigned d = first;
+    do {
+      if (edgeOf(d) != e.id)
+        rest.push_back(d);
+      d = darts.get(rev(d)).next;
+    } while (d != first);
+  };
+  collect(f1);
+  if (f2 != f1)
+    collect(f2);
+  unlink(d0);
+  unlink(d1);
+  for (unsigned d : rest) {
+    Dart r = darts.get(d);
+    r.face = NONE;
+    darts.set(d, r);
+  }
+  unsigned walks = 0;
+  bool f2Used = f1 == f2;
+  for (unsigned d : rest) {
+    if (darts.get(d).face != NONE)
+      continue;
+    unsigned f;
+    if (walks == 0)
+      f = f1;
+    else if (!f2Used) {
+      f = f2;
+      f2Used = true;
+    } else
+      f = newFace(NONE, 0);
+    ++walks;
+    unsigned size = 0, c = d;
+    do {
+      Dart r = darts.get(c);
+      r.face = f;
+      darts.set(c, r);
+      ++size;
+      c = darts.get(rev(c)).next;
+    } while (c != d);
+    faces.set(f, FaceData{d, size, true});
+  }
+  if (!f2Used)
+    killFace(f2);
+  if (walks == 0) {
+    if (placedDarts == 0)
+      faces.set(f1, FaceData{NONE, 0, true});
+    else
+      killFace(f1);
+  }
+}
+
+void PlanarConMap::detachEdgesOf(const node n) {
+  if (!n.isValid())
+    return;
+  while (nodeDart.get(n.id) != NONE)
+    detachEdge(edge(edgeOf(nodeDart.get(n.id))));
+}
+
+// --- graph interface ---------------------------------------------------------------------------------
+
+void PlanarConMap::delAllElements() {
+  graph->delAllElements();
+  if (fixed) {
+    clearTables();
+    newFace(NONE, 0);
+  } else {
+    stale = true;
+  }
+}
+Graph *PlanarConMap::createSubGraph(BooleanProperty *selection) { return graph->createSubGraph(selection); }
+void PlanarConMap::removeSubGraph(Graph *g) { graph->removeSubGraph(g); }
+void PlanarConMap::removeSubGraphTree(Graph *g) { graph->removeSubGraphTree(g); }
+Graph *PlanarConMap::getParentGraph() const { return graph->getParentGraph(); }
+Graph *PlanarConMap::getRootGraph() const { return graph->getRootGraph(); }
+Iterator<Graph *> *PlanarConMap::getDirectSubGraphs() const { return graph->getDirectSubGraphs(); }
+unsigned int PlanarConMap::numberOfSubGraphs() const { return graph->numberOfSubGraphs(); }
+bool PlanarConMap::isSubGraph(const Graph *g) const { return graph->isSubGraph(g); }
+bool PlanarConMap::isDescendantGraph(const Graph *g) const { return graph->isDescendantGraph(g); }
+Graph *PlanarConMap::getSubGraph(unsigned int i) const { return graph->getSubGraph(i); }
+Graph *PlanarConMap::getDescendantGraph(unsigned int i) const { return graph->getDescendantGraph(i); }
+
+node PlanarConMap::addNode() { return graph->addNode(); }
+void PlanarConMap::addExistingNode(const node n) { graph->addExistingNode(n); }
+void PlanarConMap::delNode(const node n) {
+  if (!graph->hasNode(n))
+    return;
+  if (fixed)
+    detachEdgesOf(n);
+  else
+    stale = true;
+  graph->delNode(n);
+}
+void PlanarConMap::delNodeEverywhere(const node n) {
+  if (!graph->hasNode(n)) {
+    graph->delNodeEverywhere(n);
+    return;
+  }
+  if (fixed)
+    detachEdgesOf(n);
+  else
+    stale = true;
+  graph->delNodeEverywhere(n);
+}
+edge PlanarConMap::addEdge(const node source, const node target) {
+  const edge e = graph->addEdge(source, target);
+  if (e.isValid())
+    markChanged();
+  return e;
+}
+void PlanarConMap::addExistingEdge(const edge e) {
+  const bool had = graph->hasEdge(e);
+  graph->addExistingEdge(e);
+  if (!had && graph->hasEdge(e))
+    markChanged();
+}
+void PlanarConMap::delEdge(const edge e) {
+  if (!graph->hasEdge(e))
+    return;
+  if (fixed)
+    detachEdge(e);
+  else
+    stale = true;
+  graph->delEdge(e);
+}
+void PlanarConMap::delEdgeEverywhere(const edge e) {
+  if (graph->hasEdge(e)) {
+    if (fixed)
+      detachEdge(e);
+    else
+      stale = true;
+  }
+  graph->delEdgeEverywhere(e);
+}
+void PlanarConMap::reorderEdges(const node n, const std::vector<edge> &edges) { graph->reorderEdges(n, edges); }
+void PlanarConMap::reverseEdge(const edge e) { graph->reverseEdge(e); }
+
+node PlanarConMap::getAnyNode() const { return graph->getAnyNode(); }
+edge PlanarConMap::getAnyEdge() const { return graph->getAnyEdge(); }
+Iterator<node> *PlanarConMap::getAllNodes() const { return graph->getAllNodes(); }
+Iterator<edge> *PlanarConMap::getAllEdges() const { return graph->getAllEdges(); }
+node PlanarConMap::getInNeighbour(const node n, unsigned int i) const { return graph->getInNeighbour(n, i); }
+Iterator<node> *PlanarConMap::getInNeighbours(const node n) const { return graph->getInNeighbours(n); }
+node PlanarConMap::getOutNeighbour(const node n, unsigned int i) const { return graph->getOutNeighbour(n, i); }
+Iterator<node> *PlanarConMap::getOutNeighbours(const node n) const { return graph->getOutNeighbours(n); }
+Iterator<node> *PlanarConMap::getAllNeighbours(const node n) const {
+  refresh();
+  std::vector<node> out;
+  const unsigned start = n.isValid() && graph->hasNode(n) ? nodeDart.get(n.id) : NONE;
+  if (start != NONE) {
+    unsigned d = start;
+    do {
+      out.push_back(node(darts.get(rev(d)).origin));
+      d = darts.get(d).next;
+    } while (d != start);
+  }
+  return new VectorIterator<node>(std::move(out));
+}
+Iterator<edge> *PlanarConMap::getOutgoingEdges(const node n) const { return graph->getOutgoingEdges(n); }
+Iterator<edge> *PlanarConMap::getIncidentEdges(const node n) const {
+  refresh();
+  std::vector<edge> out;
+  const unsigned start = n.isValid() && graph->hasNode(n) ? nodeDart.get(n.id) : NONE;
+  if (start != NONE) {
+    unsigned d = start;
+    do {
+      out.push_back(edge(edgeOf(d)));
+      d = darts.get(d).next;
+    } while (d != start);
+  }
+  return new VectorIterator<edge>(std::move(out));
+}
+Iterator<edge> *PlanarConMap::getIncomingEdges(const node n) const { return graph->getIncomingEdges(n); }
+unsigned int PlanarConMap::nbNodes() const { return graph->nbNodes(); }
+unsigned int PlanarConMap::nbEdges() const { return graph->nbEdges(); }
+unsigned int PlanarConMap::inOutDegree(const node n) const { return graph->inOutDegree(n); }
+unsigned int PlanarConMap::inDegree(const node n) const { return graph->inDegree(n); }
+unsigned int PlanarConMap::outDegree(const node n) const { return graph->outDegree(n); }
+node PlanarConMap::getEdgeSource(const edge e) const { return graph->getEdgeSource(e); }
+node PlanarConMap::getEdgeTarget(const edge e) const { return graph->getEdgeTarget(e); }
+node PlanarConMap::getOtherEnd(const edge e, const node n) const { return graph->getOtherEnd(e, n); }
+bool PlanarConMap::hasNode(const node n) const { return graph->hasNode(n); }
+bool PlanarConMap::hasEdge(const edge e) const { return graph->hasEdge(e); }
+edge PlanarConMap::findEdge(const node source, const node target) const { return graph->findEdge(source, target); }
+
+PropertyInterface *PlanarConMap::getProperty(const std::string &name) const {
+  auto it = ownProperties.find(name);
+  return it != ownProperties.end() ? it->second : graph->getProperty(name);
+}
+bool PlanarConMap::hasProperty(const std::string &name) const { return getProperty(name) != nullptr; }
+bool PlanarConMap::hasLocalProperty(const std::string &name) const { return ownProperties.count(name) != 0; }
+void PlanarConMap::removeLocalProperty(const std::string &name) {
+  auto it = ownProperties.find(name);
+  if (it == ownProperties.end())
+    return;
+  PropertyInterface *p = it->second;
+  ownProperties.erase(it);
+  delete p;
+}
+void PlanarConMap::registerLocalProperty(const std::string &name, PropertyInterface *prop) {
+  if (prop == nullptr)
+    return;
+  auto it = ownProperties.find(name);
+  if (it != ownProperties.end()) {
+    if (it->second == prop)
+      return;
+    delete it->second;
+    it->second = prop;
+    return;
+  }
+  ownProperties[name] = prop;
+}
+Iterator<std::string> *PlanarConMap::getLocalProperties() const {
+  std::vector<std::string> names;
+  for (const auto &p : ownProperties)
+    names.push_back(p.first);
+  return new VectorIterator<std::string>(std::move(names));
+}
+Iterator<std::string> *PlanarConMap::getInheritedProperties() const {
+  std::set<std::string> names;
+  Iterator<std::string> *it = graph->getProperties();
+  while (it->hasNext()) {
+    std::string name = it->next();
+    if (!ownProperties.count(name))
+      names.insert(name);
+  }
+  delete it;
+  return new VectorIterator<std::string>(std::vector<std::string>(names.begin(), names.end()));
+}
+Iterator<std::string> *PlanarConMap::getProperties() const {
+  std::set<std::string> names;
+  Iterator<std::string> *it = graph->getProperties();
+  while (it->hasNext())
+    names.insert(it->next());
+  delete it;
+  for (const auto &p : ownProperties)
+    names.insert(p.first);
+  return new VectorIterator<std::string>(std::vector<std::string>(names.begin(), names.end()));
+}
+
+} // namespace obx

@@ -1,0 +1,1140 @@
+#include "ConstraintOrdering.h"
+
+#include <algorithm>
+#include <iostream>
+#include <memory>
+
+#include <ombrix/BiconnectedTest.h>
+#include <ombrix/Graph.h>
+#include <ombrix/ImpossibleOperation.h>
+#include <ombrix/PlanarConMap.h>
+#include <ombrix/PluginProgress.h>
+
+using namespace obx;
+
+namespace {
+const char *const NODE_SIGNATURE = "void ConstraintOrdering::selectAndUpdate(obx::node)";
+const char *const FACE_SIGNATURE = "void ConstraintOrdering::selectAndUpdate(obx::Face)";
+
+/// Drains an iterator into a vector (the iterator is deleted).
+template <class T> std::vector<T> all(Iterator<T> *it) {
+  std::unique_ptr<Iterator<T>> owner(it);
+  std::vector<T> out;
+  while (owner->hasNext())
+    out.push_back(owner->next());
+  return out;
+}
+
+/// The first index a mark table holds true for, or none.
+template <class Handle> Handle firstMarked(const MutableContainer<bool> &marks) {
+  if (marks.numberOfNonDefaultValues() == 0)
+    return Handle();
+  std::unique_ptr<Iterator<unsigned>> it(marks.findAll(true));
+  return it->hasNext() ? Handle(it->next()) : Handle();
+}
+} // namespace
+
+ConstraintOrdering::ConstraintOrdering(PlanarConMap *map, const Constraints &givenConstraints,
+                                       PluginProgress *progress, int minProgress, int deltaProgress,
+                                       int maxProgress)
+    : planarMap(nullptr), existMarkedFace(false), givenMap(map), queueHead(0), hasFailed(false), stopped(false) {
+  minMarkedFace = MarkedFace{Face(), node(), node()};
+  if (map == nullptr || map->nbNodes() < 4 || !BiconnectedTest::isBiconnected(map)) {
+    hasFailed = true;
+    return;
+  }
+  try {
+    map->fixEmbedding();
+    Graph *clone = newCloneSubGraph(map, "unnamed");
+    planarMap = new PlanarConMap(clone, map);
+    init(givenConstraints);
+    mainLoop(progress, minProgress, deltaProgress, maxProgress);
+  } catch (const ImpossibleOperation &) {
+    // The map refused an operation: the state is not one the ordering can go on from.
+    fail();
+    return;
+  }
+  if (stopped || hasFailed)
+    return;
+  // The rest of the contour, then the base from its left end.
+  std::vector<node> rest;
+  const unsigned limit = planarMap->nbNodes();
+  for (node x = right.get(leftEnd().id); x.isValid() && x != rightEnd() && rest.size() <= limit;
+       x = right.get(x.id))
+    rest.push_back(x);
+  partition.push_back(rest);
+  partition.push_back(std::vector<node>(v1.rbegin(), v1.rend()));
+}
+
+ConstraintOrdering::~ConstraintOrdering() { delete planarMap; }
+
+void ConstraintOrdering::fail() {
+  std::cerr << "erreur : partition non-initialisée" << std::endl;
+  hasFailed = true;
+  partition.clear();
+}
+
+std::vector<std::vector<node>> ConstraintOrdering::computeConstraintCanonicalOrdering(PluginProgress *progress,
+                                                                                   int minProgress,
+                                                                                   int deltaProgress,
+                                                                                   int maxProgress) const {
+  std::vector<std::vector<node>> result;
+  if (hasFailed)
+    return result;
+  const int K = static_cast<int>(partition.size()) - 1;
+  for (int k = 0; k <= K; ++k) {
+    if (progress != nullptr) {
+      const int step = K > 0 ? minProgress + (k * deltaProgress) / K : minProgress;
+      if (progress->progress(step, maxProgress) != OBX_CONTINUE)
+        break;
+    }
+    result.push_back(partition[static_cast<size_t>(K - k)]);
+  }
+  return result;
+}
+
+// --- helpers ----------------------------------------------------------------------------------------
+
+unsigned ConstraintOrdering::degree(node v) const { return planarMap->inOutDegree(v); }
+
+edge ConstraintOrdering::joining(node a, node b) const {
+  const edge e = planarMap->findEdge(a, b);
+  return e.isValid() ? e : planarMap->findEdge(b, a);
+}
+
+node ConstraintOrdering::otherEnd(edge e, node v) const { return planarMap->getOtherEnd(e, v); }
+
+Face ConstraintOrdering::baseFace() { return planarMap->getFaceContaining(v1[0], v1[1]); }
+
+std::vector<node> ConstraintOrdering::faceNodes(Face f) { return all(planarMap->getFaceNodes(f)); }
+
+std::vector<Face> ConstraintOrdering::facesAround(node v) { return all(planarMap->getFacesAdj(v)); }
+
+bool ConstraintOrdering::isQueued(node v) const { return !placedNodes.get(v.id) && contour.get(v.id); }
+
+void ConstraintOrdering::place(node v, const char *tag, const char *signature) {
+  placedNodes.set(v.id, true);
+  auto it = constraints.find(v);
+  if (it == constraints.end()) {
+    std::cerr << signature << tag << v.id << " not in subgraph." << std::endl;
+    return;
+  }
+  for (node u : it->second)
+    if (!isConstrained.get(u.id)) {
+      constrainedNodes.push_back(u);
+      isConstrained.set(u.id, true);
+    }
+}
+
+int ConstraintOrdering::baseOutv(Face f, Face base) {
+  return f == base ? outv.get(f.id) - (static_cast<int>(v1.size()) - 2) : outv.get(f.id);
+}
+
+int ConstraintOrdering::baseOute(Face f, Face base) {
+  return f == base ? oute.get(f.id) - (static_cast<int>(v1.size()) - 1) : oute.get(f.id);
+}
+
+Face ConstraintOrdering::split(Face f, node v, node w, node n) {
+  const Face nf = planarMap->splitFace(f, v, w, n);
+  // The new edge is the newest edge joining v and w (an older one may join them already).
+  edge added;
+  for (edge e : all(planarMap->getIncidentEdges(v)))
+    if (otherEnd(e, v) == w && (!added.isValid() || added < e))
+      added = e;
+  addedEdges.push_back(added);
+  try {
+    givenMap->insertEdge(added, planarMap->predCycleEdge(added, planarMap->getEdgeSource(added)),
+                         planarMap->predCycleEdge(added, planarMap->getEdgeTarget(added)));
+  } catch (const ImpossibleOperation &) {
+    // The given map is only told where the edge goes; its own faces stay as they were.
+  }
+  return nf;
+}
+
+// --- set-up -----------------------------------------------------------------------------------------
+
+void ConstraintOrdering::init(const Constraints &givenConstraints) {
+  init_outerface();
+  constraints = givenConstraints;
+  placedNodes.setAll(false);
+  isConstrained.setAll(false);
+  contour.setAll(false);
+  left.setAll(node());
+  right.setAll(node());
+  const std::vector<node> L = faceNodes(outerFace);
+  for (size_t i = 0; i < L.size(); ++i) {
+    contour.set(L[i].id, true);
+    if (i + 1 < L.size()) {
+      left.set(L[i].id, L[i + 1]);
+      right.set(L[i + 1].id, L[i]);
+    }
+  }
+  left.set(L.back().id, L.front());
+  right.set(L.front().id, L.back());
+  markedFaces.setAll(false);
+  visitedFaces.setAll(false);
+  visitedNodes.setAll(false);
+  init_v1(L);
+  inBase.setAll(false);
+  for (size_t i = 0; i + 1 < v1.size(); ++i)
+    inBase.set(v1[i].id, true);
+  init_seqP();
+  init_outv_oute();
+  init_selectableNodes();
+  init_selectableFaces();
+  minMarkedFace = MarkedFace{Face(), leftEnd(), rightEnd()};
+  existMarkedFace = false;
+}
+
+void ConstraintOrdering::init_outerface() {
+  isOuterFace.setAll(false);
+  unsigned most = 0;
+  for (Face f : all(planarMap->getFaces())) {
+    const unsigned size = planarMap->nbFacesNodes(f);
+    if (!outerFace.isValid() || size > most) {
+      outerFace = f;
+      most = size;
+    }
+  }
+  isOuterFace.set(outerFace.id, true);
+}
+
+std::vector<node> ConstraintOrdering::getPathFrom(const std::vector<node> &L, unsigned i, unsigned &j) {
+  const unsigned N = static_cast<unsigned>(L.size());
+  std::vector<node> path{L[i]};
+  j = i;
+  for (unsigned k = (i + N - 1) % N; k != i; k = (k + N - 1) % N) {
+    j = k;
+    if (degree(L[k]) == 2) {
+      path.push_back(L[k]);
+      continue;
+    }
+    if (!(path.size() > 1 && joining(L[k], L[i]).isValid()))
+      path.push_back(L[k]);
+    break;
+  }
+  return path;
+}
+
+void ConstraintOrdering::init_v1(const std::vector<node> &L) {
+  const unsigned N = static_cast<unsigned>(L.size());
+  unsigned i = 0;
+  while (i < N && degree(L[i]) == 2)
+    ++i;
+  if (i == N) { // a cycle
+    v1.clear();
+    for (unsigned k = N / 2; k >= 1; --k)
+      v1.push_back(L[k]);
+    return;
+  }
+  unsigned j;
+  v1 = getPathFrom(L, i, j);
+  unsigned count = static_cast<unsigned>(v1.size());
+  while (count < N) {
+    unsigned stop;
+    std::vector<node> P = getPathFrom(L, j, stop);
+    if (P.size() > v1.size())
+      v1 = P;
+    count += static_cast<unsigned>(P.size()) - 1;
+    j = (N + j - static_cast<unsigned>(P.size()) + 1) % N;
+  }
+}
+
+// The contour steps (x, right of x) of the upper contour with both ends on f: x runs over the
+// upper contour from the base's left end up to (not including) its right end, that is over the
+// contour nodes off the base, and the left end.
+int ConstraintOrdering::seqp(Face f) {
+  const std::vector<node> nodes = faceNodes(f);
+  std::set<node> on;
+  for (node x : nodes)
+    if (contour.get(x.id))
+      on.insert(x);
+  if (on.size() < 2)
+    return 0;
+  int count = 0;
+  for (node x : on)
+    if (!inBase.get(x.id) && on.count(right.get(x.id)))
+      ++count;
+  return count;
+}
+
+void ConstraintOrdering::init_seqP() {
+  seqP.setAll(0);
+  for (Face f : all(planarMap->getFaces()))
+    if (f != outerFace)
+      seqP.set(f.id, seqp(f));
+}
+
+void ConstraintOrdering::init_outv_oute() {
+  oute.setAll(0);
+  outv.setAll(0);
+  const std::vector<node> L = faceNodes(outerFace);
+  for (node x : L)
+    for (Face f : facesAround(x))
+      outv.set(f.id, outv.get(f.id) + 1);
+  for (size_t i = 1; i < L.size(); ++i) {
+    const Face g = planarMap->getFaceContaining(L[i], L[i - 1]);
+    oute.set(g.id, oute.get(g.id) + 1);
+  }
+  const Face g = planarMap->getFaceContaining(L.front(), L.back());
+  oute.set(g.id, oute.get(g.id) + 1);
+  outv.set(outerFace.id, static_cast<int>(L.size()));
+  oute.set(outerFace.id, static_cast<int>(L.size()));
+}
+
+void ConstraintOrdering::init_selectableNodes() {
+  selectableVisitedNodes.setAll(false);
+  selectableNodes.setAll(false);
+  for (node x : faceNodes(outerFace))
+    if (degree(x) >= 3 && x != leftEnd() && x != rightEnd() && isSelectable(x))
+      selectableNodes.set(x.id, true);
+}
+
+void ConstraintOrdering::init_selectableFaces() {
+  selectableVisitedFaces.setAll(false);
+  selectableFaces.setAll(false);
+  const Face base = baseFace();
+  for (Face f : all(planarMap->getFaces()))
+    if (f != base && f != outerFace && outv.get(f.id) > 2 && outv.get(f.id) == oute.get(f.id) + 1)
+      selectableFaces.set(f.id, true);
+}
+
+bool ConstraintOrdering::isSelectable(node v) {
+  if (v == leftEnd() || v == rightEnd() || degree(v) <= 2)
+    return false;
+  const node l = left.get(v.id), r = right.get(v.id);
+  const edge vr = joining(v, r), vl = joining(v, l);
+  const Face base = baseFace();
+  for (Face g : facesAround(v)) {
+    if (g == outerFace)
+      continue;
+    if (markedFaces.get(g.id))
+      return false;
+    const int ov = outv.get(g.id), oe = oute.get(g.id);
+    if (!(ov > 2 || (ov == 2 && oe == 0)))
+      continue; // not a separation face
+    const bool besideR = r.isValid() && planarMap->containNode(g, r) && !(vr.isValid() && planarMap->containEdge(g, vr));
+    const bool besideL = l.isValid() && planarMap->containNode(g, l) && !(vl.isValid() && planarMap->containEdge(g, vl));
+    const int s = seqP.get(g.id);
+    if (!((besideR || besideL) && s + 1 == baseOutv(g, base) && s - baseOute(g, base) == 1))
+      return false;
+  }
+  return true;
+}
+
+unsigned ConstraintOrdering::infFaceSize() const { return contour.numberOfNonDefaultValues(); }
+
+// --- main loop ---------------------------------------------------------------------------------------
+
+void ConstraintOrdering::mainLoop(PluginProgress *progress, int minProgress, int deltaProgress, int maxProgress) {
+  const Face notedBase = baseFace();
+  const unsigned n = planarMap->nbNodes();
+  unsigned c = n;
+  // The first queued node that passes the test, or none.
+  auto firstQueued = [&](auto test) {
+    while (queueHead < constrainedNodes.size() && placedNodes.get(constrainedNodes[queueHead].id))
+      ++queueHead;
+    for (size_t i = queueHead; i < constrainedNodes.size(); ++i) {
+      const node q = constrainedNodes[i];
+      if (isQueued(q) && test(q))
+        return q;
+    }
+    return node();
+  };
+  // The first face around a queued node that holds the mark, or none.
+  auto firstFaceOfQueued = [&](const MutableContainer<bool> &marks) {
+    Face found;
+    if (marks.numberOfNonDefaultValues() == 0)
+      return found;
+    firstQueued([&](node q) {
+      for (Face g : facesAround(q))
+        if (marks.get(g.id)) {
+          found = g;
+          return true;
+        }
+      return false;
+    });
+    return found;
+  };
+  while (true) {
+    if (planarMap->nbFaces() < 3 || c < 2)
+      break;
+    --c;
+    const unsigned k = n - c;
+    if (progress != nullptr &&
+        progress->progress(static_cast<int>(static_cast<unsigned>(minProgress) +
+                                            (k * static_cast<unsigned>(deltaProgress)) / n),
+                           maxProgress) != OBX_CONTINUE) {
+      stopped = true;
+      return;
+    }
+    // Rule 1.
+    node q;
+    if (selectableVisitedNodes.numberOfNonDefaultValues() > 0)
+      q = firstQueued([&](node x) { return selectableVisitedNodes.get(x.id); });
+    if (q.isValid()) {
+      selectAndUpdate(q);
+      continue;
+    }
+    // Rule 2.
+    node x = firstMarked<node>(selectableVisitedNodes);
+    if (x.isValid())
+      selectAndUpdate(x);
+    if (planarMap->nbFaces() < 3)
+      break;
+    if (x.isValid())
+      continue;
+    // Rule 3.
+    Face g = firstFaceOfQueued(selectableVisitedFaces);
+    if (g.isValid()) {
+      selectAndUpdate(g);
+      continue;
+    }
+    // Rule 4.
+    bool F4 = false, F6 = false, F8 = false;
+    g = firstMarked<Face>(selectableVisitedFaces);
+    if (g.isValid()) {
+      selectAndUpdate(g);
+      F4 = true;
+    }
+    // Rule 5.
+    q = selectableNodes.numberOfNonDefaultValues() > 0 ? firstQueued([&](node y) { return selectableNodes.get(y.id); })
+                                                       : node();
+    if (q.isValid()) {
+      selectAndUpdate(q);
+      continue;
+    }
+    // Rule 6.
+    if (!F4) {
+      x = firstMarked<node>(selectableNodes);
+      if (x.isValid()) {
+        selectAndUpdate(x);
+        F6 = true;
+      }
+    }
+    // Rule 7.
+    g = firstFaceOfQueued(selectableFaces);
+    if (g.isValid()) {
+      selectAndUpdate(g);
+      continue;
+    }
+    if (F6)
+      continue;
+    // Rule 8.
+    if (!F4) {
+      g = firstMarked<Face>(selectableFaces);
+      if (g.isValid()) {
+        selectAndUpdate(g);
+        F8 = true;
+      }
+    }
+    if (F4 || F6 || F8)
+      continue;
+    // Rule 9: augmentation.
+    const int baseV = static_cast<int>(v1.size()) - 2, baseE = static_cast<int>(v1.size()) - 1;
+    for (Face f : all(planarMap->getFaces())) {
+      if (f == outerFace)
+        continue;
+      const int S = seqP.get(f.id);
+      int V = outv.get(f.id), E = oute.get(f.id);
+      if (f == notedBase) {
+        V -= baseV;
+        E -= baseE;
+      }
+      const int D = S - E;
+      if (S + 1 == V && D >= 2) {
+        const AugAndNodes aug = getAugAndNodes(f);
+        if (existMarkedFace && !aug.augmentable)
+          continue;
+        bool known = true;
+        for (const node &y : aug.nodes)
+          known = known && y.isValid();
+        if (!known)
+          continue; // the face's ends were not found on the upper contour
+        augment(f, aug.nodes[0], aug.nodes[1], aug.nodes[2], aug.nodes[3], (D + 1) / 2, D % 2 == 0);
+        break;
+      }
+    }
+  }
+  if (c == 1)
+    fail();
+}
+
+// --- taking a chain off ----------------------------------------------------------------------------------
+
+void ConstraintOrdering::selectAndUpdate(Face f) {
+  const Face outer = outerFace;
+  // 1. The chain: from its left end p over its leftmost inner node cur.
+  const std::vector<node> fn = faceNodes(f);
+  node cur, p;
+  for (size_t i = 0; i < fn.size(); ++i)
+    if (degree(fn[i]) == 2 && contour.get(fn[i].id)) {
+      cur = fn[i];
+      if (i > 0) {
+        p = fn[i - 1];
+      } else {
+        for (unsigned guard = 0; degree(left.get(cur.id)) == 2 && guard < fn.size(); ++guard)
+          cur = left.get(cur.id);
+        p = left.get(cur.id);
+      }
+      break;
+    }
+  if (!cur.isValid() || !p.isValid())
+    throw ImpossibleOperation("no chain on the face");
+  // 2.
+  const edge e1 = joining(p, cur);
+  const edge e2 = planarMap->succCycleEdge(e1, p);
+  // 3.
+  const bool wasVisited = visitedFaces.get(f.id);
+  int removed = 1, added = 0;
+  bool hitMin = false;
+  // 4.
+  selectableVisitedFaces.set(f.id, false);
+  selectableFaces.set(f.id, false);
+  visitedFaces.set(f.id, false);
+  outv.set(f.id, 0);
+  oute.set(f.id, 0);
+  seqP.set(f.id, 0);
+  visitedNodes.set(cur.id, false);
+  contour.set(cur.id, false);
+  // 5. and 6.
+  std::vector<node> set{cur};
+  place(cur, "node2 ", FACE_SIGNATURE);
+  cur = right.get(cur.id);
+  for (unsigned guard = 0; degree(cur) == 2 && cur != rightEnd() && guard <= planarMap->nbNodes(); ++guard) {
+    ++removed;
+    set.push_back(cur);
+    place(cur, "n2 ", FACE_SIGNATURE);
+    visitedNodes.set(cur.id, false);
+    contour.set(cur.id, false);
+    cur = right.get(cur.id);
+  }
+  // 7.
+  partition.push_back(set);
+  if (markedFaces.get(f.id)) {
+    markedFaces.set(f.id, false);
+    hitMin = f == minMarkedFace.face;
+  }
+  // 8.
+  planarMap->mergeFaces(outer, f);
+  // 9.
+  for (node y : {p, cur}) {
+    visitedNodes.set(y.id, true);
+    if (degree(y) == 2)
+      for (Face g : facesAround(y))
+        visitedFaces.set(g.id, true);
+  }
+  // 10.
+  const edge e3 = planarMap->predCycleEdge(e2, p);
+  const node t = otherEnd(e3, p);
+  updateContourLeftRight(p, t, e3, cur);
+  // 11.-12.
+  bool allOne = true;
+  std::vector<Face> out;
+  std::set<Face> seen;
+  auto recount = [&](Face g) {
+    if (seen.insert(g).second) {
+      seqP.set(g.id, seqp(g));
+      out.push_back(g);
+    }
+  };
+  outv.set(outer.id, outv.get(outer.id) - removed);
+  oute.set(outer.id, oute.get(outer.id) - (removed + 1));
+  // 13.
+  node y = p;
+  if (t != cur) {
+    node x = t;
+    for (unsigned guard = 0; x != cur && x.isValid() && guard <= planarMap->nbNodes(); ++guard) {
+      unsigned cnt = 0;
+      for (Face g : facesAround(x)) {
+        if (g == outer)
+          continue;
+        ++cnt;
+        outv.set(g.id, outv.get(g.id) + 1);
+        recount(g);
+      }
+      const Face g = planarMap->getFaceContaining(y, x);
+      recount(g);
+      ++added;
+      oute.set(g.id, oute.get(g.id) + 1);
+      y = x;
+      x = right.get(x.id);
+      allOne = allOne && cnt == 1;
+    }
+  }
+  // 14.
+  const Face g = planarMap->getFaceContaining(y, cur);
+  oute.set(g.id, oute.get(g.id) + 1);
+  recount(g);
+  // 15.
+  const bool X = allOne && !(degree(cur) != 2 && degree(p) != 2);
+  // 16.
+  if (added == 0)
+    for (Face h : facesAround(cur))
+      if (h != outer)
+        recount(h);
+  // 17.
+  outv.set(outer.id, outv.get(outer.id) + added);
+  oute.set(outer.id, oute.get(outer.id) + added + 1);
+  // 18.
+  updateSelectableFaces(out);
+  updateNewSelectableNodes(p, t, e3, cur, out, X, wasVisited, true);
+  // 19.
+  if (hitMin)
+    minMarkedf();
+}
+
+// --- taking a node off -----------------------------------------------------------------------------------
+
+void ConstraintOrdering::selectAndUpdate(node v) {
+  const Face outer = outerFace;
+  // 1.
+  visitedNodes.set(v.id, false);
+  contour.set(v.id, false);
+  selectableVisitedNodes.set(v.id, false);
+  selectableNodes.set(v.id, false);
+  place(v, "node ", NODE_SIGNATURE);
+  partition.push_back({v});
+  // 2. Neighbours in rotation order from l, and the inner faces between them.
+  const node l = left.get(v.id);
+  std::set<node> seen{l};
+  std::vector<Face> F{planarMap->getFaceContaining(l, v)};
+  std::vector<node> B{l};
+  visitedNodes.set(l.id, true);
+  const edge e0 = joining(l, v);
+  edge e = planarMap->succCycleEdge(e0, v);
+  node u = otherEnd(e, v);
+  for (unsigned guard = 0; u != l && guard <= degree(v); ++guard) {
+    visitedNodes.set(u.id, true);
+    B.push_back(u);
+    seen.insert(u);
+    e = planarMap->succCycleEdge(e, v);
+    if (otherEnd(e, v) != l)
+      F.push_back(planarMap->getFaceContaining(u, v));
+    u = otherEnd(e, v);
+  }
+  if (B.size() != F.size() + 1)
+    throw ImpossibleOperation("the faces around the node do not alternate with its neighbours");
+  auto onF = [&](node y) {
+    for (Face g : F)
+      if (planarMap->containNode(g, y))
+        return true;
+    return false;
+  };
+  const unsigned limit = planarMap->nbNodes();
+  // 3. Right end.
+  node x = B.back();
+  for (unsigned guard = 0; guard <= limit; ++guard) {
+    const node y = right.get(x.id);
+    if (!y.isValid() || y == v1[1] || !onF(y))
+      break;
+    x = y;
+  }
+  const node rEnd = x;
+  // 4. Left end.
+  const node secondLast = v1[v1.size() - 2];
+  x = l;
+  node px = v;
+  for (unsigned guard = 0; x != secondLast && x != rEnd && guard <= limit; ++guard) {
+    px = x;
+    x = left.get(x.id);
+    if (!x.isValid() || !onF(x))
+      break;
+  }
+  const node leftStop = x;
+  // 5. Uncount the old contour between the ends.
+  {
+    node z = right.get(px.id);
+    for (unsigned guard = 0; z != rEnd && z.isValid() && guard <= limit; ++guard) {
+      for (Face g : facesAround(z))
+        outv.set(g.id, outv.get(g.id) - 1);
+      oute.set(outer.id, oute.get(outer.id) - 1);
+      z = right.get(z.id);
+    }
+    oute.set(outer.id, oute.get(outer.id) - 1);
+  }
+  // 6. Dissolve the faces around v into the outer face.
+  edge ew = planarMap->predCycleEdge(e0, l);
+  node w = otherEnd(ew, l);
+  node cw = l;
+  std::vector<char> wasSplit(F.size(), 0);
+  for (size_t i = 0; i < F.size(); ++i) {
+    for (unsigned guard = 0; w != B[i + 1] && guard <= 2 * limit; ++guard) {
+      if (!seen.count(w) && !contour.get(w.id)) {
+        seen.insert(w);
+        ew = planarMap->predCycleEdge(ew, w);
+        cw = w;
+        w = otherEnd(ew, cw);
+      } else {
+        const Face nf = split(F[i], cw, B[i + 1], w);
+        planarMap->mergeFaces(outer, nf);
+        w = B[i + 1];
+        ew = joining(cw, w);
+        wasSplit[i] = 1;
+      }
+    }
+    if (!wasSplit[i])
+      planarMap->mergeFaces(outer, F[i]);
+    ew = planarMap->predCycleEdge(ew, w);
+    cw = w;
+    w = otherEnd(ew, cw);
+    if (w == v) {
+      ew = planarMap->predCycleEdge(ew, cw);
+      w = otherEnd(ew, cw);
+    }
+  }
+  // 7.
+  for (node b : B)
+    if (degree(b) == 2)
+      for (Face g : facesAround(b))
+        if (g != outer)
+          visitedFaces.set(g.id, true);
+  // 8. Relink.
+  const edge e4 = planarMap->predCycleEdge(joining(px, leftStop), px);
+  const node t = otherEnd(e4, px);
+  updateContourLeftRight(px, t, e4, rEnd);
+  // 9.-10. Recount.
+  std::vector<Face> out;
+  std::set<Face> seenFaces;
+  bool allOne = true;
+  auto recount = [&](Face g) {
+    if (seenFaces.insert(g).second) {
+      seqP.set(g.id, seqp(g));
+      out.push_back(g);
+    }
+  };
+  const Face base = baseFace();
+  for (size_t i = 0; i < F.size(); ++i) {
+    if (!wasSplit[i])
+      continue;
+    const Face g = F[i];
+    outv.set(g.id, 0);
+    oute.set(g.id, 0);
+    recount(g);
+    if (g == base) {
+      outv.set(g.id, static_cast<int>(v1.size()) - 2);
+      oute.set(g.id, static_cast<int>(v1.size()) - 1);
+    }
+    outv.set(g.id, outv.get(g.id) + (planarMap->containNode(g, px) ? 1 : 0) + (planarMap->containNode(g, rEnd) ? 1 : 0));
+  }
+  recount(planarMap->getFaceContaining(px, t));
+  // 11.
+  node uu = px, z = t;
+  int added = 0;
+  if (t != rEnd) {
+    for (unsigned guard = 0; z != rEnd && z.isValid() && guard <= limit; ++guard) {
+      const Face g = planarMap->getFaceContaining(uu, z);
+      oute.set(g.id, oute.get(g.id) + 1);
+      ++added;
+      unsigned cnt = 0;
+      for (Face h : facesAround(z)) {
+        if (h == outer)
+          continue;
+        ++cnt;
+        recount(h);
+        outv.set(h.id, outv.get(h.id) + 1);
+      }
+      uu = z;
+      z = right.get(z.id);
+      allOne = allOne && cnt == 1;
+    }
+  }
+  // 12.
+  const Face g = planarMap->getFaceContaining(uu, rEnd);
+  oute.set(g.id, oute.get(g.id) + 1);
+  recount(g);
+  // 13.
+  outv.set(outer.id, outv.get(outer.id) + added);
+  oute.set(outer.id, oute.get(outer.id) + added + 1);
+  // 14.-15.
+  const bool X = allOne && !(degree(px) != 2 && degree(rEnd) != 2);
+  updateSelectableFaces(out);
+  updateNewSelectableNodes(px, t, e4, rEnd, out, X, false, false);
+}
+
+// --- contour upkeep ----------------------------------------------------------------------------------
+
+void ConstraintOrdering::updateContourLeftRight(node a, node p, edge e, node b) {
+  const unsigned limit = planarMap->nbNodes();
+  for (unsigned guard = 0; p != b && guard <= limit; ++guard) {
+    contour.set(p.id, true);
+    right.set(a.id, p);
+    left.set(p.id, a);
+    e = planarMap->predCycleEdge(e, p);
+    a = p;
+    p = otherEnd(e, p);
+  }
+  if (p != b)
+    throw ImpossibleOperation("the new contour does not reach its end");
+  right.set(a.id, p);
+  left.set(p.id, a);
+}
+
+void ConstraintOrdering::updateSelectableFaces(const std::vector<Face> &faces) {
+  const Face base = baseFace();
+  for (Face f : faces) {
+    if (f == base || f == outerFace || outv.get(f.id) <= 2)
+      continue;
+    const bool ready = outv.get(f.id) == oute.get(f.id) + 1;
+    if (!visitedFaces.get(f.id)) {
+      selectableFaces.set(f.id, ready);
+    } else if (ready) {
+      selectableVisitedFaces.set(f.id, true);
+    } else {
+      selectableVisitedFaces.set(f.id, false);
+      selectableFaces.set(f.id, false);
+    }
+  }
+}
+
+void ConstraintOrdering::updateNewSelectableNodes(node a, node b, edge, node c, const std::vector<Face> &faces,
+                                                  bool X, bool Y, bool Z) {
+  std::set<node> seen;
+  node last;
+  size_t count = faces.size();
+  auto mark = [&](node x) {
+    if (degree(x) > 2 && isSelectable(x)) {
+      if (visitedNodes.get(x.id))
+        selectableVisitedNodes.set(x.id, true);
+      else
+        selectableNodes.set(x.id, true);
+    } else {
+      selectableVisitedNodes.set(x.id, false);
+      selectableNodes.set(x.id, false);
+    }
+  };
+  // 1. The new contour from a up to c.
+  const unsigned limit = planarMap->nbNodes();
+  node x = a;
+  for (unsigned guard = 0; x != c && x.isValid() && guard <= limit; ++guard) {
+    last = x;
+    mark(x);
+    seen.insert(x);
+    x = x == a ? b : right.get(x.id);
+  }
+  // 2.
+  if (degree(c) > 2 && isSelectable(c)) {
+    selectableVisitedNodes.set(c.id, true);
+  } else {
+    selectableVisitedNodes.set(c.id, false);
+    selectableNodes.set(c.id, false);
+  }
+  // 3.
+  if (X) {
+    if (!last.isValid())
+      last = a;
+    const Face g = planarMap->getFaceContaining(last, c);
+    for (node u : faceNodes(g))
+      if (seen.insert(u).second && contour.get(u.id))
+        mark(u);
+    if (count > 0)
+      --count;
+  }
+  // 4.
+  if (!Z || Y)
+    for (size_t i = 0; i < count; ++i) {
+      const Face f = faces[i];
+      const bool faceMarked = selectableFaces.get(f.id) || selectableVisitedFaces.get(f.id);
+      for (node u : faceNodes(f)) {
+        if (!faceMarked) {
+          if (!seen.count(u) && (selectableNodes.get(u.id) || selectableVisitedNodes.get(u.id)) && !isSelectable(u)) {
+            selectableNodes.set(u.id, false);
+            selectableVisitedNodes.set(u.id, false);
+          }
+        } else {
+          selectableNodes.set(u.id, false);
+          selectableVisitedNodes.set(u.id, false);
+        }
+        seen.insert(u);
+      }
+    }
+}
+
+// --- augmentation ------------------------------------------------------------------------------------------
+
+ConstraintOrdering::AugAndNodes ConstraintOrdering::getAugAndNodes(Face f) {
+  AugAndNodes answer;
+  // The marked face's ends are taken as they are now: removals inside its span bring more of
+  // its boundary onto the contour, and the ends recorded when it was marked would shut that
+  // part out.
+  if (existMarkedFace && minMarkedFace.face.isValid())
+    setMinMarkedFace(minMarkedFace.face);
+  const node leftLimit = existMarkedFace ? minMarkedFace.leftEnd : leftEnd();
+  const node rightLimit = existMarkedFace ? minMarkedFace.rightEnd : rightEnd();
+  std::set<node> onF;
+  for (node y : faceNodes(f))
+    onF.insert(y);
+  bool found = false, startsInside = false, passed = false, outside = false;
+  unsigned smallest = infFaceSize(), largest = 0, position = 0;
+  node pr = v1[v1.size() - 2];
+  node x = leftEnd();
+  for (unsigned guard = 0; guard <= planarMap->nbNodes(); ++guard, ++position) {
+    if (x == leftLimit && !found)
+      startsInside = true;
+    if (onF.count(x)) {
+      found = true;
+      if (position < smallest) {
+        smallest = position;
+        answer.nodes[0] = pr;
+        answer.nodes[1] = x;
+      }
+      if (position > largest) {
+        largest = position;
+        answer.nodes[2] = pr;
+        answer.nodes[3] = x;
+        if (passed) {
+          outside = true;
+          break;
+        }
+      }
+    }
+    if (x == rightLimit)
+      passed = true;
+    if (x == rightEnd())
+      break;
+    pr = x;
+    x = right.get(x.id);
+    if (!x.isValid())
+      break;
+  }
+  answer.augmentable = startsInside && !outside;
+  return answer;
+}
+
+void ConstraintOrdering::augment(Face f, node a, node b, node c, node d, int half, bool even) {
+  // 1. Walkers along the contour, inside f: from b rightwards and from d leftwards.
+  edge eL = planarMap->predCycleEdge(joining(a, b), b);
+  node uL = b, wL = otherEnd(eL, b);
+  auto stepL = [&]() {
+    eL = planarMap->predCycleEdge(eL, wL);
+    uL = wL;
+    wL = otherEnd(eL, uL);
+  };
+  edge eR = joining(c, d);
+  node uR = d, wR = c;
+  auto stepR = [&]() {
+    uR = wR;
+    eR = planarMap->succCycleEdge(eR, uR);
+    wR = otherEnd(eR, uR);
+  };
+  // 2.
+  const int cuts = even ? half : half - 1;
+  const bool isBase = f == baseFace();
+  int vL = 1, vR = 1, cL = 0, cR = 0;
+  bool visited = false;
+  node lastNode;
+  std::vector<Face> items;
+  const unsigned limit = 2 * planarMap->nbNodes() + 2;
+  auto countVisited = [&](node y) {
+    if (degree(y) == 2 && visitedNodes.get(y.id))
+      visited = true;
+  };
+  // 3. Counted cuts.
+  for (int i = 0; i < cuts; ++i) {
+    for (unsigned guard = 0; planarMap->containEdge(f, eL) && guard <= limit; ++guard) {
+      ++cL;
+      ++vL;
+      countVisited(uL);
+      stepL();
+    }
+    lastNode = wL;
+    const node p = getLastOfP(f, uL, node(), eL);
+    for (unsigned guard = 0; planarMap->containEdge(f, eR) && guard <= limit; ++guard) {
+      ++vR;
+      ++cR;
+      countVisited(uR);
+      stepR();
+    }
+    const node q = getLastOfQ(f, uR, node(), eR);
+    const Face nf = split(f, p, q, uL);
+    items.push_back(f);
+    if (visited)
+      visitedFaces.set(f.id, true);
+    oute.set(f.id, cR + cL);
+    outv.set(f.id, vR + vL);
+    f = nf;
+    stepL();
+    stepR();
+    vL = vR = 1;
+    cL = cR = 0;
+    visited = false;
+  }
+  if (!even) {
+    // 4. One more cut, its pieces recounted from their walks.
+    for (unsigned guard = 0; planarMap->containEdge(f, eL) && guard <= limit; ++guard)
+      stepL();
+    lastNode = uL;
+    const node p = getLastOfP(f, wL, node(), eL);
+    for (unsigned guard = 0; planarMap->containEdge(f, eR) && guard <= limit; ++guard)
+      stepR();
+    const node q = getLastOfQ(f, uR, node(), eR);
+    const Face nf = split(f, p, q, uL);
+    items.push_back(f);
+    items.push_back(nf);
+    updateOutAndVisitedFaces(f);
+    updateOutAndVisitedFaces(nf);
+  } else {
+    // 5. The last piece, counted along the contour.
+    items.push_back(f);
+    for (unsigned guard = 0; uL != uR && uL.isValid() && guard <= limit; ++guard) {
+      ++vL;
+      ++cL;
+      countVisited(uL);
+      uL = wL;
+      wL = right.get(wL.id);
+    }
+    visitedFaces.set(f.id, visited);
+    oute.set(f.id, cL);
+    outv.set(f.id, vL);
+  }
+  // 6.
+  if (isBase) {
+    outv.set(items[0].id, outv.get(items[0].id) + static_cast<int>(v1.size()) - 2);
+    oute.set(items[0].id, oute.get(items[0].id) + static_cast<int>(v1.size()) - 1);
+  }
+  // 7. Marks.
+  const size_t m = items.size();
+  const bool lastPieceBlocks = !even || !((vL == 2 && cL == 1) || (vL == 1 && cL == 0));
+  if (m >= 2) {
+    if (lastPieceBlocks) {
+      for (size_t i = 0; i < m; ++i)
+        if (i != m - 2)
+          markedFaces.set(items[i].id, true);
+      setMinMarkedFace(items[m - 1]);
+    } else {
+      for (size_t i = 0; i + 1 < m; ++i)
+        markedFaces.set(items[i].id, true);
+      setMinMarkedFace(items[m - 2]);
+    }
+  }
+  // 8. New candidates.
+  auto candidate = [&](node y, bool test) {
+    if (!y.isValid() || (test && !isSelectable(y)))
+      return;
+    if (visitedNodes.get(y.id))
+      selectableVisitedNodes.set(y.id, true);
+    else
+      selectableNodes.set(y.id, true);
+  };
+  if (!even) {
+    candidate(lastNode, false);
+  } else if (vL == 2 && cL == 1) {
+    candidate(wL, true);
+    candidate(uL, true);
+  } else {
+    const Face g = items.back();
+    if (outv.get(g.id) < 2)
+      candidate(lastNode, false);
+    else if (visitedFaces.get(g.id))
+      selectableVisitedFaces.set(g.id, true);
+    else
+      selectableFaces.set(g.id, true);
+  }
+}
+
+// The furthest node reached along f's boundary from p before a node that would close a cycle
+// with the path walked so far.
+node ConstraintOrdering::getLastOfP(Face f, node p, node, edge e) {
+  const unsigned deg = degree(p);
+  e = planarMap->predCycleEdge(e, p);
+  for (unsigned guard = 0; !planarMap->containEdge(f, e) && guard <= deg; ++guard)
+    e = planarMap->predCycleEdge(e, p);
+  std::vector<node> path{p};
+  std::set<node> onPath{p};
+  node y = otherEnd(e, p);
+  const unsigned limit = planarMap->nbFacesNodes(f);
+  for (unsigned guard = 0; guard <= limit; ++guard) {
+    bool closes = false;
+    for (edge a : all(planarMap->getIncidentEdges(y))) {
+      const node z = otherEnd(a, y);
+      if (z != path.back() && onPath.count(z)) {
+        closes = true;
+        break;
+      }
+    }
+    if (closes || onPath.count(y))
+      break;
+    path.push_back(y);
+    onPath.insert(y);
+    const node x = y;
+    e = planarMap->succCycleEdge(e, x);
+    y = otherEnd(e, x);
+  }
+  return path.back();
+}
+
+node ConstraintOrdering::getLastOfQ(Face f, node p, node, edge e) {
+  const unsigned deg = degree(p);
+  e = planarMap->succCycleEdge(e, p);
+  for (unsigned guard = 0; !planarMap->containEdge(f, e) && guard <= deg; ++guard)
+    e = planarMap->succCycleEdge(e, p);
+  std::vector<node> path{p};
+  std::set<node> onPath{p};
+  node y = otherEnd(e, p);
+  const unsigned limit = planarMap->nbFacesNodes(f);
+  for (unsigned guard = 0; guard <= limit; ++guard) {
+    bool closes = false;
+    for (edge a : all(planarMap->getIncidentEdges(y))) {
+      const node z = otherEnd(a, y);
+      if (z != path.back() && onPath.count(z)) {
+        closes = true;
+        break;
+      }
+    }
+    if (closes || onPath.count(y))
+      break;
+    path.push_back(y);
+    onPath.insert(y);
+    const node x = y;
+    e = planarMap->predCycleEdge(e, x);
+    y = otherEnd(e, x);
+  }
+  return path.back();
+}
+
+void ConstraintOrdering::updateOutAndVisitedFaces(Face f) {
+  const std::vector<node> fn = faceNodes(f);
+  int ov = 0, oe = 0;
+  bool visited = false;
+  for (size_t i = 0; i < fn.size(); ++i) {
+    const node x = fn[i], y = fn[(i + 1) % fn.size()];
+    if (!contour.get(x.id))
+      continue;
+    ++ov;
+    if (contour.get(y.id))
+      ++oe;
+    if (visitedNodes.get(x.id) && degree(x) == 2)
+      visited = true;
+  }
+  outv.set(f.id, ov);
+  oute.set(f.id, oe);
+  visitedFaces.set(f.id, visited);
+}
+
+void ConstraintOrdering::setMinMarkedFace(Face f) {
+  existMarkedFace = true;
+  std::set<node> onF;
+  for (node y : faceNodes(f))
+    onF.insert(y);
+  node first, lastAbove0;
+  unsigned position = 0;
+  node x = leftEnd();
+  for (unsigned guard = 0; x.isValid() && guard <= planarMap->nbNodes(); ++guard, ++position) {
+    if (onF.count(x)) {
+      if (!first.isValid())
+        first = x;
+      if (position > 0)
+        lastAbove0 = x;
+    }
+    if (x == rightEnd())
+      break;
+    x = right.get(x.id);
+  }
+  minMarkedFace = MarkedFace{f, first, lastAbove0};
+}
+
+void ConstraintOrdering::minMarkedf() {
+  minMarkedFace = MarkedFace{Face(), leftEnd(), rightEnd()};
+  if (markedFaces.numberOfNonDefaultValues() == 0)
+    existMarkedFace = false;
+}

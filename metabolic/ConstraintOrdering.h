@@ -1,0 +1,153 @@
+#ifndef DRAVON_CONSTRAINTORDERING_H
+#define DRAVON_CONSTRAINTORDERING_H
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <ombrix/Face.h>
+#include <ombrix/MutableContainer.h>
+#include <ombrix/Node.h>
+#include <ombrix/Edge.h>
+
+namespace obx {
+class Graph;
+class PlanarConMap;
+class PluginProgress;
+} // namespace obx
+
+/// Constrained canonical ordering of a biconnected planar map (Kant's canonical ordering for
+/// mixed-model drawings, found backwards, on graphs that need not be triconnected).
+///
+/// Starting from the whole map, nodes and contour chains are taken off the outer face one step at
+/// a time (visited before unvisited, nodes before faces, and within each class the nodes queued
+/// by the constraints first); when nothing can be taken off, a blocking inner face is cut by
+/// chords (augmentation), and removing a node may split a face too. The sets taken off, the rest
+/// of the contour and the base path, handed out in reverse, form the ordering: the first set is a
+/// path on the outer face (the base, left end first); each later set is a chain, left to right,
+/// whose ends are joined to earlier sets and whose inner nodes are not.
+///
+/// Input: a planar map of a biconnected graph of 4 nodes or more (checked: anything else answers
+/// failed()), the constraints (node -> nodes to queue once it is taken off; copied), a progress
+/// reporter (may be null) and the range of its reports (minProgress + k deltaProgress / n of
+/// maxProgress at step k of n). The computation works on a map of its own over a clone sub-graph
+/// "unnamed" of the given map's graph (left in the hierarchy when the object goes); every edge
+/// it adds is listed in addedEdges and also placed in the given map at the same place.
+///
+/// Cost: each step touches the faces around what it takes off and walks the contour (seqp, the
+/// queue, the base search): about O(n * contour) in all; every mark and counter is a
+/// MutableContainer by node or face id.
+class ConstraintOrdering {
+public:
+  typedef std::map<obx::node, std::set<obx::node>> Constraints;
+
+  ConstraintOrdering(obx::PlanarConMap *map, const Constraints &constraints, obx::PluginProgress *progress,
+                     int minProgress, int deltaProgress, int maxProgress);
+  ~ConstraintOrdering();
+  ConstraintOrdering(const ConstraintOrdering &) = delete;
+  ConstraintOrdering &operator=(const ConstraintOrdering &) = delete;
+
+  /// The sets, base first; reports progress before each set (minProgress when there is one
+  /// set). A non-zero answer cuts the result short. Empty after a failure.
+  std::vector<std::vector<obx::node>> computeConstraintCanonicalOrdering(obx::PluginProgress *progress,
+                                                                         int minProgress, int deltaProgress,
+                                                                         int maxProgress) const;
+  /// The input was outside the contract, or the step limit was reached ("erreur : partition
+  /// non-initialisée" on the standard error stream): no partition is handed out.
+  bool failed() const { return hasFailed; }
+
+  struct MarkedFace {
+    obx::Face face;
+    obx::node leftEnd, rightEnd;
+  };
+  struct AugAndNodes {
+    bool augmentable = false;
+    obx::node nodes[4];
+  };
+
+private:
+  void init(const Constraints &constraints);
+  void init_outerface();
+  void init_v1(const std::vector<obx::node> &L);
+  std::vector<obx::node> getPathFrom(const std::vector<obx::node> &L, unsigned i, unsigned &j);
+  void init_seqP();
+  int seqp(obx::Face f);
+  void init_outv_oute();
+  void init_selectableNodes();
+  void init_selectableFaces();
+  bool isSelectable(obx::node v);
+  unsigned infFaceSize() const;
+
+  void mainLoop(obx::PluginProgress *progress, int minProgress, int deltaProgress, int maxProgress);
+  void selectAndUpdate(obx::node v);
+  void selectAndUpdate(obx::Face f);
+  void updateContourLeftRight(obx::node a, obx::node p, obx::edge e, obx::node b);
+  void updateSelectableFaces(const std::vector<obx::Face> &faces);
+  void updateNewSelectableNodes(obx::node a, obx::node b, obx::edge e, obx::node c,
+                                const std::vector<obx::Face> &faces, bool X, bool Y, bool Z);
+
+  AugAndNodes getAugAndNodes(obx::Face f);
+  void augment(obx::Face f, obx::node a, obx::node b, obx::node c, obx::node d, int half, bool even);
+  obx::node getLastOfP(obx::Face f, obx::node p, obx::node unused, obx::edge e);
+  obx::node getLastOfQ(obx::Face f, obx::node p, obx::node unused, obx::edge e);
+  void updateOutAndVisitedFaces(obx::Face f);
+  void setMinMarkedFace(obx::Face f);
+  void minMarkedf();
+
+  // Helpers.
+  unsigned degree(obx::node v) const;
+  obx::edge joining(obx::node a, obx::node b) const;
+  obx::node otherEnd(obx::edge e, obx::node v) const;
+  obx::Face baseFace();
+  obx::node leftEnd() const { return v1.back(); }
+  obx::node rightEnd() const { return v1.front(); }
+  std::vector<obx::node> faceNodes(obx::Face f);
+  std::vector<obx::Face> facesAround(obx::node v);
+  bool isQueued(obx::node v) const;
+  void place(obx::node v, const char *tag, const char *signature);
+  /// Splits f by v-w (keeping the piece with n), lists the new edge and places it in the given
+  /// map too. Answers the new face.
+  obx::Face split(obx::Face f, obx::node v, obx::node w, obx::node n);
+  /// The counters of the base face with the base path counted as one edge.
+  int baseOutv(obx::Face f, obx::Face base);
+  int baseOute(obx::Face f, obx::Face base);
+  void fail();
+
+  std::vector<std::vector<obx::node>> partition;
+  obx::PlanarConMap *planarMap;
+  obx::MutableContainer<int> oute;
+  obx::MutableContainer<int> outv;
+  obx::MutableContainer<bool> visitedNodes;
+  obx::MutableContainer<bool> visitedFaces;
+  obx::MutableContainer<bool> markedFaces;
+  obx::MutableContainer<int> seqP;
+  obx::MutableContainer<bool> isOuterFace;
+  obx::MutableContainer<bool> contour;
+  obx::MutableContainer<bool> selectableNodes;
+  obx::MutableContainer<bool> selectableVisitedNodes;
+  obx::MutableContainer<bool> selectableFaces;
+  obx::MutableContainer<bool> selectableVisitedFaces;
+  obx::MutableContainer<obx::node> left;
+  obx::MutableContainer<obx::node> right;
+  obx::MutableContainer<bool> placedNodes;
+  obx::MutableContainer<bool> isConstrained;
+  std::vector<obx::node> constrainedNodes;
+  Constraints constraints;
+  bool existMarkedFace;
+  MarkedFace minMarkedFace;
+  obx::Face outerFace;
+  std::vector<obx::node> v1;
+
+public:
+  /// Every edge added to the map (augmentation and node removals), in the order of addition.
+  std::vector<obx::edge> addedEdges;
+
+private:
+  obx::PlanarConMap *givenMap;
+  obx::MutableContainer<bool> inBase; ///< nodes of v1 other than its left end
+  size_t queueHead;                   ///< constrainedNodes before it are all placed
+  bool hasFailed;
+  bool stopped;
+};
+
+#endif

@@ -1,0 +1,356 @@
+// The constrained canonical ordering: a validity checker over generated biconnected planar maps
+// with random constraints, then the set-up cases, the diagnostics, the progress reports and the
+// input outside the contract.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <iostream>
+#include <sstream>
+
+#include <ombrix/BiconnectedTest.h>
+#include <ombrix/PlanarConMap.h>
+#include <ombrix/PlanarityTest.h>
+#include <ombrix/PluginProgress.h>
+
+#include "ConstraintOrdering.h"
+#include "PlanarMaps.h"
+
+using namespace obx;
+using namespace planar;
+
+namespace {
+
+typedef ConstraintOrdering::Constraints Constraints;
+
+/// Answers stop from the given report on, and counts the reports.
+struct StoppingProgress : public PluginProgress {
+  int stopAt, reports = 0;
+  std::vector<std::pair<int, int>> steps;
+  explicit StoppingProgress(int stopAt) : stopAt(stopAt) {}
+  ProgressState progress(int step, int max) override {
+    steps.push_back({step, max});
+    return ++reports >= stopAt ? OBX_STOP : OBX_CONTINUE;
+  }
+};
+
+std::vector<node> neighbours(Graph *g, node v) {
+  std::vector<node> out;
+  for (edge e : drain(g->getIncidentEdges(v)))
+    out.push_back(g->getOtherEnd(e, v));
+  return out;
+}
+
+/// Each node with some of its neighbours, in the manner of the quotient's constraints, plus a
+/// few nodes that are not in the map; some nodes get no entry when sparse is set.
+Constraints randomConstraints(Graph *g, std::mt19937 &rng, bool sparse) {
+  Constraints c;
+  for (node v : drain(g->getAllNodes())) {
+    if (sparse && rng() % 4 == 0)
+      continue;
+    std::set<node> &s = c[v];
+    for (node w : neighbours(g, v))
+      if (rng() % 2 == 0)
+        s.insert(w);
+    if (rng() % 8 == 0)
+      s.insert(node(100000 + rng() % 100));
+  }
+  return c;
+}
+
+/// The whole contract of the ordering, on graph g (which now holds the added edges), against
+/// the edge count before the run and the given map.
+void checkOrdering(Graph *g, unsigned edgesBefore, PlanarConMap &given, const ConstraintOrdering &order) {
+  ASSERT_FALSE(order.failed());
+  const std::vector<std::vector<node>> P = order.computeConstraintCanonicalOrdering(nullptr, 0, 0, 0);
+  ASSERT_GE(P.size(), 2u);
+  // Every node in exactly one set.
+  std::map<node, unsigned> rank;
+  for (unsigned k = 0; k < P.size(); ++k) {
+    ASSERT_FALSE(P[k].empty()) << "set " << k;
+    for (node v : P[k]) {
+      ASSERT_TRUE(g->hasNode(v));
+      ASSERT_TRUE(rank.emplace(v, k).second) << "node " << v.id << " twice";
+    }
+  }
+  ASSERT_EQ(rank.size(), g->nbNodes());
+  // The graph is the original plus the added edges, still planar; the given map holds them all.
+  ASSERT_EQ(g->nbEdges(), edgesBefore + order.addedEdges.size());
+  for (edge e : order.addedEdges)
+    ASSERT_TRUE(g->hasEdge(e));
+  ASSERT_TRUE(PlanarityTest::isPlanar(g));
+  checkMap(given);
+  auto joined = [&](node a, node b) { return g->findEdge(a, b).isValid() || g->findEdge(b, a).isValid(); };
+  // Set 0 a path; each later set a chain placed on the contour of the earlier ones: its first
+  // node joined to a contour node cl, its last to a contour node cr right of cl, the nodes
+  // between them covered (every neighbour of a covered node already placed), its inner nodes
+  // joined to no earlier node.
+  for (size_t i = 0; i + 1 < P[0].size(); ++i)
+    ASSERT_TRUE(joined(P[0][i], P[0][i + 1])) << "the base is not a path";
+  std::vector<node> contourNodes = P[0];
+  for (unsigned k = 1; k < P.size(); ++k) {
+    SCOPED_TRACE(::testing::Message() << "set " << k);
+    const std::vector<node> &S = P[k];
+    for (size_t i = 0; i + 1 < S.size(); ++i)
+      ASSERT_TRUE(joined(S[i], S[i + 1])) << "the set is not a chain";
+    for (size_t i = 1; i + 1 < S.size(); ++i)
+      for (node w : neighbours(g, S[i]))
+        ASSERT_FALSE(rank[w] < k) << "inner node " << S[i].id << " is joined to an earlier set";
+    size_t cl = contourNodes.size(), cr = contourNodes.size();
+    for (size_t i = 0; i + 1 < contourNodes.size(); ++i)
+      if (joined(contourNodes[i], S.front())) {
+        cl = i;
+        break;
+      }
+    ASSERT_LT(cl, contourNodes.size()) << "the first node is joined to no contour node";
+    for (size_t i = contourNodes.size() - 1; i > cl; --i)
+      if (joined(contourNodes[i], S.back())) {
+        cr = i;
+        break;
+      }
+    ASSERT_LT(cr, contourNodes.size()) << "the last node is joined to no contour node right of the first";
+    // Every earlier neighbour of the set lies on the contour between cl and cr.
+    std::set<node> span(contourNodes.begin() + cl, contourNodes.begin() + cr + 1);
+    for (node s : S)
+      for (node w : neighbours(g, s)) {
+        if (rank[w] < k) {
+          ASSERT_TRUE(span.count(w)) << "node " << s.id << " reaches " << w.id << " outside its span";
+        }
+      }
+    std::vector<node> next(contourNodes.begin(), contourNodes.begin() + cl + 1);
+    for (size_t i = cl + 1; i < cr; ++i)
+      for (node w : neighbours(g, contourNodes[i]))
+        ASSERT_LE(rank[w], k) << "covered node " << contourNodes[i].id << " still has a later neighbour";
+    next.insert(next.end(), S.begin(), S.end());
+    next.insert(next.end(), contourNodes.begin() + cr, contourNodes.end());
+    contourNodes = next;
+  }
+}
+
+struct Input {
+  std::string name;
+  unsigned n;
+  Edges edges;
+};
+
+std::vector<Input> inputs() {
+  std::vector<Input> out;
+  for (unsigned n : {4u, 5u, 9u, 30u})
+    out.push_back({"wheel " + std::to_string(n), n + 1, wheel(n)});
+  for (unsigned k : {3u, 5u, 8u, 14u})
+    out.push_back({"triangulated grid " + std::to_string(k), k * k, grid(k, true)});
+  for (unsigned k : {3u, 4u, 7u})
+    out.push_back({"grid " + std::to_string(k), k * k, grid(k, false)});
+  for (unsigned n : {4u, 6u, 11u, 40u})
+    out.push_back({"cycle " + std::to_string(n), n, cycle(n)});
+  for (unsigned seed = 1; seed <= 14; ++seed) {
+    std::mt19937 rng(seed);
+    unsigned nodes;
+    out.push_back({"series-parallel " + std::to_string(seed), 0, seriesParallel(5 + rng() % 40, rng, nodes)});
+    out.back().n = nodes;
+    const unsigned n = 4 + rng() % 40;
+    Edges maximal = randomMaximalPlanar(n, rng);
+    Edges sparse;
+    for (auto &e : maximal)
+      if (rng() % 3 != 0)
+        sparse.push_back(e);
+    out.push_back({"random maximal planar " + std::to_string(seed), n, maximal});
+    out.push_back({"random planar " + std::to_string(seed), n, sparse});
+  }
+  return out;
+}
+
+struct Outcome {
+  std::vector<std::vector<unsigned>> partition;
+  std::vector<std::pair<unsigned, unsigned>> added;
+  bool failed;
+};
+
+/// Builds the input, makes it biconnected through its map as the drawing does, runs the
+/// ordering and checks it.
+Outcome runOne(const Input &in, unsigned seed, bool check) {
+  std::unique_ptr<Graph> root(build(in.n, in.edges));
+  Graph *component = newCloneSubGraph(root.get(), "unnamed");
+  PlanarConMap map(component);
+  if (!BiconnectedTest::isBiconnected(&map)) {
+    std::vector<edge> biconnecting;
+    BiconnectedTest::makeBiconnected(&map, biconnecting);
+  }
+  std::mt19937 rng(seed);
+  const Constraints constraints = randomConstraints(component, rng, seed % 3 == 0);
+  const unsigned edgesBefore = component->nbEdges();
+  ::testing::internal::CaptureStderr();
+  ConstraintOrdering order(&map, constraints, nullptr, 50, 850, 1000);
+  ::testing::internal::GetCapturedStderr();
+  Outcome run;
+  run.failed = order.failed();
+  for (auto &set : order.computeConstraintCanonicalOrdering(nullptr, 900, 50, 1000)) {
+    run.partition.emplace_back();
+    for (node v : set)
+      run.partition.back().push_back(v.id);
+  }
+  for (edge e : order.addedEdges)
+    run.added.push_back({component->getEdgeSource(e).id, component->getEdgeTarget(e).id});
+  if (check)
+    checkOrdering(component, edgesBefore, map, order);
+  return run;
+}
+
+TEST(ConstraintOrdering, EveryFamilyGivesAValidOrdering) {
+  unsigned failures = 0, runs = 0, seed = 0, withAddedEdges = 0;
+  for (const Input &in : inputs()) {
+    ++seed;
+    SCOPED_TRACE(in.name + ", constraints " + std::to_string(seed));
+    const Outcome first = runOne(in, seed, true);
+    ++runs;
+    failures += first.failed;
+    withAddedEdges += !first.added.empty();
+    if (HasFatalFailure())
+      return;
+    if (seed % 4 == 0) {
+      const Outcome second = runOne(in, seed, false);
+      EXPECT_EQ(first.partition, second.partition) << "the same input twice";
+      EXPECT_EQ(first.added, second.added);
+    }
+  }
+  EXPECT_EQ(failures, 0u) << "of " << runs << " runs";
+  EXPECT_GT(withAddedEdges, runs / 10) << "augmentation and face splits are exercised";
+  std::cout << runs << " runs, " << withAddedEdges << " with added edges" << std::endl;
+}
+
+TEST(ConstraintOrdering, ACycleIsItsBaseThenTheRest) {
+  for (unsigned n : {4u, 7u, 10u}) {
+    std::unique_ptr<Graph> g(build(n, cycle(n)));
+    PlanarConMap map(g.get());
+    // The outer face is the first of the two faces (they have as many nodes).
+    const std::vector<node> L = drain(map.getFaceNodes(drain(map.getFaces()).front()));
+    ConstraintOrdering order(&map, Constraints(), nullptr, 50, 850, 1000);
+    ASSERT_FALSE(order.failed());
+    const auto P = order.computeConstraintCanonicalOrdering(nullptr, 900, 50, 1000);
+    ASSERT_EQ(P.size(), 2u);
+    std::vector<node> base, rest{L[0]};
+    for (unsigned k = 1; k <= n / 2; ++k)
+      base.push_back(L[k]);
+    for (unsigned k = n - 1; k > n / 2; --k)
+      rest.push_back(L[k]);
+    EXPECT_EQ(P[0], base);
+    EXPECT_EQ(P[1], rest);
+    EXPECT_TRUE(order.addedEdges.empty());
+  }
+}
+
+TEST(ConstraintOrdering, NodesWithoutConstraintsAreReportedAndPlaced) {
+  std::unique_ptr<Graph> g(build(25, grid(5, true)));
+  PlanarConMap map(g.get());
+  ::testing::internal::CaptureStderr();
+  ConstraintOrdering order(&map, Constraints(), nullptr, 50, 850, 1000);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  ASSERT_FALSE(order.failed());
+  std::istringstream lines(err);
+  std::string line;
+  unsigned count = 0;
+  std::set<std::string> tags;
+  while (std::getline(lines, line)) {
+    ++count;
+    const std::string nodeSig = "void ConstraintOrdering::selectAndUpdate(obx::node)node ";
+    const std::string faceSig = "void ConstraintOrdering::selectAndUpdate(obx::Face)";
+    ASSERT_TRUE(line.rfind(nodeSig, 0) == 0 || line.rfind(faceSig + "node2 ", 0) == 0 ||
+                line.rfind(faceSig + "n2 ", 0) == 0)
+        << line;
+    ASSERT_EQ(line.substr(line.size() - 17), " not in subgraph.") << line;
+  }
+  // Every node taken off one step at a time is reported once; the last two sets are not.
+  const auto P = order.computeConstraintCanonicalOrdering(nullptr, 0, 0, 0);
+  size_t taken = 0;
+  for (size_t k = 2; k < P.size(); ++k)
+    taken += P[k].size();
+  EXPECT_EQ(count, taken);
+}
+
+TEST(ConstraintOrdering, ConstrainedNodesAreTakenOffCloseTogether) {
+  // Constraints reorder candidates within a class: the ordering stays valid, and differs from
+  // the unconstrained one on a graph with many equal choices.
+  std::unique_ptr<Graph> g(build(64, grid(8, true)));
+  Constraints all, none;
+  for (node v : drain(g->getAllNodes()))
+    for (edge e : drain(g->getIncidentEdges(v)))
+      all[v].insert(g->getOtherEnd(e, v));
+  std::vector<std::vector<node>> results;
+  for (const Constraints *c : {&none, &all}) {
+    Graph *clone = newCloneSubGraph(g.get());
+    PlanarConMap map(clone);
+    const unsigned before = clone->nbEdges();
+    ::testing::internal::CaptureStderr();
+    ConstraintOrdering order(&map, *c, nullptr, 50, 850, 1000);
+    ::testing::internal::GetCapturedStderr();
+    checkOrdering(clone, before, map, order);
+    for (auto &set : order.computeConstraintCanonicalOrdering(nullptr, 0, 0, 0))
+      results.push_back(set);
+    results.push_back({});
+  }
+  const size_t half = std::find(results.begin(), results.end(), std::vector<node>()) - results.begin();
+  EXPECT_FALSE(std::equal(results.begin(), results.begin() + half, results.begin() + half + 1));
+}
+
+TEST(ConstraintOrdering, ProgressReportsAndStops) {
+  std::unique_ptr<Graph> g(build(36, grid(6, true)));
+  {
+    // A reporter that stops at the first report: empty partition, no failure.
+    Graph *clone = newCloneSubGraph(g.get());
+    PlanarConMap map(clone);
+    StoppingProgress stop(1);
+    ::testing::internal::CaptureStderr();
+    ConstraintOrdering order(&map, Constraints(), &stop, 50, 850, 1000);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(order.failed());
+    EXPECT_EQ(stop.reports, 1);
+    EXPECT_TRUE(order.computeConstraintCanonicalOrdering(nullptr, 900, 50, 1000).empty());
+  }
+  Graph *clone = newCloneSubGraph(g.get());
+  PlanarConMap map(clone);
+  StoppingProgress never(1 << 30);
+  ::testing::internal::CaptureStderr();
+  ConstraintOrdering order(&map, Constraints(), &never, 50, 850, 1000);
+  ::testing::internal::GetCapturedStderr();
+  ASSERT_FALSE(order.failed());
+  ASSERT_FALSE(never.steps.empty());
+  for (auto &s : never.steps) {
+    EXPECT_GE(s.first, 50);
+    EXPECT_LE(s.first, 900);
+    EXPECT_EQ(s.second, 1000);
+  }
+  // The hand-out reports before each set, from 900 up to 950; a stop cuts it short.
+  StoppingProgress copy(1 << 30);
+  const auto P = order.computeConstraintCanonicalOrdering(&copy, 900, 50, 1000);
+  ASSERT_EQ(copy.steps.size(), P.size());
+  EXPECT_EQ(copy.steps.front().first, 900);
+  EXPECT_EQ(copy.steps.back().first, 950);
+  StoppingProgress third(3);
+  EXPECT_EQ(order.computeConstraintCanonicalOrdering(&third, 900, 50, 1000).size(), 2u);
+}
+
+TEST(ConstraintOrdering, InputOutsideTheContractFails) {
+  struct Case {
+    const char *name;
+    unsigned n;
+    Edges edges;
+  };
+  const std::vector<Case> cases{
+      {"three nodes", 3, cycle(3)},
+      {"a path", 5, {{0, 1}, {1, 2}, {2, 3}, {3, 4}}},
+      {"two triangles at a node", 5, {{0, 1}, {1, 2}, {2, 0}, {2, 3}, {3, 4}, {4, 2}}},
+      {"disconnected", 6, {{0, 1}, {1, 2}, {2, 0}, {3, 4}, {4, 5}, {5, 3}}},
+  };
+  for (auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<Graph> g(build(c.n, c.edges));
+    PlanarConMap map(g.get());
+    ConstraintOrdering order(&map, Constraints(), nullptr, 50, 850, 1000);
+    EXPECT_TRUE(order.failed());
+    EXPECT_TRUE(order.computeConstraintCanonicalOrdering(nullptr, 900, 50, 1000).empty());
+    EXPECT_TRUE(order.addedEdges.empty());
+    EXPECT_EQ(g->numberOfSubGraphs(), 0u) << "nothing made";
+  }
+}
+
+} // namespace
