@@ -193,24 +193,28 @@ TEST(Program, ShowsItsWindowAndExitsWithZeroWhenClosed) {
     window = xwindows::findShownWindow("Dravon", long(program.processId()));
   }
   ASSERT_NE(window, 0u) << "no window named Dravon appeared";
-  QTest::qWait(1500); // let it draw its first frame
-
-  // The window as the screen shows it, with its tool bar of icons along the top.
+  // The window as the screen shows it, with its tool bar of icons along the top. A loaded machine
+  // may take a while to paint it: look again until the Open icon's yellow shows in the tool bar
+  // strip near the top-left corner, or 30 s have passed.
   int width = 0, height = 0;
   ASSERT_TRUE(xwindows::windowSize(window, width, height));
   EXPECT_GE(width, 640);
   EXPECT_GE(height, 480);
-  QImage shot = QGuiApplication::primaryScreen()->grabWindow(window).toImage().convertToFormat(QImage::Format_RGB32);
-  ASSERT_FALSE(shot.isNull());
+  QImage shot;
+  int yellow = 0;
+  for (int attempt = 0; attempt < 60 && yellow <= 10; ++attempt) {
+    QTest::qWait(500);
+    shot = QGuiApplication::primaryScreen()->grabWindow(window).toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(shot.isNull());
+    yellow = 0;
+    for (int y = 0; y < std::min(40, shot.height()); ++y)
+      for (int x = 0; x < std::min(200, shot.width()); ++x) {
+        QColor c = shot.pixelColor(x, y);
+        yellow += (c.red() > 200 && c.green() > 150 && c.blue() < 80) ? 1 : 0;
+      }
+  }
   // Kept in the test's working folder for a look when something is wrong.
   shot.save("dravon-window.png");
-  // The Open icon's yellow lies in the tool bar strip, near the top-left corner.
-  int yellow = 0;
-  for (int y = 0; y < std::min(40, shot.height()); ++y)
-    for (int x = 0; x < std::min(200, shot.width()); ++x) {
-      QColor c = shot.pixelColor(x, y);
-      yellow += (c.red() > 200 && c.green() > 150 && c.blue() < 80) ? 1 : 0;
-    }
   EXPECT_GT(yellow, 10) << "no tool bar icon in the top-left corner";
 
   // Close it as a window manager does.
