@@ -46,8 +46,8 @@ public:
     declare<bool>("width", "true", ParameterHelp("Boolean", dimensionHelp).values("true/false"));
     declare<bool>("height", "true", ParameterHelp("Boolean", dimensionHelp).values("true/false"));
     declare<bool>("depth", "true", ParameterHelp("Boolean", dimensionHelp).values("true/false"));
-    addParameter<double>("min size", "", "1");
-    addParameter<double>("max size", "", "10");
+    declare<double>("min size", "1");
+    declare<double>("max size", "10");
     declare<bool>("type", "true", ParameterHelp("Boolean", typeHelp).values("true / false"));
     declare<bool>("node/edge", "true", ParameterHelp("Boolean", nodeEdgeHelp).values("true / false"));
   }
