@@ -22,10 +22,10 @@
 
 #include "Skarel.h"
 #include "UserDialogs.h"
-#include "ombrix/GlGraphWidget.h"
-#include "ombrix/GlTools.h"
-#include "ombrix/Graph.h"
-#include "ombrix/OmbrixLib.h"
+#include <ombrix/GlGraphWidget.h>
+#include <ombrix/GlTools.h>
+#include <ombrix/Graph.h>
+#include <ombrix/OmbrixLib.h>
 
 using namespace obx;
 

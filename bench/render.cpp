@@ -23,15 +23,15 @@
 #include <random>
 #include <string>
 
-#include "ombrix/ColorProperty.h"
-#include "ombrix/GlGraph.h"
-#include "ombrix/GlTools.h"
-#include "ombrix/Graph.h"
-#include "ombrix/IntegerProperty.h"
-#include "ombrix/LayoutProperty.h"
-#include "ombrix/OmbrixLib.h"
-#include "ombrix/SizeProperty.h"
-#include "ombrix/StringProperty.h"
+#include <ombrix/ColorProperty.h>
+#include <ombrix/GlGraph.h>
+#include <ombrix/GlTools.h>
+#include <ombrix/Graph.h>
+#include <ombrix/IntegerProperty.h>
+#include <ombrix/LayoutProperty.h>
+#include <ombrix/OmbrixLib.h>
+#include <ombrix/SizeProperty.h>
+#include <ombrix/StringProperty.h>
 
 using namespace obx;
 

@@ -6,10 +6,10 @@
 
 #include "ApplicationCursor.h"
 #include "QtUserDialogs.h"
-#include "ombrix/ElementPropertiesWidget.h"
-#include "ombrix/GWOverviewWidget.h"
-#include "ombrix/GlGraphWidget.h"
-#include "ombrix/MouseNKeysNavigator.h"
+#include <ombrix/ElementPropertiesWidget.h>
+#include <ombrix/GWOverviewWidget.h>
+#include <ombrix/GlGraphWidget.h>
+#include <ombrix/MouseNKeysNavigator.h>
 
 using namespace obx;
 

@@ -9,10 +9,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "ombrix/GlGraphObserver.h"
-#include "ombrix/MutableContainer.h"
-#include "ombrix/Node.h"
-#include "ombrix/Reflect.h"
+#include <ombrix/GlGraphObserver.h>
+#include <ombrix/MutableContainer.h>
+#include <ombrix/Node.h>
+#include <ombrix/Reflect.h>
 #include "UserDialogs.h"
 #include "SkarelForm.h"
 

@@ -19,14 +19,14 @@
 
 #include "ApplicationCursor.h"
 #include "Skarel.h"
-#include "ombrix/ElementPropertiesWidget.h"
-#include "ombrix/ForEach.h"
-#include "ombrix/GWOverviewWidget.h"
-#include "ombrix/GlGraphWidget.h"
-#include "ombrix/Graph.h"
-#include "ombrix/GraphFile.h"
-#include "ombrix/ReactionMap.h"
-#include "ombrix/StringProperty.h"
+#include <ombrix/ElementPropertiesWidget.h>
+#include <ombrix/ForEach.h>
+#include <ombrix/GWOverviewWidget.h>
+#include <ombrix/GlGraphWidget.h>
+#include <ombrix/Graph.h>
+#include <ombrix/GraphFile.h>
+#include <ombrix/ReactionMap.h>
+#include <ombrix/StringProperty.h>
 
 using namespace obx;
 

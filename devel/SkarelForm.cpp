@@ -12,9 +12,9 @@
 #include <QTableWidget>
 #include <QToolBar>
 
-#include "ombrix/ElementPropertiesWidget.h"
-#include "ombrix/GWOverviewWidget.h"
-#include "ombrix/GlGraphWidget.h"
+#include <ombrix/ElementPropertiesWidget.h>
+#include <ombrix/GWOverviewWidget.h>
+#include <ombrix/GlGraphWidget.h>
 
 static void initImages() { Q_INIT_RESOURCE(images); }
 

@@ -3,7 +3,7 @@
 #include <QMainWindow>
 #include <QPixmap>
 
-#include "ombrix/Node.h"
+#include <ombrix/Node.h>
 
 class QAction;
 class QButtonGroup;

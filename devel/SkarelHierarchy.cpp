@@ -10,12 +10,12 @@
 
 #include "NcaLabel.h"
 #include "Skarel.h"
-#include "ombrix/DoubleProperty.h"
-#include "ombrix/ForEach.h"
-#include "ombrix/Graph.h"
-#include "ombrix/GraphProperty.h"
-#include "ombrix/StringProperty.h"
-#include "ombrix/TreeTest.h"
+#include <ombrix/DoubleProperty.h>
+#include <ombrix/ForEach.h>
+#include <ombrix/Graph.h>
+#include <ombrix/GraphProperty.h>
+#include <ombrix/StringProperty.h>
+#include <ombrix/TreeTest.h>
 
 using namespace obx;
 

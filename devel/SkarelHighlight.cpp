@@ -9,11 +9,11 @@
 #include <utility>
 
 #include "Skarel.h"
-#include "ombrix/BooleanProperty.h"
-#include "ombrix/ForEach.h"
-#include "ombrix/Graph.h"
-#include "ombrix/GraphProperty.h"
-#include "ombrix/SizeProperty.h"
+#include <ombrix/BooleanProperty.h>
+#include <ombrix/ForEach.h>
+#include <ombrix/Graph.h>
+#include <ombrix/GraphProperty.h>
+#include <ombrix/SizeProperty.h>
 
 using namespace obx;
 

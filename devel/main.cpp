@@ -6,8 +6,8 @@
 
 #include "OpenGlCheck.h"
 #include "Skarel.h"
-#include "ombrix/GlTools.h"
-#include "ombrix/OmbrixLib.h"
+#include <ombrix/GlTools.h>
+#include <ombrix/OmbrixLib.h>
 
 int main(int argc, char **argv) {
   std::string why;

@@ -12,14 +12,14 @@
 #include <cstdlib>
 #include <memory>
 
-#include "ombrix/BooleanProperty.h"
-#include "ombrix/ColorProperty.h"
-#include "ombrix/GlGraph.h"
-#include "ombrix/Graph.h"
-#include "ombrix/IntegerProperty.h"
-#include "ombrix/LayoutProperty.h"
-#include "ombrix/SizeProperty.h"
-#include "ombrix/StringProperty.h"
+#include <ombrix/BooleanProperty.h>
+#include <ombrix/ColorProperty.h>
+#include <ombrix/GlGraph.h>
+#include <ombrix/Graph.h>
+#include <ombrix/IntegerProperty.h>
+#include <ombrix/LayoutProperty.h>
+#include <ombrix/SizeProperty.h>
+#include <ombrix/StringProperty.h>
 
 namespace gltest {
 

@@ -10,8 +10,8 @@
 #include <cstring>
 #include <iostream>
 
-#include "ombrix/GlTools.h"
-#include "ombrix/OmbrixLib.h"
+#include <ombrix/GlTools.h>
+#include <ombrix/OmbrixLib.h>
 
 int main(int argc, char **argv) {
   bool listing = false;

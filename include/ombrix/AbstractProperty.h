@@ -2,12 +2,12 @@
 #define OBX_ABSTRACTPROPERTY_H
 #include <string>
 
-#include "MutableContainer.h"
-#include "PluginContext.h"
-#include "PropertyInterface.h"
-#include "ReturnType.h"
-#include "TemplateFactory.h"
-#include "Types.h"
+#include <ombrix/MutableContainer.h>
+#include <ombrix/PluginContext.h>
+#include <ombrix/PropertyInterface.h>
+#include <ombrix/ReturnType.h>
+#include <ombrix/TemplateFactory.h>
+#include <ombrix/Types.h>
 
 namespace obx {
 

@@ -16,5 +16,5 @@ std::ostream &operator<<(std::ostream &os, const Array<T, SIZE> &a);
 
 } // namespace obx
 
-#include "cxx/Array.cxx"
+#include <ombrix/cxx/Array.cxx>
 #endif

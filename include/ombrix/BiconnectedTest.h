@@ -2,7 +2,7 @@
 #define OBX_BICONNECTEDTEST_H
 #include <vector>
 
-#include "Edge.h"
+#include <ombrix/Edge.h>
 
 namespace obx {
 

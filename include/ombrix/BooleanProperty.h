@@ -1,6 +1,6 @@
 #ifndef OBX_BOOLEANPROPERTY_H
 #define OBX_BOOLEANPROPERTY_H
-#include "PropertyTypes.h"
+#include <ombrix/PropertyTypes.h>
 
 namespace obx {
 

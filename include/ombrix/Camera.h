@@ -1,6 +1,6 @@
 #ifndef OBX_CAMERA_H
 #define OBX_CAMERA_H
-#include "Coord.h"
+#include <ombrix/Coord.h>
 
 namespace obx {
 

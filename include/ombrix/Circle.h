@@ -2,7 +2,7 @@
 #define OBX_CIRCLE_H
 #include <vector>
 
-#include "Vector.h"
+#include <ombrix/Vector.h>
 
 namespace obx {
 
@@ -37,5 +37,5 @@ template <typename Obj> Circle<Obj> enclosingCircle(const std::vector<Circle<Obj
 
 } // namespace obx
 
-#include "cxx/Circle.cxx"
+#include <ombrix/cxx/Circle.cxx>
 #endif

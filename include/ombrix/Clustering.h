@@ -2,11 +2,11 @@
 #define OBX_CLUSTERING_H
 #include <string>
 
-#include "Plugin.h"
-#include "PluginContext.h"
-#include "TemplateFactory.h"
-#include "WithDependency.h"
-#include "WithParameter.h"
+#include <ombrix/Plugin.h>
+#include <ombrix/PluginContext.h>
+#include <ombrix/TemplateFactory.h>
+#include <ombrix/WithDependency.h>
+#include <ombrix/WithParameter.h>
 
 namespace obx {
 

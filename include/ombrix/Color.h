@@ -1,6 +1,6 @@
 #ifndef OBX_COLOR_H
 #define OBX_COLOR_H
-#include "Vector.h"
+#include <ombrix/Vector.h>
 
 namespace obx {
 

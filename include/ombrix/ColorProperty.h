@@ -1,6 +1,6 @@
 #ifndef OBX_COLORPROPERTY_H
 #define OBX_COLORPROPERTY_H
-#include "PropertyTypes.h"
+#include <ombrix/PropertyTypes.h>
 
 namespace obx {
 

@@ -1,6 +1,6 @@
 #ifndef OBX_COORD_H
 #define OBX_COORD_H
-#include "Vector.h"
+#include <ombrix/Vector.h>
 
 namespace obx {
 

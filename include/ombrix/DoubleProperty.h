@@ -2,8 +2,8 @@
 #define OBX_DOUBLEPROPERTY_H
 #include <map>
 
-#include "ObservableGraph.h"
-#include "PropertyTypes.h"
+#include <ombrix/ObservableGraph.h>
+#include <ombrix/PropertyTypes.h>
 
 namespace obx {
 

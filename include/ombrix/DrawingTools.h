@@ -3,8 +3,8 @@
 // Geometry of a drawn graph and of the rectangles of tree maps.
 #include <utility>
 
-#include "Coord.h"
-#include "Size.h"
+#include <ombrix/Coord.h>
+#include <ombrix/Size.h>
 
 namespace obx {
 

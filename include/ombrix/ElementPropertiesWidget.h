@@ -3,9 +3,9 @@
 #include <QStringList>
 #include <QTableWidget>
 
-#include "Edge.h"
-#include "Node.h"
-#include "ObservableGraph.h"
+#include <ombrix/Edge.h>
+#include <ombrix/Node.h>
+#include <ombrix/ObservableGraph.h>
 
 namespace obx {
 

@@ -3,7 +3,7 @@
 #include <ostream>
 #include <string>
 
-#include "Clustering.h"
+#include <ombrix/Clustering.h>
 
 namespace obx {
 

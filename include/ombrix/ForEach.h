@@ -3,7 +3,7 @@
 #include <cassert>
 #include <type_traits>
 
-#include "Iterator.h"
+#include <ombrix/Iterator.h>
 
 // The forEach idiom: a loop over an iterator handed out by a query.
 //

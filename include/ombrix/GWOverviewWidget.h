@@ -3,7 +3,7 @@
 #include <QOpenGLWidget>
 #include <memory>
 
-#include "GlGraphObserver.h"
+#include <ombrix/GlGraphObserver.h>
 
 namespace obx {
 

@@ -3,12 +3,12 @@
 #include <memory>
 #include <string>
 
-#include "Coord.h"
-#include "Edge.h"
-#include "GlGraphObserver.h"
-#include "GlGraphRenderingParameters.h"
-#include "Node.h"
-#include "ObservableGraph.h"
+#include <ombrix/Coord.h>
+#include <ombrix/Edge.h>
+#include <ombrix/GlGraphObserver.h>
+#include <ombrix/GlGraphRenderingParameters.h>
+#include <ombrix/Node.h>
+#include <ombrix/ObservableGraph.h>
 
 class QPaintDevice;
 

@@ -2,10 +2,10 @@
 #define OBX_GLGRAPHRENDERINGPARAMETERS_H
 #include <string>
 
-#include "Camera.h"
-#include "Color.h"
-#include "Reflect.h"
-#include "Vector.h"
+#include <ombrix/Camera.h>
+#include <ombrix/Color.h>
+#include <ombrix/Reflect.h>
+#include <ombrix/Vector.h>
 
 namespace obx {
 

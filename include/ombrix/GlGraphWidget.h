@@ -3,7 +3,7 @@
 #include <QOpenGLWidget>
 #include <vector>
 
-#include "GlGraph.h"
+#include <ombrix/GlGraph.h>
 
 namespace obx {
 

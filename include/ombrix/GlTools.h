@@ -2,7 +2,7 @@
 #define OBX_GLTOOLS_H
 #include <string>
 
-#include "Color.h"
+#include <ombrix/Color.h>
 
 namespace obx {
 

@@ -1,10 +1,10 @@
 #ifndef OBX_GLYPH_H
 #define OBX_GLYPH_H
-#include "Coord.h"
-#include "Node.h"
-#include "Size.h"
-#include "WithDependency.h"
-#include "WithParameter.h"
+#include <ombrix/Coord.h>
+#include <ombrix/Node.h>
+#include <ombrix/Size.h>
+#include <ombrix/WithDependency.h>
+#include <ombrix/WithParameter.h>
 
 namespace obx {
 

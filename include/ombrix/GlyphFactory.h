@@ -2,10 +2,10 @@
 #define OBX_GLYPHFACTORY_H
 #include <string>
 
-#include "Glyph.h"
-#include "GlyphContext.h"
-#include "Plugin.h"
-#include "TemplateFactory.h"
+#include <ombrix/Glyph.h>
+#include <ombrix/GlyphContext.h>
+#include <ombrix/Plugin.h>
+#include <ombrix/TemplateFactory.h>
 
 namespace obx {
 

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "Edge.h"
-#include "Iterator.h"
-#include "Node.h"
-#include "ObservableGraph.h"
-#include "PluginProgress.h"
-#include "Reflect.h"
+#include <ombrix/Edge.h>
+#include <ombrix/Iterator.h>
+#include <ombrix/Node.h>
+#include <ombrix/ObservableGraph.h>
+#include <ombrix/PluginProgress.h>
+#include <ombrix/Reflect.h>
 
 namespace obx {
 
@@ -195,5 +195,5 @@ Graph *importGraph(const std::string &alg, DataSet &dataSet, PluginProgress *pro
 
 } // namespace obx
 
-#include "cxx/Graph.cxx"
+#include <ombrix/cxx/Graph.cxx>
 #endif

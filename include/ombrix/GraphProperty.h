@@ -3,8 +3,8 @@
 #include <map>
 #include <set>
 
-#include "ObservableGraph.h"
-#include "PropertyTypes.h"
+#include <ombrix/ObservableGraph.h>
+#include <ombrix/PropertyTypes.h>
 
 namespace obx {
 

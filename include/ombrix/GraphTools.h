@@ -6,9 +6,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Edge.h"
-#include "MutableContainer.h"
-#include "Node.h"
+#include <ombrix/Edge.h>
+#include <ombrix/MutableContainer.h>
+#include <ombrix/Node.h>
 
 namespace obx {
 

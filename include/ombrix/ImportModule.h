@@ -2,7 +2,7 @@
 #define OBX_IMPORTMODULE_H
 #include <string>
 
-#include "Clustering.h"
+#include <ombrix/Clustering.h>
 
 namespace obx {
 

@@ -1,6 +1,6 @@
 #ifndef OBX_INTEGERPROPERTY_H
 #define OBX_INTEGERPROPERTY_H
-#include "PropertyTypes.h"
+#include <ombrix/PropertyTypes.h>
 
 namespace obx {
 

@@ -2,7 +2,7 @@
 #define OBX_LAYOUTPROPERTY_H
 #include <vector>
 
-#include "PropertyTypes.h"
+#include <ombrix/PropertyTypes.h>
 
 namespace obx {
 

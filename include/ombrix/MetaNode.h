@@ -2,7 +2,7 @@
 #define OBX_METANODE_H
 #include <set>
 
-#include "Node.h"
+#include <ombrix/Node.h>
 
 namespace obx {
 

@@ -1,6 +1,6 @@
 #ifndef OBX_MOUSENKEYSNAVIGATOR_H
 #define OBX_MOUSENKEYSNAVIGATOR_H
-#include "MousePanNZoomNavigator.h"
+#include <ombrix/MousePanNZoomNavigator.h>
 
 namespace obx {
 

@@ -1,6 +1,6 @@
 #ifndef OBX_MOUSEPANNZOOMNAVIGATOR_H
 #define OBX_MOUSEPANNZOOMNAVIGATOR_H
-#include "GWInteractor.h"
+#include <ombrix/GWInteractor.h>
 
 namespace obx {
 

@@ -2,9 +2,9 @@
 #define OBX_MOUSESELECTIONEDITOR_H
 #include <vector>
 
-#include "Coord.h"
-#include "GWInteractor.h"
-#include "Node.h"
+#include <ombrix/Coord.h>
+#include <ombrix/GWInteractor.h>
+#include <ombrix/Node.h>
 
 namespace obx {
 

@@ -5,9 +5,9 @@
 #include <iostream>
 #include <unordered_map>
 
-#include "ImpossibleOperation.h"
-#include "Iterator.h"
-#include "ReturnType.h"
+#include <ombrix/ImpossibleOperation.h>
+#include <ombrix/Iterator.h>
+#include <ombrix/ReturnType.h>
 
 namespace obx {
 
@@ -107,5 +107,5 @@ private:
 
 } // namespace obx
 
-#include "cxx/MutableContainer.cxx"
+#include <ombrix/cxx/MutableContainer.cxx>
 #endif

@@ -2,8 +2,8 @@
 #define OBX_OBSERVABLEGRAPH_H
 #include <vector>
 
-#include "Edge.h"
-#include "Node.h"
+#include <ombrix/Edge.h>
+#include <ombrix/Node.h>
 
 namespace obx {
 

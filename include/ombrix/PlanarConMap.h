@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "Face.h"
-#include "Graph.h"
-#include "MutableContainer.h"
+#include <ombrix/Face.h>
+#include <ombrix/Graph.h>
+#include <ombrix/MutableContainer.h>
 
 namespace obx {
 

@@ -2,9 +2,9 @@
 #define OBX_PROPERTYINTERFACE_H
 #include <string>
 
-#include "Edge.h"
-#include "Node.h"
-#include "Observable.h"
+#include <ombrix/Edge.h>
+#include <ombrix/Node.h>
+#include <ombrix/Observable.h>
 
 namespace obx {
 

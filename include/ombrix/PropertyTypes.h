@@ -2,8 +2,8 @@
 #define OBX_PROPERTYTYPES_H
 // Shared tail of the property class headers: the template bodies and the names the compute trace
 // writes for each algorithm base.
-#include "AbstractProperty.h"
-#include "PropertyAlgorithm.h"
+#include <ombrix/AbstractProperty.h>
+#include <ombrix/PropertyAlgorithm.h>
 
 namespace obx {
 template <> struct AlgorithmClassName<DoubleAlgorithm> {
@@ -42,5 +42,5 @@ extern template class AbstractProperty<PointType, LineType, LayoutAlgorithm>;
 extern template class AbstractProperty<GraphType, GraphType, PropertyAlgorithm<GraphType, GraphType>>;
 } // namespace obx
 
-#include "cxx/AbstractProperty.cxx"
+#include <ombrix/cxx/AbstractProperty.cxx>
 #endif

@@ -1,6 +1,6 @@
 #ifndef OBX_RECTANGLE_H
 #define OBX_RECTANGLE_H
-#include "Vector.h"
+#include <ombrix/Vector.h>
 
 namespace obx {
 

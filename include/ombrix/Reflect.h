@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "Iterator.h"
-#include "PropertyInterface.h"
+#include <ombrix/Iterator.h>
+#include <ombrix/PropertyInterface.h>
 
 namespace obx {
 
@@ -159,5 +159,5 @@ std::string demangleObxClassName(const char *className);
 
 } // namespace obx
 
-#include "cxx/Reflect.cxx"
+#include <ombrix/cxx/Reflect.cxx>
 #endif

@@ -1,6 +1,6 @@
 #ifndef OBX_RETURNTYPE_H
 #define OBX_RETURNTYPE_H
-#include "Node.h"
+#include <ombrix/Node.h>
 
 namespace obx {
 

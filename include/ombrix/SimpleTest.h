@@ -2,7 +2,7 @@
 #define OBX_SIMPLETEST_H
 #include <vector>
 
-#include "Edge.h"
+#include <ombrix/Edge.h>
 
 namespace obx {
 

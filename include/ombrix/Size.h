@@ -1,6 +1,6 @@
 #ifndef OBX_SIZE_H
 #define OBX_SIZE_H
-#include "Vector.h"
+#include <ombrix/Vector.h>
 
 namespace obx {
 

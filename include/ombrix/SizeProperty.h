@@ -1,6 +1,6 @@
 #ifndef OBX_SIZEPROPERTY_H
 #define OBX_SIZEPROPERTY_H
-#include "PropertyTypes.h"
+#include <ombrix/PropertyTypes.h>
 
 namespace obx {
 

@@ -1,7 +1,7 @@
 #ifndef OBX_SORTTARGETEDGEITERATOR_H
 #define OBX_SORTTARGETEDGEITERATOR_H
-#include "Edge.h"
-#include "StableIterator.h"
+#include <ombrix/Edge.h>
+#include <ombrix/StableIterator.h>
 
 namespace obx {
 

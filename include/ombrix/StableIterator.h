@@ -2,7 +2,7 @@
 #define OBX_STABLEITERATOR_H
 #include <vector>
 
-#include "Iterator.h"
+#include <ombrix/Iterator.h>
 
 namespace obx {
 

@@ -1,6 +1,6 @@
 #ifndef OBX_STLITERATOR_H
 #define OBX_STLITERATOR_H
-#include "Iterator.h"
+#include <ombrix/Iterator.h>
 
 namespace obx {
 

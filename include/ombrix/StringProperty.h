@@ -1,6 +1,6 @@
 #ifndef OBX_STRINGPROPERTY_H
 #define OBX_STRINGPROPERTY_H
-#include "PropertyTypes.h"
+#include <ombrix/PropertyTypes.h>
 
 namespace obx {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <utility>
 
-#include "Iterator.h"
-#include "PluginLoader.h"
-#include "Reflect.h"
-#include "StlIterator.h"
+#include <ombrix/Iterator.h>
+#include <ombrix/PluginLoader.h>
+#include <ombrix/Reflect.h>
+#include <ombrix/StlIterator.h>
 
 namespace obx {
 
@@ -63,5 +63,5 @@ public:
 
 } // namespace obx
 
-#include "cxx/TemplateFactory.cxx"
+#include <ombrix/cxx/TemplateFactory.cxx>
 #endif

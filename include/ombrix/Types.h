@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "Color.h"
-#include "Coord.h"
-#include "Size.h"
+#include <ombrix/Color.h>
+#include <ombrix/Coord.h>
+#include <ombrix/Size.h>
 
 namespace obx {
 

@@ -1,6 +1,6 @@
 #ifndef OBX_VECTOR_H
 #define OBX_VECTOR_H
-#include "Array.h"
+#include <ombrix/Array.h>
 
 namespace obx {
 
@@ -38,5 +38,5 @@ template <typename T, unsigned int SIZE> struct Vector : public Array<T, SIZE> {
 
 } // namespace obx
 
-#include "cxx/Vector.cxx"
+#include <ombrix/cxx/Vector.cxx>
 #endif

@@ -3,7 +3,7 @@
 #include <string>
 #include <type_traits>
 
-#include "Reflect.h"
+#include <ombrix/Reflect.h>
 
 namespace obx {
 
@@ -108,5 +108,5 @@ protected:
 
 } // namespace obx
 
-#include "cxx/WithParameter.cxx"
+#include <ombrix/cxx/WithParameter.cxx>
 #endif

@@ -1,4 +1,4 @@
-#include "ombrix/GlGraph.h"
+#include <ombrix/GlGraph.h>
 
 #include <GL/gl.h>
 
@@ -8,8 +8,8 @@
 #include <cmath>
 
 #include "GlGraphImpl.h"
-#include "ombrix/Graph.h"
-#include "ombrix/GlyphFactory.h"
+#include <ombrix/Graph.h>
+#include <ombrix/GlyphFactory.h>
 
 using namespace obx;
 using namespace obx::render;

@@ -13,10 +13,10 @@
 #include <cmath>
 
 #include "GlGraphImpl.h"
-#include "ombrix/ForEach.h"
-#include "ombrix/GlTools.h"
-#include "ombrix/Graph.h"
-#include "ombrix/OmbrixLib.h"
+#include <ombrix/ForEach.h>
+#include <ombrix/GlTools.h>
+#include <ombrix/Graph.h>
+#include <ombrix/OmbrixLib.h>
 
 using namespace obx;
 using namespace obx::render;

@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "ombrix/BooleanProperty.h"
-#include "ombrix/ColorProperty.h"
-#include "ombrix/DoubleProperty.h"
-#include "ombrix/GlGraph.h"
-#include "ombrix/Glyph.h"
-#include "ombrix/GlyphContext.h"
-#include "ombrix/GraphProperty.h"
-#include "ombrix/IntegerProperty.h"
-#include "ombrix/LayoutProperty.h"
-#include "ombrix/SizeProperty.h"
-#include "ombrix/StringProperty.h"
+#include <ombrix/BooleanProperty.h>
+#include <ombrix/ColorProperty.h>
+#include <ombrix/DoubleProperty.h>
+#include <ombrix/GlGraph.h>
+#include <ombrix/Glyph.h>
+#include <ombrix/GlyphContext.h>
+#include <ombrix/GraphProperty.h>
+#include <ombrix/IntegerProperty.h>
+#include <ombrix/LayoutProperty.h>
+#include <ombrix/SizeProperty.h>
+#include <ombrix/StringProperty.h>
 
 namespace obx {
 namespace render {

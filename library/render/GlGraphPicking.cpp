@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "GlGraphImpl.h"
-#include "ombrix/ForEach.h"
-#include "ombrix/Graph.h"
+#include <ombrix/ForEach.h>
+#include <ombrix/Graph.h>
 
 using namespace obx;
 using namespace obx::render;

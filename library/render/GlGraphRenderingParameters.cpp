@@ -1,6 +1,6 @@
-#include "ombrix/GlGraphRenderingParameters.h"
+#include <ombrix/GlGraphRenderingParameters.h>
 
-#include "ombrix/OmbrixLib.h"
+#include <ombrix/OmbrixLib.h>
 
 using namespace obx;
 

@@ -1,8 +1,8 @@
-#include "ombrix/Glyph.h"
+#include <ombrix/Glyph.h>
 
 #include <cmath>
 
-#include "ombrix/GlyphContext.h"
+#include <ombrix/GlyphContext.h>
 
 using namespace obx;
 

@@ -1,9 +1,9 @@
-#include "ombrix/ElementPropertiesWidget.h"
+#include <ombrix/ElementPropertiesWidget.h>
 
 #include <QHeaderView>
 
-#include "ombrix/Graph.h"
-#include "ombrix/PropertyInterface.h"
+#include <ombrix/Graph.h>
+#include <ombrix/PropertyInterface.h>
 
 using namespace obx;
 

@@ -1,9 +1,9 @@
-#include "ombrix/GWOverviewWidget.h"
+#include <ombrix/GWOverviewWidget.h>
 
 #include <QOpenGLContext>
 #include <GL/gl.h>
 
-#include "ombrix/GlGraphWidget.h"
+#include <ombrix/GlGraphWidget.h>
 
 using namespace obx;
 

@@ -1,9 +1,9 @@
-#include "ombrix/GlGraphWidget.h"
+#include <ombrix/GlGraphWidget.h>
 
 #include <QEvent>
 #include <QOpenGLContext>
 
-#include "ombrix/GWInteractor.h"
+#include <ombrix/GWInteractor.h>
 
 using namespace obx;
 

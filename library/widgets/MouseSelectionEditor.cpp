@@ -1,13 +1,13 @@
-#include "ombrix/MouseSelectionEditor.h"
+#include <ombrix/MouseSelectionEditor.h>
 
 #include <QMouseEvent>
 
-#include "ombrix/BooleanProperty.h"
-#include "ombrix/ForEach.h"
-#include "ombrix/GlGraphWidget.h"
-#include "ombrix/Graph.h"
-#include "ombrix/LayoutProperty.h"
-#include "ombrix/Observable.h"
+#include <ombrix/BooleanProperty.h>
+#include <ombrix/ForEach.h>
+#include <ombrix/GlGraphWidget.h>
+#include <ombrix/Graph.h>
+#include <ombrix/LayoutProperty.h>
+#include <ombrix/Observable.h>
 
 using namespace obx;
 

@@ -11,13 +11,13 @@
 #include <string>
 
 #include "GlyphTools.h"
-#include "ombrix/ColorProperty.h"
-#include "ombrix/GlGraph.h"
-#include "ombrix/GlTools.h"
-#include "ombrix/Glyph.h"
-#include "ombrix/GlyphFactory.h"
-#include "ombrix/SizeProperty.h"
-#include "ombrix/StringProperty.h"
+#include <ombrix/ColorProperty.h>
+#include <ombrix/GlGraph.h>
+#include <ombrix/GlTools.h>
+#include <ombrix/Glyph.h>
+#include <ombrix/GlyphFactory.h>
+#include <ombrix/SizeProperty.h>
+#include <ombrix/StringProperty.h>
 
 using namespace obx;
 

@@ -7,8 +7,8 @@
 #include <GL/gl.h>
 
 #include "GlyphTools.h"
-#include "ombrix/Glyph.h"
-#include "ombrix/GlyphFactory.h"
+#include <ombrix/Glyph.h>
+#include <ombrix/GlyphFactory.h>
 
 class Circle : public obx::Glyph {
 public:

@@ -7,9 +7,9 @@
 #include <cmath>
 
 #include "GlyphTools.h"
-#include "ombrix/GlTools.h"
-#include "ombrix/Glyph.h"
-#include "ombrix/GlyphFactory.h"
+#include <ombrix/GlTools.h>
+#include <ombrix/Glyph.h>
+#include <ombrix/GlyphFactory.h>
 
 using namespace obx;
 

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <string>
 
-#include "ombrix/ColorProperty.h"
-#include "ombrix/GlGraph.h"
-#include "ombrix/GlTools.h"
-#include "ombrix/Graph.h"
-#include "ombrix/StringProperty.h"
+#include <ombrix/ColorProperty.h>
+#include <ombrix/GlGraph.h>
+#include <ombrix/GlTools.h>
+#include <ombrix/Graph.h>
+#include <ombrix/StringProperty.h>
 
 namespace glyphtools {
 

@@ -6,8 +6,8 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
-#include "ombrix/Coord.h"
-#include "ombrix/Node.h"
+#include <ombrix/Coord.h>
+#include <ombrix/Node.h>
 
 namespace obx {
 class GlGraph;

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "GlyphTools.h"
-#include "ombrix/Glyph.h"
-#include "ombrix/GlyphFactory.h"
+#include <ombrix/Glyph.h>
+#include <ombrix/GlyphFactory.h>
 
 using namespace obx;
 

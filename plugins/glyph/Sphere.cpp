@@ -5,8 +5,8 @@
 #include <GL/gl.h>
 
 #include "GlyphTools.h"
-#include "ombrix/Glyph.h"
-#include "ombrix/GlyphFactory.h"
+#include <ombrix/Glyph.h>
+#include <ombrix/GlyphFactory.h>
 
 using namespace obx;
 

@@ -7,13 +7,13 @@
 #include <cmath>
 #include <string>
 
-#include "ombrix/ColorProperty.h"
-#include "ombrix/GlGraph.h"
-#include "ombrix/GlTools.h"
-#include "ombrix/Glyph.h"
-#include "ombrix/GlyphFactory.h"
-#include "ombrix/Graph.h"
-#include "ombrix/StringProperty.h"
+#include <ombrix/ColorProperty.h>
+#include <ombrix/GlGraph.h>
+#include <ombrix/GlTools.h>
+#include <ombrix/Glyph.h>
+#include <ombrix/GlyphFactory.h>
+#include <ombrix/Graph.h>
+#include <ombrix/StringProperty.h>
 
 using namespace obx;
 

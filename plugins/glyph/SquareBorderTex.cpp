@@ -22,19 +22,19 @@
 #include <unordered_map>
 #include <vector>
 
-#include "ombrix/ColorProperty.h"
-#include "ombrix/DrawingTools.h"
-#include "ombrix/ForEach.h"
-#include "ombrix/GlGraph.h"
-#include "ombrix/GlTools.h"
-#include "ombrix/Glyph.h"
-#include "ombrix/GlyphFactory.h"
-#include "ombrix/Graph.h"
-#include "ombrix/MutableContainer.h"
-#include "ombrix/ObservableGraph.h"
-#include "ombrix/SizeProperty.h"
-#include "ombrix/StringProperty.h"
-#include "ombrix/TreeTest.h"
+#include <ombrix/ColorProperty.h>
+#include <ombrix/DrawingTools.h>
+#include <ombrix/ForEach.h>
+#include <ombrix/GlGraph.h>
+#include <ombrix/GlTools.h>
+#include <ombrix/Glyph.h>
+#include <ombrix/GlyphFactory.h>
+#include <ombrix/Graph.h>
+#include <ombrix/MutableContainer.h>
+#include <ombrix/ObservableGraph.h>
+#include <ombrix/SizeProperty.h>
+#include <ombrix/StringProperty.h>
+#include <ombrix/TreeTest.h>
 
 using namespace obx;
 

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "ombrix/ElementPropertiesWidget.h"
-#include "ombrix/GWOverviewWidget.h"
-#include "ombrix/GlGraphWidget.h"
+#include <ombrix/ElementPropertiesWidget.h>
+#include <ombrix/GWOverviewWidget.h>
+#include <ombrix/GlGraphWidget.h>
 #include "SkarelForm.h"
 
 namespace {

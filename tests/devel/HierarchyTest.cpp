@@ -15,14 +15,14 @@
 #include "NcaLabel.h"
 #include "RandomTrees.h"
 #include "Skarel.h"
-#include "ombrix/BooleanProperty.h"
-#include "ombrix/DoubleProperty.h"
-#include "ombrix/Graph.h"
-#include "ombrix/GraphProperty.h"
-#include "ombrix/MetaNode.h"
-#include "ombrix/SizeProperty.h"
-#include "ombrix/StringProperty.h"
-#include "ombrix/TreeTest.h"
+#include <ombrix/BooleanProperty.h>
+#include <ombrix/DoubleProperty.h>
+#include <ombrix/Graph.h>
+#include <ombrix/GraphProperty.h>
+#include <ombrix/MetaNode.h>
+#include <ombrix/SizeProperty.h>
+#include <ombrix/StringProperty.h>
+#include <ombrix/TreeTest.h>
 
 using namespace obx;
 

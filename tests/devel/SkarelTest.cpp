@@ -12,16 +12,16 @@
 
 #include "Skarel.h"
 #include "XWindows.h"
-#include "ombrix/ElementPropertiesWidget.h"
-#include "ombrix/GWOverviewWidget.h"
-#include "ombrix/GlGraphWidget.h"
-#include "ombrix/ColorProperty.h"
-#include "ombrix/Graph.h"
-#include "ombrix/IntegerProperty.h"
-#include "ombrix/LayoutProperty.h"
-#include "ombrix/MouseNKeysNavigator.h"
-#include "ombrix/SizeProperty.h"
-#include "ombrix/StringProperty.h"
+#include <ombrix/ElementPropertiesWidget.h>
+#include <ombrix/GWOverviewWidget.h>
+#include <ombrix/GlGraphWidget.h>
+#include <ombrix/ColorProperty.h>
+#include <ombrix/Graph.h>
+#include <ombrix/IntegerProperty.h>
+#include <ombrix/LayoutProperty.h>
+#include <ombrix/MouseNKeysNavigator.h>
+#include <ombrix/SizeProperty.h>
+#include <ombrix/StringProperty.h>
 
 using namespace obx;
 

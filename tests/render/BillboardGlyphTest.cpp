@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "GlTestTools.h"
-#include "ombrix/GlyphFactory.h"
+#include <ombrix/GlyphFactory.h>
 
 using namespace obx;
 using namespace gltest;

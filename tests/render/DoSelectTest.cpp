@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "GlTestTools.h"
-#include "ombrix/DoubleProperty.h"
+#include <ombrix/DoubleProperty.h>
 
 using namespace obx;
 using namespace gltest;

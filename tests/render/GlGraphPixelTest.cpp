@@ -5,9 +5,9 @@
 #include <limits>
 
 #include "GlTestTools.h"
-#include "ombrix/DoubleProperty.h"
-#include "ombrix/GlTools.h"
-#include "ombrix/GraphProperty.h"
+#include <ombrix/DoubleProperty.h>
+#include <ombrix/GlTools.h>
+#include <ombrix/GraphProperty.h>
 
 #include <GL/gl.h>
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "GlTestTools.h"
-#include "ombrix/ForEach.h"
-#include "ombrix/GlyphFactory.h"
+#include <ombrix/ForEach.h>
+#include <ombrix/GlyphFactory.h>
 
 using namespace obx;
 using namespace gltest;

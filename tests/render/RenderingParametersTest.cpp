@@ -2,8 +2,8 @@
 // set carries every setting but the graph.
 #include <gtest/gtest.h>
 
-#include "ombrix/GlGraphRenderingParameters.h"
-#include "ombrix/Graph.h"
+#include <ombrix/GlGraphRenderingParameters.h>
+#include <ombrix/Graph.h>
 
 using namespace obx;
 

@@ -4,9 +4,9 @@
 
 #include "GlTestTools.h"
 #include "WidgetTestTools.h"
-#include "ombrix/GWInteractor.h"
-#include "ombrix/GlGraphWidget.h"
-#include "ombrix/MouseNKeysNavigator.h"
+#include <ombrix/GWInteractor.h>
+#include <ombrix/GlGraphWidget.h>
+#include <ombrix/MouseNKeysNavigator.h>
 
 using namespace obx;
 using namespace gltest;

@@ -3,8 +3,8 @@
 #include <iostream>
 #include <memory>
 
-#include "../Graph.h"
-#include "../PluginProgress.h"
+#include <ombrix/Graph.h>
+#include <ombrix/PluginProgress.h>
 
 template <class Tnode, class Tedge, class TPROPERTY>
 typename obx::AbstractProperty<Tnode, Tedge, TPROPERTY>::Factory *obx::AbstractProperty<Tnode, Tedge, TPROPERTY>::factory = nullptr;

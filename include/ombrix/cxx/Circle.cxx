@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <limits>
 
-#include "../Random.h"
+#include <ombrix/Random.h>
 
 template <typename Obj> bool obx::Circle<Obj>::isIncludeIn(const Circle &c) const {
   const Vector<Obj, 2> d = c - *this;

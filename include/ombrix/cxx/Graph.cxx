@@ -2,8 +2,8 @@
 #include <iostream>
 #include <typeinfo>
 
-#include "../ImpossibleOperation.h"
-#include "../PluginContext.h"
+#include <ombrix/ImpossibleOperation.h>
+#include <ombrix/PluginContext.h>
 
 namespace obx {
 namespace detail {

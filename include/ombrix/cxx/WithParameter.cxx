@@ -1,10 +1,10 @@
 #include <typeinfo>
 
-#include "../Color.h"
-#include "../Graph.h"
-#include "../NumberScanner.h"
-#include "../PropertyInterface.h"
-#include "../StringCollection.h"
+#include <ombrix/Color.h>
+#include <ombrix/Graph.h>
+#include <ombrix/NumberScanner.h>
+#include <ombrix/PropertyInterface.h>
+#include <ombrix/StringCollection.h>
 
 namespace obx {
 
