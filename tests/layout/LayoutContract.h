@@ -31,9 +31,14 @@ namespace contract {
 using namespace obx;
 
 /// A layout by registered name with the properties it may create on the graph besides its result.
+/// A layout whose cost grows too fast for a graph of the suite (a quadratic force model on the
+/// long path) names that graph among the skipped ones; a layout that accepts only some graphs names
+/// the others among the refused ones: for those it must answer false, leaving the result as it was.
 struct LayoutUnderContract {
   std::string name;
   std::set<std::string> writtenProperties;
+  std::set<std::string> skippedGraphs = {};
+  std::set<std::string> refusedGraphs = {};
 };
 
 /// A graph of the suite: the root holding everything and the graph the layout runs on (the root
@@ -197,7 +202,8 @@ struct ContractCase {
 inline std::vector<ContractCase> contractCases(const LayoutUnderContract &layout) {
   std::vector<ContractCase> out;
   for (const GraphMaker &g : contractGraphs())
-    out.push_back({layout, g});
+    if (layout.skippedGraphs.count(g.name) == 0)
+      out.push_back({layout, g});
   return out;
 }
 
@@ -213,6 +219,17 @@ TEST_P(LayoutContract, AnswersTrueWithFinitePositionsAndLeavesTheGraphAsItWas) {
   LayoutProperty result(g.laidOut);
   DataSet parameters;
   std::string message;
+  if (c.layout.refusedGraphs.count(c.graph.name) == 1) {
+    const Coord marker(-7, 8, -9);
+    result.setAllNodeValue(marker);
+    EXPECT_FALSE(g.laidOut->computeProperty(c.layout.name, &result, message, nullptr, &parameters))
+        << c.layout.name << " accepted " << c.graph.name;
+    EXPECT_FALSE(message.empty());
+    node n;
+    forEach(n, g.laidOut->getAllNodes()) EXPECT_EQ(result.getNodeValue(n), marker);
+    EXPECT_TRUE(structureOf(g.root.get()) == before) << "the graph's structure changed";
+    return;
+  }
   ASSERT_TRUE(g.laidOut->computeProperty(c.layout.name, &result, message, nullptr, &parameters))
       << c.layout.name << ": " << message;
 

@@ -11,5 +11,10 @@ INSTANTIATE_TEST_SUITE_P(Random, LayoutContract, testing::ValuesIn(contractCases
 INSTANTIATE_TEST_SUITE_P(ScatterPlot, LayoutContract,
                          testing::ValuesIn(contractCases({"Scatter Plot", {"viewSize", "viewShape", "viewMetric"}})),
                          caseName);
+// "viewMetric" and "viewLayout" are looked up (made when absent) on every run. Its forces cost
+// O(n^2) a round: the long path is left out.
+INSTANTIATE_TEST_SUITE_P(GEM, LayoutContract,
+                         testing::ValuesIn(contractCases({"GEM (Frick)", {"viewMetric", "viewLayout"}, {"LongPath"}})),
+                         caseName);
 
 } // namespace contract
