@@ -23,6 +23,7 @@
 #include <ombrix/LayoutProperty.h>
 #include <ombrix/Random.h>
 #include <ombrix/Reflect.h>
+#include <ombrix/TreeTest.h>
 
 #include "../IteratorTools.h"
 
@@ -34,11 +35,14 @@ using namespace obx;
 /// A layout whose cost grows too fast for a graph of the suite (a quadratic force model on the
 /// long path) names that graph among the skipped ones; a layout that accepts only some graphs names
 /// the others among the refused ones: for those it must answer false, leaving the result as it was.
+/// A tree layout lays out rooted trees only: on any other graph (the empty one included) it must
+/// answer false with "The Graph must be a Tree" and write no position.
 struct LayoutUnderContract {
   std::string name;
   std::set<std::string> writtenProperties;
   std::set<std::string> skippedGraphs = {};
   std::set<std::string> refusedGraphs = {};
+  bool treesOnly = false;
 };
 
 /// A graph of the suite: the root holding everything and the graph the layout runs on (the root
@@ -219,12 +223,14 @@ TEST_P(LayoutContract, AnswersTrueWithFinitePositionsAndLeavesTheGraphAsItWas) {
   LayoutProperty result(g.laidOut);
   DataSet parameters;
   std::string message;
-  if (c.layout.refusedGraphs.count(c.graph.name) == 1) {
+  if (c.layout.refusedGraphs.count(c.graph.name) == 1 || (c.layout.treesOnly && !TreeTest::isTree(g.laidOut))) {
     const Coord marker(-7, 8, -9);
     result.setAllNodeValue(marker);
     EXPECT_FALSE(g.laidOut->computeProperty(c.layout.name, &result, message, nullptr, &parameters))
         << c.layout.name << " accepted " << c.graph.name;
     EXPECT_FALSE(message.empty());
+    if (c.layout.treesOnly)
+      EXPECT_EQ(message, "The Graph must be a Tree");
     node n;
     forEach(n, g.laidOut->getAllNodes()) EXPECT_EQ(result.getNodeValue(n), marker);
     EXPECT_TRUE(structureOf(g.root.get()) == before) << "the graph's structure changed";

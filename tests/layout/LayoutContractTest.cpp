@@ -17,4 +17,8 @@ INSTANTIATE_TEST_SUITE_P(GEM, LayoutContract,
                          testing::ValuesIn(contractCases({"GEM (Frick)", {"viewMetric", "viewLayout"}, {"LongPath"}})),
                          caseName);
 
+// The tree layouts: nodes sizes from "viewSize", made when the graph sees none.
+INSTANTIATE_TEST_SUITE_P(ConeTree, LayoutContract,
+                         testing::ValuesIn(contractCases({"Cone Tree", {"viewSize"}, {}, {}, true})), caseName);
+
 } // namespace contract
