@@ -9,21 +9,26 @@
 #include <unordered_map>
 #include <vector>
 
+#include <ombrix/Coord.h>
 #include <ombrix/GlGraphObserver.h>
+#include <ombrix/Iterator.h>
 #include <ombrix/MutableContainer.h>
 #include <ombrix/Node.h>
 #include <ombrix/Reflect.h>
+#include <ombrix/Size.h>
 #include "UserDialogs.h"
 #include "SkarelForm.h"
 
 class FindMotifForm;
 struct ImportedNetwork;
+struct RetiredNetwork;
 class QTemporaryDir;
 class ViewPathwaysForm;
 class StateGroup;
 
 namespace obx {
 class Graph;
+class GraphProperty;
 class DoubleProperty;
 class StringProperty;
 } // namespace obx
@@ -54,6 +59,31 @@ public:
   void initIdNode();
   /// Fills the pathways table and the pathway list, and gives the displayed graph a new panel.
   void addPathways();
+
+  // Drawing the network (SkarelDraw.cpp). The road: drawNetwork asks which pathways in a new
+  // dialog; its answer reaches view, which reloads the working copy after an earlier drawing,
+  // runs drawGraph, setCurrentGraph and checkBends, shows the quotient graph and fills
+  // node_mapping.
+  /// "Fit to label" into the displayed graph's "viewSize", then "Unfolding2" with dataSet; marks
+  /// the network drawn whatever they answered.
+  void drawGraph();
+  /// Finds "quotientgraph" and "planar" among the direct sub-graphs of graph (a later one of a
+  /// name wins), then builds the tree of meta-levels.
+  void setCurrentGraph();
+  /// Trims the bends of every edge of quotient at its end nodes' boxes (inside2DBox, updateBend),
+  /// then redraws the main view. Edges without bends keep none.
+  void checkBends();
+  /// Whether p lies in the box of that centre and size, boundary included, in x and y only.
+  static bool inside2DBox(const obx::Coord &center, const obx::Size &size, const obx::Coord &p);
+  /// Moves bend towards other by the box's half extents: from the centre it lands on the ellipse
+  /// inscribed in the box. A bend on the other point stays where it is.
+  static void updateBend(const obx::Coord &center, const obx::Size &size, obx::Coord &bend,
+                         const obx::Coord &other);
+  /// For each node of nodes (which it takes and deletes) and, at any depth, of the sub-graphs of
+  /// the meta-nodes among them: mapping[n] = top when top is valid, else n for the nodes of
+  /// nodes and the enclosing node of nodes for the nested ones. Explicit stack: any depth.
+  static void buildMapping(obx::Iterator<obx::node> *nodes, obx::MutableContainer<obx::node> &mapping,
+                           obx::GraphProperty *metaGraphs, obx::node top);
 
   // Hierarchy of meta-levels (SkarelHierarchy.cpp).
   /// Replaces the tree of meta-levels by a new one for `quotient` (its maps reset), then initDist.
@@ -130,6 +160,8 @@ public:
 
 public slots:
   void fileOpen() override;
+  void drawNetwork() override;
+  void view(const QString &text) override;
   void fileSaveAs() override;
   void updateNode(const QString &text) override;
   void updateNodesTable(int row, int column) override;
@@ -146,6 +178,20 @@ private:
   bool askFileToOpen(QString &chosen);
   bool importNetwork(const QString &chosen, ImportedNetwork &network);
   void adoptNetwork(const QString &chosen, ImportedNetwork &network);
+  /// Moves the shown network's root, the pathway list and the two stacks into retired, makes new
+  /// empty ones and clears what points into the old graphs: the line edit, node_mapping, the
+  /// mode flags, the picked node, quotient and planar.
+  void retireShownNetwork(RetiredNetwork &retired);
+  /// Shows graph as a network is shown before any drawing (labels, flat edges, no interpolation),
+  /// keeping those rendering parameters under "displaying", centred.
+  void showNetwork();
+  // The steps of a drawing after the first (SkarelDraw.cpp). Reload: reads the working copy back
+  // into a new graph; false, the failure told and nothing changed, when it cannot. Adopt: the
+  // reloaded network replaces the drawn one, which is released.
+  obx::Graph *reloadWorkingCopy();
+  void adoptReloadedNetwork(obx::Graph *reloaded);
+  /// Shows quotient with the "displaying" parameters and maps every drawn node to its top node.
+  void showQuotient();
   /// Shows a failure in the status bar and in a message box.
   void reportFailure(const QString &status, const QString &caption, const QString &text);
   /// Writes the graph as the working copy into this window's private folder (made on first use,
@@ -156,6 +202,8 @@ private:
 
   std::unique_ptr<UserDialogs> dialogs;
   std::unique_ptr<QTemporaryDir> workingFolder;
+  /// The root of the network shown (graph and quotient are inside it, or none); released with it.
+  obx::Graph *shownRoot = nullptr;
 };
 
 #endif

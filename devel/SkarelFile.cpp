@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 
 #include "ApplicationCursor.h"
+#include "RetiredNetwork.h"
 #include "Skarel.h"
 #include <ombrix/ElementPropertiesWidget.h>
 #include <ombrix/ForEach.h>
@@ -62,27 +63,6 @@ struct ImportedNetwork {
       return false;
     reference = importGraph("SBMLImport", results, nullptr, nullptr, &error);
     return reference != nullptr;
-  }
-};
-
-/// What a File Open replaces: the graphs and containers of the network shown before, deleted
-/// together when this goes, once the view, the panel and the tables have let go of them. Undo
-/// records of the old network refer to its graphs: only their containers are released.
-struct RetiredNetwork {
-  Graph *shownRoot = nullptr;
-  Graph *reference = nullptr;
-  QStringList *list = nullptr;
-  std::stack<StateGroup *> *states = nullptr;
-  std::stack<unsigned int> *treeStack = nullptr;
-  RetiredNetwork() = default;
-  RetiredNetwork(const RetiredNetwork &) = delete;
-  RetiredNetwork &operator=(const RetiredNetwork &) = delete;
-  ~RetiredNetwork() {
-    delete states;
-    delete treeStack;
-    delete list;
-    delete reference;
-    delete shownRoot;
   }
 };
 
@@ -168,14 +148,38 @@ void Skarel::adoptNetwork(const QString &chosen, ImportedNetwork &network) {
 
   // The network replaced; released when this goes, after the view, the panel and the tables.
   RetiredNetwork retired;
-  retired.shownRoot = graph != nullptr ? graph->getRootGraph() : nullptr;
   retired.reference = inputGraph;
+  retireShownNetwork(retired);
+  openedFile = fileSystemPath(chosen);
+
+  dataSet.set("filename", openedFile);
+  ReactionMap reactionMap;
+  if (network.results.get("list_of_products", reactionMap))
+    dataSet.set("list_of_products", reactionMap);
+  if (network.results.get("list_of_reactants", reactionMap))
+    dataSet.set("list_of_reactants", reactionMap);
+  graph = shownRoot = network.shown;
+  inputGraph = network.reference;
+  network.shown = network.reference = nullptr;
+
+  showNetwork();
+  initIdNode();
+  addPathways();
+
+  setApplicationCursor(Qt::PointingHandCursor);
+  viewGraphWidget->installEventFilter(this);
+  overviewGraphWidget->setObservedView(viewGraphWidget);
+  viewGraphWidget->draw();
+}
+
+void Skarel::retireShownNetwork(RetiredNetwork &retired) {
+  retired.shownRoot = shownRoot;
   retired.list = list;
   retired.states = stackOfStates;
   retired.treeStack = treeStack;
+  shownRoot = nullptr;
 
   list = new QStringList();
-  openedFile = fileSystemPath(chosen);
   stackOfStates = new std::stack<StateGroup *>();
   treeStack = new std::stack<unsigned int>();
   pathwayslineEdit->clear();
@@ -190,17 +194,9 @@ void Skarel::adoptNetwork(const QString &chosen, ImportedNetwork &network) {
   pathways.clear();
   currentPath = 0;
   node_to_highlight.clear();
+}
 
-  dataSet.set("filename", openedFile);
-  ReactionMap reactionMap;
-  if (network.results.get("list_of_products", reactionMap))
-    dataSet.set("list_of_products", reactionMap);
-  if (network.results.get("list_of_reactants", reactionMap))
-    dataSet.set("list_of_reactants", reactionMap);
-  graph = network.shown;
-  inputGraph = network.reference;
-  network.shown = network.reference = nullptr;
-
+void Skarel::showNetwork() {
   GlGraphRenderingParameters parameters = viewGraphWidget->getRenderingParameters();
   parameters.setGraph(graph);
   parameters.setViewNodeLabel(true);
@@ -215,14 +211,6 @@ void Skarel::adoptNetwork(const QString &chosen, ImportedNetwork &network) {
   connect(this, &skarel::addHierarchy, pathwaysTable, &QTableWidget::setRowCount, Qt::UniqueConnection);
   connect(this, &skarel::adjustColumn, pathwaysTable, &QTableWidget::resizeColumnToContents,
           Qt::UniqueConnection);
-
-  initIdNode();
-  addPathways();
-
-  setApplicationCursor(Qt::PointingHandCursor);
-  viewGraphWidget->installEventFilter(this);
-  overviewGraphWidget->setObservedView(viewGraphWidget);
-  viewGraphWidget->draw();
 }
 
 void Skarel::initIdNode() {
@@ -302,6 +290,13 @@ void Skarel::fileSaveAs() { saveNetworkAs(); }
 Skarel::SaveOutcome Skarel::saveNetworkAs() {
   if (!file_opened)
     return SaveOutcome::NothingOpen;
+  if (graph == nullptr) {
+    // A drawing that made no quotient graph leaves nothing shown to save.
+    statusBar()->showMessage("Nothing to save", statusTime);
+    dialogs->tell(this, UserDialogs::Tone::Information, "Dravon -- File Save As",
+                  "Nothing to save: the last drawing made no graph.\nOpen the network again to draw it.");
+    return SaveOutcome::NothingOpen;
+  }
   QString chosen =
       dialogs->saveFileName(this, "file save as", "Dravon -- File Save As", "Metabolic Network (*.obx.gz)");
   QFileInfo target(chosen);
@@ -316,9 +311,7 @@ Skarel::SaveOutcome Skarel::saveNetworkAs() {
 
   std::string error;
   bool saved = false;
-  if (graph == nullptr) {
-    error = "no network is shown";
-  } else if (target.exists() && !(target.permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther))) {
+  if (target.exists() && !(target.permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther))) {
     // The write goes through a new file renamed over the old one, which a read-only file would
     // not stop: refuse it here, by its mode bits (which bind even a user allowed everything).
     error = "the file is read-only";
