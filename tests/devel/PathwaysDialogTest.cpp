@@ -152,8 +152,9 @@ TEST_P(PathwaysDialogAnswers, OkEmitsThePickedNamesInColumnOrder) {
   d.form.pathwaysGroupBox->layout()->activate();
   for (size_t i = 0; i < d.form.v_combo.size(); ++i) {
     EXPECT_TRUE(d.form.v_combo[i]->isVisible()) << i;
-    if (i > 0)
+    if (i > 0) {
       EXPECT_GE(d.form.v_combo[i]->y(), d.form.v_combo[i - 1]->geometry().bottom()) << i;
+    }
   }
   d.click(d.form.viewpathwaysButton);
   ASSERT_EQ(d.answers.size(), 1);
