@@ -229,8 +229,9 @@ TEST_P(LayoutContract, AnswersTrueWithFinitePositionsAndLeavesTheGraphAsItWas) {
     EXPECT_FALSE(g.laidOut->computeProperty(c.layout.name, &result, message, nullptr, &parameters))
         << c.layout.name << " accepted " << c.graph.name;
     EXPECT_FALSE(message.empty());
-    if (c.layout.treesOnly)
+    if (c.layout.treesOnly) {
       EXPECT_EQ(message, "The Graph must be a Tree");
+    }
     node n;
     forEach(n, g.laidOut->getAllNodes()) EXPECT_EQ(result.getNodeValue(n), marker);
     EXPECT_TRUE(structureOf(g.root.get()) == before) << "the graph's structure changed";

@@ -17,8 +17,25 @@ INSTANTIATE_TEST_SUITE_P(GEM, LayoutContract,
                          testing::ValuesIn(contractCases({"GEM (Frick)", {"viewMetric", "viewLayout"}, {"LongPath"}})),
                          caseName);
 
-// The tree layouts: nodes sizes from "viewSize", made when the graph sees none.
+// The tree layouts: node sizes from "viewSize", made when the graph sees none.
 INSTANTIATE_TEST_SUITE_P(ConeTree, LayoutContract,
                          testing::ValuesIn(contractCases({"Cone Tree", {"viewSize"}, {}, {}, true})), caseName);
+INSTANTIATE_TEST_SUITE_P(ImprovedWalker, LayoutContract,
+                         testing::ValuesIn(contractCases({"ImprovedWalker", {"viewSize"}, {}, {}, true})), caseName);
+INSTANTIATE_TEST_SUITE_P(Dendrogram, LayoutContract,
+                         testing::ValuesIn(contractCases({"Dendrogram", {"viewSize"}, {}, {}, true})), caseName);
+INSTANTIATE_TEST_SUITE_P(TreeLeaf, LayoutContract,
+                         testing::ValuesIn(contractCases({"Tree Leaf", {"viewSize"}, {}, {}, true})), caseName);
+INSTANTIATE_TEST_SUITE_P(BubbleTree, LayoutContract,
+                         testing::ValuesIn(contractCases({"Bubble Tree", {"viewSize"}, {}, {}, true})), caseName);
+INSTANTIATE_TEST_SUITE_P(TreeRadial, LayoutContract,
+                         testing::ValuesIn(contractCases({"Tree Radial", {"viewSize"}, {}, {}, true})), caseName);
+// The tree maps weigh by the graph's "viewMetric", made when absent.
+INSTANTIATE_TEST_SUITE_P(
+    TreeMapShneiderman, LayoutContract,
+    testing::ValuesIn(contractCases({"Tree Map (Shneiderman)", {"viewSize", "viewMetric"}, {}, {}, true})), caseName);
+INSTANTIATE_TEST_SUITE_P(
+    SquarifiedTreeMap, LayoutContract,
+    testing::ValuesIn(contractCases({"Squarified Tree Map", {"viewSize", "viewMetric"}, {}, {}, true})), caseName);
 
 } // namespace contract
