@@ -26,9 +26,13 @@ class QTemporaryDir;
 class ViewPathwaysForm;
 class StateGroup;
 
+class QMouseEvent;
+class QWheelEvent;
+
 namespace obx {
 class Graph;
 class GraphProperty;
+class GWInteractor;
 class DoubleProperty;
 class StringProperty;
 } // namespace obx
@@ -107,6 +111,29 @@ public:
   /// edgesSel over the nodes that g's "viewSelection" holds true.
   void updateEdgeSelection(obx::Graph *g);
 
+  // Navigation and selection in the view (SkarelNavigation.cpp).
+  /// Watches the main view: a left release picks the node under the pointer and acts by mode;
+  /// the wheel steps through the pathways of the node picked in pathways mode.
+  bool eventFilter(QObject *watched, QEvent *event) override;
+  /// Selects, in the graph where it is found, every ordinary node of g or nested at any depth in
+  /// its meta-nodes whose "id" equals one of the identifiers, and appends it to found once per
+  /// equal identifier. Meta-nodes are never matched.
+  void recursiveFind(obx::Graph *g, const std::vector<std::string> &identifiers, std::vector<obx::node> &found);
+  /// Marks every ordinary node of g and of its meta-nodes' sub-graphs at any depth.
+  void recursiveSelect(obx::Graph *g, obx::MutableContainer<bool> &marks);
+  /// Empties the line edit, clears the selection of g and of every nested sub-graph and gives
+  /// their edges the plain width (0.1, 0.1, 8).
+  void recursiveUnselect(obx::Graph *g);
+  /// The graph holding the meta-node whose sub-graph is the displayed graph, searched from g
+  /// down; null when none.
+  obx::Graph *findGraphFather(obx::Graph *g);
+  /// The pathways of the input graph that hold n, in its order; the wheel starts at the first.
+  void computePaths(obx::node n);
+
+  // Find (SkarelFind.cpp).
+  /// Appends to pieces the maximal runs of text holding none of the delimiter characters.
+  static void tokenize(const std::string &text, std::vector<std::string> &pieces, const std::string &delimiters);
+
   // The application's state, shared by the window's source files (and read by the tests).
   FindMotifForm *findMotif;
   ViewPathwaysForm *viewPathways;
@@ -165,6 +192,20 @@ public slots:
   void fileSaveAs() override;
   void updateNode(const QString &text) override;
   void updateNodesTable(int row, int column) override;
+  // Modes, navigation and selection (SkarelNavigation.cpp).
+  void graphNavigate() override;
+  void goInside() override;
+  void selectNode() override;
+  void neighborSelection() override;
+  void selectNodeAndPathways() override;
+  void moveNode() override;
+  void goTopLevel() override;
+  void goOutside() override;
+  void unselect() override;
+  void selectPathways(int row, int column) override;
+  // Find (SkarelFind.cpp).
+  void findOccurence() override;
+  void find(const QString &text) override;
 
 protected:
   /// Ends the program with status 0 through the event loop: nothing asked, nothing saved.
@@ -199,6 +240,17 @@ private:
   bool writeWorkingCopy(obx::Graph *g, std::string &error);
   /// Deletes the tree of meta-levels with its label and depth properties.
   void releaseHierarchy();
+  // Navigation helpers (SkarelNavigation.cpp).
+  /// Removes the event filter, sets the cursor, gives the view its only interactor (or none),
+  /// installs the filter again when asked, and leaves flag (if any) the one mode flag set.
+  void enterMode(Qt::CursorShape cursor, obx::GWInteractor *interactor, bool filter, bool *flag);
+  /// Makes g the graph of the main view's rendering parameters; the overview follows; centred
+  /// and drawn.
+  void showInView(obx::Graph *g);
+  /// The event filter's answer to a left release on node n of the displayed graph.
+  bool pickedNode(obx::node n, QMouseEvent *release);
+  /// The event filter's answer to the wheel in pathways mode.
+  bool wheelOverPathways(QWheelEvent *wheel);
 
   std::unique_ptr<UserDialogs> dialogs;
   std::unique_ptr<QTemporaryDir> workingFolder;
