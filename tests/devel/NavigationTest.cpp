@@ -240,6 +240,31 @@ TEST_F(DrawnTextbook, SelectModeReplacesOrAddsAndShowsTheNodesValues) {
   EXPECT_EQ(w.selected_node, a);
 }
 
+TEST_F(DrawnTextbook, MoveModeLetsTheEditorDragTheSelectedNode) {
+  const node a = w.pickableNodes(false).at(0);
+  LayoutProperty *layout = w.quotient->getProperty<LayoutProperty>("viewLayout");
+  const Coord before = layout->getNodeValue(a);
+  w.moveNode();
+  ::testing::internal::CaptureStderr();
+  w.click(a); // no node picked yet: nothing written
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  w.selectNode();
+  w.click(a);
+  w.moveNode();
+  const QPoint from = w.centre(a), to = from + QPoint(30, 20);
+  ::testing::internal::CaptureStderr();
+  QTest::mousePress(w.viewGraphWidget, Qt::LeftButton, Qt::NoModifier, from);
+  QMouseEvent drag(QEvent::MouseMove, QPointF(to), w.viewGraphWidget->mapToGlobal(QPointF(to)), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(w.viewGraphWidget, &drag);
+  QTest::mouseRelease(w.viewGraphWidget, Qt::LeftButton, Qt::NoModifier, to);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "move\n");
+  const QPoint now = w.centre(a);
+  EXPECT_NEAR(now.x(), to.x(), 2);
+  EXPECT_NEAR(now.y(), to.y(), 2);
+  EXPECT_NE(layout->getNodeValue(a), before);
+}
+
 // --- Neighbourhood --------------------------------------------------------------------------
 
 TEST_F(DrawnTextbook, NeighbourhoodOfAPlainNodeSelectsItsNeighboursAndTheirEdges) {
