@@ -49,34 +49,17 @@ struct Window : Skarel {
     script->openNames.clear();
   }
 
-  /// The drawing road of Draw network, answered "no particular pathway".
+  /// Draw network answered "no particular pathway"; where the top level's drawing leaves nodes
+  /// on one another, they are laid out in rows so that each can be clicked.
   void drawNetworkNow() {
-    std::string error;
-    graph->computeProperty("Fit to label", graph->getProperty<obx::SizeProperty>("viewSize"), error);
-    dataSet.set("pathways", std::string());
     ::testing::internal::CaptureStderr();
-    obx::clusterizeGraph(graph, error, &dataSet, "Unfolding2");
+    view(QString());
     ::testing::internal::GetCapturedStderr();
-    g_drawn = true;
-    quotient = planar = nullptr;
-    obx::Graph *sub;
-    forEach (sub, graph->getDirectSubGraphs()) {
-      if (sub->getName() == "quotientgraph")
-        quotient = sub;
-      else if (sub->getName() == "planar")
-        planar = sub;
-    }
-    buildTreeHierarchy();
+    if (quotient == nullptr)
+      return;
     spreadTopLevel();
-    obx::GlGraphRenderingParameters parameters = viewGraphWidget->getRenderingParameters();
-    parameters.setGraph(quotient);
-    obx::DataSet displaying;
-    if (dataSet.get("displaying", displaying))
-      parameters.setParameters(displaying);
-    viewGraphWidget->setRenderingParameters(parameters);
     viewGraphWidget->centerScene();
     viewGraphWidget->draw();
-    graph = quotient;
   }
 
   /// Where the top level's boxes overlap (a drawing without its planar stage puts every quotient
