@@ -163,19 +163,29 @@ void DoubleProperty::destroy(Graph *g) {
 }
 
 namespace {
-/// Class of every value among k classes of (nearly) equal population.
-std::map<double, double> quantify(const std::vector<double> &values, unsigned int k) {
-  std::map<double, unsigned int> histogram;
-  for (double v : values)
-    ++histogram[v];
-  std::map<double, double> classOf;
-  double perClass = double(values.size()) / double(k);
+/// Class of every value among k classes of (nearly) equal population, by position. Equal values
+/// share a class; values not a number come last, as one value. One sort: a tree of the distinct
+/// values made this cache-bound and seconds long at 10^6 values.
+std::vector<double> quantify(const std::vector<double> &values, unsigned int k) {
+  const auto before = [](double a, double b) { return std::isnan(a) ? false : std::isnan(b) || a < b; };
+  const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+  std::vector<unsigned int> order(values.size());
+  for (unsigned int i = 0; i < order.size(); ++i)
+    order[i] = i;
+  std::sort(order.begin(), order.end(), [&](unsigned int a, unsigned int b) { return before(values[a], values[b]); });
+  std::vector<double> classOf(values.size());
+  const double perClass = double(values.size()) / double(k);
   unsigned int sum = 0, cls = 0;
-  for (const auto &bin : histogram) {
-    sum += bin.second;
+  for (size_t runStart = 0; runStart < order.size();) {
+    size_t runEnd = runStart + 1;
+    while (runEnd < order.size() && same(values[order[runEnd]], values[order[runStart]]))
+      ++runEnd;
+    sum += unsigned(runEnd - runStart);
     while (cls + 1 < k && double(sum) > perClass * double(cls + 1))
       ++cls;
-    classOf[bin.first] = cls;
+    for (size_t i = runStart; i < runEnd; ++i)
+      classOf[order[i]] = cls;
+    runStart = runEnd;
   }
   return classOf;
 }
@@ -190,18 +200,18 @@ void DoubleProperty::uniformQuantification(unsigned int k) {
     nodes.push_back(n);
     nodeVals.push_back(getNodeValue(n));
   });
-  std::map<double, double> nodeClass = quantify(nodeVals, k);
+  const std::vector<double> nodeClass = quantify(nodeVals, k);
   for (size_t i = 0; i < nodes.size(); ++i)
-    setNodeValue(nodes[i], nodeClass[nodeVals[i]]);
+    setNodeValue(nodes[i], nodeClass[i]);
   std::vector<edge> edges;
   std::vector<double> edgeVals;
   forEdges(ownerGraph, [&](edge e) {
     edges.push_back(e);
     edgeVals.push_back(getEdgeValue(e));
   });
-  std::map<double, double> edgeClass = quantify(edgeVals, k);
+  const std::vector<double> edgeClass = quantify(edgeVals, k);
   for (size_t i = 0; i < edges.size(); ++i)
-    setEdgeValue(edges[i], edgeClass[edgeVals[i]]);
+    setEdgeValue(edges[i], edgeClass[i]);
 }
 
 // --- BooleanProperty --------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include <ombrix/ombrix.h>
@@ -240,6 +241,25 @@ TEST(DoubleProperty, UniformQuantificationGivesClassesOfEqualPopulation) {
       }
     }
   delete g;
+}
+
+TEST(DoubleProperty, UniformQuantificationKeepsEqualValuesTogetherAndNotANumberLast) {
+  std::unique_ptr<Graph> g(newGraph());
+  DoubleProperty d(g.get());
+  const double nan = std::nan("");
+  const std::vector<double> values = {5, nan, 1, 5, 1, 1, nan, 5};
+  std::vector<node> nodes;
+  for (double v : values) {
+    nodes.push_back(g->addNode());
+    d.setNodeValue(nodes.back(), v);
+  }
+  d.uniformQuantification(3);
+  // A run of equal values takes the class its running total reaches (8/3 per class): the three
+  // ones reach 3 (class 1), the fives 6 (class 2), the values not a number 8 (still class 2).
+  for (size_t i = 0; i < values.size(); ++i) {
+    const double expected = values[i] == 1 ? 1 : 2;
+    EXPECT_EQ(d.getNodeValue(nodes[i]), expected) << "node " << i;
+  }
 }
 
 TEST(LayoutProperty, TranslateRotateAndScaleMoveNodesAndBends) {
