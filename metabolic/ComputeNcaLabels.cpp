@@ -1,5 +1,6 @@
 #include "ComputeNcaLabels.h"
 
+#include <algorithm>
 #include <iostream>
 #include <vector>
 
@@ -107,8 +108,8 @@ void ComputeNcaLabels::init() {
   root = getRoot(tree);
   superRoot = tree->addNode();
   tree->addEdge(superRoot, root);
-  head.clear();
-  head[root] = root;
+  headOf.clear();
+  parentOf.clear();
   isHeavy->setAllNodeValue(false);
   isHeavy->setAllEdgeValue(false);
   llabel->setNodeValue(root, "");
@@ -150,17 +151,29 @@ double ComputeNcaLabels::phase1(node n) {
 
 void ComputeNcaLabels::phase2(node n) {
   const Walk &w = walkFrom(n);
+  unsigned int largestId = n.id;
+  for (const node v : w.nodes)
+    largestId = std::max(largestId, v.id);
+  if (headOf.size() <= largestId) {
+    headOf.resize(largestId + 1);
+    parentOf.resize(largestId + 1);
+  }
+  if (!headOf[n.id].isValid()) {
+    headOf[n.id] = n;
+    parentOf[n.id] = getParent(n);
+  }
   for (size_t i = 0; i < w.nodes.size(); ++i) {
     const node v = w.nodes[i];
     unsigned long k = 1; // light rank of the next light child
     for (size_t j = w.first[i]; j < w.first[i + 1]; ++j) {
       const node c = tree->getEdgeTarget(w.childEdges[j]);
+      parentOf[c.id] = v;
       if (isHeavy->getNodeValue(c)) {
-        head[c] = head[v];
+        headOf[c.id] = headOf[v.id];
         llabel->setNodeValue(c, "");
         hlabel->setNodeValue(c, std::to_string(decimalValue(hlabel->getNodeValue(v)) + 1));
       } else {
-        head[c] = c;
+        headOf[c.id] = c;
         llabel->setNodeValue(c, std::to_string(k++));
         hlabel->setNodeValue(c, "1");
       }
@@ -175,8 +188,8 @@ void ComputeNcaLabels::phase3(node n) {
   for (size_t i = 0; i < w.nodes.size(); ++i) {
     for (size_t j = w.first[i]; j < w.first[i + 1]; ++j) {
       const node c = tree->getEdgeTarget(w.childEdges[j]);
-      const node h = head[c];
-      std::string label = result->getNodeValue(getParent(h));
+      const node h = headOf[c.id];
+      std::string label = result->getNodeValue(parentOf[h.id]);
       const std::string &light = llabel->getNodeValue(h);
       if (!light.empty()) {
         if (!label.empty())

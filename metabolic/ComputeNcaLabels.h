@@ -12,12 +12,11 @@
 // its heavy child "2", its second light child "1.2.1".
 //
 // Three depth-first passes on explicit stacks (subtree sizes, heavy marks and path heads,
-// labels), each visiting every node once; path heads are kept in an ordered map, so the run takes
-// O(n log n) time plus the total length of the labels. No parameters. Refuses a graph that is not
+// labels), each visiting every node once; path heads and parents are kept by node id, so the run
+// takes linear time plus the total length of the labels. No parameters. Refuses a graph that is not
 // a directed rooted tree with "The graph must be a tree". During the run the tree carries one more
 // node above the root and five local properties ("size", "lsize", "isHeavy", "llabel",
 // "hlabel"; own properties of those names are replaced); the run removes all of them again.
-#include <map>
 #include <string>
 #include <vector>
 
@@ -66,8 +65,10 @@ private:
   obx::BooleanProperty *isHeavy;
   obx::StringProperty *llabel;
   obx::StringProperty *hlabel;
-  /// The first node of the heavy path of each node.
-  std::map<obx::node, obx::node> head;
+  /// By node id: the first node of each node's heavy path, and each node's parent (the run's
+  /// super-root for the root). Vectors, not trees: the passes read them once per node.
+  std::vector<obx::node> headOf;
+  std::vector<obx::node> parentOf;
 
   /// A subtree in depth-first pre-order: the outgoing edges of nodes[i], in edge order, are
   /// childEdges[first[i]] .. childEdges[first[i + 1]] (exclusive). Made once per run and shared
