@@ -1,6 +1,7 @@
-// "Hierarchical Tree (R-T Extended)" beside igraph's Reingold-Tilford layout on the same trees:
-// seeded random recursive trees and caterpillars (a spine with one leaf per spine node, the leaf
-// listed first) of 10^3 to 10^5 nodes. Both place unit-spaced points: our nodes are 1 wide with
+// "Hierarchical Tree (R-T Extended)", "ImprovedWalker", "Dendrogram" and "Tree Leaf" beside
+// igraph's Reingold-Tilford layout on the same trees: seeded random recursive trees, caterpillars
+// (a spine with one leaf per spine node, the leaf listed first) and stars of 10^3 to 10^5 nodes
+// ("ImprovedWalker" also at 10^6 on random trees, to show its time per node staying flat). Both place unit-spaced points: our nodes are 1 wide with
 // "node spacing" 0, so neighbouring centres are at least 1 apart, as igraph's are. Counters:
 // "width" is the spread of the node centres' x. Our run is the whole plug-in call as the
 // hierarchical drawing makes it (tree check, vertical, orthogonal bends written).
@@ -19,11 +20,34 @@ using namespace obx;
 
 namespace {
 
-enum Family { RANDOM_TREE = 0, CATERPILLAR = 1 };
+enum Family { RANDOM_TREE = 0, CATERPILLAR = 1, STAR = 2 };
 
 // parent[i] < i for every node but the root (node 0); children in ascending order.
 std::vector<int> makeTree(Family family, int n) {
+  if (family == STAR) {
+    std::vector<int> parent(n, 0);
+    parent[0] = -1;
+    return parent;
+  }
   return family == RANDOM_TREE ? bench::randomTreeParents(n, 12345u + n) : bench::caterpillarParents(n);
+}
+
+// A tree layout run by its registered name on its presets (unit node sizes), the tree check
+// included, as a user's call makes it.
+void BM_TreeLayout(benchmark::State &state, const char *name) {
+  const Family family = static_cast<Family>(state.range(0));
+  const int n = static_cast<int>(state.range(1));
+  Graph *graph = bench::buildGraph(n, bench::treeEdges(makeTree(family, n)));
+  graph->getLocalProperty<SizeProperty>("viewSize")->setAllNodeValue(Size(1, 1, 1));
+  LayoutProperty *layout = graph->getLocalProperty<LayoutProperty>("viewLayout");
+  std::string message;
+  for (auto _ : state) {
+    if (!graph->computeProperty(name, layout, message))
+      state.SkipWithError(message.c_str());
+  }
+  state.counters["s/node"] =
+      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  delete graph;
 }
 
 void BM_RTExtended(benchmark::State &state) {
@@ -91,15 +115,19 @@ void BM_IgraphReingoldTilford(benchmark::State &state) {
   igraph_vector_int_destroy(&edges);
 }
 
+// family: 0 random recursive tree, 1 caterpillar, 2 star.
 void treeCases(benchmark::internal::Benchmark *b) {
-  for (int family : {RANDOM_TREE, CATERPILLAR})
+  for (int family : {RANDOM_TREE, CATERPILLAR, STAR})
     for (int n : {1000, 10000, 100000})
       b->Args({family, n});
-  b->ArgNames({"caterpillar", "n"})->Unit(benchmark::kMillisecond);
+  b->ArgNames({"family", "n"})->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK(BM_RTExtended)->Apply(treeCases);
 BENCHMARK(BM_IgraphReingoldTilford)->Apply(treeCases);
+BENCHMARK_CAPTURE(BM_TreeLayout, ImprovedWalker, "ImprovedWalker")->Apply(treeCases)->Args({RANDOM_TREE, 1000000});
+BENCHMARK_CAPTURE(BM_TreeLayout, Dendrogram, "Dendrogram")->Apply(treeCases);
+BENCHMARK_CAPTURE(BM_TreeLayout, TreeLeaf, "Tree Leaf")->Apply(treeCases);
 
 } // namespace
 
