@@ -37,6 +37,7 @@
 #include <ombrix/Clustering.h>
 #include <ombrix/Coord.h>
 #include <ombrix/Edge.h>
+#include <ombrix/MixedModelDrawing.h>
 #include <ombrix/MutableContainer.h>
 #include <ombrix/Node.h>
 #include <ombrix/ReactionMap.h>
@@ -100,6 +101,20 @@ public:
   void planarize(obx::Graph *quotient, obx::Graph *planar);
   void computeConstraints(obx::Graph *overlap, obx::MutableContainer<obx::Graph *> &pathwayOf, int mainColor);
   bool run2();
+  /// Runs the constrained ordering on planarMap: addedEdges, then the partition (kept only when
+  /// it holds every node of the map once; partitionComplete tells).
+  void initPartition();
+  obx::MixedModelDrawing::Outcome assignInOutPoints();
+  obx::node leftV(unsigned int k) const { return mixed.leftV(k); }
+  obx::node rightV(unsigned int k) const { return mixed.rightV(k); }
+  obx::MixedModelDrawing::Outcome computeCoords();
+  void placeNodesEdges();
+  /// Routes the quotient edges of the component that the map lacks: under their part, or down to
+  /// a channel below the drawing, along it and up a channel on the left or right.
+  void addUnPlanarEdges();
+  /// Lays out the component's nodes in one row, 8 apart, at depth -0.5 (the rule for two and
+  /// three nodes, and the fallback of a component whose ordering failed).
+  void drawRow(obx::Graph *component, bool bendOuterEdge);
 
   /// Orders overlap-graph nodes by decreasing degree in the graph held.
   struct CompNodes {
@@ -127,16 +142,17 @@ public:
   obx::Graph *fatherGraph = nullptr;
   obx::Graph *componentGraph = nullptr;
   obx::PlanarConMap *planarMap = nullptr;
-  std::vector<std::vector<obx::node>> partition;
-  std::map<obx::node, unsigned int> partitionRank;
   std::vector<obx::edge> addedEdges;
-  std::map<obx::node, std::vector<obx::edge>> edgesIn, edgesOut;
-  std::map<obx::node, int> outLeft, outRight, inLeft, inRight;
-  std::map<obx::node, std::vector<obx::Coord>> outPoints;
-  std::map<obx::edge, std::vector<obx::Coord>> inPoints;
-  std::map<obx::edge, obx::Coord> outPoint;
-  std::map<obx::node, obx::Coord> nodeCoords;
-  obx::MutableContainer<obx::Coord> boxSizes;
+  /// The mixed-model tables of the component being drawn (partition, ranks, in/out edges and
+  /// points, coordinates, boxes), with its map; 8 apart, boxes 20 wider than the nodes.
+  obx::MixedModelDrawing mixed;
+  /// Components of four nodes or more that run2 laid out as a row because their ordering failed.
+  unsigned rowFallbacks = 0;
+  /// Planarity tests made by the last planarize.
+  unsigned planarityTests = 0;
+  /// Whether the last initPartition got a complete ordering, or was stopped by the reporter.
+  bool partitionComplete = false;
+  bool partitionStopped = false;
   obx::SizeProperty *planarSizes = nullptr;
   obx::LayoutProperty *planarLayout = nullptr;
 

@@ -1,15 +1,516 @@
-// "Unfolding2": the planar drawing of the quotient graph. Not built yet: these steps leave the
-// clone "planar" as a copy of "quotientgraph", with the node positions of the inner drawings.
+// "Unfolding2": the planar drawing of the quotient graph.
+//
+// planarize drops nodes of greatest degree from the clone "planar" until it is planar, then puts
+// back every edge of the quotient graph that keeps it planar (the dropped nodes are recorded in
+// the sub-graph "rest"). run2 draws each connected component of the planar clone: one node at the
+// origin, two or three in a row, four or more with the mixed-model drawing (MixedModelDrawing) on
+// the constrained canonical ordering (ConstraintOrdering), the edges left out of the planar
+// clone routed through channels below and beside the drawing. Components are packed by
+// "Connected Componnent Packing"; the drawing is made with widths and heights swapped and turned
+// a quarter turn at the end, so that the parts run from right to left.
+//
+// Cost: planarize makes one planarity test per dropped node and one per left-out edge whose ends
+// lie in one component of the planar clone (linear each); the drawing is dominated by the
+// ordering.
 #include "Unfolding.h"
+
+#include <algorithm>
+#include <iostream>
+#include <memory>
+#include <numeric>
+
+#include <ombrix/BiconnectedTest.h>
+#include <ombrix/DoubleProperty.h>
+#include <ombrix/ForEach.h>
+#include <ombrix/Graph.h>
+#include <ombrix/IntegerProperty.h>
+#include <ombrix/LayoutProperty.h>
+#include <ombrix/PlanarConMap.h>
+#include <ombrix/PlanarityTest.h>
+#include <ombrix/PluginProgress.h>
+#include <ombrix/SizeProperty.h>
+
+#include "ConstraintOrdering.h"
 
 using namespace obx;
 
-/// Makes the clone planar, moving the nodes left out into the sub-graph "rest" of the quotient
-/// graph.
-void Unfolding::planarize(Graph *, Graph *) {}
+namespace {
 
-/// The ordering constraints of the planar drawing, from the pathways of the main colour.
-void Unfolding::computeConstraints(Graph *, MutableContainer<Graph *> &, int) {}
+/// The graph of the planar clone as plain adjacency lists, to test the block that a new edge
+/// closes rather than the whole clone.
+class PlanarBlocks {
+public:
+  /// Planarity tests made.
+  unsigned tests = 0;
 
-/// Draws planarClone component by component; answers false when cancelled.
-bool Unfolding::run2() { return true; }
+  void addNode(node n) {
+    if (index.count(n.id))
+      return;
+    index[n.id] = static_cast<unsigned>(adjacency.size());
+    adjacency.emplace_back();
+  }
+  void addEdge(node s, node t) {
+    addNode(s);
+    addNode(t);
+    link(index[s.id], index[t.id]);
+  }
+  /// Adds the edge s-t when the block it closes stays planar; answers whether it was added.
+  bool addEdgeIfPlanar(node s, node t) {
+    addNode(s);
+    addNode(t);
+    const unsigned a = index[s.id], b = index[t.id];
+    const unsigned k = link(a, b);
+    std::vector<unsigned> block = blockOf(a, k);
+    if (block.size() < 9) // every graph of fewer than 9 edges is planar
+      return true;
+    ++tests;
+    localOf.resize(adjacency.size(), NONE);
+    unsigned count = 0;
+    std::vector<std::pair<unsigned, unsigned>> pairs;
+    for (unsigned j : block)
+      for (unsigned end : {ends[j].first, ends[j].second})
+        if (localOf[end] == NONE)
+          localOf[end] = count++;
+    for (unsigned j : block)
+      pairs.push_back({localOf[ends[j].first], localOf[ends[j].second]});
+    for (unsigned j : block)
+      localOf[ends[j].first] = localOf[ends[j].second] = NONE;
+    if (PlanarityTest::isPlanar(count, pairs))
+      return true;
+    adjacency[a].pop_back();
+    if (a != b)
+      adjacency[b].pop_back();
+    ends.pop_back();
+    return false;
+  }
+
+private:
+  unsigned link(unsigned a, unsigned b) {
+    const unsigned k = static_cast<unsigned>(ends.size());
+    ends.push_back({a, b});
+    adjacency[a].push_back({b, k});
+    if (a != b)
+      adjacency[b].push_back({a, k});
+    return k;
+  }
+  /// The edges of the block (biconnected component) holding edge k, found by a depth-first
+  /// search from its end a (Hopcroft and Tarjan, explicit stacks).
+  std::vector<unsigned> blockOf(unsigned a, unsigned k) {
+    disc.assign(adjacency.size(), NONE);
+    low.assign(adjacency.size(), NONE);
+    struct Frame {
+      unsigned v, parentEdge;
+      size_t next;
+    };
+    std::vector<Frame> frames{{a, NONE, 0}};
+    std::vector<unsigned> edgeStack;
+    unsigned time = 0;
+    disc[a] = low[a] = time++;
+    while (!frames.empty()) {
+      Frame &f = frames.back();
+      const unsigned v = f.v;
+      if (f.next < adjacency[v].size()) {
+        const auto step = adjacency[v][f.next++];
+        const unsigned w = step.first, j = step.second;
+        if (j == f.parentEdge)
+          continue;
+        if (disc[w] == NONE) {
+          edgeStack.push_back(j);
+          disc[w] = low[w] = time++;
+          frames.push_back({w, j, 0});
+        } else if (disc[w] < disc[v]) {
+          edgeStack.push_back(j);
+          low[v] = std::min(low[v], disc[w]);
+        }
+        continue;
+      }
+      const unsigned parentEdge = f.parentEdge;
+      frames.pop_back();
+      if (frames.empty())
+        break;
+      const unsigned p = frames.back().v;
+      low[p] = std::min(low[p], low[v]);
+      if (low[v] >= disc[p]) {
+        std::vector<unsigned> block;
+        bool holdsK = false;
+        while (!edgeStack.empty()) {
+          const unsigned j = edgeStack.back();
+          edgeStack.pop_back();
+          block.push_back(j);
+          holdsK = holdsK || j == k;
+          if (j == parentEdge)
+            break;
+        }
+        if (holdsK)
+          return block;
+      }
+    }
+    return {k};
+  }
+
+  static constexpr unsigned NONE = static_cast<unsigned>(-1);
+  std::map<unsigned, unsigned> index;
+  std::vector<unsigned> disc, low, localOf;
+  std::vector<std::vector<std::pair<unsigned, unsigned>>> adjacency;
+  std::vector<std::pair<unsigned, unsigned>> ends;
+};
+
+bool cancelled(PluginProgress *progress) { return progress != nullptr && progress->state() == OBX_CANCEL; }
+
+bool stops(PluginProgress *progress, int step, int max) {
+  return progress != nullptr && progress->progress(step, max) != OBX_CONTINUE;
+}
+
+/// Passes reports on to the run's reporter and remembers whether one was answered with a stop.
+struct WatchedProgress : public PluginProgress {
+  PluginProgress *inner;
+  bool askedToStop = false;
+  explicit WatchedProgress(PluginProgress *inner) : inner(inner) {}
+  ProgressState progress(int step, int max) override {
+    const ProgressState answer = inner->progress(step, max);
+    askedToStop = askedToStop || answer != OBX_CONTINUE;
+    return answer;
+  }
+  void cancel() override { inner->cancel(); }
+  void stop() override { inner->stop(); }
+  ProgressState state() const override { return inner->state(); }
+};
+
+} // namespace
+
+void Unfolding::planarize(Graph *quotient, Graph *planar) {
+  std::cerr << "void Unfolding::planarize(obx::Graph*, obx::Graph*)" << std::endl;
+  std::set<node> dropped;
+  planarityTests = 0;
+  while (++planarityTests, !PlanarityTest::isPlanar(planar)) {
+    // The first node of greatest degree in the planar clone.
+    node best;
+    unsigned most = 0;
+    node n;
+    forEach(n, planar->getAllNodes()) {
+      const unsigned d = planar->inOutDegree(n);
+      if (d > most) {
+        most = d;
+        best = n;
+      }
+    }
+    if (!best.isValid())
+      break;
+    planar->delNode(best);
+    dropped.insert(best);
+  }
+  // Put back every edge that keeps the clone planar, in edge order. The clone is planar exactly
+  // when each of its blocks is, and a new edge changes only the block that it closes: that block
+  // alone is tested, and an edge between two connected components (a block of its own) is not.
+  PlanarBlocks blocks;
+  node n;
+  forEach(n, quotient->getAllNodes()) blocks.addNode(n);
+  edge e;
+  forEach(e, planar->getAllEdges()) blocks.addEdge(planar->getEdgeSource(e), planar->getEdgeTarget(e));
+  std::vector<edge> edges;
+  forEach(e, quotient->getAllEdges()) edges.push_back(e);
+  for (edge f : edges) {
+    if (planar->hasEdge(f))
+      continue;
+    const node s = quotient->getEdgeSource(f), t = quotient->getEdgeTarget(f);
+    if (!planar->hasNode(s))
+      planar->addExistingNode(s);
+    if (!planar->hasNode(t))
+      planar->addExistingNode(t);
+    planar->addExistingEdge(f);
+    if (!blocks.addEdgeIfPlanar(s, t))
+      planar->delEdge(f);
+  }
+  planarityTests += blocks.tests;
+  inducedSubGraph(quotient, dropped, "rest");
+}
+
+void Unfolding::computeConstraints(Graph *overlap, MutableContainer<Graph *> &pathwayOf, int mainColour) {
+  node n;
+  forEach(n, quotientClone->getAllNodes()) {
+    node m;
+    forEach(m, quotientClone->getAllNeighbours(n)) {
+      if (m != n)
+        constraints[n].insert(m);
+    }
+  }
+  if (overlap == nullptr)
+    return;
+  node p;
+  forEach(p, overlap->getAllNodes()) {
+    if (pathwayColor.get(p.id) == mainColour)
+      continue;
+    Graph *pathway = pathwayOf.get(p.id);
+    if (pathway == nullptr)
+      continue;
+    std::vector<node> members;
+    node v;
+    forEach(v, pathway->getAllNodes()) {
+      const node meta = metaNodeOf.get(v.id);
+      members.push_back(meta.isValid() ? meta : v);
+    }
+    for (node u : members)
+      for (node w : members)
+        if (u != w)
+          constraints[u].insert(w);
+  }
+}
+
+void Unfolding::initPartition() {
+  mixed.partition.clear();
+  mixed.partitionRank.clear();
+  partitionComplete = false;
+  partitionStopped = false;
+  std::unique_ptr<WatchedProgress> watched(pluginProgress != nullptr ? new WatchedProgress(pluginProgress) : nullptr);
+  std::vector<std::vector<node>> parts;
+  {
+    ConstraintOrdering order(planarMap, constraints, watched.get(), 50, 850, 1000);
+    if (cancelled(pluginProgress))
+      return;
+    addedEdges = order.addedEdges;
+    if (order.failed())
+      return;
+    parts = order.computeConstraintCanonicalOrdering(watched.get(), 900, 50, 1000);
+  }
+  if (cancelled(pluginProgress))
+    return;
+  partitionStopped = watched != nullptr && watched->askedToStop;
+  // A stopped ordering hands out a partial partition: it is not drawn.
+  partitionComplete = !partitionStopped && mixed.setPartition(parts);
+}
+
+MixedModelDrawing::Outcome Unfolding::assignInOutPoints() { return mixed.assignInOutPoints(pluginProgress); }
+
+MixedModelDrawing::Outcome Unfolding::computeCoords() { return mixed.computeCoords(planarSizes); }
+
+void Unfolding::placeNodesEdges() {
+  SizeProperty *viewSize = planarClone->getProperty<SizeProperty>("viewSize");
+  node n;
+  forEach(n, planarMap->getAllNodes()) {
+    const Coord box = mixed.boxSizes.get(n.id);
+    viewSize->setNodeValue(n, Size(box.getX() - mixed.settings.boxMargin, box.getY(), 1));
+    planarLayout->setNodeValue(n, mixed.coordOf(n));
+  }
+  edge e;
+  forEach(e, planarMap->getAllEdges()) {
+    const std::vector<Coord> bends = mixed.bends(e);
+    if (!bends.empty())
+      planarLayout->setEdgeValue(e, bends);
+  }
+}
+
+void Unfolding::addUnPlanarEdges() {
+  if (mixed.partition.empty())
+    return;
+  const float spacing = mixed.settings.spacing;
+  auto W = [&](node v) { return mixed.boxSizes.get(v.id).getX(); };
+  auto H = [&](node v) { return mixed.boxSizes.get(v.id).getY(); };
+  float Hmax = 0, Wmax = 0;
+  for (node u : mixed.partition[0]) {
+    Hmax = std::max(Hmax, H(u));
+    Wmax = std::max(Wmax, W(u));
+  }
+  float bottom = Hmax / 2 + spacing;
+  float left = Wmax / 2 + spacing;
+  float right = Wmax / 2 + mixed.coordOf(mixed.partition[0].back()).getX() + spacing;
+  std::set<edge> routed;
+  for (unsigned k = 0; k < mixed.partition.size(); ++k) {
+    float level = 0;
+    for (node v : mixed.partition[k]) {
+      bool usedBottom = false, usedLeft = false, usedRight = false;
+      std::vector<edge> incident;
+      edge e;
+      forEach(e, quotientClone->getIncidentEdges(v)) incident.push_back(e);
+      for (edge f : incident) {
+        if (planarMap->hasEdge(f) || !routed.insert(f).second)
+          continue;
+        const node w = quotientClone->getOtherEnd(f, v);
+        const Coord cv = mixed.coordOf(v), cw = mixed.coordOf(w);
+        const bool fromV = quotientClone->getEdgeSource(f) == v;
+        std::vector<Coord> bends;
+        if (mixed.rankOf(w) == k) {
+          if (level == 0)
+            for (node u : mixed.partition[k])
+              level = std::max(level, H(u));
+          const float d = (level + spacing) / 2;
+          const Coord below_v(cv.getX(), cv.getY() - d, 0), below_w(cw.getX(), cw.getY() - d, 0);
+          bends = fromV ? std::vector<Coord>{below_v, below_w} : std::vector<Coord>{below_w, below_v};
+        } else {
+          const bool toLeft = cw.getX() <= cv.getX();
+          const float side = toLeft ? -left : right;
+          (toLeft ? usedLeft : usedRight) = true;
+          usedBottom = true;
+          const Coord down(cv.getX(), -bottom, 0), across(side, -bottom, 0), up(side, cw.getY(), 0);
+          bends = fromV ? std::vector<Coord>{down, across, up} : std::vector<Coord>{up, across, down};
+        }
+        planarLayout->setEdgeValue(f, bends);
+      }
+      if (usedBottom)
+        bottom += spacing;
+      if (usedLeft)
+        left += spacing;
+      if (usedRight)
+        right += spacing;
+    }
+  }
+}
+
+void Unfolding::drawRow(Graph *component, bool bendOuterEdge) {
+  SizeProperty *sizes = component->getProperty<SizeProperty>("viewSize");
+  std::vector<node> nodes;
+  node n;
+  forEach(n, component->getAllNodes()) nodes.push_back(n);
+  float x = 0;
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    if (i > 0)
+      x += sizes->getNodeValue(nodes[i - 1]).getW() / 2 + 8 + sizes->getNodeValue(nodes[i]).getW() / 2;
+    planarLayout->setNodeValue(nodes[i], Coord(x, 0, -0.5f));
+  }
+  if (!bendOuterEdge)
+    return;
+  edge e = component->findEdge(nodes[0], nodes[2]);
+  if (!e.isValid())
+    e = component->findEdge(nodes[2], nodes[0]);
+  if (!e.isValid())
+    return;
+  const float y = std::trunc(std::max(sizes->getNodeValue(nodes[0]).getH(), sizes->getNodeValue(nodes[1]).getH()) / 2) + 20;
+  const float x3 = planarLayout->getNodeValue(nodes[2]).getX();
+  planarLayout->setEdgeValue(e, std::vector<Coord>{Coord(0, y, 0), Coord(x3, y, 0)});
+}
+
+bool Unfolding::run2() {
+  if (planarClone == nullptr || quotientClone == nullptr)
+    return true;
+  planarLayout = planarClone->getProperty<LayoutProperty>("viewLayout");
+  planarSizes = planarClone->getProperty<SizeProperty>("viewSize");
+  std::vector<node> planarNodes;
+  node n;
+  forEach(n, planarClone->getAllNodes()) planarNodes.push_back(n);
+  // Sizes into the drawing frame, and back (also on every early end).
+  for (node v : planarNodes) {
+    const Size s = planarSizes->getNodeValue(v);
+    planarSizes->setNodeValue(v, Size(s.getH(), s.getW(), 1));
+  }
+  auto swapBack = [&]() {
+    for (node v : planarNodes) {
+      const Size s = planarSizes->getNodeValue(v);
+      planarSizes->setNodeValue(v, Size(s.getH(), s.getW(), s.getD()));
+    }
+  };
+  IntegerProperty *shapes = planarClone->getProperty<IntegerProperty>("viewShape");
+  edge e;
+  forEach(e, planarClone->getAllEdges()) shapes->setEdgeValue(e, 0);
+  stops(pluginProgress, 1, 1000);
+
+  fatherGraph = newCloneSubGraph(planarClone, "Father");
+  DoubleProperty componentOf(fatherGraph);
+  std::string ignored;
+  fatherGraph->computeProperty("Connected Component", &componentOf, ignored);
+  DataSet parameters;
+  parameters.set("Property", &componentOf);
+  clusterizeGraph(fatherGraph, ignored, &parameters, "Equal Value");
+
+  std::vector<Graph *> components;
+  Graph *sg;
+  forEach(sg, fatherGraph->getDirectSubGraphs()) components.push_back(sg);
+  unsigned count = 0;
+  for (Graph *component : components) {
+    ++count;
+    componentGraph = component;
+    const unsigned size = component->nbNodes();
+    if (size == 1) {
+      planarLayout->setNodeValue(component->getAnyNode(), Coord(0, 0, 0));
+      continue;
+    }
+    if (size <= 3) {
+      drawRow(component, size == 3);
+      continue;
+    }
+    // Four nodes or more: the mixed-model drawing of the component made biconnected.
+    Graph *working = newCloneSubGraph(component, "unnamed");
+    stops(pluginProgress, 5, 1000);
+    planarMap = new PlanarConMap(working);
+    stops(pluginProgress, 1, 100);
+    std::vector<edge> biconnecting;
+    if (!BiconnectedTest::isBiconnected(planarMap))
+      BiconnectedTest::makeBiconnected(planarMap, biconnecting);
+    stops(pluginProgress, 2, 100);
+    addedEdges.clear();
+    auto cleanUp = [&]() {
+      for (edge f : addedEdges)
+        if (component->getRootGraph()->hasEdge(f))
+          component->delEdgeEverywhere(f);
+      for (edge f : biconnecting)
+        if (component->getRootGraph()->hasEdge(f))
+          component->delEdgeEverywhere(f);
+      addedEdges.clear();
+      delete planarMap;
+      planarMap = nullptr;
+      mixed.map = nullptr;
+      component->removeSubGraphTree(working);
+    };
+    auto endEarly = [&](bool answer) {
+      cleanUp();
+      planarClone->removeSubGraphTree(fatherGraph);
+      fatherGraph = componentGraph = nullptr;
+      swapBack();
+      return answer;
+    };
+    if (stops(pluginProgress, 5, 100))
+      return endEarly(!cancelled(pluginProgress));
+    mixed.clear();
+    mixed.map = planarMap;
+    initPartition();
+    if (cancelled(pluginProgress))
+      return endEarly(false);
+    bool drawn = false;
+    if (partitionComplete) {
+      const MixedModelDrawing::Outcome points = assignInOutPoints();
+      if (points == MixedModelDrawing::STOPPED)
+        return endEarly(!cancelled(pluginProgress));
+      if (points == MixedModelDrawing::DONE && computeCoords() == MixedModelDrawing::DONE) {
+        placeNodesEdges();
+        addUnPlanarEdges();
+        drawn = true;
+      }
+    } else if (partitionStopped) {
+      return endEarly(true);
+    }
+    cleanUp();
+    if (!drawn) {
+      // The ordering failed or broke its contract: the component as a row, edges straight.
+      ++rowFallbacks;
+      drawRow(component, false);
+      node v;
+      forEach(v, component->getAllNodes()) {
+        edge f;
+        forEach(f, quotientClone->getIncidentEdges(v)) planarLayout->setEdgeValue(f, std::vector<Coord>());
+      }
+    }
+  }
+  if (count != 1) {
+    LayoutProperty packed(quotientClone);
+    parameters.set("coordinates", planarLayout);
+    std::string error;
+    quotientClone->computeProperty("Connected Componnent Packing", &packed, error, nullptr, &parameters);
+    forEach(n, quotientClone->getAllNodes()) planarLayout->setNodeValue(n, packed.getNodeValue(n));
+    forEach(e, quotientClone->getAllEdges()) planarLayout->setEdgeValue(e, packed.getEdgeValue(e));
+  }
+  planarClone->removeSubGraphTree(fatherGraph);
+  fatherGraph = componentGraph = nullptr;
+  // The quarter turn back.
+  swapBack();
+  forEach(n, quotientClone->getAllNodes()) {
+    const Coord c = planarLayout->getNodeValue(n);
+    planarLayout->setNodeValue(n, Coord(-c.getY(), c.getX(), c.getZ()));
+  }
+  forEach(e, quotientClone->getAllEdges()) {
+    std::vector<Coord> bends = planarLayout->getEdgeValue(e);
+    if (bends.empty())
+      continue;
+    for (Coord &c : bends)
+      c = Coord(-c.getY(), c.getX(), c.getZ());
+    planarLayout->setEdgeValue(e, bends);
+  }
+  return true;
+}

@@ -1,6 +1,9 @@
 #ifndef OBX_PLANARITYTEST_H
 #define OBX_PLANARITYTEST_H
 
+#include <utility>
+#include <vector>
+
 namespace obx {
 
 class Graph;
@@ -11,6 +14,10 @@ class PlanarityTest {
 public:
   /// The empty graph is planar.
   static bool isPlanar(const Graph *graph);
+  /// The same test on a graph given as nbNodes nodes 0..nbNodes-1 and the pairs of nodes joined
+  /// by an edge (loops and repeated pairs allowed). Refuses (ImpossibleOperation) an end that is
+  /// not below nbNodes.
+  static bool isPlanar(unsigned nbNodes, const std::vector<std::pair<unsigned, unsigned>> &edges);
 };
 
 } // namespace obx

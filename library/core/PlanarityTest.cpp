@@ -1,7 +1,10 @@
 #include <ombrix/PlanarityTest.h>
 
 #include <algorithm>
+#include <string>
 #include <utility>
+
+#include <ombrix/ImpossibleOperation.h>
 
 #include <boost/graph/adjacency_list.hpp>
 #include <boost/graph/boyer_myrvold_planar_test.hpp>
@@ -67,6 +70,25 @@ bool planarEmbedding(const LocalGraph &lg, std::vector<std::vector<unsigned>> *r
       }
     }
   return true;
+}
+
+bool PlanarityTest::isPlanar(unsigned nbNodes, const std::vector<std::pair<unsigned, unsigned>> &edges) {
+  std::vector<std::pair<unsigned, unsigned>> pairs;
+  pairs.reserve(edges.size());
+  for (const auto &e : edges) {
+    if (e.first >= nbNodes || e.second >= nbNodes)
+      throw ImpossibleOperation("PlanarityTest::isPlanar: edge end " + std::to_string(std::max(e.first, e.second)) +
+                                " out of " + std::to_string(nbNodes) + " nodes");
+    if (e.first != e.second)
+      pairs.push_back({std::min(e.first, e.second), std::max(e.first, e.second)});
+  }
+  std::sort(pairs.begin(), pairs.end());
+  pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+  BoostGraph g(nbNodes);
+  int index = 0;
+  for (const auto &p : pairs)
+    boost::add_edge(p.first, p.second, index++, g);
+  return boost::boyer_myrvold_planarity_test(g);
 }
 
 bool PlanarityTest::isPlanar(const Graph *graph) {

@@ -7,6 +7,7 @@
 
 #include <ombrix/SimpleTest.h>
 
+#include "DrawingChecks.h"
 #include "MetabolicTestTools.h"
 
 using namespace obx;
@@ -255,6 +256,23 @@ TEST_P(UnfoldingRealModels, GroupsEveryNodeOnceAndKeepsPathwaysWhole) {
   if (GetParam().everyPathway) {
     EXPECT_FALSE(u.chosenPathways.empty());
   }
+
+  // The planar drawing: every quotient node placed, finite, boxes apart, the edges of the planar
+  // clone uncrossed, no component laid out as a row for want of an ordering.
+  const std::vector<node> quotientNodes = drain(quotient->getAllNodes());
+  for (node n : quotientNodes) {
+    const Coord c = layout->getNodeValue(n);
+    ASSERT_TRUE(std::isfinite(c.getX()) && std::isfinite(c.getY())) << "node " << n.id;
+  }
+  size_t a = 0, b = 0;
+  EXPECT_FALSE(findOverlap(boxesOf(quotientNodes, layout, sizes), a, b))
+      << "quotient nodes " << quotientNodes[a].id << " and " << quotientNodes[b].id;
+  std::vector<drawing::Polyline> lines;
+  for (edge e : drain(u.planarClone->getAllEdges()))
+    lines.push_back(drawing::polylineOf(quotient, e, layout));
+  EXPECT_EQ(drawing::countCrossings(lines), 0u);
+  EXPECT_EQ(u.rowFallbacks, 0u);
+  EXPECT_EQ(subGraphNamed(u.planarClone, "Father"), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, UnfoldingRealModels,

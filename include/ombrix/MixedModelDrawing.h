@@ -1,0 +1,110 @@
+#ifndef OBX_MIXEDMODELDRAWING_H
+#define OBX_MIXEDMODELDRAWING_H
+#include <map>
+#include <vector>
+
+#include <ombrix/Coord.h>
+#include <ombrix/Edge.h>
+#include <ombrix/MutableContainer.h>
+#include <ombrix/Node.h>
+
+namespace obx {
+
+class PlanarConMap;
+class PluginProgress;
+class SizeProperty;
+
+/// The coordinate engine of mixed-model planar polyline drawings (after Gutwenger and Mutzel's
+/// mixed model, on Kant's canonical ordering), shared by every planar drawing of boxes.
+///
+/// Input: a planar map of a biconnected planar graph and a canonical ordering of it, given as
+/// parts (part 0 the base path, left end first; every later part a chain, left to right, whose
+/// first node is joined to a node of the contour of the earlier parts and whose last node to one
+/// further right on it, its inner nodes joined to no earlier part). The map's rotation
+/// (getIncidentEdges, counter-clockwise) must match the ordering's sense of left and right.
+///
+/// assignInOutPoints walks the parts upwards keeping the contour: it sorts every node's edges
+/// into in-edges (to earlier parts and to its neighbours in its own part, as one stretch of the
+/// rotation) and out-edges (to later parts), gives the node a fan of out-points above it and a
+/// valley of in-points below it, and hands every edge between two parts an out-point of its
+/// lower end (the left contour neighbour its rightmost free one, every other node its leftmost).
+/// computeCoords stacks the parts (each one `spacing` above the highest box of the contour
+/// stretch it covers, plus its greatest half-height or in-point depth) and spreads x by offsets
+/// relative to contour neighbours (the shift method), summed at the end. bends gives an edge
+/// between two parts its out-point, corner and in-point.
+///
+/// Points are offsets (x, y, 0) from a node's centre in layout units, y towards later parts.
+/// Frame: parts stacked along +y, part 0 at y = 0.
+///
+/// Tables are ordered maps by node or edge id; every read of an absent entry answers the type's
+/// default (0, the empty list, the origin) without storing it. An ordering or a map that breaks
+/// the contract above never makes a read out of range: the step concerned answers BROKEN.
+///
+/// Cost: O(n + m) table work in ordered maps (log factors), plus one contour walk per part
+/// (O(n * contour) at worst).
+class MixedModelDrawing {
+public:
+  struct Settings {
+    /// Vertical gap between a part and what it covers, and horizontal gap on the base.
+    float spacing = 8;
+    /// Added to every node's width: half of it is kept free on each side.
+    float boxMargin = 20;
+    /// Whether the shift of a node with three in-edges or more is added twice to the offset of
+    /// its right contour neighbour (a wider, still planar, variant).
+    bool shiftCountsTwice = false;
+  };
+  enum Outcome { DONE, STOPPED, BROKEN };
+
+  MixedModelDrawing() = default;
+  explicit MixedModelDrawing(const Settings &settings) : settings(settings) {}
+
+  Settings settings;
+  /// The component's map; not owned.
+  PlanarConMap *map = nullptr;
+
+  std::vector<std::vector<node>> partition;
+  std::map<node, unsigned> partitionRank;
+  /// In-edges of a node, left to right; out-edges in reverse rotation order.
+  std::map<node, std::vector<edge>> edgesIn, edgesOut;
+  /// Number of out-points left and right of the centre; in-points on the left and right slope.
+  std::map<node, int> outLeft, outRight, inLeft, inRight;
+  /// Free out-points of a node, left to right (taken away as edges claim them).
+  std::map<node, std::vector<Coord>> outPoints;
+  /// In-points of an edge, one from each end for which it is an in-edge.
+  std::map<edge, std::vector<Coord>> inPoints;
+  /// Out-point of an edge between two parts, at its lower end.
+  std::map<edge, Coord> outPoint;
+  /// Node centres (offsets while computeCoords runs, absolute afterwards).
+  std::map<node, Coord> nodeCoords;
+  /// Per node id: (width + boxMargin, height, 1); (0, 0, 0) for nodes not in the map.
+  MutableContainer<Coord> boxSizes;
+
+  /// Empties every table (the map and the settings stay).
+  void clear();
+  /// Sets partition and partitionRank. Answers false (tables emptied) when the parts do not hold
+  /// every node of the map exactly once, or part 0 has fewer than two nodes.
+  bool setPartition(const std::vector<std::vector<node>> &parts);
+  /// Reports 950 + 40 k / K of 1000 before part k; a non-zero answer ends it (STOPPED).
+  Outcome assignInOutPoints(PluginProgress *progress);
+  /// The left (right) contour neighbour of part k >= 1 once assignInOutPoints is done: the
+  /// other end of the first (last) in-edge of the part's first (last) node; none when absent.
+  node leftV(unsigned k) const;
+  node rightV(unsigned k) const;
+  /// Positions of every node of the partition from the sizes (width, height in the frame).
+  Outcome computeCoords(SizeProperty *sizes);
+  /// The bends of an edge of the map whose ends lie in different parts, from source to target:
+  /// the out-point, the corner and the in-point, each left out where it coincides with its
+  /// neighbour or with its node's centre. Empty for an edge inside one part.
+  std::vector<Coord> bends(edge e) const;
+  /// The edge joining u and v in the map in either direction, or none.
+  edge existEdge(node u, node v) const;
+
+  unsigned rankOf(node n) const;
+  Coord coordOf(node n) const;
+
+private:
+  std::vector<node> contour;
+};
+
+} // namespace obx
+#endif

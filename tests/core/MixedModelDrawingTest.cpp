@@ -1,0 +1,143 @@
+// The mixed-model engine on hand-made orderings: in-points of a fan top for 2 to 5 in-edges,
+// out-points of the base, the base's spacing, a part's height over what it covers, the bends of
+// an edge between parts, and orderings outside the contract answered as broken, never read out
+// of range.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include <ombrix/MixedModelDrawing.h>
+#include <ombrix/PlanarConMap.h>
+#include <ombrix/PluginProgress.h>
+#include <ombrix/SizeProperty.h>
+
+#include "PlanarMaps.h"
+
+using namespace obx;
+
+namespace {
+
+/// Base path b0 .. b(m-1) and a top node joined to every base node; parts [base], [top].
+struct Fan {
+  std::unique_ptr<Graph> g;
+  std::vector<node> nodes;
+  std::unique_ptr<PlanarConMap> map;
+  MixedModelDrawing drawing;
+  SizeProperty *sizes;
+  explicit Fan(unsigned m, const std::vector<Size> &boxes = {}) {
+    planar::Edges e;
+    for (unsigned i = 0; i + 1 < m; ++i)
+      e.push_back({i, i + 1});
+    for (unsigned i = 0; i < m; ++i)
+      e.push_back({m, i});
+    g.reset(planar::build(m + 1, e, &nodes));
+    map.reset(new PlanarConMap(g.get()));
+    sizes = g->getProperty<SizeProperty>("viewSize");
+    for (unsigned i = 0; i <= m; ++i)
+      sizes->setNodeValue(nodes[i], i < boxes.size() ? boxes[i] : Size(10, 10, 1));
+    drawing.map = map.get();
+  }
+  std::vector<node> base() const { return std::vector<node>(nodes.begin(), nodes.end() - 1); }
+  node top() const { return nodes.back(); }
+};
+
+std::vector<std::pair<float, float>> sorted(const std::vector<Coord> &points) {
+  std::vector<std::pair<float, float>> out;
+  for (const Coord &c : points)
+    out.push_back({c.getX(), c.getY()});
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST(MixedModelDrawing, InPointsFormAValleyUnderTheNode) {
+  struct Case {
+    unsigned in;
+    std::vector<std::pair<float, float>> points;
+  };
+  const std::vector<Case> cases{
+      {2, {{0, 0}, {0, 0}}},
+      {3, {{0, 0}, {0, 0}, {0, 0}}},
+      {4, {{0, -1}, {0, 0}, {1, -1}, {1, 0}}},
+      {5, {{-1, -1}, {-1, 0}, {0, -1}, {1, -1}, {1, 0}}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.in);
+    Fan fan(c.in);
+    ASSERT_TRUE(fan.drawing.setPartition({fan.base(), {fan.top()}}));
+    ASSERT_EQ(fan.drawing.assignInOutPoints(nullptr), MixedModelDrawing::DONE);
+    std::vector<Coord> points;
+    for (edge e : fan.drawing.edgesIn[fan.top()])
+      points.push_back(fan.drawing.inPoints[e].at(0));
+    EXPECT_EQ(sorted(points), c.points);
+    // The in-list runs from the left contour neighbour to the right one.
+    const std::vector<edge> &in = fan.drawing.edgesIn[fan.top()];
+    EXPECT_EQ(fan.map->getOtherEnd(in.front(), fan.top()), fan.base().front());
+    EXPECT_EQ(fan.map->getOtherEnd(in.back(), fan.top()), fan.base().back());
+    EXPECT_EQ(fan.drawing.leftV(1), fan.base().front());
+    EXPECT_EQ(fan.drawing.rightV(1), fan.base().back());
+    // The base's ends gave their rightmost and leftmost free out-points, the others their only
+    // one.
+    for (node b : fan.base())
+      EXPECT_TRUE(fan.drawing.outPoints[b].empty()) << "node " << b.id;
+  }
+}
+
+TEST(MixedModelDrawing, BaseSpacingAndThePartAbove) {
+  // Base widths 20 and 40 (boxes 40 and 60), heights 10 and 30; the top 16 high.
+  Fan fan(2, {Size(20, 10, 1), Size(40, 30, 1), Size(10, 16, 1)});
+  ASSERT_TRUE(fan.drawing.setPartition({fan.base(), {fan.top()}}));
+  ASSERT_EQ(fan.drawing.assignInOutPoints(nullptr), MixedModelDrawing::DONE);
+  ASSERT_EQ(fan.drawing.computeCoords(fan.sizes), MixedModelDrawing::DONE);
+  const Coord b0 = fan.drawing.coordOf(fan.base()[0]), b1 = fan.drawing.coordOf(fan.base()[1]);
+  EXPECT_EQ(b0, Coord(20, 0, 0));
+  EXPECT_EQ(b1, Coord(20 + 20 + 30 + 8, 0, 0));
+  // Over the higher of the two (15), plus its own half-height (8), plus 8.
+  const Coord t = fan.drawing.coordOf(fan.top());
+  EXPECT_EQ(t.getY(), 15 + 8 + 8);
+  EXPECT_GE(t.getX(), b0.getX());
+  EXPECT_LE(t.getX(), b1.getX());
+  // The edges from the base rise from an out-point straight up to the top's height: at most a
+  // corner, never a bend below their lower end.
+  for (edge e : fan.drawing.edgesIn[fan.top()]) {
+    const std::vector<Coord> bends = fan.drawing.bends(e);
+    EXPECT_LE(bends.size(), 3u);
+    for (const Coord &c : bends)
+      EXPECT_GE(c.getY(), 0);
+  }
+  // The base edge lies in one part: no bends.
+  EXPECT_TRUE(fan.drawing.bends(fan.map->findEdge(fan.base()[0], fan.base()[1])).empty());
+}
+
+TEST(MixedModelDrawing, OrderingsOutsideTheContractAreBroken) {
+  Fan fan(4);
+  const std::vector<node> b = fan.base();
+  // Not every node, a node twice, a base of one node: refused.
+  EXPECT_FALSE(fan.drawing.setPartition({b}));
+  EXPECT_FALSE(fan.drawing.setPartition({b, {fan.top(), b[0]}}));
+  EXPECT_FALSE(fan.drawing.setPartition({{b[0]}, {b[1], b[2], b[3], fan.top()}}));
+  // A chain whose inner nodes reach the contour, and parts that join nothing on it: the steps
+  // answer broken (or finish) without reading out of range.
+  const std::vector<std::vector<std::vector<node>>> odd{
+      {{b[0], b[1]}, {b[2], b[3], fan.top()}},
+      {{b[1], b[3]}, {b[0]}, {fan.top()}, {b[2]}},
+      {{fan.top(), b[2]}, {b[0], b[1], b[3]}},
+  };
+  for (const auto &parts : odd) {
+    MixedModelDrawing d;
+    d.map = fan.map.get();
+    ASSERT_TRUE(d.setPartition(parts));
+    if (d.assignInOutPoints(nullptr) == MixedModelDrawing::DONE)
+      d.computeCoords(fan.sizes);
+    for (edge e : drain(fan.map->getAllEdges()))
+      d.bends(e);
+  }
+  // A reporter that stops: STOPPED at the first part.
+  struct Stop : PluginProgress {
+    ProgressState progress(int, int) override { return OBX_STOP; }
+  } stop;
+  ASSERT_TRUE(fan.drawing.setPartition({b, {fan.top()}}));
+  EXPECT_EQ(fan.drawing.assignInOutPoints(&stop), MixedModelDrawing::STOPPED);
+}
+
+} // namespace
