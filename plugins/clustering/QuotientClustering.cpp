@@ -1,0 +1,107 @@
+// "QuotientClustering": the quotient graph of a clustered graph, made as a new sub-graph
+// "unnamed" of the root: one meta-node per direct sub-graph (cluster) of the clustered graph, in
+// sub-graph order, whose "viewMetaGraph" is its cluster; one meta-edge per ordered pair of
+// distinct clusters joined by an edge (directions kept; a node in several clusters connects each
+// of them); each meta-node placed at the centre of its cluster's bounding box ("viewLayout",
+// "viewSize", "viewRotation" of the clustered graph) and sized by the box in the quotient
+// graph's "viewSize". The quotient graph goes to the caller's set under "quotientGraph".
+// When the root has no "viewMetaGraph" of its own, one is made on it first, so that every
+// quotient graph of the hierarchy writes into the same one.
+//
+// Cost: O(n + m log m) plus, per edge, the product of the numbers of clusters holding its ends:
+// the clusters of each node are indexed once. No parameter; never refuses; always answers true.
+#include <map>
+#include <set>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include <ombrix/Clustering.h>
+#include <ombrix/DoubleProperty.h>
+#include <ombrix/DrawingTools.h>
+#include <ombrix/ForEach.h>
+#include <ombrix/Graph.h>
+#include <ombrix/GraphProperty.h>
+#include <ombrix/LayoutProperty.h>
+#include <ombrix/SizeProperty.h>
+
+using namespace obx;
+
+namespace {
+/// A meta-edge: (source, target) meta-nodes, ordered by source id then target id.
+struct Edge {
+  unsigned int source, target;
+  bool operator<(const Edge &other) const {
+    return source < other.source || (source == other.source && target < other.target);
+  }
+};
+} // namespace
+
+class QuotientClustering : public Clustering {
+public:
+  explicit QuotientClustering(ClusterContext context) : Clustering(context) {}
+  ~QuotientClustering() override {}
+
+  bool check(std::string &errorText) override {
+    errorText = "";
+    return true;
+  }
+  void reset() override {}
+
+  bool run() override {
+    Graph *root = graph->getRootGraph();
+    if (!root->hasLocalProperty("viewMetaGraph"))
+      root->getLocalProperty<GraphProperty>("viewMetaGraph");
+    Graph *quotient = newSubGraph(root, "unnamed");
+    GraphProperty *metaGraph = quotient->getProperty<GraphProperty>("viewMetaGraph");
+
+    // Meta-nodes, and the clusters of every node (in sub-graph order).
+    std::vector<node> metaNodes;
+    std::unordered_map<node, std::vector<unsigned int>> clustersOf;
+    Graph *cluster;
+    forEach(cluster, graph->getDirectSubGraphs()) {
+      if (cluster == quotient)
+        continue;
+      const node meta = quotient->addNode();
+      metaGraph->setNodeValue(meta, cluster);
+      const unsigned int index = static_cast<unsigned int>(metaNodes.size());
+      metaNodes.push_back(meta);
+      node n;
+      forEach(n, cluster->getAllNodes()) clustersOf[n].push_back(index);
+    }
+
+    // Meta-edges, in the order of the edges that first join each ordered pair.
+    std::set<Edge> made;
+    edge e;
+    forEach(e, graph->getAllEdges()) {
+      const auto sources = clustersOf.find(graph->getEdgeSource(e));
+      const auto targets = clustersOf.find(graph->getEdgeTarget(e));
+      if (sources == clustersOf.end() || targets == clustersOf.end())
+        continue;
+      for (unsigned int s : sources->second)
+        for (unsigned int t : targets->second) {
+          const node m1 = metaNodes[s], m2 = metaNodes[t];
+          if (m1 != m2 && made.insert(Edge{m1.id, m2.id}).second)
+            quotient->addEdge(m1, m2);
+        }
+    }
+
+    // Boxes.
+    SizeProperty *metaSize = quotient->getProperty<SizeProperty>("viewSize");
+    LayoutProperty *layout = graph->getProperty<LayoutProperty>("viewLayout");
+    SizeProperty *size = graph->getProperty<SizeProperty>("viewSize");
+    DoubleProperty *rotation = graph->getProperty<DoubleProperty>("viewRotation");
+    for (node meta : metaNodes) {
+      const Graph *members = metaGraph->getNodeValue(meta);
+      const std::pair<Coord, Coord> box = computeBoundingBox(members, layout, size, rotation);
+      layout->setNodeValue(meta, (box.first + box.second) / 2.0f);
+      metaSize->setNodeValue(meta, Size(box.first - box.second));
+    }
+
+    if (dataSet != nullptr)
+      dataSet->set("quotientGraph", quotient);
+    return true;
+  }
+};
+
+CLUSTERINGPLUGIN(QuotientClustering, "QuotientClustering", "Dravon team", "13/06/2001", "Alpha", "1", "0")
