@@ -37,7 +37,7 @@ std::vector<edge> edgesOf(const Graph *g) {
 } // namespace
 
 StrengthClustering::StrengthClustering(ClusterContext context) : Clustering(context), values(nullptr) {
-  declare<DoubleProperty *>(
+  declare<DoubleProperty>(
       "metric", "viewMetric",
       ParameterHelp("DoubleProperty", "This parameter defines the property used in order to multiply strength values.")
           .values("An existing metric property")
