@@ -4,13 +4,11 @@
 #include <stack>
 
 #include <ombrix/Graph.h>
-
-class StateGroup;
+#include "StateGroup.h"
 
 /// What a File Open or a new drawing replaces: the graphs and containers of the network shown
 /// before, deleted together when this goes, once the view, the panel and the tables have let go
-/// of them. Undo records of the old network refer to its graphs: only their containers are
-/// released.
+/// of them, with the undo records of the old network.
 struct RetiredNetwork {
   obx::Graph *shownRoot = nullptr;
   obx::Graph *reference = nullptr;
@@ -21,7 +19,7 @@ struct RetiredNetwork {
   RetiredNetwork(const RetiredNetwork &) = delete;
   RetiredNetwork &operator=(const RetiredNetwork &) = delete;
   ~RetiredNetwork() {
-    delete states;
+    deleteStates(states);
     delete treeStack;
     delete list;
     delete reference;

@@ -6,6 +6,7 @@
 
 #include "ApplicationCursor.h"
 #include "QtUserDialogs.h"
+#include "StateGroup.h"
 #include <ombrix/ElementPropertiesWidget.h>
 #include <ombrix/GWOverviewWidget.h>
 #include <ombrix/GlGraphWidget.h>
@@ -51,6 +52,8 @@ Skarel::~Skarel() {
   // The window made the list; the panel keeps its own copy.
   delete properties;
   releaseHierarchy();
+  deleteStates(stackOfStates);
+  delete treeStack;
   // The working copy's private folder goes with the window (QTemporaryDir removes it).
 }
 

@@ -130,6 +130,22 @@ public:
   /// The pathways of the input graph that hold n, in its order; the wheel starts at the first.
   void computePaths(obx::node n);
 
+  // Ungroup and regroup of meta-nodes (SkarelGroup.cpp).
+  /// Brings the inside of the meta-node n of g into g, placed in n's box (updateLayoutUngroup),
+  /// deletes n from g and its sub-graph, and joins the inner nodes to n's neighbours by edges
+  /// standing for the network's edges. Refused, with two lines on the standard error stream, on
+  /// a root graph.
+  void openMetaNode(obx::Graph *g, obx::node n);
+  /// Maps the inner drawing of n into n's box in g (scaled per axis, turned by n's rotation).
+  void updateLayoutUngroup(obx::Graph *g, obx::node n);
+  /// Gives n the position and size, in g, of the box holding the nodes of cluster.
+  void updateGroupLayout(obx::Graph *g, obx::Graph *cluster, obx::node n);
+  /// The tree of meta-levels without n's level: its children go to its parent; relabelled.
+  void updateTreeUnGroup(obx::node n);
+  /// The tree of meta-levels with a new level over the nodes' tree nodes, standing for the
+  /// meta-node opened last; relabelled.
+  void updateTreeRegroup(const std::vector<obx::node> &nodes);
+
   // Find (SkarelFind.cpp).
   /// Appends to pieces the maximal runs of text holding none of the delimiter characters.
   static void tokenize(const std::string &text, std::vector<std::string> &pieces, const std::string &delimiters);
@@ -203,6 +219,9 @@ public slots:
   void goOutside() override;
   void unselect() override;
   void selectPathways(int row, int column) override;
+  // Ungroup and regroup (SkarelGroup.cpp).
+  void ungroup() override;
+  void regroup() override;
   // Find (SkarelFind.cpp).
   void findOccurence() override;
   void find(const QString &text) override;
