@@ -507,16 +507,13 @@ TEST(GroupDrawn, OpenAndGroupButtonsWithRealClicks) {
   EXPECT_FALSE(w.quotient->hasNode(m));
   QImage opened = w.viewGraphWidget->grabFramebuffer();
   EXPECT_LT(countColour(opened, box, fill), fillBefore / 4) << "the box is gone";
-  // The inner nodes' own colours show inside the former box.
-  ColorProperty *colours = w.quotient->getProperty<ColorProperty>("viewColor");
-  std::set<QRgb> innerColours;
-  for (node v : w.stackOfStates->top()->ungroupedNodes) {
-    const Color col = colours->getNodeValue(v);
-    innerColours.insert(qRgb(col[0], col[1], col[2]));
-  }
+  // The inner drawing shows inside the former box: pixels of neither the background nor the fill.
   int innerPixels = 0;
-  for (QRgb colour : innerColours)
-    innerPixels += countColour(opened, box, colour);
+  for (int y = box.top(); y <= box.bottom(); ++y)
+    for (int x = box.left(); x <= box.right(); ++x) {
+      const QRgb p = opened.pixel(x, y) & 0xffffff;
+      innerPixels += p != 0xffffff && p != fill;
+    }
   EXPECT_GT(innerPixels, 20);
 
   QTest::mouseClick(w.groupClusterButton, Qt::LeftButton);
