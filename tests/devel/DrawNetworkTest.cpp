@@ -243,9 +243,9 @@ std::pair<size_t, size_t> distinctPositions(Graph *g) {
 }
 
 /// Checks that the view shows the drawing: non-background pixels in at least cellsExpected cells
-/// of a 4 x 4 grid, species red and meta-node colours among them; keeps a screenshot under that
-/// name.
-void expectDrawingOnScreen(Window &window, const char *screenshot, int cellsExpected) {
+/// of a 4 x 4 grid, meta-node colours and (when speciesSeen) species red among them; keeps a
+/// screenshot under that name.
+void expectDrawingOnScreen(Window &window, const char *screenshot, int cellsExpected, bool speciesSeen = true) {
   QTest::qWait(200);
   QGuiApplication::primaryScreen()->grabWindow(window.winId()).save(screenshot);
   QImage view = window.viewGraphWidget->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
@@ -268,7 +268,9 @@ void expectDrawingOnScreen(Window &window, const char *screenshot, int cellsExpe
       cellsDrawn += drawn > 0;
     }
   EXPECT_GE(cellsDrawn, cellsExpected) << "cells of a 4 x 4 grid with something drawn";
-  EXPECT_GT(species, 0);
+  if (speciesSeen) {
+    EXPECT_GT(species, 0);
+  }
   EXPECT_GT(metaNodes, 0);
 }
 
@@ -322,6 +324,46 @@ TEST(DrawRoad, TextbookModelIsDrawnAsItsQuotientGraph) {
   EXPECT_EQ(window.delimiter, ".");
 
   expectDrawingOnScreen(window, "dravon-draw-textbook.png", 1);
+}
+
+TEST(DrawRoad, IMM904IsDrawnWithEveryPathwayPicked) {
+  Window window;
+  window.resize(1024, 768);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  window.open(OBX_TEST_DATA "/sbml/iMM904_yeast_bigg_L2v1.xml");
+  ASSERT_TRUE(window.file_opened);
+  ASSERT_GT(window.list->size(), 50);
+
+  ViewPathwaysForm *dialog = window.askToDraw();
+  ASSERT_NE(dialog, nullptr);
+  dialog->yesParticularradioButton->click();
+  // The i-th combo box gets the i-th pathway: i + 1 steps down from "No Selection".
+  QString expected;
+  for (int i = 0; i < window.list->size(); ++i) {
+    QComboBox *combo = dialog->currentCombo;
+    combo->setFocus();
+    for (int k = 0; k <= i; ++k)
+      QTest::keyClick(combo, Qt::Key_Down);
+    ASSERT_EQ(combo->currentText(), window.list->at(i));
+    expected += window.list->at(i) + "_";
+  }
+  ASSERT_EQ(dialog->v_combo.size(), size_t(window.list->size()) + 1);
+  dialog->viewpathwaysButton->click();
+
+  EXPECT_EQ(window.pathwaysAsked(), expected.toUtf8().toStdString());
+  ASSERT_NE(window.quotient, nullptr);
+  EXPECT_EQ(window.graph, window.quotient);
+  EXPECT_EQ(window.viewGraphWidget->getRenderingParameters().getGraph(), window.quotient);
+  size_t onTop = 0, nodes = 0;
+  for (node n : drain(window.quotient->getRootGraph()->getAllNodes())) {
+    ++nodes;
+    onTop += window.quotient->hasNode(window.node_mapping.get(n.id));
+  }
+  EXPECT_EQ(onTop, nodes) << "every node of the network maps to a node of the quotient graph";
+  // Stacked at one point, the meta-nodes of a genome-scale model are too small for their species
+  // to show.
+  expectDrawingOnScreen(window, "dravon-draw-imm904.png", 1, false);
 }
 
 // The top level of "Unfolding2" is not placed yet: every quotient node lies at one point, the
