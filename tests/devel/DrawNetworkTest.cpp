@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
@@ -364,6 +365,56 @@ TEST(DrawRoad, IMM904IsDrawnWithEveryPathwayPicked) {
   // Stacked at one point, the meta-nodes of a genome-scale model are too small for their species
   // to show.
   expectDrawingOnScreen(window, "dravon-draw-imm904.png", 1, false);
+}
+
+/// A model with three species and the given reactions (each "id:reactant>product"), no notes.
+std::string modelWithoutPathways(const std::vector<std::string> &reactions) {
+  std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                     "<sbml xmlns=\"http://www.sbml.org/sbml/level2\" level=\"2\" version=\"1\"><model id=\"m\">"
+                     "<listOfSpecies><species id=\"A\" name=\"A\" compartment=\"c\"/>"
+                     "<species id=\"B\" name=\"B\" compartment=\"c\"/><species id=\"C\" name=\"C\" compartment=\"c\"/>"
+                     "</listOfSpecies>";
+  if (!reactions.empty()) {
+    text += "<listOfReactions>";
+    for (const std::string &r : reactions) {
+      const size_t colon = r.find(':'), arrow = r.find('>');
+      text += "<reaction id=\"" + r.substr(0, colon) + "\" reversible=\"false\"><listOfReactants><speciesReference species=\"" +
+              r.substr(colon + 1, arrow - colon - 1) + "\"/></listOfReactants><listOfProducts><speciesReference species=\"" +
+              r.substr(arrow + 1) + "\"/></listOfProducts></reaction>";
+    }
+    text += "</listOfReactions>";
+  }
+  return text + "</model></sbml>\n";
+}
+
+TEST(DrawRoad, NetworksWithoutPathwaysAreDrawnToo) {
+  const struct {
+    const char *name;
+    std::vector<std::string> reactions;
+  } cases[] = {{"no reactions", {}}, {"a chain", {"R1:A>B", "R2:B>C"}}, {"a cycle", {"R1:A>B", "R2:B>C", "R3:C>A"}}};
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  // One window: each File Open replaces the drawing before it.
+  Window window;
+  for (const auto &c : cases) {
+    const QString path = folder.filePath(QString(c.name).replace(' ', '_') + ".xml");
+    std::ofstream(QFile::encodeName(path).toStdString()) << modelWithoutPathways(c.reactions);
+    window.open(path);
+    ASSERT_TRUE(window.file_opened) << c.name;
+    EXPECT_TRUE(window.list->isEmpty()) << c.name;
+    ViewPathwaysForm *dialog = window.askToDraw();
+    ASSERT_NE(dialog, nullptr) << c.name;
+    EXPECT_EQ(dialog->pathwaysComboBox->count(), 1) << c.name;
+    dialog->yesParticularradioButton->click();
+    dialog->viewpathwaysButton->click();
+    EXPECT_EQ(window.pathwaysAsked(), "") << c.name;
+    EXPECT_TRUE(window.g_drawn) << c.name;
+    ASSERT_NE(window.quotient, nullptr) << c.name;
+    EXPECT_EQ(window.graph, window.quotient) << c.name;
+    // Every node of the network is on top or inside a meta-node on top.
+    for (node n : drain(window.quotient->getRootGraph()->getAllNodes()))
+      EXPECT_TRUE(window.quotient->hasNode(window.node_mapping.get(n.id))) << c.name << " node " << n.id;
+  }
 }
 
 // The top level of "Unfolding2" is not placed yet: every quotient node lies at one point, the
