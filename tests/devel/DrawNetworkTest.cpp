@@ -324,7 +324,10 @@ TEST(DrawRoad, TextbookModelIsDrawnAsItsQuotientGraph) {
   EXPECT_NE(window.hierarchy, nullptr);
   EXPECT_EQ(window.delimiter, ".");
 
-  expectDrawingOnScreen(window, "dravon-draw-textbook.png", 1);
+  auto [distinct, nodes] = distinctPositions(window.quotient);
+  EXPECT_GE(distinct * 2, nodes) << "the quotient's nodes take many distinct positions";
+  // The whole drawing in view: species boxes are too small there to show their red.
+  expectDrawingOnScreen(window, "dravon-draw-textbook.png", 9, false);
 }
 
 TEST(DrawRoad, IMM904IsDrawnWithEveryPathwayPicked) {
@@ -362,8 +365,7 @@ TEST(DrawRoad, IMM904IsDrawnWithEveryPathwayPicked) {
     onTop += window.quotient->hasNode(window.node_mapping.get(n.id));
   }
   EXPECT_EQ(onTop, nodes) << "every node of the network maps to a node of the quotient graph";
-  // Stacked at one point, the meta-nodes of a genome-scale model are too small for their species
-  // to show.
+  // The whole genome-scale drawing in view: species boxes are too small there to show their red.
   expectDrawingOnScreen(window, "dravon-draw-imm904.png", 1, false);
 }
 
@@ -416,22 +418,6 @@ TEST(DrawRoad, NetworksWithoutPathwaysAreDrawnToo) {
       EXPECT_TRUE(window.quotient->hasNode(window.node_mapping.get(n.id))) << c.name << " node " << n.id;
   }
 }
-
-// The top level of "Unfolding2" is not placed yet: every quotient node lies at one point, the
-// meta-nodes stacked there. Enable this once the top level is drawn.
-TEST(DrawRoad, DISABLED_TextbookQuotientNodesSpreadOverTheView) {
-  Window window;
-  window.resize(1024, 768);
-  window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  window.open(textbook);
-  window.drawAll();
-  ASSERT_NE(window.quotient, nullptr);
-  auto [distinct, nodes] = distinctPositions(window.quotient);
-  EXPECT_GE(distinct * 2, nodes) << "the quotient's nodes take many distinct positions";
-  expectDrawingOnScreen(window, "dravon-draw-textbook.png", 9);
-}
-
 
 TEST(DrawRoad, ASecondDrawingStartsFromTheWorkingCopy) {
   Window window;
