@@ -1,0 +1,116 @@
+// The reading engine of the GML import: a tokenizer that cuts GML text into tokens, and a parser
+// that hands each key and value pair to the builder on top of a stack of builders (one builder per
+// open list). The engine knows nothing of graphs; what a key means is the builders' business.
+//
+// Tokens: "[" and "]" stand alone; a double quote opens a string that keeps every byte up to the
+// next unescaped quote (a backslash makes the next byte literal); space, tab and newline separate
+// words; a carriage return is dropped wherever it stands. A word is an integer when it is a whole
+// decimal integer (clamped to the 32-bit range), else a real when the strict number scanner reads
+// it whole (no hex, inf or nan), else a boolean when it is "true" or "false" in any case, else a
+// string. A quoted string is always a string, except one left open at the end of the input, which
+// is classified like a word.
+//
+// The parser is tolerant: a token in key position that is not a string is skipped, a "]" in key
+// position closes the innermost list (a "]" that would close the bottom list is reported and
+// dropped), a "]" in value position is dropped with its key, and the end of the input ends the
+// reading anywhere. Memory is linear in the input: the builder stack holds one builder per open
+// list, and nothing is sized from a number read.
+#ifndef DRAVON_GMLPARSER_H
+#define DRAVON_GMLPARSER_H
+#include <istream>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace obx {
+class Graph;
+}
+
+enum GMLTokenKind { GMLBool, GMLEnd, GMLString, GMLInt, GMLReal, GMLOpen, GMLClose };
+
+/// The value of one token: its characters in `text` and, for a number or a boolean, the value in
+/// the member matching the kind.
+struct GMLValue {
+  std::string text;
+  int intValue = 0;
+  double realValue = 0;
+  bool boolValue = false;
+};
+
+class GMLTokenParser {
+public:
+  explicit GMLTokenParser(std::istream &input);
+  /// The next token of the input.
+  GMLTokenKind nextToken(GMLValue &value);
+
+  /// Newlines read so far (from 0), and characters read since the last newline.
+  int lineCount = 0;
+  int charCount = 0;
+
+private:
+  int get();
+
+  std::istream &input;
+  std::streambuf *buffer;
+  int pending = -1; // a character put back, read again next
+};
+
+/// One open list. Each operation answers true to read on, false to end the parse.
+class GMLBuilder {
+public:
+  virtual ~GMLBuilder() {}
+  virtual bool addBool(const std::string &key, bool value) = 0;
+  virtual bool addInt(const std::string &key, int value) = 0;
+  virtual bool addDouble(const std::string &key, double value) = 0;
+  virtual bool addString(const std::string &key, const std::string &value) = 0;
+  /// Makes the builder of the list that the key opens; the parser owns it.
+  virtual bool addStruct(const std::string &key, GMLBuilder *&newBuilder) = 0;
+  virtual bool close() = 0;
+};
+
+/// Accepts and ignores everything; a list below it is read and dropped.
+class GMLTrue : public GMLBuilder {
+public:
+  bool addBool(const std::string &, bool) override { return true; }
+  bool addInt(const std::string &, int) override { return true; }
+  bool addDouble(const std::string &, double) override { return true; }
+  bool addString(const std::string &, const std::string &) override { return true; }
+  bool addStruct(const std::string &, GMLBuilder *&newBuilder) override {
+    newBuilder = new GMLTrue();
+    return true;
+  }
+  bool close() override { return true; }
+};
+
+template <bool tolerant> class GMLParser;
+
+/// The tolerant parser. The caller fills `builderStack` (bottom first); the parser owns what it
+/// holds and deletes the builders of lists that close. Builders of lists the input left open stay
+/// on the stack, unclosed, for the caller to delete (the stack's owners do).
+template <> class GMLParser<true> {
+public:
+  GMLParser(std::istream &input, std::ostream &log) : input(input), log(log), tokens(input) {}
+  /// Reads the whole input: true when it ended, false when a builder refused.
+  bool parse();
+
+  /// Where the tokenizer stands: a 1-based line and the character within it, for messages.
+  int line() const { return tokens.lineCount + 1; }
+  int character() const { return tokens.charCount; }
+  /// " at line L, char C" for the token just read.
+  std::string where() const;
+
+  std::vector<std::unique_ptr<GMLBuilder>> builderStack;
+
+private:
+  std::istream &input;
+  std::ostream &log;
+  GMLTokenParser tokens;
+};
+
+/// Reads GML text into the graph (nodes, edges and their values, as the GML import does); messages
+/// go to log, one line each with their line and character. False with the reason in error when the
+/// input stream fails before its end; what was read stays in the graph.
+bool readGMLGraph(std::istream &input, obx::Graph *graph, std::ostream &log, std::string &error);
+
+#endif

@@ -1,0 +1,322 @@
+// The GML reading engine and the "GML" import: the tokenizer's cuts and classes, the tolerant
+// parser, the builders' handling of keys in and out of order, and the import's refusals.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <climits>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <ombrix/BooleanProperty.h>
+#include <ombrix/ColorProperty.h>
+#include <ombrix/DoubleProperty.h>
+#include <ombrix/ForEach.h>
+#include <ombrix/Graph.h>
+#include <ombrix/IntegerProperty.h>
+#include <ombrix/LayoutProperty.h>
+#include <ombrix/SizeProperty.h>
+#include <ombrix/StringProperty.h>
+
+#include "GMLParser.h"
+
+using namespace obx;
+
+namespace {
+
+/// Every token of the text as "Kind:value" (a string's text in brackets, so spaces show).
+std::vector<std::string> tokensOf(const std::string &text, int *lines = nullptr) {
+  std::istringstream in(text);
+  GMLTokenParser tokens(in);
+  std::vector<std::string> out;
+  GMLValue v;
+  for (;;) {
+    const GMLTokenKind kind = tokens.nextToken(v);
+    switch (kind) {
+    case GMLEnd:
+      if (lines)
+        *lines = tokens.lineCount;
+      return out;
+    case GMLOpen:
+      out.push_back("[");
+      break;
+    case GMLClose:
+      out.push_back("]");
+      break;
+    case GMLInt:
+      out.push_back("Int:" + std::to_string(v.intValue));
+      break;
+    case GMLReal:
+      out.push_back("Real:" + std::to_string(v.realValue));
+      break;
+    case GMLBool:
+      out.push_back(std::string("Bool:") + (v.boolValue ? "true" : "false"));
+      break;
+    case GMLString:
+      out.push_back("String:<" + v.text + ">");
+      break;
+    }
+  }
+}
+
+struct TokenCase {
+  const char *name;
+  std::string text;
+  std::vector<std::string> tokens;
+};
+void PrintTo(const TokenCase &c, std::ostream *os) { *os << c.name; }
+
+class GMLTokens : public ::testing::TestWithParam<TokenCase> {};
+
+TEST_P(GMLTokens, CutAndClassified) { EXPECT_EQ(tokensOf(GetParam().text), GetParam().tokens); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GMLTokens,
+    ::testing::Values(
+        TokenCase{"Empty", "", {}},
+        TokenCase{"BracketGluedToWord", "graph[", {"String:<graph>", "["}},
+        TokenCase{"CloseGluedBothSides", "a]b", {"String:<a>", "]", "String:<b>"}},
+        TokenCase{"QuoteGluedToWord", "label\"a b\"", {"String:<label>", "String:<a b>"}},
+        TokenCase{"EscapedQuoteAndBackslash", "\"x\\\"y\" \"a\\\\b\" \"a\\b\"",
+                  {"String:<x\"y>", "String:<a\\b>", "String:<ab>"}},
+        TokenCase{"Numbers", "12 -3 1.5 2e3 +7", {"Int:12", "Int:-3", "Real:1.500000", "Real:2000.000000", "Int:7"}},
+        TokenCase{"Booleans", "TRUE False tRuE", {"Bool:true", "Bool:false", "Bool:true"}},
+        TokenCase{"Words", "abc 12abc 0x10 inf nan -", {"String:<abc>", "String:<12abc>", "String:<0x10>",
+                                                          "String:<inf>", "String:<nan>", "String:<->"}},
+        TokenCase{"QuotedNumberIsAString", "\"12\" \"true\"", {"String:<12>", "String:<true>"}},
+        TokenCase{"HugeIntegersClamped", "99999999999 -99999999999 2147483647 -2147483648",
+                  {"Int:2147483647", "Int:-2147483648", "Int:2147483647", "Int:-2147483648"}},
+        TokenCase{"HugeRealIsAWord", "1e999", {"String:<1e999>"}},
+        TokenCase{"CarriageReturnJoinsAWord", "ab\rcd \"e\r\nf\"", {"String:<abcd>", "String:<e\nf>"}},
+        TokenCase{"OpenStringClassifiedAtEnd", "a \"12", {"String:<a>", "Int:12"}},
+        TokenCase{"NulAndHighBytesAreWordBytes", std::string("a\0b \xc3\xa9", 6),
+                  {"String:<" + std::string("a\0b", 3) + ">", "String:<\xc3\xa9>"}}));
+
+TEST(GMLTokens, NewlinesAreCountedInsideStringsToo) {
+  int lines = 0;
+  EXPECT_EQ(tokensOf("\n\nx \"a\nb\" y\n", &lines), (std::vector<std::string>{"String:<x>", "String:<a\nb>", "String:<y>"}));
+  EXPECT_EQ(lines, 4);
+  std::istringstream in("\n\n  tok");
+  GMLTokenParser tokens(in);
+  GMLValue v;
+  tokens.nextToken(v);
+  EXPECT_EQ(tokens.lineCount, 2);
+  EXPECT_EQ(tokens.charCount, 5);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading graphs
+
+struct Read {
+  std::unique_ptr<Graph> graph;
+  std::string log;
+  bool ok;
+};
+
+Read readText(const std::string &text, Graph *into = nullptr) {
+  std::istringstream in(text);
+  std::ostringstream log;
+  Read r;
+  r.graph.reset(into != nullptr ? into : newGraph());
+  std::string error;
+  r.ok = readGMLGraph(in, r.graph.get(), log, error);
+  r.log = log.str();
+  return r;
+}
+
+/// "s>t" per edge, with the nodes numbered in the graph's order.
+std::string edgesOf(Graph *g) {
+  std::string out;
+  edge e;
+  forEach(e, g->getAllEdges()) {
+    out += (out.empty() ? "" : " ") + std::to_string(g->getEdgeSource(e).id) + ">" +
+           std::to_string(g->getEdgeTarget(e).id);
+  }
+  return out;
+}
+
+std::string labelsOf(Graph *g) {
+  StringProperty *label = g->getProperty<StringProperty>("viewLabel");
+  std::string out;
+  node n;
+  forEach(n, g->getAllNodes()) out += "[" + label->getNodeValue(n) + "]";
+  return out;
+}
+
+size_t count(const std::string &text, const std::string &what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+    ++n;
+  return n;
+}
+
+const char *nodeError = "Error reading node attribute";
+const char *edgeError = "Error reading edge attribute";
+
+struct BuildCase {
+  const char *name;
+  std::string text;
+  unsigned nodes;
+  std::string edges;
+  std::string labels;
+  size_t nodeErrors, edgeErrors;
+};
+void PrintTo(const BuildCase &c, std::ostream *os) { *os << c.name; }
+
+class GMLBuild : public ::testing::TestWithParam<BuildCase> {};
+
+TEST_P(GMLBuild, NodesEdgesLabelsAndMessages) {
+  const BuildCase &c = GetParam();
+  Read r = readText(c.text);
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r.graph->nbNodes(), c.nodes);
+  EXPECT_EQ(edgesOf(r.graph.get()), c.edges);
+  EXPECT_EQ(labelsOf(r.graph.get()), c.labels);
+  EXPECT_EQ(count(r.log, nodeError), c.nodeErrors) << r.log;
+  EXPECT_EQ(count(r.log, edgeError), c.edgeErrors) << r.log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GMLBuild,
+    ::testing::Values(
+        BuildCase{"GraphList", "graph [ node [ id 1 label \"a\" ] node [ id 2 ] edge [ source 1 target 2 ] ]", 2,
+                  "0>1", "[a][]", 0, 0},
+        BuildCase{"TopLevelWithoutGraph", "node [ id 1 label \"a\" ] node [ id 2 ] edge [ source 1 target 2 ]", 2,
+                  "0>1", "[a][]", 0, 0},
+        BuildCase{"LabelBeforeId", "node [ label \"a\" id 1 ]", 1, "", "[]", 1, 0},
+        BuildCase{"IdReusedInOneScope", "node [ id 4 id 4 label \"a\" ] node [ id 4 label \"b\" ]", 1, "", "[b]", 0, 0},
+        BuildCase{"SameIdInTwoScopes", "graph [ node [ id 4 ] ] graph [ node [ id 4 ] edge [ source 4 target 4 ] ]", 2,
+                  "1>1", "[][]", 0, 0},
+        BuildCase{"EdgeLabelBeforeEnds", "node [ id 1 ] edge [ label \"e\" source 1 target 1 ]", 1, "0>0", "[]", 0, 1},
+        BuildCase{"UnknownTargetThenId", "node [ id 1 ] edge [ source 1 target 9 id 5 ]", 1, "", "[]", 0, 1},
+        BuildCase{"EdgeBeforeItsNodes", "edge [ source 1 target 2 ] node [ id 1 ] node [ id 2 ] edge [ source 1 target 2 ]",
+                  2, "0>1", "[][]", 0, 0},
+        BuildCase{"IdMinusOneMakesUnnamedNodes", "node [ id -1 label \"x\" ] node [ id -1 ] edge [ source -1 target -1 ]",
+                  2, "", "[][]", 1, 0},
+        BuildCase{"ListWithoutKeyIsSkipped", "[ node [ id 1 ] ] node [ id 2 ]", 2, "", "[][]", 0, 0},
+        BuildCase{"CloseInValuePositionDropsTheKey", "node [ id 1 label ] label \"a\" ]", 1, "", "[a]", 0, 0},
+        BuildCase{"KeysOfEveryTypeInKeyPosition", "12 1.5 true [ node [ id 1 ]", 1, "", "[]", 0, 0},
+        BuildCase{"TruncatedInsideGraphics", "node [ id 1 label \"a\" graphics [ x 5", 1, "", "[a]", 0, 0}));
+
+TEST(GMLBuild, TypedAttributesGoToPropertiesOfTheirKind) {
+  Read r = readText("node [ id 1 weight 2.5 flag true name \"n\" count 7 ]");
+  const node n = r.graph->getAnyNode();
+  EXPECT_EQ(r.graph->getProperty<DoubleProperty>("weight")->getNodeValue(n), 2.5);
+  EXPECT_TRUE(r.graph->getProperty<BooleanProperty>("flag")->getNodeValue(n));
+  EXPECT_EQ(r.graph->getProperty<StringProperty>("name")->getNodeValue(n), "n");
+  EXPECT_EQ(r.graph->getProperty<IntegerProperty>("count")->getNodeValue(n), 7);
+}
+
+TEST(GMLBuild, KeyNamingAPropertyOfAnotherKindIsSkippedWithItsPlace) {
+  Read r = readText("node [ id 1 viewLayout 3 weight 1.5 ]\nnode [ id 2 weight \"x\" ]");
+  EXPECT_EQ(r.graph->nbNodes(), 2u);
+  EXPECT_EQ(count(r.log, "key \"viewLayout\""), 1u) << r.log;
+  EXPECT_NE(r.log.find("line 1"), std::string::npos) << r.log;
+  EXPECT_EQ(count(r.log, "key \"weight\""), 1u) << r.log;
+  EXPECT_NE(r.log.find("line 2"), std::string::npos) << r.log;
+  EXPECT_EQ(r.graph->getProperty<DoubleProperty>("weight")->getNodeValue(r.graph->getAnyNode()), 1.5);
+}
+
+TEST(GMLBuild, GraphicsGiveWhatTheyHoldAndNoColourWithoutAValidFill) {
+  Graph *g = newGraph();
+  const Color preset(9, 9, 9, 255);
+  g->getLocalProperty<ColorProperty>("viewColor")->setAllNodeValue(preset);
+  Read r = readText("node [ id 1 graphics [ w 10 ] ] node [ id 2 graphics [ x 1 y -2.5 z 3 h 4 d 6 fill \"#FF8000\" ] ]"
+                    "node [ id 3 graphics [ fill \"#zz0000\" ] ] node [ id 4 graphics [ fill \"#ff800\" ] ]",
+                    g);
+  std::vector<node> n;
+  node m;
+  forEach(m, r.graph->getAllNodes()) n.push_back(m);
+  LayoutProperty *layout = r.graph->getProperty<LayoutProperty>("viewLayout");
+  SizeProperty *size = r.graph->getProperty<SizeProperty>("viewSize");
+  ColorProperty *color = r.graph->getProperty<ColorProperty>("viewColor");
+  EXPECT_EQ(layout->getNodeValue(n[0]), Coord(0, 0, 0));
+  EXPECT_EQ(size->getNodeValue(n[0]), Size(1, 10, 1));
+  EXPECT_EQ(layout->getNodeValue(n[1]), Coord(1, -2.5f, 3));
+  EXPECT_EQ(size->getNodeValue(n[1]), Size(4, 1, 6));
+  // A colour read is opaque; a list without a valid one writes none (and a bad one is reported).
+  EXPECT_EQ(color->getNodeValue(n[1]), Color(255, 128, 0, 255));
+  EXPECT_EQ(color->getNodeValue(n[0]), preset);
+  EXPECT_EQ(color->getNodeValue(n[2]), preset);
+  EXPECT_EQ(color->getNodeValue(n[3]), preset);
+  EXPECT_EQ(count(r.log, "fill \""), 2u) << r.log;
+}
+
+TEST(GMLBuild, LinePointsBecomeBendsUnlessTheyAreTheEndPositions) {
+  Read r = readText("node [ id 1 graphics [ x 1 ] ] node [ id 2 graphics [ x 2 ] ]\n"
+                    "edge [ source 1 target 2 graphics [ Line [ point [ x 1 y 2 ] point [ x 3 ] ] ] ]\n"
+                    "edge [ source 1 target 2 graphics [ Line [ point [ x 1 ] point [ x 5 y 5 ] point [ x 2 ] ] ] ]\n"
+                    "edge [ source 1 target 9 graphics [ Line [ point [ x 1 ] ] ] ]\n"
+                    "edge [ source 1 target 2 label \"e\" graphics [ Line [ ] ] ]");
+  LayoutProperty *layout = r.graph->getProperty<LayoutProperty>("viewLayout");
+  std::vector<edge> e;
+  edge m;
+  forEach(m, r.graph->getAllEdges()) e.push_back(m);
+  ASSERT_EQ(e.size(), 3u);
+  EXPECT_EQ(layout->getEdgeValue(e[0]), (std::vector<Coord>{Coord(1, 2, 0), Coord(3, 0, 0)}));
+  EXPECT_EQ(layout->getEdgeValue(e[1]), (std::vector<Coord>{Coord(5, 5, 0)}));
+  EXPECT_TRUE(layout->getEdgeValue(e[2]).empty());
+  EXPECT_EQ(r.graph->getProperty<StringProperty>("viewLabel")->getEdgeValue(e[2]), "e");
+}
+
+TEST(GMLParse, UnbalancedCloseIsReportedAndReadingGoesOn) {
+  Read r = readText("node [ id 1 ] ]\n ] node [ id 2 ]");
+  EXPECT_EQ(r.graph->nbNodes(), 2u);
+  EXPECT_EQ(count(r.log, "unbalanced ']' at line"), 2u) << r.log;
+  EXPECT_NE(r.log.find("line 2, char 2"), std::string::npos) << r.log;
+}
+
+TEST(GMLParse, DeepNestingAndLongInputsStayLinear) {
+  // 200000 open lists: the builder stack grows with the file, and nothing recurses.
+  std::string deep = "node [ id 1 ]";
+  for (int k = 0; k < 200000; ++k)
+    deep += " a [";
+  Read r = readText(deep + " node [ id 2 ]");
+  EXPECT_EQ(r.graph->nbNodes(), 1u); // the second node lies inside the ignored lists
+  std::string closed = deep;
+  for (int k = 0; k < 200000; ++k)
+    closed += "]";
+  r = readText(closed + " node [ id 2 ]");
+  EXPECT_EQ(r.graph->nbNodes(), 2u);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The plug-in
+
+std::string writeTemp(const std::string &text) {
+  char path[] = "/tmp/dravon-gml-XXXXXX";
+  const int fd = mkstemp(path);
+  EXPECT_GE(fd, 0);
+  close(fd);
+  std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
+
+TEST(GMLImport, FoundByNameAndReadsAFile) {
+  const std::string path = writeTemp("graph [ node [ id 1 ] node [ id 2 ] edge [ source 1 target 2 ] ]");
+  DataSet set;
+  set.set("file::filename", path);
+  std::string error;
+  std::unique_ptr<Graph> g(importGraph("GML", set, nullptr, nullptr, &error));
+  std::remove(path.c_str());
+  ASSERT_NE(g, nullptr) << error;
+  EXPECT_EQ(edgesOf(g.get()), "0>1");
+}
+
+TEST(GMLImport, FilesThatCannotBeOpenedAreRefusedAndTheGraphKept) {
+  for (const std::string &path : {std::string("/nonexistent/dravon.gml"), std::string("/tmp"), std::string()}) {
+    DataSet set;
+    set.set("file::filename", path);
+    std::unique_ptr<Graph> g(newGraph());
+    g->addNode();
+    std::string error;
+    EXPECT_EQ(importGraph("GML", set, nullptr, g.get(), &error), nullptr) << path;
+    EXPECT_EQ(error.rfind("cannot open " + path, 0), 0u) << error;
+    EXPECT_EQ(g->nbNodes(), 1u);
+  }
+}
+
+} // namespace
