@@ -33,6 +33,13 @@ public:
   virtual ExportModule *createPluginObject(ClusterContext) = 0;
 };
 
+/// Runs the export registered under that name on graph into the file at path. The text goes to a
+/// temporary file beside it, renamed over the file once written whole: a failing export or write
+/// leaves an existing file as it was. False with the reason in errorMsg when given ("No algorithm
+/// available with this name" for an unknown name).
+bool exportGraphToFile(const std::string &alg, Graph *graph, const std::string &path, DataSet *dataSet = nullptr,
+                       PluginProgress *progress = nullptr, std::string *errorMsg = nullptr);
+
 } // namespace obx
 
 #define EXPORTPLUGINOFGROUP(C, N, A, D, I, R, V, G) OBX_CLUSTER_KIND_PLUGIN(C, ExportModule, N, A, D, I, R, V, G)
