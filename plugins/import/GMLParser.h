@@ -90,7 +90,7 @@ template <bool tolerant> class GMLParser;
 /// on the stack, unclosed, for the caller to delete (the stack's owners do).
 template <> class GMLParser<true> {
 public:
-  GMLParser(std::istream &input, std::ostream &log) : input(input), log(log), tokens(input) {}
+  GMLParser(std::istream &input, std::ostream &log) : log(log), tokens(input) {}
   /// Reads the whole input: true when it ended, false when a builder refused.
   bool parse();
 
@@ -103,7 +103,6 @@ public:
   std::vector<std::unique_ptr<GMLBuilder>> builderStack;
 
 private:
-  std::istream &input;
   std::ostream &log;
   GMLTokenParser tokens;
 };

@@ -1,0 +1,379 @@
+// The DOT import beside Graphviz's own reader (cgraph's agmemread) on hand-written and seeded
+// random files of the language both accept: node names in order, the multiset of edge ends (an
+// undirected edge as two opposite edges), labels, comments, URLs, shapes, sizes, positions and
+// colours (exact for "#rrggbb"; for X11 names within 6 per channel: their hue, saturation and value
+// are kept as truncated bytes, and one hue step moves a channel by up to 6).
+// A second table gives the intended differences with both readings. Built only when the test
+// build finds libcgraph; the program never links it.
+#ifdef OBX_WITH_CGRAPH
+#include <gtest/gtest.h>
+
+#include <graphviz/cgraph.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <ombrix/ColorProperty.h>
+#include <ombrix/ForEach.h>
+#include <ombrix/Graph.h>
+#include <ombrix/IntegerProperty.h>
+#include <ombrix/LayoutProperty.h>
+#include <ombrix/SizeProperty.h>
+#include <ombrix/StringProperty.h>
+
+#include "dotImport.h"
+
+using namespace obx;
+
+namespace {
+
+/// The X11 colour database, as Graphviz's colour names follow it.
+const std::map<std::string, Color> &x11Colours() {
+  static const std::map<std::string, Color> table = [] {
+    std::map<std::string, Color> t;
+    std::ifstream in("/etc/X11/rgb.txt");
+    std::string line;
+    while (std::getline(in, line)) {
+      std::istringstream s(line);
+      int r, g, b;
+      if (!(s >> r >> g >> b))
+        continue;
+      std::string name, word;
+      while (s >> word)
+        name += word;
+      std::transform(name.begin(), name.end(), name.begin(), ::tolower);
+      t.emplace(name, Color(r, g, b));
+    }
+    // Older databases lack these two; Graphviz and the import know them.
+    t.emplace("crimson", Color(220, 20, 60));
+    t.emplace("indigo", Color(75, 0, 130));
+    return t;
+  }();
+  return table;
+}
+
+struct Reading {
+  std::vector<std::string> names;
+  std::vector<std::pair<std::string, std::string>> edges; // in order made
+  std::map<std::string, std::string> nodeText;             // "name/attr" -> value, unset left out
+  std::map<std::string, std::string> edgeText;             // "k/attr" with k the edge's rank in sorted order
+};
+
+std::string get(void *obj, const char *name) {
+  const char *v = agget(obj, const_cast<char *>(name));
+  return v == nullptr ? std::string() : std::string(v);
+}
+
+/// What Graphviz reads, or false when it refuses the text.
+bool graphvizReading(const std::string &text, Reading &out, bool &directed) {
+  Agraph_t *g = agmemread(text.c_str());
+  if (g == nullptr)
+    return false;
+  directed = agisdirected(g);
+  std::vector<std::pair<unsigned long, std::pair<std::string, std::string>>> edges;
+  for (Agnode_t *n = agfstnode(g); n != nullptr; n = agnxtnode(g, n)) {
+    out.names.push_back(agnameof(n));
+    for (Agedge_t *e = agfstout(g, n); e != nullptr; e = agnxtout(g, e))
+      edges.push_back({static_cast<unsigned long>(AGSEQ(e)), {agnameof(agtail(e)), agnameof(aghead(e))}});
+  }
+  std::sort(edges.begin(), edges.end());
+  for (auto &e : edges)
+    out.edges.push_back(e.second);
+  agclose(g);
+  return true;
+}
+
+/// Node and edge properties of both readings, compared attribute by attribute.
+void compareAttributes(const std::string &text, Graph *ours) {
+  Agraph_t *g = agmemread(text.c_str());
+  ASSERT_NE(g, nullptr);
+  const bool directed = agisdirected(g);
+  StringProperty *label = ours->getProperty<StringProperty>("viewLabel");
+  StringProperty *comment = ours->getProperty<StringProperty>("comment");
+  StringProperty *url = ours->getProperty<StringProperty>("URL");
+  IntegerProperty *shape = ours->getProperty<IntegerProperty>("viewShape");
+  SizeProperty *size = ours->getProperty<SizeProperty>("viewSize");
+  LayoutProperty *layout = ours->getProperty<LayoutProperty>("viewLayout");
+  ColorProperty *fill = ours->getProperty<ColorProperty>("viewColor");
+  ColorProperty *border = ours->getProperty<ColorProperty>("viewBorderColor");
+  ColorProperty *font = ours->getProperty<ColorProperty>("viewLabelColor");
+  auto expectColour = [&](const std::string &text, ColorProperty *p, bool isNode, unsigned id, const std::string &what) {
+    const Color got = isNode ? p->getNodeValue(node(id)) : p->getEdgeValue(edge(id));
+    const bool unset = isNode ? p->isNodeDefault(node(id)) : p->isEdgeDefault(edge(id));
+    if (text.empty()) {
+      EXPECT_TRUE(unset) << what;
+      return;
+    }
+    if (text[0] == '#') {
+      EXPECT_EQ(got, Color(std::stoi(text.substr(1, 2), nullptr, 16), std::stoi(text.substr(3, 2), nullptr, 16),
+                           std::stoi(text.substr(5, 2), nullptr, 16)))
+          << what << " " << text;
+      return;
+    }
+    std::string lower = text;
+    std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
+    auto it = x11Colours().find(lower);
+    ASSERT_NE(it, x11Colours().end()) << text;
+    for (int k = 0; k < 3; ++k)
+      EXPECT_LE(std::abs(int(got[k]) - int(it->second[k])), 6) << what << " " << text << " channel " << k;
+  };
+  std::vector<node> nodes;
+  node m;
+  forEach(m, ours->getAllNodes()) nodes.push_back(m);
+  size_t k = 0;
+  for (Agnode_t *n = agfstnode(g); n != nullptr; n = agnxtnode(g, n), ++k) {
+    ASSERT_LT(k, nodes.size());
+    const node o = nodes[k];
+    const std::string name = agnameof(n), what = "node " + name;
+    const std::string l = get(n, "label");
+    EXPECT_EQ(label->getNodeValue(o), l.empty() || l == "\\N" ? name : l) << what;
+    EXPECT_EQ(comment->getNodeValue(o), get(n, "comment")) << what;
+    EXPECT_EQ(url->getNodeValue(o), get(n, "URL")) << what;
+    static const std::map<std::string, int> shapes = {{"box", 0}, {"sphere", 2}, {"cone", 3}, {"square", 4},
+                                                      {"circle", 2}, {"ellipse", 2}};
+    auto sh = shapes.find(get(n, "shape"));
+    EXPECT_EQ(shape->getNodeValue(o), sh == shapes.end() ? 1 : sh->second) << what;
+    const std::string w = get(n, "width"), h = get(n, "height");
+    EXPECT_FLOAT_EQ(size->getNodeValue(o)[0], w.empty() ? 0.75f : std::stof(w)) << what;
+    EXPECT_FLOAT_EQ(size->getNodeValue(o)[1], h.empty() ? 0.5f : std::stof(h)) << what;
+    const std::string pos = get(n, "pos");
+    if (pos.empty()) {
+      EXPECT_TRUE(layout->isNodeDefault(o)) << what;
+    } else {
+      float x = 0, y = 0;
+      ASSERT_EQ(sscanf(pos.c_str(), "%f,%f", &x, &y), 2);
+      EXPECT_EQ(layout->getNodeValue(o), Coord(x, y, 0)) << what;
+    }
+    expectColour(get(n, "fillcolor"), fill, true, o.id, what + " fill");
+    expectColour(get(n, "color"), border, true, o.id, what + " border");
+    expectColour(get(n, "fontcolor"), font, true, o.id, what + " font");
+  }
+  EXPECT_EQ(k, nodes.size());
+  // Edges: ours come in another order (chains right to left) and twice when undirected; match
+  // each Graphviz edge to one of ours with the same ends, in order.
+  std::map<std::pair<unsigned, unsigned>, std::vector<edge>> byEnds;
+  edge e;
+  forEach(e, ours->getAllEdges()) byEnds[{ours->getEdgeSource(e).id, ours->getEdgeTarget(e).id}].push_back(e);
+  std::map<std::string, unsigned> nodeIdByName;
+  k = 0;
+  for (Agnode_t *n = agfstnode(g); n != nullptr; n = agnxtnode(g, n), ++k)
+    nodeIdByName[agnameof(n)] = nodes[k].id;
+  std::map<std::pair<unsigned, unsigned>, size_t> used;
+  for (Agnode_t *n = agfstnode(g); n != nullptr; n = agnxtnode(g, n))
+    for (Agedge_t *ge = agfstout(g, n); ge != nullptr; ge = agnxtout(g, ge)) {
+      const unsigned t = nodeIdByName[agnameof(agtail(ge))], h = nodeIdByName[agnameof(aghead(ge))];
+      for (int twice = 0; twice < (directed ? 1 : 2); ++twice) {
+        const auto ends = twice == 0 ? std::make_pair(t, h) : std::make_pair(h, t);
+        std::vector<edge> &candidates = byEnds[ends];
+        ASSERT_LT(used[ends], candidates.size());
+        // Parallel edges with the same ends may carry other attributes: find one that agrees.
+        const std::string l = get(ge, "label"), c = get(ge, "comment"), u = get(ge, "URL");
+        bool found = false;
+        for (size_t i = 0; i < candidates.size() && !found; ++i) {
+          const edge o = candidates[i];
+          if (o == edge())
+            continue;
+          if (label->getEdgeValue(o) == l && comment->getEdgeValue(o) == c && url->getEdgeValue(o) == u) {
+            expectColour(get(ge, "color"), fill, false, o.id, "edge colour");
+            candidates[i] = edge();
+            found = true;
+          }
+        }
+        EXPECT_TRUE(found) << "no edge of ours agrees with " << agnameof(agtail(ge)) << "->" << agnameof(aghead(ge));
+      }
+    }
+  agclose(g);
+}
+
+std::unique_ptr<Graph> ourReading(const std::string &text) {
+  std::istringstream in(text);
+  std::ostringstream log;
+  std::string error;
+  std::unique_ptr<Graph> g(newGraph());
+  EXPECT_TRUE(readDotGraph(in, g.get(), "agreement.dot", log, error)) << error;
+  EXPECT_EQ(log.str(), "") << text;
+  return g;
+}
+
+void expectAgreement(const std::string &text) {
+  SCOPED_TRACE(text);
+  Reading theirs;
+  bool directed = true;
+  ASSERT_TRUE(graphvizReading(text, theirs, directed)) << "Graphviz refuses the text";
+  std::unique_ptr<Graph> ours = ourReading(text);
+  std::multiset<std::pair<std::string, std::string>> ourEdges, theirEdges;
+  // Names in order: our node i is Graphviz's node i.
+  ASSERT_EQ(ours->nbNodes(), theirs.names.size());
+  std::vector<node> nodes;
+  node n;
+  forEach(n, ours->getAllNodes()) nodes.push_back(n);
+  std::map<unsigned, std::string> nameOf;
+  for (size_t i = 0; i < nodes.size(); ++i)
+    nameOf[nodes[i].id] = theirs.names[i];
+  edge e;
+  forEach(e, ours->getAllEdges()) ourEdges.insert({nameOf[ours->getEdgeSource(e).id], nameOf[ours->getEdgeTarget(e).id]});
+  for (auto &p : theirs.edges) {
+    theirEdges.insert(p);
+    if (!directed)
+      theirEdges.insert({p.second, p.first});
+  }
+  EXPECT_EQ(ourEdges, theirEdges);
+  compareAttributes(text, ours.get());
+}
+
+TEST(DotAgreement, HandWrittenFiles) {
+  const char *files[] = {
+      "digraph { a -> b -> c; b -> d }",
+      "graph G { a -- b -- c; c -- a }",
+      "digraph { a -> {b c}; {d e} -> f; g -> {h i} -> j }",
+      "digraph { subgraph cluster_0 { x; y } -> z; subgraph s { p -> q } }",
+      "digraph { node [shape=box, color=red]; edge [color=\"#00ff00\"]; a -> b; c [shape=circle] }",
+      "digraph { a [label=\"A node\", comment=\"c\", URL=\"http://x/y\"]; a -> b [label=e, comment=k] }",
+      "digraph { a [pos=\"1,2\", width=2, height=0.25, fillcolor=\"#102030\", fontcolor=navy] }",
+      "digraph { \"x y\" -> x_y; a1b -> -1.5; \"a\" + \"b\" -> c }",
+      "/* comment */ digraph { // line\n a -> b; /* inner */ c }",
+      "digraph { a:p1 -> b:n; c -> d [color=crimson]; e [color=gray50 fillcolor=aliceblue] }",
+      "graph { a -- {b c} -- d [label=\"x\\\"y\"] }"};
+  for (const char *f : files)
+    expectAgreement(f);
+}
+
+TEST(DotAgreement, SeededRandomFiles) {
+  std::mt19937 rng(4043);
+  auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+  static const char *colours[] = {"red", "blue", "gold", "crimson", "indigo", "navy", "gray", "gray37", "SkyBlue",
+                                  "#ff8000", "#0a0B0c", "white", "black", "darkseagreen3"};
+  static const char *shapes[] = {"box", "circle", "ellipse", "square", "diamond", "sphere"};
+  auto colour = [&]() { return std::string("\"") + colours[pick(14)] + "\""; };
+  auto text = [&]() {
+    static const char *words[] = {"a", "b c", "x\\\"y", "12", "été", "[]", "=", ""};
+    return std::string("\"") + words[pick(7)] + words[pick(8)] + "\"";
+  };
+  for (int round = 0; round < 60; ++round) {
+    const bool directed = pick(2) == 0;
+    const std::string op = directed ? " -> " : " -- ";
+    std::string file = directed ? "digraph R {\n" : "graph R {\n";
+    if (pick(2))
+      file += "node [color=" + colour() + ", shape=" + shapes[pick(6)] + "];\n";
+    if (pick(2))
+      file += "edge [color=" + colour() + ", comment=" + text() + "];\n";
+    int fresh = 0;
+    auto name = [&]() {
+      if (fresh > 0 && pick(3) == 0)
+        return "n" + std::to_string(pick(fresh)); // met before, or new
+      return pick(4) == 0 ? "\"m " + std::to_string(fresh++) + "\"" : "n" + std::to_string(fresh++);
+    };
+    for (int s = 2 + pick(12); s > 0; --s) {
+      if (pick(4) == 0) { // a node statement for a new node, with attributes
+        std::string n = "v" + std::to_string(fresh++);
+        file += n + " [";
+        if (pick(2))
+          file += "label=" + text() + " ";
+        if (pick(2))
+          file += "fillcolor=" + colour() + ", ";
+        if (pick(2))
+          file += "fontcolor=" + colour() + " ";
+        if (pick(2))
+          file += "pos=\"" + std::to_string(pick(100)) + "," + std::to_string(pick(100) - 50) + "\" ";
+        if (pick(2))
+          file += "width=" + std::to_string(pick(5) + 1) + " height=0.5 ";
+        if (pick(2))
+          file += "URL=" + text() + " comment=" + text();
+        file += "];\n";
+        continue;
+      }
+      std::string stmt;
+      for (int k = 0, operands = 2 + pick(2); k < operands; ++k) {
+        if (k > 0)
+          stmt += op;
+        if (pick(4) == 0) { // a subgraph of distinct names
+          stmt += "{";
+          for (int m = 1 + pick(3); m > 0; --m)
+            stmt += " s" + std::to_string(fresh++);
+          stmt += " }";
+        } else {
+          stmt += name();
+        }
+      }
+      if (pick(2))
+        stmt += " [label=" + text() + (pick(2) ? ", color=" + colour() : std::string()) + "]";
+      file += stmt + ";\n";
+    }
+    file += "}\n";
+    expectAgreement(file);
+  }
+}
+
+struct Difference {
+  const char *name;
+  const char *text;
+  std::string graphviz, ours; // edges as "a>b" in order made (Graphviz: "refused" when it fails)
+};
+
+std::string ourEdges(const std::string &text, const char *attribute = nullptr) {
+  std::unique_ptr<Graph> g(newGraph());
+  std::istringstream in(text);
+  std::ostringstream log;
+  std::string error;
+  readDotGraph(in, g.get(), "difference.dot", log, error);
+  StringProperty *label = g->getProperty<StringProperty>("viewLabel");
+  std::string out;
+  edge e;
+  forEach(e, g->getAllEdges()) out += (out.empty() ? "" : " ") + label->getNodeValue(g->getEdgeSource(e)) + ">" +
+                                      label->getNodeValue(g->getEdgeTarget(e));
+  if (attribute != nullptr) {
+    ColorProperty *c = g->getProperty<ColorProperty>(attribute);
+    const Color v = c->getNodeValue(g->getAnyNode());
+    out += " " + std::to_string(v[0]) + "," + std::to_string(v[1]) + "," + std::to_string(v[2]);
+  }
+  return out;
+}
+
+std::string theirEdges(const std::string &text, const char *attribute = nullptr) {
+  Agraph_t *g = agmemread(text.c_str());
+  if (g == nullptr)
+    return "refused";
+  std::vector<std::pair<unsigned long, std::string>> edges;
+  for (Agnode_t *n = agfstnode(g); n != nullptr; n = agnxtnode(g, n))
+    for (Agedge_t *e = agfstout(g, n); e != nullptr; e = agnxtout(g, e))
+      edges.push_back({static_cast<unsigned long>(AGSEQ(e)), std::string(agnameof(agtail(e))) + ">" + agnameof(aghead(e))});
+  std::sort(edges.begin(), edges.end());
+  std::string out;
+  for (auto &e : edges)
+    out += (out.empty() ? "" : " ") + e.second;
+  if (attribute != nullptr)
+    out += " " + get(agfstnode(g), attribute);
+  agclose(g);
+  return out;
+}
+
+TEST(DotAgreement, IntendedDifferences) {
+  const Difference table[] = {
+      {"StrictKeepsParallelEdges", "strict digraph { a -> b; a -> b }", "a>b", "a>b a>b"},
+      {"StrictGraphDirectedOperatorGoesBothWays", "strict graph { a -- b }", "a>b", "a>b b>a"},
+      {"HashEndsTheLineInBoth", "digraph { a -> b # c -> d\n}", "a>b", "a>b"},
+      {"ChainsAreMadeFromTheRight", "digraph { a -> b -> c }", "a>b b>c", "b>c a>b"},
+      {"UndirectedEdgeIsTwoEdges", "graph { a -- b }", "a>b", "a>b b>a"},
+      {"NumbersTakeAnExponent", "digraph { a -> 1e3 }", "a>1", "a>1e3"},
+      {"KeywordsAreLowerCaseOnly", "digraph { Graph -> NODE }", "refused", "Graph>NODE"}};
+  for (const Difference &d : table) {
+    EXPECT_EQ(theirEdges(d.text), d.graphviz) << d.name;
+    EXPECT_EQ(ourEdges(d.text), d.ours) << d.name;
+  }
+  // A repeated node statement applies the node defaults of its moment again.
+  const char *again = "digraph { node [color=red]; a; node [color=blue]; a }";
+  EXPECT_EQ(theirEdges(again, "color"), " red");
+  EXPECT_EQ(ourEdges(again, "viewBorderColor"), " 0,0,255");
+}
+
+} // namespace
+#endif
