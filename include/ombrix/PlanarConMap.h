@@ -99,6 +99,10 @@ public:
   edge succCycleEdge(const edge e, const node v);
   edge predCycleEdge(const edge e, const node v);
 
+  /// A face whose walk passes both nodes (the first in v's getFacesAdj order), or the face with
+  /// all bits set when none does.
+  Face sameFace(const node v, const node w);
+
   // Changes
   /// Deletes every edge that f and g share from the map and from its graph (delEdge); f is the
   /// merged face and keeps its id, g no longer exists, nodes left without edges stay in the
@@ -111,6 +115,11 @@ public:
   /// piece that holds n keeps f's id; the other piece is answered as a new face. When n is v (w),
   /// the piece keeping f is the one in which f's walk arrived at v (w). n must lie on f.
   Face splitFace(const Face f, const node v, const node w, const node n);
+  /// Places the edge e across f, joining the first corner of its source on f's walk to the first
+  /// corner of its target: e is added to the map's graph first when that graph lacks it (it must
+  /// be an edge of the root). Both ends must lie on f and differ. Answers the new face, as
+  /// insertEdge does.
+  Face splitFace(const Face f, const edge e);
   /// Places an edge already in the graph (and not yet in the rotations) right after
   /// afterAtSource around its source and right after afterAtTarget around its target, which must
   /// be edges of the map at those nodes bounding one face: that face is split along the edge, the

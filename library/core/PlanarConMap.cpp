@@ -1,6 +1,7 @@
 #include <ombrix/PlanarConMap.h>
 
 #include <algorithm>
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -612,6 +613,51 @@ Face PlanarConMap::splitFace(const Face f, const node v, const node w, const nod
     throw ImpossibleOperation("edge id too large for a planar map");
   }
   return splitAt(f.id, dv, dw, 2 * e.id, 2 * e.id + 1, keepP1, arc);
+}
+
+Face PlanarConMap::sameFace(const node v, const node w) {
+  checkNode(v, "sameFace");
+  checkNode(w, "sameFace");
+  std::unique_ptr<Iterator<Face>> it(getFacesAdj(v));
+  while (it->hasNext()) {
+    const Face f = it->next();
+    if (containNode(f, w))
+      return f;
+  }
+  return Face();
+}
+
+Face PlanarConMap::splitFace(const Face f, const edge e) {
+  fixEmbedding();
+  checkFace(f);
+  if (!e.isValid() || !getRootGraph()->hasEdge(e))
+    throw ImpossibleOperation("the edge is not an edge of the graph");
+  const node s = getRootGraph()->getEdgeSource(e), t = getRootGraph()->getEdgeTarget(e);
+  if (s == t)
+    throw ImpossibleOperation("a face is not split by a loop");
+  std::vector<node> walk;
+  std::vector<edge> walkEdges;
+  {
+    std::unique_ptr<Iterator<node>> itN(getFaceNodes(f));
+    while (itN->hasNext())
+      walk.push_back(itN->next());
+    std::unique_ptr<Iterator<edge>> itE(getFaceEdges(f));
+    while (itE->hasNext())
+      walkEdges.push_back(itE->next());
+  }
+  // The edge by which the walk enters the first corner of a node.
+  auto entering = [&](node v) {
+    for (size_t i = 0; i < walk.size() && i < walkEdges.size(); ++i)
+      if (walk[i] == v)
+        return walkEdges[(i + walkEdges.size() - 1) % walkEdges.size()];
+    return edge();
+  };
+  const edge atSource = entering(s), atTarget = entering(t);
+  if (!atSource.isValid() || !atTarget.isValid())
+    throw ImpossibleOperation("both ends of the edge must lie on the face");
+  if (!graph->hasEdge(e))
+    graph->addExistingEdge(e);
+  return insertEdge(e, atSource, atTarget);
 }
 
 Face PlanarConMap::insertEdge(const edge e, const edge afterAtSource, const edge afterAtTarget) {

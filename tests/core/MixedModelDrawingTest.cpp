@@ -1,4 +1,4 @@
-// The mixed-model engine on hand-made orderings: in-points of a fan top for 2 to 5 in-edges,
+// The mixed-model engine on hand-made orderings and on the core's canonical ordering: in-points of a fan top for 2 to 5 in-edges,
 // out-points of the base, the base's spacing, a part's height over what it covers, the bends of
 // an edge between parts, and orderings outside the contract answered as broken, never read out
 // of range.
@@ -6,12 +6,17 @@
 
 #include <algorithm>
 #include <memory>
+#include <random>
 
+#include <ombrix/BiconnectedTest.h>
+#include <ombrix/CanonicalOrdering.h>
+#include <ombrix/ImpossibleOperation.h>
 #include <ombrix/MixedModelDrawing.h>
 #include <ombrix/PlanarConMap.h>
 #include <ombrix/PluginProgress.h>
 #include <ombrix/SizeProperty.h>
 
+#include "DrawingChecks.h"
 #include "PlanarMaps.h"
 
 using namespace obx;
@@ -138,6 +143,113 @@ TEST(MixedModelDrawing, OrderingsOutsideTheContractAreBroken) {
   } stop;
   ASSERT_TRUE(fan.drawing.setPartition({b, {fan.top()}}));
   EXPECT_EQ(fan.drawing.assignInOutPoints(&stop), MixedModelDrawing::STOPPED);
+}
+
+} // namespace
+
+namespace {
+
+/// The canonical ordering drawn by the engine: no two edges of the map cross (this checks the
+/// ordering's properties, its sense of left and right against the map's rotation, and the
+/// engine together), every node in one part, the chords listed.
+TEST(CanonicalOrdering, OrderingsOfPlanarFamiliesDrawWithoutCrossings) {
+  struct Input {
+    std::string name;
+    unsigned n;
+    planar::Edges edges;
+  };
+  std::vector<Input> inputs{{"triangle", 3, planar::cycle(3)}, {"cycle 9", 9, planar::cycle(9)},
+                            {"wheel 7", 8, planar::wheel(7)},   {"grid 6", 36, planar::grid(6, false)},
+                            {"triangulated grid 5", 25, planar::grid(5, true)}};
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    std::mt19937 rng(seed);
+    const unsigned n = 4 + rng() % 150;
+    inputs.push_back({"random maximal planar " + std::to_string(seed), n, planar::randomMaximalPlanar(n, rng)});
+    unsigned nodes;
+    planar::Edges sp = planar::seriesParallel(4 + rng() % 80, rng, nodes);
+    inputs.push_back({"series-parallel " + std::to_string(seed), nodes, sp});
+  }
+  for (const Input &in : inputs) {
+    SCOPED_TRACE(in.name);
+    std::unique_ptr<Graph> g(planar::build(in.n, in.edges));
+    const unsigned edgesBefore = g->nbEdges();
+    PlanarConMap map(g.get());
+    std::vector<edge> biconnecting, added;
+    if (!BiconnectedTest::isBiconnected(&map))
+      BiconnectedTest::makeBiconnected(&map, biconnecting);
+    const unsigned edgesBefore2 = g->nbEdges();
+    const std::vector<std::vector<node>> parts = computeCanonicalOrdering(&map, &added, nullptr);
+    ASSERT_FALSE(parts.empty());
+    EXPECT_EQ(g->nbEdges(), edgesBefore + biconnecting.size() + added.size());
+    EXPECT_EQ(edgesBefore2, edgesBefore + biconnecting.size());
+    for (edge e : added)
+      EXPECT_TRUE(g->hasEdge(e));
+    MixedModelDrawing drawing;
+    drawing.map = &map;
+    ASSERT_TRUE(drawing.setPartition(parts));
+    ASSERT_EQ(drawing.assignInOutPoints(nullptr), MixedModelDrawing::DONE);
+    SizeProperty *sizes = g->getProperty<SizeProperty>("viewSize");
+    ASSERT_EQ(drawing.computeCoords(sizes), MixedModelDrawing::DONE);
+    std::vector<drawing::Polyline> lines;
+    std::vector<edge> edges = drain(map.getAllEdges());
+    for (edge e : edges) {
+      drawing::Polyline p;
+      p.source = map.getEdgeSource(e).id;
+      p.target = map.getEdgeTarget(e).id;
+      const Coord s = drawing.coordOf(map.getEdgeSource(e)), t = drawing.coordOf(map.getEdgeTarget(e));
+      p.points.push_back({s.getX(), s.getY()});
+      for (const Coord &c : drawing.bends(e))
+        p.points.push_back({c.getX(), c.getY()});
+      p.points.push_back({t.getX(), t.getY()});
+      lines.push_back(p);
+    }
+    std::pair<size_t, size_t> pair;
+    EXPECT_EQ(drawing::countCrossings(lines, &pair), 0u) << "edges " << edges[pair.first].id << " and " << edges[pair.second].id;
+  }
+}
+
+TEST(CanonicalOrdering, MapsOutsideTheContractGiveNothing) {
+  std::unique_ptr<Graph> path(planar::build(4, {{0, 1}, {1, 2}, {2, 3}}));
+  PlanarConMap map(path.get());
+  std::vector<edge> added;
+  EXPECT_TRUE(computeCanonicalOrdering(&map, &added, nullptr).empty());
+  EXPECT_TRUE(added.empty());
+  std::unique_ptr<Graph> pair(planar::build(2, {{0, 1}}));
+  PlanarConMap small(pair.get());
+  EXPECT_TRUE(computeCanonicalOrdering(&small, &added, nullptr).empty());
+}
+
+} // namespace
+
+namespace {
+
+/// sameFace and splitFace(face, edge): a star's single face takes the edges between its leaves
+/// one by one, as long as their ends still share a face; a face that no longer holds both ends
+/// is none.
+TEST(PlanarConMapGrowing, EdgesJoinAFaceHoldingBothEnds) {
+  std::vector<node> n;
+  std::unique_ptr<Graph> root(planar::build(5, {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {1, 3}, {2, 4}, {1, 2}}, &n));
+  Graph *tree = newSubGraph(root.get(), "tree");
+  for (node v : n)
+    tree->addExistingNode(v);
+  std::vector<edge> edges = drain(root->getAllEdges());
+  for (unsigned i = 0; i < 4; ++i)
+    tree->addExistingEdge(edges[i]);
+  PlanarConMap map(tree);
+  EXPECT_EQ(map.nbFaces(), 1u);
+  const Face f = map.sameFace(n[1], n[3]);
+  ASSERT_TRUE(f.isValid());
+  map.splitFace(f, edges[4]); // 1-3
+  EXPECT_TRUE(tree->hasEdge(edges[4]));
+  EXPECT_EQ(map.nbFaces(), 2u);
+  // 2 and 4 lie on either side of the cycle 0-1-3: no face holds both.
+  EXPECT_FALSE(map.sameFace(n[2], n[4]).isValid());
+  const Face g = map.sameFace(n[1], n[2]);
+  ASSERT_TRUE(g.isValid());
+  map.splitFace(g, edges[6]); // 1-2
+  EXPECT_EQ(map.nbFaces(), 3u);
+  planar::checkMap(map);
+  EXPECT_THROW(map.splitFace(map.sameFace(n[0], n[1]), edges[5]), ImpossibleOperation);
 }
 
 } // namespace
