@@ -162,10 +162,10 @@ Quality qualityOf(Graph *quotient, Graph *network) {
       forEach(m, pathway->second->getAllNodes()) all = all && nested.count(m.id) > 0;
       const Size box = sizes->getNodeValue(n);
       const double tolerance = 1e-3 * std::max(1.0, double(std::max(box.getW(), box.getH())));
-      const bool inside = maxX - minX <= box.getW() + tolerance && maxY - minY <= box.getH() + tolerance;
+      const bool fits = maxX - minX <= box.getW() + tolerance && maxY - minY <= box.getH() + tolerance;
       q.pathwaysHoldingAll += all;
-      q.boxesInside += inside;
-      q.pathwaysWhole += all && inside;
+      q.boxesInside += fits;
+      q.pathwaysWhole += all && fits;
     }
   }
   return q;
