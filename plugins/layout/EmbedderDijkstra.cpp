@@ -1,0 +1,37 @@
+#include "EmbedderDijkstra.h"
+
+#include <climits>
+#include <functional>
+#include <queue>
+#include <utility>
+#include <vector>
+
+void dijkstra(int source, vtx_data *graph, int n, int *distances) {
+  for (int i = 0; i < n; ++i)
+    distances[i] = INT_MAX;
+  if (source < 0 || source >= n)
+    return;
+  typedef std::pair<long long, int> Entry; // distance, node
+  std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> heap;
+  std::vector<char> done(n, 0);
+  distances[source] = 0;
+  heap.push({0, source});
+  while (!heap.empty()) {
+    const Entry top = heap.top();
+    heap.pop();
+    const int v = top.second;
+    if (done[v])
+      continue;
+    done[v] = 1;
+    const vtx_data &record = graph[v];
+    for (int k = 1; k < record.entryCount; ++k) {
+      const int u = record.entries[k];
+      const long long step = record.weights[k] > 0 ? static_cast<long long>(record.weights[k]) : 0;
+      const long long candidate = top.first + step;
+      if (!done[u] && candidate < distances[u]) {
+        distances[u] = static_cast<int>(candidate);
+        heap.push({candidate, u});
+      }
+    }
+  }
+}
