@@ -1,0 +1,449 @@
+// "Hierarchical Graph": a layered drawing of any directed graph (K. Sugiyama, S. Tagawa and
+// M. Toda, "Methods for visual understanding of hierarchical system structures", 1981), in rows
+// from top to bottom or, by default, in columns from left to right.
+//
+// The work is done on a clone ("tmp clone") of the graph: the clone is made acyclic (back edges
+// reversed, loops replaced by two ghost nodes), given one source, and, unless it is already a
+// rooted tree, every edge spanning several levels is split into a chain of new nodes; the levels
+// ("DagLevel") are ordered by a barycentre heuristic (a depth-first first order, then four
+// upward-and-downward sweeps), each node keeps its median incoming edge, and the tree layout
+// "Hierarchical Tree (R-T Extended)" places the resulting tree with the children in the order the
+// sweeps found. Then: long edges get the bends of their chains, loops run through their ghost
+// nodes, reversed edges are turned back, every temporary element and the clone go, every other
+// edge gets an exit point below its source's row and an entry point above its target's row, the
+// nodes of a row get their lower sides on one line, and a horizontal drawing is turned a quarter
+// turn counter-clockwise. The graph ends exactly as it was (nodes, edges, directions, each node's
+// edge order, sub-graphs, sizes); only the result changes.
+//
+// Parameters: "nodeSize" (the graph's "viewSize"), "orientation" ("horizontal"; any other choice
+// draws vertically), "layer spacing" (64), "node spacing" (18); an entry of another type reads as
+// absent. Time O((n + m) log(n + m)) plus the chains, whose nodes number the levels the long
+// edges cross. The run cannot be interrupted and answers true.
+#include <algorithm>
+#include <iostream>
+#include <string>
+#include <typeinfo>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include <ombrix/AcyclicTest.h>
+#include <ombrix/DoubleProperty.h>
+#include <ombrix/ForEach.h>
+#include <ombrix/Graph.h>
+#include <ombrix/GraphTools.h>
+#include <ombrix/IntegerProperty.h>
+#include <ombrix/LayoutProperty.h>
+#include <ombrix/MutableContainer.h>
+#include <ombrix/PropertyAlgorithm.h>
+#include <ombrix/SizeProperty.h>
+#include <ombrix/SortTargetEdgeIterator.h>
+#include <ombrix/StringCollection.h>
+#include <ombrix/TreeTest.h>
+
+using namespace obx;
+
+namespace {
+
+/// Edge a before edge b when the metric of a's source is smaller (used in an unstable sort).
+struct LessThanEdge {
+  DoubleProperty *metric;
+  Graph *sg;
+  bool operator()(edge a, edge b) const {
+    return metric->getNodeValue(sg->getEdgeSource(a)) < metric->getNodeValue(sg->getEdgeSource(b));
+  }
+};
+
+/// Node a before node b when its metric is smaller (used in stable sorts: equal keys keep their
+/// order).
+struct LessThanNode2 {
+  DoubleProperty *metric;
+  bool operator()(node a, node b) const { return metric->getNodeValue(a) < metric->getNodeValue(b); }
+};
+
+std::vector<node> nodesOf(const Graph *g) {
+  std::vector<node> out;
+  out.reserve(g->nbNodes());
+  node n;
+  forEach(n, g->getAllNodes()) out.push_back(n);
+  return out;
+}
+
+} // namespace
+
+class HierarchicalGraph : public LayoutAlgorithm {
+public:
+  explicit HierarchicalGraph(const PropertyContext &context)
+      : LayoutAlgorithm(context), embedding(nullptr), sortKey(nullptr), sizes(nullptr) {
+    declare<SizeProperty>("nodeSize", "viewSize",
+                          ParameterHelp("Size", "This parameter defines the property used for node's sizes.")
+                              .values("An existing size property"));
+    declare<StringCollection>(
+        "orientation", "horizontal;vertical;",
+        ParameterHelp("String Collection", "This parameter enables to choose the orientation of the drawing"));
+    declare<float>("layer spacing", "64.",
+                   ParameterHelp("float", "This parameter enables to set up the minimum space between two layers in "
+                                          "the drawing"));
+    declare<float>("node spacing", "18.",
+                   ParameterHelp("float", "This parameter enables to set up the minimum space between two nodes in "
+                                          "the same layer"));
+    addDependency(typeid(DoubleAlgorithm).name(), "DagLevel");
+    addDependency(typeid(LayoutAlgorithm).name(), "Hierarchical Tree (R-T Extended)");
+  }
+  ~HierarchicalGraph() override {}
+
+  bool run() override;
+
+private:
+  /// Level k: the nodes of level k in their left-to-right order.
+  std::vector<std::vector<node>> grid;
+  /// Order key of every node; during a run a property of the clone.
+  DoubleProperty *embedding;
+  /// The key of the level sorts (the same property as embedding).
+  DoubleProperty *sortKey;
+  SizeProperty *sizes;
+  std::string orientationText;
+
+  void buildGrid(Graph *g);
+  void crossReduction(Graph *g);
+  void initCross(Graph *g, node n, MutableContainer<bool> &visited, int depth);
+  void twoLayerCrossReduction(Graph *g, unsigned int level, bool upward);
+  void DagLevelSpanningTree(Graph *g, DoubleProperty *key);
+  void computeEdgeBends(Graph *clone, LayoutProperty *treeLayout, const std::unordered_map<edge, edge> &splitEdges,
+                        const std::vector<edge> &reversed);
+  void computeSelfLoops(Graph *clone, LayoutProperty *treeLayout, std::vector<SelfLoops> &loops);
+  /// Every level sorted by sortKey (stable), embedding renumbered 0, 1, 2 ... along it.
+  void sortLevels();
+};
+
+void HierarchicalGraph::buildGrid(Graph *g) {
+  DoubleProperty levels(g);
+  std::string message;
+  if (!g->computeProperty("DagLevel", &levels, message)) {
+    std::cerr << "[ERROR] : " << message << "void HierarchicalGraph::buildGrid(obx::Graph*)" << std::endl;
+    return;
+  }
+  node n;
+  forEach(n, g->getAllNodes()) {
+    const size_t k = static_cast<size_t>(levels.getNodeValue(n));
+    if (grid.size() < k + 1)
+      grid.resize(k + 1);
+    embedding->setNodeValue(n, static_cast<double>(grid[k].size()));
+    grid[k].push_back(n);
+  }
+}
+
+void HierarchicalGraph::initCross(Graph *g, node n, MutableContainer<bool> &visited, int depth) {
+  // The recursive numbering on an explicit stack: a node takes the depth of its first visit in
+  // depth-first order, successors in getOutNeighbours order.
+  if (visited.get(n.id))
+    return;
+  struct Frame {
+    std::vector<node> successors;
+    size_t next;
+    int depth;
+  };
+  std::vector<Frame> frames;
+  auto enter = [&](node m, int d) {
+    visited.set(m.id, true);
+    embedding->setNodeValue(m, d);
+    Frame f{{}, 0, d};
+    node k;
+    forEach(k, g->getOutNeighbours(m)) f.successors.push_back(k);
+    frames.push_back(std::move(f));
+  };
+  enter(n, depth);
+  while (!frames.empty()) {
+    Frame &top = frames.back();
+    if (top.next == top.successors.size()) {
+      frames.pop_back();
+      continue;
+    }
+    const node m = top.successors[top.next++];
+    if (!visited.get(m.id))
+      enter(m, top.depth + 1);
+  }
+}
+
+void HierarchicalGraph::sortLevels() {
+  for (std::vector<node> &level : grid) {
+    std::stable_sort(level.begin(), level.end(), LessThanNode2{sortKey});
+    for (size_t i = 0; i < level.size(); ++i)
+      embedding->setNodeValue(level[i], static_cast<double>(i));
+  }
+}
+
+void HierarchicalGraph::twoLayerCrossReduction(Graph *g, unsigned int level, bool) {
+  for (node n : grid[level]) {
+    if (!g->hasNode(n))
+      continue;
+    double sum = embedding->getNodeValue(n);
+    node m;
+    forEach(m, g->getAllNeighbours(n)) sum += embedding->getNodeValue(m);
+    embedding->setNodeValue(n, sum / (static_cast<double>(g->inOutDegree(n)) + 1.0));
+  }
+}
+
+void HierarchicalGraph::crossReduction(Graph *g) {
+  const node sink = g->addNode();
+  embedding->setNodeValue(sink, 0);
+  for (node n : nodesOf(g))
+    if (g->outDegree(n) == 0)
+      g->addEdge(n, sink);
+  grid.push_back({sink});
+
+  MutableContainer<bool> visited;
+  visited.setAll(false);
+  node source;
+  if (getSource(g, source))
+    initCross(g, source, visited, 1);
+  sortLevels();
+
+  // The sweeps read the graph being laid out: it holds the clone's new elements and also the
+  // edges the clone no longer has (split long edges, replaced loops).
+  const unsigned int levels = static_cast<unsigned int>(grid.size());
+  for (int iteration = 0; iteration < 4; ++iteration) {
+    for (unsigned int i = levels; i-- > 0;)
+      twoLayerCrossReduction(graph, i, true);
+    for (unsigned int i = 0; i < levels; ++i)
+      twoLayerCrossReduction(graph, i, false);
+  }
+  sortLevels();
+  g->delNodeEverywhere(sink);
+}
+
+void HierarchicalGraph::DagLevelSpanningTree(Graph *g, DoubleProperty *key) {
+  for (node n : nodesOf(g)) {
+    if (g->inDegree(n) < 2)
+      continue;
+    std::vector<edge> incoming;
+    edge e;
+    forEach(e, g->getIncomingEdges(n)) incoming.push_back(e);
+    std::sort(incoming.begin(), incoming.end(), LessThanEdge{key, g});
+    const size_t median = incoming.size() / 2;
+    for (size_t i = 0; i < incoming.size(); ++i)
+      if (i != median)
+        g->delEdge(incoming[i]);
+  }
+}
+
+void HierarchicalGraph::computeEdgeBends(Graph *clone, LayoutProperty *treeLayout,
+                                         const std::unordered_map<edge, edge> &splitEdges,
+                                         const std::vector<edge> &reversed) {
+  (void)clone;
+  const std::unordered_set<edge> wasReversed(reversed.begin(), reversed.end());
+  for (const auto &entry : splitEdges) {
+    const edge e = entry.first;
+    edge c = entry.second;
+    // Along the chain to its last edge. A chain node's only outgoing edge is the next chain edge;
+    // it is read in the graph, which keeps the chain edges that the spanning tree took out of
+    // the clone.
+    const node target = graph->getEdgeTarget(e);
+    while (graph->getEdgeTarget(c) != target) {
+      edge next;
+      forEach(next, graph->getOutgoingEdges(graph->getEdgeTarget(c))) break;
+      if (!next.isValid() || next == c)
+        break;
+      c = next;
+    }
+    const node first = graph->getEdgeTarget(entry.second);
+    const node last = graph->getEdgeSource(c);
+    Coord a = treeLayout->getNodeValue(first), b = treeLayout->getNodeValue(last);
+    if (wasReversed.count(e) == 1)
+      std::swap(a, b);
+    if (a == b)
+      result->setEdgeValue(e, {a});
+    else
+      result->setEdgeValue(e, {a, b});
+  }
+}
+
+void HierarchicalGraph::computeSelfLoops(Graph *clone, LayoutProperty *treeLayout, std::vector<SelfLoops> &loops) {
+  while (!loops.empty()) {
+    const SelfLoops record = loops.back();
+    loops.pop_back();
+    std::vector<Coord> drawing;
+    auto append = [&drawing](const std::vector<Coord> &bends) { drawing.insert(drawing.end(), bends.begin(), bends.end()); };
+    append(treeLayout->getEdgeValue(record.ghostEdge1));
+    drawing.push_back(treeLayout->getNodeValue(record.ghostNode1));
+    append(treeLayout->getEdgeValue(record.ghostEdge2));
+    drawing.push_back(treeLayout->getNodeValue(record.ghostNode2));
+    append(treeLayout->getEdgeValue(record.ghostEdge3));
+    result->setEdgeValue(record.oldEdge, drawing);
+    clone->delNodeEverywhere(record.ghostNode1);
+    clone->delNodeEverywhere(record.ghostNode2);
+  }
+}
+
+bool HierarchicalGraph::run() {
+  Graph *clone = newCloneSubGraph(graph, "tmp clone");
+  sizes = parameter<SizeProperty *>(nullptr, "nodeSize", graph);
+  orientationText = "horizontal";
+  float layerSpacing = 64.0f, nodeSpacing = 18.0f;
+  if (hasEntry<SizeProperty *>(dataSet, "nodeSize"))
+    sizes = parameter<SizeProperty *>(dataSet, "nodeSize", graph);
+  if (hasEntry<float>(dataSet, "layer spacing"))
+    layerSpacing = parameter<float>(dataSet, "layer spacing");
+  if (hasEntry<float>(dataSet, "node spacing"))
+    nodeSpacing = parameter<float>(dataSet, "node spacing");
+  if (hasEntry<StringCollection>(dataSet, "orientation"))
+    orientationText = parameter<StringCollection>(dataSet, "orientation").getCurrentString();
+  // A graph whose "viewSize" is of another kind: unit-less sizes of a run of its own.
+  std::unique_ptr<SizeProperty> ownSizes;
+  if (sizes == nullptr) {
+    ownSizes.reset(new SizeProperty(graph));
+    sizes = ownSizes.get();
+  }
+  const bool horizontal = orientationText == "horizontal";
+  const std::vector<node> nodes = nodesOf(graph);
+  auto swapSizes = [&]() {
+    for (node n : nodes) {
+      const Size s = sizes->getNodeValue(n);
+      sizes->setNodeValue(n, Size(s.getH(), s.getW(), s.getD()));
+    }
+  };
+  if (horizontal)
+    swapSizes();
+
+  std::vector<edge> reversed;
+  std::vector<SelfLoops> loops;
+  AcyclicTest::makeAcyclic(clone, reversed, loops);
+  const node source = makeSimpleSource(clone);
+
+  std::vector<node> chainNodes;
+  std::unordered_map<edge, edge> splitEdges;
+  std::unique_ptr<IntegerProperty> edgeLength;
+  // The edge orders that the crossing reduction imposes, to be put back at the end: the order of a
+  // node's edges is shared by the whole hierarchy.
+  std::vector<std::pair<node, std::vector<edge>>> savedOrders;
+  if (!TreeTest::isTree(clone)) {
+    edgeLength.reset(new IntegerProperty(clone));
+    makeProperDag(clone, chainNodes, splitEdges, edgeLength.get());
+    DoubleProperty order(clone);
+    embedding = &order;
+    sortKey = embedding;
+    buildGrid(clone);
+    crossReduction(clone);
+    Graph *root = graph->getRootGraph();
+    for (node n : nodes) {
+      std::vector<edge> before, after;
+      edge e;
+      forEach(e, clone->getOutgoingEdges(n)) before.push_back(e);
+      if (before.size() < 2)
+        continue;
+      forEach(e, new SortTargetEdgeIterator(clone->getOutgoingEdges(n), clone, embedding)) after.push_back(e);
+      if (after != before) {
+        std::vector<edge> whole;
+        forEach(e, root->getIncidentEdges(n)) whole.push_back(e);
+        savedOrders.emplace_back(n, std::move(whole));
+        clone->reorderEdges(n, after);
+      }
+    }
+    DagLevelSpanningTree(clone, embedding);
+    embedding = sortKey = nullptr;
+  } else {
+    DoubleProperty order(clone);
+    embedding = &order;
+    buildGrid(clone);
+    embedding = nullptr;
+  }
+
+  LayoutProperty treeLayout(graph);
+  {
+    DataSet treeParameters;
+    treeParameters.set("nodeSize", sizes);
+    treeParameters.set("edgeLength", edgeLength.get());
+    treeParameters.set("layer spacing", layerSpacing);
+    treeParameters.set("node spacing", nodeSpacing);
+    treeParameters.set("use length", edgeLength != nullptr);
+    treeParameters.set("ortogonal", false);
+    StringCollection treeOrientation("vertical;horizontal;");
+    treeOrientation.setCurrent("vertical");
+    treeParameters.set("orientation", treeOrientation);
+    std::string message;
+    clone->computeProperty("Hierarchical Tree (R-T Extended)", &treeLayout, message, nullptr, &treeParameters);
+  }
+  for (node n : nodes)
+    result->setNodeValue(n, treeLayout.getNodeValue(n));
+
+  // Chains and loops, then the graph as it was.
+  computeEdgeBends(clone, &treeLayout, splitEdges, reversed);
+  computeSelfLoops(clone, &treeLayout, loops);
+  for (edge e : reversed)
+    graph->reverseEdge(e);
+  clone->delNodeEverywhere(source);
+  for (node n : chainNodes)
+    clone->delNodeEverywhere(n);
+  edgeLength.reset();
+  graph->removeSubGraph(clone);
+  for (const auto &saved : savedOrders) {
+    std::vector<edge> still;
+    for (edge e : saved.second)
+      if (graph->getRootGraph()->hasEdge(e))
+        still.push_back(e);
+    graph->getRootGraph()->reorderEdges(saved.first, still);
+  }
+
+  // Rows: a height per level (a level the table lacks counts with height 0), a level per node.
+  std::vector<float> rowHeight(grid.size(), 0.0f);
+  MutableContainer<int> level;
+  level.setAll(0);
+  for (size_t k = 0; k < grid.size(); ++k)
+    for (node n : grid[k])
+      if (graph->hasNode(n)) {
+        level.set(n.id, static_cast<int>(k));
+        rowHeight[k] = std::max(rowHeight[k], sizes->getNodeValue(n).getH());
+      }
+  auto height = [&rowHeight](long long k) -> double {
+    return k >= 0 && k < static_cast<long long>(rowHeight.size()) ? rowHeight[k] : 0.0;
+  };
+  auto off = [&](long long k) { return 0.5 * height(k) + 0.25 * layerSpacing; };
+
+  edge e;
+  forEach(e, graph->getAllEdges()) {
+    const node s = graph->getEdgeSource(e), t = graph->getEdgeTarget(e);
+    if (s == t)
+      continue;
+    const long long ls = level.get(s.id), lt = level.get(t.id);
+    const float dir = ls > lt ? 1.0f : -1.0f;
+    const Coord S = result->getNodeValue(s), T = result->getNodeValue(t);
+    const std::vector<Coord> bends = result->getEdgeValue(e);
+    std::vector<Coord> routed;
+    routed.emplace_back(S.getX(), static_cast<float>(S.getY() + dir * off(ls)), S.getZ());
+    if (!bends.empty()) {
+      const Coord &b1 = bends.front(), &bk = bends.back();
+      routed.emplace_back(b1.getX(), static_cast<float>(b1.getY() - dir * off(ls + 1)), b1.getZ());
+      routed.emplace_back(bk.getX(), static_cast<float>(bk.getY() + dir * off(lt - 1)), bk.getZ());
+    }
+    routed.emplace_back(T.getX(), static_cast<float>(T.getY() - dir * off(lt)), T.getZ());
+    result->setEdgeValue(e, routed);
+  }
+
+  for (node n : nodes) {
+    Coord p = result->getNodeValue(n);
+    const float rowH = static_cast<float>(height(level.get(n.id)));
+    p.setY(p.getY() - 0.5f * (rowH - sizes->getNodeValue(n).getH()));
+    result->setNodeValue(n, p);
+  }
+
+  if (horizontal) {
+    swapSizes();
+    for (node n : nodes) {
+      const Coord p = result->getNodeValue(n);
+      result->setNodeValue(n, Coord(-p.getY(), p.getX(), p.getZ()));
+    }
+    forEach(e, graph->getAllEdges()) {
+      std::vector<Coord> bends = result->getEdgeValue(e);
+      if (bends.empty())
+        continue;
+      for (Coord &b : bends)
+        b = Coord(-b.getY(), b.getX(), b.getZ());
+      result->setEdgeValue(e, bends);
+    }
+  }
+  return true;
+}
+
+LAYOUTPLUGINOFGROUP(HierarchicalGraph, "Hierarchical Graph", "Dravon team", "23/05/2000", "Alpha", "1", "0",
+                    "Hierarchical")
