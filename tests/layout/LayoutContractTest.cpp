@@ -16,6 +16,23 @@ INSTANTIATE_TEST_SUITE_P(ScatterPlot, LayoutContract,
 INSTANTIATE_TEST_SUITE_P(GEM, LayoutContract,
                          testing::ValuesIn(contractCases({"GEM (Frick)", {"viewMetric", "viewLayout"}, {"LongPath"}})),
                          caseName);
+// Only the triangulation is triconnected.
+INSTANTIATE_TEST_SUITE_P(Tutte, LayoutContract,
+                         testing::ValuesIn(contractCases({"3-Connected (Tutte)",
+                                                          {},
+                                                          {},
+                                                          {"Empty", "OneNode", "TwoNodes", "Disconnected",
+                                                           "LoopsAndParallelEdges", "LongPath", "Star",
+                                                           "SubGraphOfLargerGraph", "Grid", "RandomSimpleGraph",
+                                                           "RandomGeneralTree"}})),
+                         caseName);
+INSTANTIATE_TEST_SUITE_P(Embedder, LayoutContract, testing::ValuesIn(contractCases({"Embedder (HDE)", {}})),
+                         caseName);
+// "viewSize" is looked up (made when absent) for the node sizes.
+INSTANTIATE_TEST_SUITE_P(HierarchicalGraph, LayoutContract,
+                         testing::ValuesIn(contractCases({"Hierarchical Graph", {"viewSize"}})), caseName);
+INSTANTIATE_TEST_SUITE_P(HierarchicalGraph3D, LayoutContract,
+                         testing::ValuesIn(contractCases({"Hierarchical Graph 3D", {"viewSize"}})), caseName);
 
 // The tree layouts: node sizes from "viewSize", made when the graph sees none.
 INSTANTIATE_TEST_SUITE_P(ConeTree, LayoutContract,
