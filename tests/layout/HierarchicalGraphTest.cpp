@@ -95,13 +95,13 @@ TestGraph randomGraph(std::mt19937 &rng, unsigned n, unsigned m, bool acyclic) {
   return t;
 }
 
-TEST(HierarchicalGraph, LeavesTheGraphAsItWas) {
+TEST(HierarchicalGraph, BothLayoutsLeaveTheGraphAsItWas) {
   struct Case {
     const char *what;
     unsigned n;
     std::vector<std::pair<unsigned, unsigned>> edges;
   };
-  // Crossing edges between two levels make the crossing reduction reorder the sources' edges.
+  // Both hierarchical layouts. Crossing edges between two levels make the crossing reduction reorder the sources' edges.
   const std::vector<Case> cases = {
       {"empty", 0, {}},
       {"one node", 1, {}},
@@ -115,6 +115,7 @@ TEST(HierarchicalGraph, LeavesTheGraphAsItWas) {
       {"chain of 10^4", 10000, tiny::chain(10000)},
   };
   std::mt19937 rng(5);
+  for (const char *name : {HG, "Hierarchical Graph 3D"})
   for (const Case &c : cases)
     for (bool horizontal : {true, false}) {
       TestGraph t = makeGraph(c.n, c.edges);
@@ -125,8 +126,10 @@ TEST(HierarchicalGraph, LeavesTheGraphAsItWas) {
       const Snapshot before = snapshot(t.graph.get(), sizes);
       LayoutProperty result(t.graph.get());
       DataSet set = horizontal ? DataSet() : vertical();
-      ASSERT_TRUE(layout(t, result, &set)) << c.what;
-      EXPECT_TRUE(snapshot(t.graph.get(), sizes) == before) << c.what << (horizontal ? " horizontal" : " vertical");
+      std::string message;
+      ASSERT_TRUE(t.graph->computeProperty(name, &result, message, nullptr, &set)) << name << ": " << c.what;
+      EXPECT_TRUE(snapshot(t.graph.get(), sizes) == before)
+          << name << ": " << c.what << (horizontal ? " horizontal" : " vertical");
       EXPECT_EQ(t.graph->numberOfSubGraphs(), 0u) << c.what;
       for (node v : t.nodes)
         ASSERT_TRUE(finite(result.getNodeValue(v))) << c.what;
