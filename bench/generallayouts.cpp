@@ -1,0 +1,566 @@
+// The general layouts beside their peers, on the same seeded graphs in one run: time, edge
+// crossings and node overlaps (counters "crossings" and "overlaps").
+//   GEM/<n>, IgraphGEM/<n> (same 3 n^2 budget), Neato/<n>, Fdp/<n>: random sparse graphs (m = 2 n)
+//   HDE/<n>, IgraphMDS/<n> (n <= 2000), IgraphDrL/<n>, Sfdp/<n>
+//   Tutte/<n>, TutteFloor/<n> (conjugate gradients on the same barycentric system), TutteNeato/<n>:
+//   "Planar Graph" triangulations
+//   HierarchicalGraph/<kind>/<n>, Dot/<kind>/<n>, IgraphSugiyama/<kind>/<n>: kind 0 random DAGs,
+//   1 random digraphs with cycles (m = 1.5 n); n = 0 stands for iJO1366's reaction graph
+//   HierarchicalGraph3D/<n>: random DAGs, growth only
+// Crossings: pairs of segments of the drawn polylines (straight edges; our bends; dot's spline
+// control points; igraph's dummy nodes) that cross properly. Overlaps: pairs of nodes closer than a
+// tenth of the mean edge length (every drawing has its own scale). Our layouts get a reporter that
+// stops them after 10 minutes (then the counter "stopped" is 1).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <graphviz/gvc.h>
+#include <igraph/igraph.h>
+
+#include <ombrix/ForEach.h>
+#include <ombrix/LayoutProperty.h>
+#include <ombrix/Random.h>
+#include <ombrix/ombrix.h>
+
+#include "SeededGraphs.h"
+
+using namespace obx;
+
+namespace {
+
+struct Point {
+  double x, y;
+};
+typedef std::vector<Point> Polyline;
+
+/// Proper crossings between segments of different polylines, through a uniform grid (a crossing
+/// is counted in the cell that holds its point).
+long long crossings(const std::vector<Polyline> &lines) {
+  struct Segment {
+    Point a, b;
+    size_t line;
+  };
+  std::vector<Segment> segments;
+  double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+  for (size_t l = 0; l < lines.size(); ++l)
+    for (size_t i = 0; i + 1 < lines[l].size(); ++i) {
+      segments.push_back({lines[l][i], lines[l][i + 1], l});
+      for (const Point &p : {lines[l][i], lines[l][i + 1]}) {
+        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+      }
+    }
+  if (segments.size() < 2)
+    return 0;
+  const int side = std::max(1, static_cast<int>(std::sqrt(static_cast<double>(segments.size()))));
+  const double w = std::max(maxX - minX, 1e-9) / side, h = std::max(maxY - minY, 1e-9) / side;
+  auto cellX = [&](double x) { return std::min(side - 1, std::max(0, static_cast<int>((x - minX) / w))); };
+  auto cellY = [&](double y) { return std::min(side - 1, std::max(0, static_cast<int>((y - minY) / h))); };
+  std::vector<std::vector<int>> cells(static_cast<size_t>(side) * side);
+  for (size_t s = 0; s < segments.size(); ++s) {
+    const Segment &g = segments[s];
+    for (int cx = cellX(std::min(g.a.x, g.b.x)); cx <= cellX(std::max(g.a.x, g.b.x)); ++cx)
+      for (int cy = cellY(std::min(g.a.y, g.b.y)); cy <= cellY(std::max(g.a.y, g.b.y)); ++cy)
+        cells[static_cast<size_t>(cx) * side + cy].push_back(static_cast<int>(s));
+  }
+  auto orient = [](Point p, Point q, Point r) { return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x); };
+  long long count = 0;
+  for (size_t c = 0; c < cells.size(); ++c) {
+    const std::vector<int> &in = cells[c];
+    for (size_t i = 0; i < in.size(); ++i)
+      for (size_t j = i + 1; j < in.size(); ++j) {
+        const Segment &s = segments[in[i]], &t = segments[in[j]];
+        if (s.line == t.line)
+          continue;
+        const double o1 = orient(s.a, s.b, t.a), o2 = orient(s.a, s.b, t.b);
+        const double o3 = orient(t.a, t.b, s.a), o4 = orient(t.a, t.b, s.b);
+        if (!(o1 * o2 < 0 && o3 * o4 < 0))
+          continue;
+        const double k = o1 / (o1 - o2);
+        const Point p{t.a.x + k * (t.b.x - t.a.x), t.a.y + k * (t.b.y - t.a.y)};
+        if (static_cast<size_t>(cellX(p.x)) * side + cellY(p.y) == c)
+          ++count;
+      }
+  }
+  return count;
+}
+
+/// Pairs of nodes closer than a tenth of the mean edge length.
+long long overlaps(const std::vector<Point> &nodes, const bench::EdgeList &edges) {
+  double total = 0;
+  size_t counted = 0;
+  for (const auto &e : edges)
+    if (e.first != e.second) {
+      total += std::hypot(nodes[e.first].x - nodes[e.second].x, nodes[e.first].y - nodes[e.second].y);
+      ++counted;
+    }
+  const double r = counted > 0 ? 0.1 * total / counted : 1e-9;
+  if (!(r > 0))
+    return static_cast<long long>(nodes.size()) * (nodes.size() - 1) / 2;
+  std::unordered_map<long long, std::vector<int>> grid;
+  auto key = [r](double x, double y) {
+    return (static_cast<long long>(std::floor(x / r)) << 32) ^ (static_cast<long long>(std::floor(y / r)) & 0xffffffffLL);
+  };
+  long long count = 0;
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    const long long cx = static_cast<long long>(std::floor(nodes[i].x / r)), cy = static_cast<long long>(std::floor(nodes[i].y / r));
+    for (long long dx = -1; dx <= 1; ++dx)
+      for (long long dy = -1; dy <= 1; ++dy) {
+        auto it = grid.find(((cx + dx) << 32) ^ ((cy + dy) & 0xffffffffLL));
+        if (it == grid.end())
+          continue;
+        for (int j : it->second)
+          count += std::hypot(nodes[i].x - nodes[j].x, nodes[i].y - nodes[j].y) < r;
+      }
+    grid[key(nodes[i].x, nodes[i].y)].push_back(static_cast<int>(i));
+  }
+  return count;
+}
+
+std::vector<Polyline> straight(const std::vector<Point> &nodes, const bench::EdgeList &edges) {
+  std::vector<Polyline> lines;
+  for (const auto &e : edges)
+    if (e.first != e.second)
+      lines.push_back({nodes[e.first], nodes[e.second]});
+  return lines;
+}
+
+void report(benchmark::State &state, const std::vector<Point> &nodes, const std::vector<Polyline> &lines,
+            const bench::EdgeList &edges) {
+  state.counters["crossings"] = static_cast<double>(crossings(lines));
+  state.counters["overlaps"] = static_cast<double>(overlaps(nodes, edges));
+}
+
+/// Stops a run after ten minutes.
+class TimeLimit : public PluginProgress {
+public:
+  TimeLimit() : start(std::chrono::steady_clock::now()) {}
+  ProgressState progress(int, int) override {
+    if (_state == OBX_CONTINUE && std::chrono::steady_clock::now() - start > std::chrono::minutes(10))
+      stop();
+    return _state;
+  }
+  std::chrono::steady_clock::time_point start;
+};
+
+/// One of our layouts, timed; positions and polylines (with bends) read back.
+void runOurs(benchmark::State &state, const std::string &name, Graph *g, const std::vector<node> &nodes,
+             const bench::EdgeList &edges, DataSet *set = nullptr, bool measure = true) {
+  std::unique_ptr<LayoutProperty> result;
+  bool stopped = false;
+  for (auto _ : state) {
+    result.reset(new LayoutProperty(g));
+    TimeLimit limit;
+    seedRandom(1);
+    std::string message;
+    if (!g->computeProperty(name, result.get(), message, &limit, set)) {
+      state.SkipWithError(message.c_str());
+      return;
+    }
+    stopped = limit.state() == OBX_STOP;
+  }
+  state.counters["stopped"] = stopped;
+  if (!measure)
+    return;
+  std::vector<Point> points;
+  for (node n : nodes) {
+    const Coord c = result->getNodeValue(n);
+    points.push_back({c.getX(), c.getY()});
+  }
+  std::vector<Polyline> lines;
+  edge e;
+  forEach(e, g->getAllEdges()) {
+    const node s = g->getEdgeSource(e), t = g->getEdgeTarget(e);
+    if (s == t)
+      continue;
+    Polyline l{{result->getNodeValue(s).getX(), result->getNodeValue(s).getY()}};
+    for (const Coord &b : result->getEdgeValue(e))
+      l.push_back({b.getX(), b.getY()});
+    l.push_back({result->getNodeValue(t).getX(), result->getNodeValue(t).getY()});
+    lines.push_back(l);
+  }
+  report(state, points, lines, edges);
+}
+
+// ---- Graphviz, in process ----
+void runGraphviz(benchmark::State &state, const char *engine, int n, const bench::EdgeList &edges, bool splines) {
+  GVC_t *gvc = gvContext();
+  std::vector<Point> points;
+  std::vector<Polyline> lines;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Agraph_t *g = agopen(const_cast<char *>("g"), Agdirected, nullptr);
+    agattr(g, AGRAPH, const_cast<char *>("start"), const_cast<char *>("1"));
+    agattr(g, AGRAPH, const_cast<char *>("splines"), const_cast<char *>(splines ? "true" : "false"));
+    std::vector<Agnode_t *> nodes(n);
+    char name[32];
+    for (int i = 0; i < n; ++i) {
+      std::snprintf(name, sizeof name, "n%d", i);
+      nodes[i] = agnode(g, name, 1);
+    }
+    std::vector<Agedge_t *> drawn;
+    for (size_t i = 0; i < edges.size(); ++i) {
+      std::snprintf(name, sizeof name, "e%zu", i);
+      drawn.push_back(agedge(g, nodes[edges[i].first], nodes[edges[i].second], name, 1));
+    }
+    state.ResumeTiming();
+    gvLayout(gvc, g, engine);
+    state.PauseTiming();
+    points.clear();
+    lines.clear();
+    for (Agnode_t *v : nodes)
+      points.push_back({ND_coord(v).x, ND_coord(v).y});
+    for (size_t i = 0; i < edges.size(); ++i) {
+      if (edges[i].first == edges[i].second)
+        continue;
+      Polyline l{points[edges[i].first]};
+      if (splines && ED_spl(drawn[i]) != nullptr && ED_spl(drawn[i])->size > 0)
+        for (int k = 0; k < static_cast<int>(ED_spl(drawn[i])->list[0].size); ++k)
+          l.push_back({ED_spl(drawn[i])->list[0].list[k].x, ED_spl(drawn[i])->list[0].list[k].y});
+      l.push_back(points[edges[i].second]);
+      lines.push_back(l);
+    }
+    gvFreeLayout(gvc, g);
+    agclose(g);
+    state.ResumeTiming();
+  }
+  gvFreeContext(gvc);
+  report(state, points, lines, edges);
+}
+
+// ---- igraph ----
+struct IGraph {
+  igraph_t graph;
+  IGraph(int n, const bench::EdgeList &edges, bool directed) {
+    igraph_vector_int_t list;
+    igraph_vector_int_init(&list, 2 * static_cast<igraph_integer_t>(edges.size()));
+    for (size_t i = 0; i < edges.size(); ++i) {
+      VECTOR(list)[2 * i] = edges[i].first;
+      VECTOR(list)[2 * i + 1] = edges[i].second;
+    }
+    igraph_create(&graph, &list, n, directed ? IGRAPH_DIRECTED : IGRAPH_UNDIRECTED);
+    igraph_vector_int_destroy(&list);
+  }
+  ~IGraph() { igraph_destroy(&graph); }
+};
+
+std::vector<Point> rows(const igraph_matrix_t &m, int n) {
+  std::vector<Point> points;
+  for (int i = 0; i < n; ++i)
+    points.push_back({MATRIX(m, i, 0), MATRIX(m, i, 1)});
+  return points;
+}
+
+// ---- graphs ----
+bench::EdgeList sparse(int n) { return bench::randomEdges(n, 2 * static_cast<size_t>(n), 17); }
+
+struct Triangulation {
+  std::unique_ptr<Graph> graph;
+  std::vector<node> nodes;
+  bench::EdgeList edges;
+};
+
+Triangulation triangulation(int n) {
+  Triangulation t;
+  DataSet set;
+  set.set("nodes", n);
+  pinRandomSeed(5);
+  t.graph.reset(importGraph("Planar Graph", set));
+  unpinRandomSeed();
+  std::unordered_map<unsigned, int> index;
+  node v;
+  forEach(v, t.graph->getAllNodes()) {
+    index[v.id] = static_cast<int>(t.nodes.size());
+    t.nodes.push_back(v);
+  }
+  edge e;
+  forEach(e, t.graph->getAllEdges()) t.edges.emplace_back(index[t.graph->getEdgeSource(e).id], index[t.graph->getEdgeTarget(e).id]);
+  return t;
+}
+
+/// iJO1366's graph (species and reactions), as an edge list.
+bench::EdgeList &ijo1366(int &n) {
+  static bench::EdgeList edges;
+  static int count = -1;
+  if (count < 0) {
+    std::unique_ptr<Graph> g(newGraph());
+    DataSet set;
+    set.set("filename", std::string(OBX_TEST_DATA) + "/sbml/iJO1366_ecoli_L2v1.xml");
+    std::string error;
+    if (importGraph("SBMLImport", set, nullptr, g.get(), &error) == nullptr) {
+      std::fprintf(stderr, "SBMLImport failed: %s\n", error.c_str());
+      std::exit(1);
+    }
+    std::unordered_map<unsigned, int> index;
+    node v;
+    forEach(v, g->getAllNodes()) index[v.id] = static_cast<int>(index.size());
+    edge e;
+    forEach(e, g->getAllEdges()) edges.emplace_back(index[g->getEdgeSource(e).id], index[g->getEdgeTarget(e).id]);
+    count = static_cast<int>(index.size());
+  }
+  n = count;
+  return edges;
+}
+
+bench::EdgeList layered(int kind, int &n) {
+  if (n == 0)
+    return ijo1366(n);
+  const size_t m = 3 * static_cast<size_t>(n) / 2;
+  return kind == 0 ? bench::randomDagEdges(n, m, 23) : bench::randomEdges(n, m, 23);
+}
+
+// ---- GEM ----
+void BM_GEM(benchmark::State &state) {
+  const int n = static_cast<int>(state.range(0));
+  const bench::EdgeList edges = sparse(n);
+  std::vector<node> nodes;
+  std::unique_ptr<Graph> g(bench::buildGraph(n, edges, &nodes));
+  DataSet set;
+  set.set("initialisation", true);
+  runOurs(state, "GEM (Frick)", g.get(), nodes, edges, &set);
+}
+
+void BM_IgraphGEM(benchmark::State &state) {
+  const int n = static_cast<int>(state.range(0));
+  const bench::EdgeList edges = sparse(n);
+  IGraph g(n, edges, false);
+  igraph_matrix_t res;
+  igraph_matrix_init(&res, 0, 0);
+  for (auto _ : state)
+    igraph_layout_gem(&g.graph, &res, false, 3 * static_cast<igraph_integer_t>(n) * n, n, 1.0 / 10, std::sqrt(n));
+  const std::vector<Point> points = rows(res, n);
+  report(state, points, straight(points, edges), edges);
+  igraph_matrix_destroy(&res);
+}
+
+void BM_Neato(benchmark::State &state) {
+  const int n = static_cast<int>(state.range(0));
+  runGraphviz(state, "neato", n, sparse(n), false);
+}
+
+void BM_Fdp(benchmark::State &state) {
+  const int n = static_cast<int>(state.range(0));
+  runGraphviz(state, "fdp", n, sparse(n), false);
+}
+
+// ---- HDE ----
+void BM_HDE(benchmark::State &state) {
+  const int n = static_cast<int>(state.range(0));
+  const bench::EdgeList edges = sparse(n);
+  std::vector<node> nodes;
+  std::unique_ptr<Graph> g(bench::buildGraph(n, edges, &nodes));
+  runOurs(state, "Embedder (HDE)", g.get(), nodes, edges);
+}
+
+void BM_IgraphMDS(benchmark::State &state) {
+  const int n = static_cast<int>(state.range(0));
+  const bench::EdgeList edges = sparse(n);
+  IGraph g(n, edges, false);
+  igraph_matrix_t res;
+  igraph_matrix_init(&res, 0, 0);
+  for (auto _ : state)
+    igraph_layout_mds(&g.graph, &res, nullptr, 2);
+  const std::vector<Point> points = rows(res, n);
+  report(state, points, straight(points, edges), edges);
+  igraph_matrix_destroy(&res);
+}
+
+void BM_IgraphDrL(benchmark::State &state) {
+  const int n = static_cast<int>(state.range(0));
+  const bench::EdgeList edges = sparse(n);
+  IGraph g(n, edges, false);
+  igraph_matrix_t res;
+  igraph_matrix_init(&res, 0, 0);
+  igraph_layout_drl_options_t options;
+  igraph_layout_drl_options_init(&options, IGRAPH_LAYOUT_DRL_DEFAULT);
+  for (auto _ : state)
+    igraph_layout_drl(&g.graph, &res, false, &options, nullptr);
+  const std::vector<Point> points = rows(res, n);
+  report(state, points, straight(points, edges), edges);
+  igraph_matrix_destroy(&res);
+}
+
+void BM_Sfdp(benchmark::State &state) {
+  const int n = static_cast<int>(state.range(0));
+  runGraphviz(state, "sfdp", n, sparse(n), false);
+}
+
+// ---- Tutte ----
+void BM_Tutte(benchmark::State &state) {
+  Triangulation t = triangulation(static_cast<int>(state.range(0)));
+  runOurs(state, "3-Connected (Tutte)", t.graph.get(), t.nodes, t.edges);
+}
+
+/// The floor: the same barycentric system (the outer cycle that Tutte fixes, every other node at
+/// its neighbours' barycentre) solved by conjugate gradients on the Laplacian of the free nodes.
+void BM_TutteFloor(benchmark::State &state) {
+  Triangulation t = triangulation(static_cast<int>(state.range(0)));
+  // The fixed cycle, as the layout finds it.
+  LayoutProperty reference(t.graph.get());
+  std::string message;
+  t.graph->computeProperty("3-Connected (Tutte)", &reference, message);
+  const int n = static_cast<int>(t.nodes.size());
+  std::vector<char> fixed(n, 0);
+  std::vector<Point> fixedAt(n);
+  for (int i = 0; i < n; ++i) {
+    const Coord c = reference.getNodeValue(t.nodes[i]);
+    if (std::fabs(std::hypot(c.getX() - 200.0, c.getY() - 200.0) - 100) < 1e-3) {
+      fixed[i] = 1;
+      fixedAt[i] = {c.getX(), c.getY()};
+    }
+  }
+  std::vector<std::vector<int>> adjacency(n);
+  for (const auto &e : t.edges) {
+    adjacency[e.first].push_back(e.second);
+    adjacency[e.second].push_back(e.first);
+  }
+  std::vector<Point> points(n);
+  for (auto _ : state) {
+    for (int axis = 0; axis < 2; ++axis) {
+      // A x = b over the free nodes: degree(v) x_v - sum of free neighbours = sum of fixed ones.
+      std::vector<double> x(n, 0), b(n, 0), r(n), p(n), ap(n);
+      for (int v = 0; v < n; ++v)
+        if (!fixed[v])
+          for (int w : adjacency[v])
+            if (fixed[w])
+              b[v] += axis == 0 ? fixedAt[w].x : fixedAt[w].y;
+      auto apply = [&](const std::vector<double> &in, std::vector<double> &out) {
+        for (int v = 0; v < n; ++v) {
+          if (fixed[v]) {
+            out[v] = 0;
+            continue;
+          }
+          double s = adjacency[v].size() * in[v];
+          for (int w : adjacency[v])
+            if (!fixed[w])
+              s -= in[w];
+          out[v] = s;
+        }
+      };
+      r = b;
+      p = r;
+      double rr = 0;
+      for (double v : r)
+        rr += v * v;
+      for (int it = 0; it < 10 * n && rr > 1e-8; ++it) {
+        apply(p, ap);
+        double pap = 0;
+        for (int v = 0; v < n; ++v)
+          pap += p[v] * ap[v];
+        const double alpha = rr / pap;
+        double next = 0;
+        for (int v = 0; v < n; ++v) {
+          x[v] += alpha * p[v];
+          r[v] -= alpha * ap[v];
+          next += r[v] * r[v];
+        }
+        for (int v = 0; v < n; ++v)
+          p[v] = r[v] + next / rr * p[v];
+        rr = next;
+      }
+      for (int v = 0; v < n; ++v)
+        (axis == 0 ? points[v].x : points[v].y) = fixed[v] ? (axis == 0 ? fixedAt[v].x : fixedAt[v].y) : x[v];
+    }
+  }
+  report(state, points, straight(points, t.edges), t.edges);
+}
+
+void BM_TutteNeato(benchmark::State &state) {
+  Triangulation t = triangulation(static_cast<int>(state.range(0)));
+  runGraphviz(state, "neato", static_cast<int>(t.nodes.size()), t.edges, false);
+}
+
+// ---- Hierarchical Graph ----
+void BM_HierarchicalGraph(benchmark::State &state) {
+  int n = static_cast<int>(state.range(1));
+  const bench::EdgeList edges = layered(static_cast<int>(state.range(0)), n);
+  std::vector<node> nodes;
+  std::unique_ptr<Graph> g(bench::buildGraph(n, edges, &nodes));
+  runOurs(state, "Hierarchical Graph", g.get(), nodes, edges);
+}
+
+void BM_Dot(benchmark::State &state) {
+  int n = static_cast<int>(state.range(1));
+  const bench::EdgeList edges = layered(static_cast<int>(state.range(0)), n);
+  runGraphviz(state, "dot", n, edges, true);
+}
+
+void BM_IgraphSugiyama(benchmark::State &state) {
+  int n = static_cast<int>(state.range(1));
+  const bench::EdgeList edges = layered(static_cast<int>(state.range(0)), n);
+  IGraph g(n, edges, true);
+  igraph_matrix_t res;
+  igraph_matrix_init(&res, 0, 0);
+  igraph_t extended;
+  for (auto _ : state) {
+    igraph_layout_sugiyama(&g.graph, &res, &extended, nullptr, nullptr, 1, 1, 100, nullptr);
+    state.PauseTiming();
+    igraph_destroy(&extended);
+    state.ResumeTiming();
+  }
+  igraph_layout_sugiyama(&g.graph, &res, &extended, nullptr, nullptr, 1, 1, 100, nullptr);
+  // Polylines through the dummy nodes: every edge of the extended graph is one segment.
+  const int all = static_cast<int>(igraph_matrix_nrow(&res));
+  const std::vector<Point> points = rows(res, all);
+  std::vector<Polyline> lines;
+  for (igraph_integer_t e = 0; e < igraph_ecount(&extended); ++e) {
+    const int a = static_cast<int>(IGRAPH_FROM(&extended, e)), b = static_cast<int>(IGRAPH_TO(&extended, e));
+    if (a != b)
+      lines.push_back({points[a], points[b]});
+  }
+  state.counters["crossings"] = static_cast<double>(crossings(lines));
+  state.counters["overlaps"] = static_cast<double>(overlaps(std::vector<Point>(points.begin(), points.begin() + n), edges));
+  igraph_destroy(&extended);
+  igraph_matrix_destroy(&res);
+}
+
+void BM_HierarchicalGraph3D(benchmark::State &state) {
+  const int n = static_cast<int>(state.range(0));
+  const bench::EdgeList edges = bench::randomDagEdges(n, 3 * static_cast<size_t>(n) / 2, 29);
+  std::vector<node> nodes;
+  std::unique_ptr<Graph> g(bench::buildGraph(n, edges, &nodes));
+  runOurs(state, "Hierarchical Graph 3D", g.get(), nodes, edges, nullptr, false);
+  state.SetComplexityN(n);
+}
+
+void layeredCases(benchmark::internal::Benchmark *b) {
+  for (int kind : {0, 1})
+    for (int n : {100, 1000, 10000})
+      b->Args({kind, n});
+  b->Args({1, 0});
+}
+
+void layeredPeerCases(benchmark::internal::Benchmark *b) {
+  for (int kind : {0, 1})
+    for (int n : {100, 1000, 3000})
+      b->Args({kind, n});
+  b->Args({1, 0});
+}
+
+} // namespace
+
+#define ONCE ->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime()
+BENCHMARK(BM_GEM)->Arg(100)->Arg(300)->Arg(1000) ONCE;
+BENCHMARK(BM_IgraphGEM)->Arg(100)->Arg(300)->Arg(1000) ONCE;
+BENCHMARK(BM_Neato)->Arg(100)->Arg(300)->Arg(1000) ONCE;
+BENCHMARK(BM_Fdp)->Arg(100)->Arg(300)->Arg(1000) ONCE;
+BENCHMARK(BM_HDE)->Arg(1000)->Arg(10000)->Arg(100000) ONCE;
+BENCHMARK(BM_IgraphMDS)->Arg(1000)->Arg(2000) ONCE;
+BENCHMARK(BM_IgraphDrL)->Arg(1000)->Arg(10000) ONCE;
+BENCHMARK(BM_Sfdp)->Arg(1000)->Arg(10000) ONCE;
+BENCHMARK(BM_Tutte)->Arg(100)->Arg(1000)->Arg(10000) ONCE;
+BENCHMARK(BM_TutteFloor)->Arg(100)->Arg(1000)->Arg(10000) ONCE;
+BENCHMARK(BM_TutteNeato)->Arg(100)->Arg(1000) ONCE;
+BENCHMARK(BM_HierarchicalGraph)->Apply(layeredCases) ONCE;
+BENCHMARK(BM_Dot)->Apply(layeredPeerCases) ONCE;
+BENCHMARK(BM_IgraphSugiyama)->Apply(layeredCases) ONCE;
+BENCHMARK(BM_HierarchicalGraph3D)->Arg(1000)->Arg(10000)->Arg(100000) ONCE;
+
+BENCHMARK_MAIN();
