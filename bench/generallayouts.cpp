@@ -9,8 +9,8 @@
 //   HierarchicalGraph3D/<n>: random DAGs, growth only
 // Crossings: pairs of segments of the drawn polylines (straight edges; our bends; dot's spline
 // control points; igraph's dummy nodes) that cross properly. Overlaps: pairs of nodes closer than a
-// tenth of the mean edge length (every drawing has its own scale). Our layouts get a reporter that
-// stops them after 10 minutes (then the counter "stopped" is 1).
+// tenth of the mean edge length (every drawing has its own scale). Both are left out beyond 30,000
+// edges. Our layouts get a reporter that stops them after 10 minutes (then "stopped" is 1).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -134,6 +134,9 @@ std::vector<Polyline> straight(const std::vector<Point> &nodes, const bench::Edg
 
 void report(benchmark::State &state, const std::vector<Point> &nodes, const std::vector<Polyline> &lines,
             const bench::EdgeList &edges) {
+  // Counting crossings of a dense drawing of 10^5 edges takes longer than the drawing: left out.
+  if (edges.size() > 30000)
+    return;
   state.counters["crossings"] = static_cast<double>(crossings(lines));
   state.counters["overlaps"] = static_cast<double>(overlaps(nodes, edges));
 }
