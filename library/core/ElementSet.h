@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include <ombrix/MutableContainer.h>
+#include "IdTable.h"
 
 namespace obx {
 
@@ -12,43 +12,66 @@ namespace obx {
 /// test (a sub-graph filtering the root's adjacency lists) reads a compact bit vector.
 ///
 /// Two orders:
-/// - by id (the root, whose elements join in ascending id order): the bits are the whole set;
-/// - by joining (a sub-graph): the joining order is kept in a vector; a removal leaves a hole,
-///   closed by a later compaction, so removal costs constant time and the rest keeps its order.
+/// - by id (the root, whose elements join in ascending id order): the bits, from id 0, are the
+///   whole set (the root holds every element, so they cost about one bit per element);
+/// - by joining (a sub-graph): the joining order is kept in a vector and each element's place in
+///   an IdTable; a removal leaves a hole, closed by a later compaction, so removal costs constant
+///   time and the rest keeps its order. Memory follows the number of elements held, not their
+///   ids: bits exist only over the span that the dense table covers; while the table is sparse
+///   (few elements scattered over high ids) membership is read from the table.
 template <class Element> class ElementSet {
 public:
   static constexpr unsigned int NONE = static_cast<unsigned int>(-1);
 
-  explicit ElementSet(bool orderedById) : byId(orderedById) {
-    if (!byId)
-      pos.setAll(NONE);
-  }
+  explicit ElementSet(bool orderedById) : byId(orderedById), pos(NONE) {}
 
   bool contains(Element e) const {
-    // the invalid id (all ones) is never below bitCount
-    return e.id < bitCount && ((bits[e.id >> 6] >> (e.id & 63)) & 1u);
+    if (byId || !pos.isSparse()) {
+      // the invalid id (all ones) is never covered
+      size_t word = size_t(e.id >> 6);
+      return word >= bitBase && word - bitBase < bits.size() && ((bits[word - bitBase] >> (e.id & 63)) & 1u);
+    }
+    return pos.get(e.id) != NONE;
   }
   unsigned int size() const { return count; }
 
   /// Adds an element that the set does not hold.
   void add(Element e) {
-    setBit(e.id);
     ++count;
     if (byId) {
+      setBit(e.id);
       if (e.id < firstHint)
         firstHint = e.id;
       return;
     }
+    const bool wasSparse = pos.isSparse();
     pos.set(e.id, static_cast<unsigned int>(order.size()));
     order.push_back(e);
+    if (pos.isSparse()) {
+      if (!wasSparse)
+        StorageVector<uint64_t>().swap(bits);
+      return;
+    }
+    if (wasSparse) {
+      rebuildBits();
+      return;
+    }
+    setBit(e.id);
+  }
+
+  /// By id: room for the ids below `end`.
+  void reserve(size_t end) {
+    if (byId)
+      bits.reserve((end + 63) >> 6);
   }
 
   /// Removes an element that the set holds.
   void remove(Element e) {
     if (!contains(e))
       return;
-    bits[e.id >> 6] &= ~(uint64_t(1) << (e.id & 63));
     --count;
+    if (byId || !pos.isSparse())
+      bits[(e.id >> 6) - bitBase] &= ~(uint64_t(1) << (e.id & 63));
     if (byId)
       return;
     unsigned int p = pos.get(e.id);
@@ -121,21 +144,38 @@ public:
   }
 
 private:
+  /// Sets the bit of id, growing the bits to cover it: from id 0 by id (doubling), over the
+  /// table's dense span by joining (which grows by doubling too).
   void setBit(unsigned int id) {
-    if (id >= bitCount) {
-      bitCount = size_t(id) + 1;
-      size_t words = (bitCount + 63) >> 6;
-      if (bits.size() < words) {
-        if (bits.capacity() < words)
-          bits.reserve(std::max(words, bits.capacity() * 2));
-        bits.resize(words, 0);
-      }
+    size_t word = size_t(id >> 6);
+    if (byId) {
+      if (word >= bits.size())
+        bits.resize(std::max(word + 1, 2 * bits.size()), 0);
+      if (id >= bitCount)
+        bitCount = size_t(id) + 1;
+    } else if (bits.empty() || word < bitBase || word - bitBase >= bits.size()) {
+      size_t from = pos.firstCovered() >> 6, to = (pos.endCovered() + 63) >> 6;
+      StorageVector<uint64_t> grown(to - from, 0);
+      if (!bits.empty())
+        std::copy(bits.begin(), bits.end(), grown.begin() + (bitBase - from));
+      bits.swap(grown);
+      bitBase = from;
     }
-    bits[id >> 6] |= uint64_t(1) << (id & 63);
+    bits[word - bitBase] |= uint64_t(1) << (id & 63);
+  }
+
+  void rebuildBits() {
+    StorageVector<uint64_t>().swap(bits);
+    size_t from = pos.firstCovered() >> 6, to = ((pos.endCovered() + 63) >> 6);
+    bitBase = from;
+    bits.assign(to - from, 0);
+    for (Element x : order)
+      if (x.isValid())
+        bits[(x.id >> 6) - bitBase] |= uint64_t(1) << (x.id & 63);
   }
 
   void compact() {
-    std::vector<Element> tmp;
+    StorageVector<Element> tmp;
     tmp.reserve(count);
     for (Element e : order)
       if (e.isValid()) {
@@ -148,13 +188,14 @@ private:
   }
 
   bool byId;
-  std::vector<uint64_t> bits;
-  size_t bitCount = 0; // ids below it have a bit
+  StorageVector<uint64_t> bits;
+  size_t bitBase = 0;  // word index of bits[0]
+  size_t bitCount = 0; // by id: ids below it have a bit
   unsigned int count = 0;
   mutable size_t firstHint = 0; // by id: no element below it
   // by joining only
-  std::vector<Element> order;
-  MutableContainer<unsigned int> pos;
+  StorageVector<Element> order;
+  IdTable pos;
   unsigned int holes = 0;
   mutable size_t orderHint = 0; // no element before this slot
 };

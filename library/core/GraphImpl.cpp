@@ -53,7 +53,8 @@ public:
     if (far < storage->nodes.size())
       __builtin_prefetch(&storage->nodes[far]);
     if (near < storage->nodes.size()) {
-      const std::vector<GraphStorage::Adjacency> &adj = storage->nodes[near].adj;
+      const GraphStorage::NodeData &data = storage->nodes[near];
+      const GraphStorage::AdjacencyList &adj = storage->lastWalkOut ? data.out : data.adj;
       if (!adj.empty()) {
         __builtin_prefetch(adj.data());
         __builtin_prefetch(&adj.back()); // a list often spans two cache lines
@@ -92,33 +93,41 @@ public:
   static void operator delete(void *p, size_t size);
 
   AdjacencyIterator(const GraphImpl *g, node n, Direction dir)
-      : storage(g->storage), filter(g->isRoot() ? nullptr : &g->edgeSet), n(n), dir(dir), i(0) {
+      : storage(g->storage), filter(g->isRoot() ? nullptr : &g->edgeSet), n(n),
+        list(dir == OUT_EDGES ? &GraphStorage::NodeData::out : &GraphStorage::NodeData::adj),
+        dir(dir == OUT_EDGES ? ALL_EDGES : dir), i(0) {
     ++storage->listWalks;
+    storage->lastWalkOut = dir == OUT_EDGES;
     advance();
   }
   bool hasNext() override { return more; }
   T next() override {
-    const std::vector<GraphStorage::Adjacency> &list = storage->nodes[n.id].adj;
-    if (i >= list.size()) { // the list shrank since hasNext
+    const GraphStorage::AdjacencyList &l = storage->nodes[n.id].*list;
+    if (i >= l.size()) { // the list shrank since hasNext
       more = false;
       return T();
     }
-    GraphStorage::Adjacency a = list[i++];
+    GraphStorage::Adjacency a = l[i++];
     advance();
     return pick<T>(a);
   }
 
 private:
   void advance() {
-    const std::vector<GraphStorage::Adjacency> &list = storage->nodes[n.id].adj;
-    while (i < list.size() && !(wanted(list[i], dir) && (filter == nullptr || filter->contains(list[i].e))))
+    const GraphStorage::AdjacencyList &l = storage->nodes[n.id].*list;
+    if (filter == nullptr && dir == ALL_EDGES) { // the root's whole list, or its outgoing list
+      more = i < l.size();
+      return;
+    }
+    while (i < l.size() && !(wanted(l[i], dir) && (filter == nullptr || filter->contains(l[i].e))))
       ++i;
-    more = i < list.size();
+    more = i < l.size();
   }
   const GraphStorage *storage;
   const ElementSet<edge> *filter;
   node n;
-  Direction dir;
+  GraphStorage::AdjacencyList GraphStorage::NodeData::*list; // the whole list or the outgoing one
+  Direction dir;                                             // within that list
   size_t i;
   bool more;
 };
@@ -180,8 +189,6 @@ GraphImpl::GraphImpl() : storage(new GraphStorage()), parent(this), root(this), 
 GraphImpl::GraphImpl(GraphImpl *p)
     : storage(p->storage), parent(p), root(p->root), nodeSet(false), edgeSet(false) {
   id = storage->nextGraphId++;
-  outDeg.setAll(0);
-  inDeg.setAll(0);
 }
 
 GraphImpl::~GraphImpl() {
@@ -375,7 +382,7 @@ edge GraphImpl::addEdge(const node source, const node target) {
   storage->edges.push_back({source, target});
   GraphStorage::NodeData &src = storage->nodes[source.id];
   src.adj.push_back({e, target.id * 2 + 1});
-  ++src.outDegree;
+  src.out.push_back({e, target.id * 2 + 1});
   storage->nodes[target.id].adj.push_back({e, source.id * 2});
   if (isRoot())
     addEdgeHere(e);
@@ -410,9 +417,9 @@ void GraphImpl::removeEdgeHere(edge e) {
 
 void GraphImpl::unlinkEdge(edge e) {
   const GraphStorage::EdgeData &d = storage->edges[e.id];
-  --storage->nodes[d.source.id].outDegree;
+  GraphStorage::dropOut(storage->nodes[d.source.id], e);
   for (node end : {d.source, d.target}) {
-    std::vector<GraphStorage::Adjacency> &list = storage->nodes[end.id].adj;
+    GraphStorage::AdjacencyList &list = storage->nodes[end.id].adj;
     list.erase(std::remove_if(list.begin(), list.end(), [e](const GraphStorage::Adjacency &a) { return a.e == e; }),
                list.end());
   }
@@ -461,14 +468,14 @@ void GraphImpl::delNode(const node n) {
       if (other == n)
         continue;
       GraphStorage::NodeData &o = storage->nodes[other.id];
-      if (!a.outgoing())
-        --o.outDegree; // the edge went from other to n
       edge e = a.e;
+      if (!a.outgoing())
+        GraphStorage::dropOut(o, e); // the edge went from other to n
       o.adj.erase(std::remove_if(o.adj.begin(), o.adj.end(), [e](const GraphStorage::Adjacency &x) { return x.e == e; }),
                   o.adj.end());
     }
-    std::vector<GraphStorage::Adjacency>().swap(data.adj);
-    data.outDegree = 0;
+    GraphStorage::AdjacencyList().swap(data.adj);
+    GraphStorage::AdjacencyList().swap(data.out);
   }
 }
 
@@ -485,7 +492,7 @@ void GraphImpl::delAllElements() {
 void GraphImpl::reorderEdges(const node n, const std::vector<edge> &order) {
   if (!hasNode(n))
     return;
-  std::vector<GraphStorage::Adjacency> &list = storage->nodes[n.id].adj;
+  GraphStorage::AdjacencyList &list = storage->nodes[n.id].adj;
   // Rank of each given edge of n in this graph; later repeats are ignored.
   std::unordered_map<unsigned int, size_t> rank;
   for (edge e : order) {
@@ -512,6 +519,7 @@ void GraphImpl::reorderEdges(const node n, const std::vector<edge> &order) {
   });
   for (size_t k = 0; k < slots.size(); ++k)
     list[slots[k]] = moved[k];
+  GraphStorage::rebuildOut(storage->nodes[n.id]);
 }
 
 void GraphImpl::reverseEdge(const edge e) {
@@ -529,14 +537,14 @@ void GraphImpl::reverseEdge(const edge e) {
     g->inDeg.set(src.id, g->inDeg.get(src.id) + 1);
   }
   if (src != tgt) {
-    --storage->nodes[src.id].outDegree;
-    ++storage->nodes[tgt.id].outDegree;
     for (GraphStorage::Adjacency &a : storage->nodes[src.id].adj)
       if (a.e == e)
         a.end = tgt.id * 2; // now its incoming end
     for (GraphStorage::Adjacency &a : storage->nodes[tgt.id].adj)
       if (a.e == e)
         a.end = src.id * 2 + 1; // now its outgoing end
+    GraphStorage::dropOut(storage->nodes[src.id], e);
+    GraphStorage::rebuildOut(storage->nodes[tgt.id]);
   }
   d.source = tgt;
   d.target = src;
@@ -596,14 +604,14 @@ unsigned int GraphImpl::inDegree(const node n) const {
     return 0;
   if (isRoot()) {
     const GraphStorage::NodeData &d = storage->nodes[n.id];
-    return static_cast<unsigned int>(d.adj.size()) - d.outDegree;
+    return static_cast<unsigned int>(d.adj.size() - d.out.size());
   }
   return inDeg.get(n.id);
 }
 unsigned int GraphImpl::outDegree(const node n) const {
   if (!hasNode(n))
     return 0;
-  return isRoot() ? storage->nodes[n.id].outDegree : outDeg.get(n.id);
+  return isRoot() ? static_cast<unsigned int>(storage->nodes[n.id].out.size()) : outDeg.get(n.id);
 }
 
 node GraphImpl::getEdgeSource(const edge e) const {
@@ -622,8 +630,8 @@ node GraphImpl::getOtherEnd(const edge e, const node n) const {
 edge GraphImpl::findEdge(const node source, const node target) const {
   if (!hasNode(source) || !hasNode(target))
     return edge();
-  for (const GraphStorage::Adjacency &a : storage->nodes[source.id].adj)
-    if (a.outgoing() && a.other() == target && (isRoot() || hasEdge(a.e)))
+  for (const GraphStorage::Adjacency &a : storage->nodes[source.id].out)
+    if (a.other() == target && (isRoot() || hasEdge(a.e)))
       return a.e;
   return edge();
 }
@@ -709,6 +717,13 @@ bool GraphImpl::restoreNode(node n) {
   return true;
 }
 
+void GraphImpl::reserveNodes(size_t end) {
+  if (!isRoot() || end <= storage->nodes.size())
+    return;
+  storage->nodes.reserve(end);
+  nodeSet.reserve(end);
+}
+
 bool GraphImpl::restoreEdge(edge e, node source, node target) {
   if (!isRoot() || e.id >= GraphStorage::MAX_EDGES || e.id < storage->edges.size() || !hasNode(source) ||
       !hasNode(target))
@@ -717,7 +732,7 @@ bool GraphImpl::restoreEdge(edge e, node source, node target) {
   storage->edges.back() = {source, target};
   GraphStorage::NodeData &src = storage->nodes[source.id];
   src.adj.push_back({e, target.id * 2 + 1});
-  ++src.outDegree;
+  src.out.push_back({e, target.id * 2 + 1});
   storage->nodes[target.id].adj.push_back({e, source.id * 2});
   addEdgeHere(e);
   return true;

@@ -22,9 +22,10 @@ struct GraphStorage {
     node other() const { return node(end >> 1); }
     bool outgoing() const { return (end & 1u) != 0; }
   };
+  typedef StorageVector<Adjacency> AdjacencyList;
   struct NodeData {
-    std::vector<Adjacency> adj; // a loop is listed twice: its outgoing end, then its incoming end
-    unsigned int outDegree = 0;
+    AdjacencyList adj; // a loop is listed twice: its outgoing end, then its incoming end
+    AdjacencyList out; // the outgoing ends alone, in the order of adj, for out-walks
   };
   struct EdgeData {
     node source, target;
@@ -34,11 +35,28 @@ struct GraphStorage {
   /// Edge ids stay below this (the all-ones id means none).
   static constexpr unsigned int MAX_EDGES = 0xFFFFFFFEu;
 
-  std::vector<NodeData> nodes;
-  std::vector<EdgeData> edges;
+  StorageVector<NodeData> nodes;
+  StorageVector<EdgeData> edges;
   unsigned int nextGraphId = 1;
-  /// Number of edge list walks begun; tells a node walk whether its caller reads edge lists.
+  /// Number of edge list walks begun; tells a node walk whether its caller reads edge lists,
+  /// and which list the last one read (for prefetching).
   mutable unsigned long long listWalks = 0;
+  mutable bool lastWalkOut = false;
+
+  /// Rebuilds a node's outgoing list from its edge list.
+  static void rebuildOut(NodeData &d) {
+    d.out.clear();
+    for (const Adjacency &a : d.adj)
+      if (a.outgoing())
+        d.out.push_back(a);
+  }
+  static void dropOut(NodeData &d, edge e) {
+    for (size_t i = 0; i < d.out.size(); ++i)
+      if (d.out[i].e == e) {
+        d.out.erase(d.out.begin() + i);
+        return;
+      }
+  }
 };
 
 /// Root graph and sub-graph alike. The root owns the storage and answers degrees from it; a
@@ -115,6 +133,8 @@ public:
   /// give back the ids a file names. Answers false when the id is taken or below the next id,
   /// or (edges) when an end is not a node of the root.
   bool restoreNode(node n);
+  /// Root only: room for the nodes of ids below `end` (throws std::bad_alloc when memory lacks).
+  void reserveNodes(size_t end);
   bool restoreEdge(edge e, node source, node target);
   /// Sets the id of a sub-graph being read back, and the counter of the next one.
   void restoreGraphId(unsigned int graphId);
@@ -142,8 +162,8 @@ private:
   ElementSet<node> nodeSet;
   ElementSet<edge> edgeSet;
   // Sub-graphs only: degrees within this graph (the root's are in the storage).
-  MutableContainer<unsigned int> outDeg;
-  MutableContainer<unsigned int> inDeg;
+  IdTable outDeg{0};
+  IdTable inDeg{0};
   std::map<std::string, PropertyInterface *> properties;
 
   template <class T> friend class AdjacencyIterator;

@@ -2,6 +2,7 @@
 // elements the graph does not hold.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <vector>
@@ -10,9 +11,24 @@
 
 #include "IteratorTools.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" size_t __sanitizer_get_current_allocated_bytes(); // the sanitizer runtime's count
+#else
+#include <malloc.h>
+#endif
+
 using namespace obx;
 
 namespace {
+
+/// Bytes the heap holds now (the sanitizer's count in a sanitized build).
+size_t heapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  return mallinfo2().uordblks;
+#endif
+}
 
 std::vector<unsigned int> ids(const std::vector<node> &v) {
   std::vector<unsigned int> out;
@@ -416,5 +432,179 @@ TEST(Graph, NeighbourLoopsOverAllNodesSeeEveryEdgeEndOnce) {
     EXPECT_EQ(degreeSum, allEnds) << x->getName();
   }
   EXPECT_GT(sg->nbEdges(), 0u);
+  delete g;
+}
+
+// Membership switches between a dense and a sparse form as a sub-graph fills and empties: every
+// answer and order must be those of a plain model, whatever the form. Seeded runs mix scattered
+// joins over high ids, dense runs, removals and re-joins.
+TEST(Graph, SubGraphMembershipAgreesWithAModelThroughEveryDensity) {
+  const unsigned int N = 20000;
+  Graph *g = newGraph();
+  std::vector<node> nodes;
+  for (unsigned int i = 0; i < N; ++i)
+    nodes.push_back(g->addNode());
+  std::vector<edge> edges;
+  for (unsigned int i = 0; i + 1 < N; ++i)
+    edges.push_back(g->addEdge(nodes[i], nodes[i + 1]));
+  unsigned int seed = 12345;
+  auto draw = [&seed](unsigned int bound) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % bound;
+  };
+  for (int run = 0; run < 12; ++run) {
+    Graph *sg = g->createSubGraph();
+    std::vector<node> model; // joining order
+    std::vector<char> in(N, 0);
+    auto join = [&](unsigned int i) {
+      if (in[i])
+        return;
+      sg->addExistingNode(nodes[i]);
+      in[i] = 1;
+      model.push_back(nodes[i]);
+    };
+    auto leave = [&](unsigned int i) {
+      if (!in[i])
+        return;
+      sg->delNode(nodes[i]);
+      in[i] = 0;
+      model.erase(std::find(model.begin(), model.end(), nodes[i]));
+    };
+    for (int step = 0; step < 40; ++step) {
+      switch (draw(4)) {
+      case 0: // a few scattered ids, high ones first
+        for (int k = 0; k < 5; ++k)
+          join(N - 1 - draw(N / 2));
+        break;
+      case 1: { // a dense run, ascending or descending
+        unsigned int from = draw(N - 300), len = 1 + draw(300);
+        bool down = draw(2) == 0;
+        for (unsigned int k = 0; k < len; ++k)
+          join(down ? from + len - 1 - k : from + k);
+        break;
+      }
+      case 2: // removals
+        for (int k = 0; k < 40 && !model.empty(); ++k)
+          leave(model[draw(static_cast<unsigned int>(model.size()))].id);
+        break;
+      default: // edges among members join too
+        for (int k = 0; k < 30; ++k) {
+          unsigned int i = draw(N - 1);
+          if (in[i] && in[i + 1])
+            sg->addExistingEdge(edges[i]);
+        }
+      }
+      ASSERT_EQ(ids(drain(sg->getAllNodes())), ids(model)) << "run " << run << " step " << step;
+      ASSERT_EQ(sg->nbNodes(), model.size());
+      for (int k = 0; k < 200; ++k) {
+        unsigned int i = draw(N);
+        ASSERT_EQ(sg->hasNode(nodes[i]), in[i] != 0) << "node " << i;
+      }
+      unsigned int edgeEnds = 0;
+      for (node n : model)
+        edgeEnds += sg->inOutDegree(n);
+      ASSERT_EQ(edgeEnds, 2 * sg->nbEdges());
+      for (edge e : drain(sg->getAllEdges()))
+        ASSERT_TRUE(sg->hasNode(g->getEdgeSource(e)) && sg->hasNode(g->getEdgeTarget(e)));
+    }
+    g->removeSubGraph(sg);
+  }
+  delete g;
+}
+
+// Many sub-graphs that each hold one element of high id (a packing of isolated nodes, one
+// component each) must cost memory for what they hold, not for the ids.
+TEST(Graph, SubGraphsOfFewHighIdsCostLittleMemory) {
+  const unsigned int N = 200000, K = 5000;
+  Graph *g = newGraph();
+  std::vector<node> nodes;
+  for (unsigned int i = 0; i < N; ++i)
+    nodes.push_back(g->addNode());
+  std::vector<edge> loops;
+  for (unsigned int i = N - K; i < N; ++i)
+    loops.push_back(g->addEdge(nodes[i], nodes[i]));
+  size_t before = heapInUse();
+  for (unsigned int k = 0; k < K; ++k) {
+    Graph *sg = g->createSubGraph();
+    sg->addExistingEdge(loops[k]);
+  }
+  size_t perSubGraph = (heapInUse() - before) / K;
+  // A bit per id of the graph would be N / 8 = 25,000 bytes for the nodes alone.
+  EXPECT_LT(perSubGraph, 4000u);
+  unsigned int k = 0;
+  Graph *sg;
+  forEach(sg, g->getDirectSubGraphs()) {
+    EXPECT_TRUE(sg->hasNode(nodes[N - K + k]));
+    EXPECT_FALSE(sg->hasNode(nodes[N - K + k - 1]));
+    EXPECT_EQ(sg->nbEdges(), 1u);
+    ++k;
+  }
+  delete g;
+}
+
+// A node's outgoing edges and out-neighbours are its edge order kept to the edges it is the
+// source of (a loop once), through additions, removals, reversals and reorderings, in the root
+// and in a sub-graph.
+TEST(Graph, OutgoingWalksFollowTheEdgeOrderThroughEveryChange) {
+  Graph *g = newGraph();
+  std::vector<node> nodes;
+  for (int i = 0; i < 60; ++i)
+    nodes.push_back(g->addNode());
+  Graph *sg = g->createSubGraph();
+  unsigned int seed = 99;
+  auto draw = [&seed](unsigned int bound) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % bound;
+  };
+  for (int step = 0; step < 400; ++step) {
+    std::vector<edge> all = drain(g->getAllEdges());
+    node a = nodes[draw(60)], b = nodes[draw(60)];
+    switch (draw(6)) {
+    case 0:
+    case 1:
+      if (g->hasNode(a) && g->hasNode(b)) {
+        edge e = g->addEdge(a, b);
+        if (draw(2) == 0)
+          sg->addExistingEdge(e);
+      }
+      break;
+    case 2:
+      if (!all.empty())
+        g->delEdge(all[draw(static_cast<unsigned int>(all.size()))]);
+      break;
+    case 3:
+      if (!all.empty())
+        g->reverseEdge(all[draw(static_cast<unsigned int>(all.size()))]);
+      break;
+    case 4:
+      if (g->hasNode(a)) {
+        std::vector<edge> order = drain(g->getIncidentEdges(a));
+        std::reverse(order.begin(), order.end());
+        g->reorderEdges(a, order);
+      }
+      break;
+    default:
+      if (draw(10) == 0 && g->hasNode(a))
+        g->delNode(a);
+    }
+    for (Graph *x : {g, sg})
+      for (node n : drain(x->getAllNodes())) {
+        std::vector<edge> expected;
+        for (edge e : drain(x->getIncidentEdges(n)))
+          if (x->getEdgeSource(e) == n && std::find(expected.begin(), expected.end(), e) == expected.end())
+            expected.push_back(e);
+        ASSERT_EQ(ids(drain(x->getOutgoingEdges(n))), ids(expected)) << "step " << step;
+        std::vector<node> far;
+        for (edge e : expected)
+          far.push_back(x->getEdgeTarget(e));
+        ASSERT_EQ(ids(drain(x->getOutNeighbours(n))), ids(far));
+        ASSERT_EQ(x->outDegree(n), expected.size());
+        ASSERT_EQ(x->inDegree(n) + x->outDegree(n), x->inOutDegree(n));
+        if (!expected.empty()) {
+          ASSERT_EQ(x->getOutNeighbour(n, 1), far.front());
+          ASSERT_EQ(x->findEdge(n, far.back()), expected[std::find(far.begin(), far.end(), far.back()) - far.begin()]);
+        }
+      }
+  }
   delete g;
 }
