@@ -1,6 +1,7 @@
 // loadGraph: the reader of the graph file (format: GraphFileFormat.h). Every count and id of the
 // file is checked before it is used; the graph is built apart and handed out only when the whole
-// file has been read.
+// file has been read. Running out of memory (a well-formed run larger than memory allows) is a
+// failure like any other: the graph's storage throws std::bad_alloc in every build, caught here.
 #include <ombrix/GraphFile.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
@@ -236,6 +238,10 @@ bool Reader::readRootNodes() {
       return fail("more nodes than announced");
     if (!idInRange(b, nodeCount + (b - a) + 1ull))
       return fail("node id " + std::to_string(b) + " runs too far ahead of the nodes listed");
+    if (b >= GraphStorage::MAX_NODES)
+      return fail("node id " + std::to_string(b) + " is beyond the " + std::to_string(GraphStorage::MAX_NODES) +
+                  " nodes a graph can hold");
+    root->reserveNodes(size_t(b) + 1); // the whole run at once: too large fails here, before building
     for (unsigned long long id = a; id <= b; ++id)
       if (!root->restoreNode(node(static_cast<unsigned>(id))))
         return fail("node id " + std::to_string(id) + " cannot be given");
@@ -685,8 +691,14 @@ Graph *Reader::read(std::string &error) {
   std::unique_ptr<Graph, void (*)(Graph *)> made(newGraph(), deleteHierarchy);
   root = static_cast<GraphImpl *>(made.get());
   graphs[0] = root;
-  bool ok = readVersion() && readRootNodes() && readRootEdges() && readNextIds() && readEdgeOrders() &&
-            readSubGraphs() && readSections();
+  bool ok;
+  try {
+    ok = readVersion() && readRootNodes() && readRootEdges() && readNextIds() && readEdgeOrders() &&
+         readSubGraphs() && readSections();
+  } catch (const std::bad_alloc &) {
+    // A count or run that memory cannot hold: what was built so far goes with `made`.
+    ok = fail("not enough memory for what this line asks");
+  }
   if (!ok) {
     error = message;
     return nullptr;

@@ -9,6 +9,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -17,6 +18,12 @@
 #include "GraphFileCompare.h"
 
 using namespace obx;
+
+#if defined(__SANITIZE_ADDRESS__)
+// Lets malloc answer null when the address space runs out (in the memory-limited children), as it
+// does outside the sanitizer, instead of stopping the process.
+extern "C" const char *__asan_default_options() { return "allocator_may_return_null=1"; }
+#endif
 
 namespace {
 /// A fresh folder of its own for each test, removed at the end.
@@ -40,6 +47,46 @@ std::string readBytes(const std::string &path) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+/// Runs loadGraph on the file in a child process whose address space may grow by at most `limit`
+/// bytes beyond what it already maps; answers how the child ended: "refused: <message>",
+/// "loaded" or "crashed".
+std::string loadUnderMemoryLimit(const std::string &path, unsigned long long limit) {
+  int fds[2];
+  if (pipe(fds) != 0)
+    return "no pipe";
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    unsigned long long pages = 0;
+    if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(statm, "%llu", &pages) != 1)
+        pages = 0;
+      std::fclose(statm);
+    }
+    struct rlimit r;
+    r.rlim_cur = r.rlim_max = pages * static_cast<unsigned long long>(sysconf(_SC_PAGESIZE)) + limit;
+    setrlimit(RLIMIT_AS, &r);
+    std::string error;
+    Graph *g = loadGraph(path, &error);
+    std::string answer = g != nullptr ? "loaded" : "refused: " + error;
+    ssize_t written = write(fds[1], answer.data(), answer.size());
+    (void)written;
+    _exit(0);
+  }
+  close(fds[1]);
+  std::string answer;
+  char buf[512];
+  ssize_t n;
+  while ((n = read(fds[0], buf, sizeof buf)) > 0)
+    answer.append(buf, static_cast<size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || answer.empty())
+    return "crashed";
+  return answer;
 }
 
 struct GraphDeleter {
@@ -228,6 +275,29 @@ TEST(GraphFile, BadFilesAreRefusedWithTheLine) {
   std::string error;
   EXPECT_EQ(loadGraph(dir.file("nothing-here.obx.gz"), &error), nullptr);
   EXPECT_NE(error.find("cannot open"), std::string::npos);
+}
+
+// Counts and runs that no memory can hold answer failure naming the line instead of letting the
+// allocation failure end the process: past the hierarchy's limit of 2^31-1 nodes at once, and
+// below it (a well-formed 2x10^8-node run) when memory runs out, here under a 1 GB limit.
+TEST(GraphFile, RunsLargerThanMemoryAreRefusedWithTheLine) {
+  TempDir dir;
+  struct Row {
+    const char *name, *text, *reason;
+  };
+  std::vector<Row> rows = {
+      {"past the node limit (42 bytes)", "OBX-GRAPH 1\nnodes 4294967295\n0 4294967294\n", "line 3: node id 4294967294"},
+      {"2x10^8 nodes in one run",
+       "OBX-GRAPH 1\nnodes 200000000\n0 199999999\nedges 0\nnextids 200000000 0 1\nedgeorders 0\ngraphs 0\nend\n",
+       "line 3: not enough memory"},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.name);
+    writeText(dir.file("big.obx"), r.text);
+    std::string answer = loadUnderMemoryLimit(dir.file("big.obx"), 1ull << 30);
+    EXPECT_EQ(answer.rfind("refused: ", 0), 0u) << answer;
+    EXPECT_NE(answer.find(r.reason), std::string::npos) << answer;
+  }
 }
 
 TEST(GraphFile, TruncatedCompressedFileIsRefused) {
