@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
 
 #include <GL/gl.h>
@@ -29,9 +30,10 @@ const unsigned int maxNesting = 256;
 const double minLabelPixels = 4;
 /// The inside of a meta-node smaller than this many pixels is not drawn.
 const double minInnerPixels = 2;
-/// Labels are never painted larger than this many pixels: zoomed far into a node, a bigger label
-/// reads no better and costs glyph rasterisation memory and time in proportion to its area.
-const double maxLabelPixels = 96;
+/// Labels up to this many pixels high are painted straight on the GL device; larger ones are
+/// rasterised into an image of their part inside the view (the GL paint engine's text path stops
+/// drawing beyond its glyph cache sizes), so their cost is bounded by the view whatever the zoom.
+const double directLabelPixels = 40;
 /// Font size of labels, in world units (the size "Fit to label" measures with).
 const double labelUnits = 12;
 
@@ -247,7 +249,7 @@ struct GlGraphPainter {
     double ppu = frame.pixelsPerUnit(pvm, at);
     if (labelUnits * ppu < minLabelPixels || !frame.toWidget(pvm, at, x, y))
       return;
-    d.labels.push_back(LabelItem{text, x, y - lift * ppu, std::min(ppu, maxLabelPixels / labelUnits), color});
+    d.labels.push_back(LabelItem{text, x, y - lift * ppu, ppu, color});
   }
 
   void drawEdges(const ViewProps &props, const DrawJob &job) {
@@ -479,6 +481,10 @@ void GlGraph::renderScene(double devicePixelRatio) {
   }
   d->current = nullptr;
   glDisable(GL_TEXTURE_2D);
+  // The labels' painter draws after this pass and does not reset culling or lighting: culled, its
+  // images would not show.
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_LIGHTING);
   glLineWidth(1);
   glTest("GlGraph::renderScene");
 }
@@ -505,6 +511,7 @@ void GlGraph::renderLabels(double devicePixelRatio, QPaintDevice *device) {
   QFontMetricsF metrics(font);
   double baseline = (metrics.ascent() - metrics.descent()) / 2;
   double width = vp[0] + vp[2], height = vp[1] + vp[3];
+  const QRectF inView(0, 0, width, height);
   for (const LabelItem &label : d->labels) {
     QString text = QString::fromUtf8(label.text.data(), int(label.text.size()));
     double advance = metrics.horizontalAdvance(text);
@@ -512,9 +519,34 @@ void GlGraph::renderLabels(double devicePixelRatio, QPaintDevice *device) {
     if (label.x + halfWidth < 0 || label.x - halfWidth > width || label.y + halfHeight < 0 ||
         label.y - halfHeight > height)
       continue;
-    painter.setTransform(QTransform(label.scale, 0, 0, label.scale, label.x, label.y));
-    painter.setPen(QColor(label.color[0], label.color[1], label.color[2], label.color[3]));
-    painter.drawText(QPointF(-advance / 2, baseline), text);
+    QColor color(label.color[0], label.color[1], label.color[2], label.color[3]);
+    if (labelUnits * label.scale <= directLabelPixels) {
+      painter.setTransform(QTransform(label.scale, 0, 0, label.scale, label.x, label.y));
+      painter.setPen(color);
+      painter.drawText(QPointF(-advance / 2, baseline), text);
+      continue;
+    }
+    // The part of the label inside the view, drawn by the raster engine, then shown as an image.
+    QRect part = QRectF(label.x - halfWidth, label.y - halfHeight, 2 * halfWidth, 2 * halfHeight)
+                     .intersected(inView)
+                     .toAlignedRect();
+    if (part.isEmpty())
+      continue;
+    QImage image(int(std::ceil(part.width() * devicePixelRatio)), int(std::ceil(part.height() * devicePixelRatio)),
+                 QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+      continue;
+    image.setDevicePixelRatio(devicePixelRatio);
+    image.fill(Qt::transparent);
+    QPainter raster(&image);
+    raster.setRenderHint(QPainter::TextAntialiasing);
+    raster.setFont(font);
+    raster.setPen(color);
+    raster.setTransform(QTransform(label.scale, 0, 0, label.scale, label.x - part.x(), label.y - part.y()));
+    raster.drawText(QPointF(-advance / 2, baseline), text);
+    raster.end();
+    painter.resetTransform();
+    painter.drawImage(part.topLeft(), image);
   }
   painter.end();
 }

@@ -259,3 +259,29 @@ TEST_F(GlGraphPixels, PropertyOfAnotherKindUnderAStandardNameIsIgnored) {
 }
 
 } // namespace
+
+// A label is painted at whatever height the zoom gives it: zoomed in, its ink grows with it, and
+// one larger than the view is clipped to the view rather than dropped.
+TEST_F(GlGraphPixels, LabelsArePaintedAtEveryHeight) {
+  node n = scene.add(0, 0, 40, 12, white, white);
+  scene.label->setNodeValue(n, "WWWWW");
+  scene.labelColor->setNodeValue(n, black);
+  show(view, scene.graph, white, true);
+  for (double pixels : {48.0, 96.0, 400.0}) {
+    SCOPED_TRACE(pixels);
+    look(view, 0, 0, 150 * 12 / pixels); // 12-unit labels, 150 pixels from the middle to the top
+    QImage shown = frame();
+    int top = 300, bottom = -1;
+    for (int y = 0; y < 300; ++y)
+      if (count(shown, black, 0, y, 400, y + 1, 60) > 0) {
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    ASSERT_GE(bottom, top) << "no label";
+    // Capital letters fill about 0.7 of the font height; clipped to the view's 300 rows.
+    double expected = std::min(0.7 * pixels, 280.0);
+    EXPECT_GT(bottom - top + 1, 0.85 * expected);
+    EXPECT_LT(bottom - top + 1, 1.2 * 0.75 * pixels + 2);
+    EXPECT_GT(count(shown, black, 0, 0, 400, 300, 60), int(std::min(pixels * pixels, 120000.0) / 20));
+  }
+}
