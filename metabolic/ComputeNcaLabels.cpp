@@ -76,7 +76,6 @@ const ComputeNcaLabels::Walk &ComputeNcaLabels::walkFrom(node n) {
   // Depth-first pre-order on an explicit stack, children in edge order. A walk longer than the
   // graph has nodes means a cycle: it stops there.
   std::vector<node> stack{n};
-  std::vector<edge> out;
   while (!stack.empty() && walk.nodes.size() <= tree->nbNodes()) {
     const node v = stack.back();
     stack.pop_back();

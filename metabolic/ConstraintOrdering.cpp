@@ -1034,40 +1034,23 @@ void ConstraintOrdering::augment(Face f, node a, node b, node c, node d, int hal
 
 // The furthest node reached along f's boundary from p before a node that would close a cycle
 // with the path walked so far.
-node ConstraintOrdering::getLastOfP(Face f, node p, node, edge e) {
-  const unsigned deg = degree(p);
-  e = planarMap->predCycleEdge(e, p);
-  for (unsigned guard = 0; !planarMap->containEdge(f, e) && guard <= deg; ++guard)
-    e = planarMap->predCycleEdge(e, p);
-  std::vector<node> path{p};
-  std::set<node> onPath{p};
-  node y = otherEnd(e, p);
-  const unsigned limit = planarMap->nbFacesNodes(f);
-  for (unsigned guard = 0; guard <= limit; ++guard) {
-    bool closes = false;
-    for (edge a : all(planarMap->getIncidentEdges(y))) {
-      const node z = otherEnd(a, y);
-      if (z != path.back() && onPath.count(z)) {
-        closes = true;
-        break;
-      }
-    }
-    if (closes || onPath.count(y))
-      break;
-    path.push_back(y);
-    onPath.insert(y);
-    const node x = y;
-    e = planarMap->succCycleEdge(e, x);
-    y = otherEnd(e, x);
-  }
-  return path.back();
-}
+node ConstraintOrdering::getLastOfP(Face f, node p, node, edge e) { return lastOfContourPath(f, p, e, false); }
 
-node ConstraintOrdering::getLastOfQ(Face f, node p, node, edge e) {
+node ConstraintOrdering::getLastOfQ(Face f, node p, node, edge e) { return lastOfContourPath(f, p, e, true); }
+
+node ConstraintOrdering::lastOfContourPath(Face f, node p, edge e, bool successorFirst) {
+  // The path leaves p by the first edge of f met turning one way around p, then turns the other
+  // way at every node, until it would close on itself.
+  const auto turnAtP = [&](edge a, node v) {
+    return successorFirst ? planarMap->succCycleEdge(a, v) : planarMap->predCycleEdge(a, v);
+  };
+  const auto turnAlong = [&](edge a, node v) {
+    return successorFirst ? planarMap->predCycleEdge(a, v) : planarMap->succCycleEdge(a, v);
+  };
   const unsigned deg = degree(p);
-  e = planarMap->succCycleEdge(e, p);
+  e = turnAtP(e, p);
   for (unsigned guard = 0; !planarMap->containEdge(f, e) && guard <= deg; ++guard)
-    e = planarMap->succCycleEdge(e, p);
+    e = turnAtP(e, p);
   std::vector<node> path{p};
   std::set<node> onPath{p};
   node y = otherEnd(e, p);
@@ -1086,7 +1069,7 @@ node ConstraintOrdering::getLastOfQ(Face f, node p, node, edge e) {
     path.push_back(y);
     onPath.insert(y);
     const node x = y;
-    e = planarMap->predCycleEdge(e, x);
+    e = turnAlong(e, x);
     y = otherEnd(e, x);
   }
   return path.back();

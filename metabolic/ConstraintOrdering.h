@@ -143,6 +143,9 @@ public:
   std::vector<obx::edge> addedEdges;
 
 private:
+  /// The last node of the contour path that getLastOfP (successorFirst false) and getLastOfQ walk.
+  obx::node lastOfContourPath(obx::Face f, obx::node p, obx::edge e, bool successorFirst);
+
   obx::PlanarConMap *givenMap;
   obx::MutableContainer<bool> inBase; ///< nodes of v1 other than its left end
   size_t queueHead;                   ///< constrainedNodes before it are all placed
