@@ -5,6 +5,7 @@
 // A number is a word whose beginning the strict scanner reads (2.5kg is 2.5; inf, nan and -x are
 // words). Rows of any length; a row after empty lines still stands for its own node. Time and
 // memory linear in the file.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <istream>
@@ -18,6 +19,8 @@
 #include <ombrix/ImportModule.h>
 #include <ombrix/NumberScanner.h>
 #include <ombrix/StringProperty.h>
+
+#include "AdjacencyMatrixReader.h"
 
 using namespace obx;
 
@@ -46,54 +49,68 @@ public:
   /// Reads the table from any stream into the graph; false, keeping what was read, when a read
   /// fails before the end of the input. `source` names the input in the message.
   bool readMatrix(std::istream &input, const std::string &source) {
-    DoubleProperty *metric = graph->getProperty<DoubleProperty>("viewMetric");
-    StringProperty *label = graph->getProperty<StringProperty>("viewLabel");
-    std::string line;
-    size_t row = 0;
-    for (; std::getline(input, line); ++row) {
-      size_t column = 0;
-      size_t at = 0;
-      while (at < line.size()) {
-        at = line.find_first_not_of(" \t\r", at);
-        if (at == std::string::npos)
-          break;
-        const size_t end = std::min(line.find_first_of(" \t\r", at), line.size());
-        readEntry(std::string_view(line).substr(at, end - at), row, column++, metric, label);
-        at = end;
-      }
-    }
-    if (input.bad()) {
-      pluginProgress->setError(source + ": read failed at line " + std::to_string(row + 1));
-      return false;
-    }
-    return true;
+    std::string error;
+    if (readAdjacencyMatrix(input, graph, matrixNodes, error))
+      return true;
+    pluginProgress->setError(source + ": " + error);
+    return false;
   }
 
   std::vector<node> matrixNodes;
-
-private:
-  void readEntry(std::string_view word, size_t row, size_t column, DoubleProperty *metric, StringProperty *label) {
-    // Row i and column j stand for nodes i and j: make every node up to both.
-    while (matrixNodes.size() <= std::max(row, column))
-      matrixNodes.push_back(graph->addNode());
-    std::string_view rest = word;
-    double value = 0;
-    const bool isNumber = scanDoublePrefix(rest, value);
-    if (row == column) {
-      if (isNumber)
-        metric->setNodeValue(matrixNodes[row], value);
-      else if (word != "@" && word != "#")
-        label->setNodeValue(matrixNodes[row], std::string(word));
-      return;
-    }
-    if (!isNumber && word == "#")
-      return;
-    const edge e = graph->addEdge(matrixNodes[row], matrixNodes[column]);
-    if (isNumber)
-      metric->setEdgeValue(e, value);
-    else if (word != "@")
-      label->setEdgeValue(e, std::string(word));
-  }
 };
+
+namespace obx {
+
+namespace {
+void readEntry(std::string_view word, size_t row, size_t column, Graph *graph, std::vector<node> &matrixNodes,
+               DoubleProperty *metric, StringProperty *label) {
+  // Row i and column j stand for nodes i and j: make every node up to both.
+  while (matrixNodes.size() <= std::max(row, column))
+    matrixNodes.push_back(graph->addNode());
+  std::string_view rest = word;
+  double value = 0;
+  const bool isNumber = scanDoublePrefix(rest, value);
+  if (row == column) {
+    if (isNumber)
+      metric->setNodeValue(matrixNodes[row], value);
+    else if (word != "@" && word != "#")
+      label->setNodeValue(matrixNodes[row], std::string(word));
+    return;
+  }
+  if (!isNumber && word == "#")
+    return;
+  const edge e = graph->addEdge(matrixNodes[row], matrixNodes[column]);
+  if (isNumber)
+    metric->setEdgeValue(e, value);
+  else if (word != "@")
+    label->setEdgeValue(e, std::string(word));
+}
+} // namespace
+
+bool readAdjacencyMatrix(std::istream &input, Graph *graph, std::vector<node> &matrixNodes, std::string &error) {
+  DoubleProperty *metric = graph->getProperty<DoubleProperty>("viewMetric");
+  StringProperty *label = graph->getProperty<StringProperty>("viewLabel");
+  std::string line;
+  size_t row = 0;
+  for (; std::getline(input, line); ++row) {
+    size_t column = 0;
+    size_t at = 0;
+    while (at < line.size()) {
+      at = line.find_first_not_of(" \t\r", at);
+      if (at == std::string::npos)
+        break;
+      const size_t end = std::min(line.find_first_of(" \t\r", at), line.size());
+      readEntry(std::string_view(line).substr(at, end - at), row, column++, graph, matrixNodes, metric, label);
+      at = end;
+    }
+  }
+  if (input.bad()) {
+    error = "read failed at line " + std::to_string(row + 1);
+    return false;
+  }
+  return true;
+}
+
+} // namespace obx
 
 IMPORTPLUGINOFGROUP(AdjacencyMatrixImport, "Adjacency Matrix", "", "9/02/2004", "0", "1", "0", "File")

@@ -5,7 +5,6 @@
 // its entries. Entries are listed in byte order of their names; links are entries, never followed;
 // only folders are opened, by absolute path (the current folder never changes). The walk uses an
 // explicit stack. Time and memory linear in the entries.
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -22,6 +21,7 @@
 #include <ombrix/StringProperty.h>
 
 #include "FolderChooser.h"
+#include "FolderListing.h"
 
 using namespace obx;
 
@@ -76,7 +76,7 @@ public:
       const std::string entry = stack[top].names[stack[top].next++];
       const std::string entryPath = stack[top].path + entry;
       struct stat status;
-      if (::lstat(entryPath.c_str(), &status) != 0) {
+      if (!entryStatus(entryPath, status)) {
         std::cerr << "FileSystem: cannot read the status of " << entryPath << ", left out" << std::endl;
         continue;
       }
@@ -117,18 +117,11 @@ private:
     if (pluginProgress->progress(progressStep, 100) != OBX_CONTINUE)
       return pluginProgress->state();
     progressStep = (progressStep + 1) % 100;
-    DIR *listing = ::opendir(path.c_str());
-    if (listing == nullptr) {
+    std::vector<std::string> names;
+    if (!listFolder(path, names)) {
       std::cerr << "FileSystem: cannot list " << path << ", kept empty" << std::endl;
       return 0;
     }
-    std::vector<std::string> names;
-    while (const dirent *entry = ::readdir(listing)) {
-      const std::string entryName = entry->d_name;
-      if (entryName != "." && entryName != "..")
-        names.push_back(entryName);
-    }
-    ::closedir(listing);
     std::sort(names.begin(), names.end());
     stack.push_back({folder, path, level, std::move(names), 0});
     return DESCENDED;

@@ -1,14 +1,19 @@
 // "FileSystem" on folders made by the test, the folder given through the chooser seam: sizes,
-// positions, byte order of names, empty folders, links left unfollowed, no folder chosen, and the
-// process's current folder left alone.
+// positions, byte order of names, empty folders, links left unfollowed, no folder chosen, the
+// process's current folder left alone, a cancel, and (through the listing seam, since the tests
+// may run as root) folders that cannot be listed and entries whose status cannot be read; then the
+// walk of trees made from a fixed random sequence.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
+#include <sstream>
 #include <memory>
 #include <string>
 
@@ -19,6 +24,8 @@
 #include <ombrix/StringProperty.h>
 
 #include "FolderChooser.h"
+#include "FolderListing.h"
+#include "TreeFromBytes.h"
 
 using namespace obx;
 namespace fs = std::filesystem;
@@ -33,17 +40,19 @@ protected:
   }
   void TearDown() override {
     setFolderChooser(nullptr);
+    setFolderListing(FolderListing());
     fs::remove_all(root);
   }
   void file(const std::string &relative, size_t bytes) {
     std::ofstream(root / relative, std::ios::binary) << std::string(bytes, 'x');
   }
   /// Imports the folder; fills the per-name view of the result.
-  std::unique_ptr<Graph> importFolder(const std::string &folder, bool expected = true) {
+  std::unique_ptr<Graph> importFolder(const std::string &folder, bool expected = true,
+                                      PluginProgress *progress = nullptr) {
     setFolderChooser([folder] { return folder; });
     DataSet set;
     std::unique_ptr<Graph> g(newGraph());
-    const bool ok = importGraph("FileSystem", set, nullptr, g.get()) != nullptr;
+    const bool ok = importGraph("FileSystem", set, progress, g.get()) != nullptr;
     EXPECT_EQ(ok, expected);
     StringProperty *name = g->getProperty<StringProperty>("name");
     byName.clear();
@@ -106,6 +115,109 @@ TEST_F(FileSystemImport, EmptyFolderAndNoFolder) {
   EXPECT_EQ(at(g.get(), root.string()), Coord(0, 0, 0));
   std::unique_ptr<Graph> none = importFolder("", false);
   EXPECT_EQ(none->nbNodes(), 1u);
+}
+
+/// The lines of `text` starting with `prefix`.
+int linesOf(const std::string &text, const std::string &prefix) {
+  std::istringstream lines(text);
+  int count = 0;
+  for (std::string line; std::getline(lines, line);)
+    count += line.rfind(prefix, 0) == 0;
+  return count;
+}
+
+/// A listing that fails for the paths named, and otherwise lists as the default does.
+FolderListing failingFor(const std::string &unlistable, const std::string &unreadable) {
+  const FolderListing defaults = defaultFolderListing();
+  return FolderListing{[=](const std::string &path, std::vector<std::string> &names) {
+                         return path != unlistable && defaults.list(path, names);
+                       },
+                       [=](const std::string &path, struct stat &status) {
+                         return path != unreadable && defaults.status(path, status);
+                       }};
+}
+
+TEST_F(FileSystemImport, AFolderThatCannotBeListedIsKeptEmpty) {
+  fs::create_directory(root / "a");
+  file("a/x", 10);
+  file("b", 3);
+  setFolderListing(failingFor((root / "a").string() + "/", ""));
+  testing::internal::CaptureStderr();
+  std::unique_ptr<Graph> g = importFolder(root.string());
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(g->nbNodes(), 3u); // x is not seen; the walk goes on to b
+  EXPECT_EQ(byName.count("x"), 0u);
+  EXPECT_EQ(at(g.get(), "a"), Coord(2, 2, 0)); // placed as an empty folder
+  EXPECT_EQ(at(g.get(), "b"), Coord(4, 2, 0));
+  EXPECT_EQ(at(g.get(), root.string()), Coord(3, 0, 0));
+  EXPECT_EQ(linesOf(said, "FileSystem: "), 1) << said;
+  EXPECT_NE(said.find((root / "a").string()), std::string::npos);
+}
+
+TEST_F(FileSystemImport, AnEntryWhoseStatusCannotBeReadIsLeftOut) {
+  file("a", 1);
+  file("b", 2);
+  file("c", 3);
+  setFolderListing(failingFor("", (root / "b").string()));
+  testing::internal::CaptureStderr();
+  std::unique_ptr<Graph> g = importFolder(root.string());
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(g->nbNodes(), 3u);
+  EXPECT_EQ(byName.count("b"), 0u);
+  EXPECT_EQ(at(g.get(), "c"), Coord(2, 2, 0));
+  EXPECT_EQ(size(g.get(), root.string()), 4);
+  EXPECT_EQ(linesOf(said, "FileSystem: "), 1) << said;
+  EXPECT_NE(said.find((root / "b").string()), std::string::npos);
+}
+
+/// Answers a cancel from the given call on.
+class CancelAt : public PluginProgress {
+public:
+  explicit CancelAt(int call) : call(call) {}
+  ProgressState progress(int, int) override {
+    if (--call <= 0)
+      cancel();
+    return state();
+  }
+  int call;
+};
+
+TEST_F(FileSystemImport, ACancelDeletesTheCancelledFolderAndFails) {
+  fs::create_directory(root / "s");
+  file("s/f", 1);
+  fs::create_directory(root / "t");
+  file("t/g", 1);
+  file("u", 1);
+  CancelAt progress(3); // the root, s, then t's reading is cancelled
+  std::unique_ptr<Graph> g = importFolder(root.string(), false, &progress);
+  EXPECT_EQ(byName.count("t"), 0u);
+  EXPECT_EQ(byName.count("g"), 0u);
+  EXPECT_EQ(g->nbNodes(), 4u); // the root, s, f and u: files of folders already listed are still added
+  EXPECT_EQ(at(g.get(), "u"), Coord(6, 2, 0));
+}
+
+TEST_F(FileSystemImport, WalksTreesOfAnyNamesLinksFifosAndDepth) {
+  // In memory where there is such a file system: removing sparse files of terabytes is slow on disks.
+  char pattern[] = "/dev/shm/dravon-fs-XXXXXX";
+  const fs::path trees = mkdtemp(pattern) != nullptr ? fs::path(pattern) : root / "trees";
+  fs::create_directories(trees);
+  std::mt19937 rng(20261214);
+  const fs::path before = fs::current_path();
+  for (int round = 0; round < 25; ++round) {
+    std::vector<uint8_t> bytes(50 + rng() % 300);
+    for (uint8_t &b : bytes)
+      b = static_cast<uint8_t>(rng());
+    const fs::path tree = trees / std::to_string(round);
+    fs::create_directory(tree);
+    const size_t entries = dravontest::TreeFromBytes(bytes.data(), bytes.size()).build(tree.string());
+    std::unique_ptr<Graph> g = importFolder(tree.string());
+    EXPECT_EQ(g->nbNodes(), entries + 1) << round;
+    EXPECT_EQ(g->nbEdges(), entries) << round;
+    node n;
+    forEach(n, g->getAllNodes()) ASSERT_LE(g->inDegree(n), 1u);
+    EXPECT_EQ(fs::current_path(), before);
+  }
+  fs::remove_all(trees);
 }
 
 } // namespace

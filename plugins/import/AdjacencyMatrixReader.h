@@ -1,0 +1,20 @@
+#ifndef DRAVON_PLUGINS_IMPORT_ADJACENCYMATRIXREADER_H
+#define DRAVON_PLUGINS_IMPORT_ADJACENCYMATRIXREADER_H
+// The reading behind "Adjacency Matrix", from any stream: the import, its tests and its fuzz
+// target share it.
+#include <istream>
+#include <string>
+#include <vector>
+
+#include <ombrix/Graph.h>
+
+namespace obx {
+
+/// Reads a square text table into `graph` (line i is row i, word j column j; see the import).
+/// `matrixNodes` holds the node of each row and column made so far and grows as rows and columns
+/// are met. False, keeping what was read, when a read fails before the end of the input; `error`
+/// then names the line.
+bool readAdjacencyMatrix(std::istream &input, Graph *graph, std::vector<node> &matrixNodes, std::string &error);
+
+} // namespace obx
+#endif
