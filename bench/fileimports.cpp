@@ -1,0 +1,226 @@
+// "Adjacency Matrix" and "FileSystem" beside their floors and peers, in one run.
+//
+// Matrix: square tables of 1,000 and 3,000 rows, held in memory, whose entries are numbers (40 %,
+// integers and decimals), words (20 %) and "#" (40 %). Beside the reader: the floor, a bare pass
+// that only splits the same lines into words and scans the same numbers; igraph_adjacency on the
+// parsed 0/1 matrix alone; and that floor pass filling igraph's matrix followed by
+// igraph_adjacency (igraph's whole way from the same text).
+// FileSystem: a tree of 100,110 entries (10 folders of 10 folders of 1,000 sparse files) made once
+// in $TMPDIR (default /tmp) and walked by the import, beside
+// find DIR -printf '%s %U %G %A@ %T@ %C@\n' > /dev/null in the same run (warm caches for both).
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <igraph/igraph.h>
+
+#include <ombrix/Graph.h>
+#include <ombrix/NumberScanner.h>
+
+#include "AdjacencyMatrixReader.h"
+#include "FolderChooser.h"
+
+using namespace obx;
+
+namespace {
+
+const std::string &table(int n) {
+  static std::string tables[2];
+  std::string &text = tables[n > 1000];
+  if (!text.empty())
+    return text;
+  std::mt19937 rng(n);
+  std::uniform_int_distribution<int> kind(0, 9), value(0, 9999);
+  for (int i = 0; i < n; ++i) {
+    for (int j = 0; j < n; ++j) {
+      if (j > 0)
+        text += ' ';
+      const int k = kind(rng);
+      if (k < 2)
+        text += std::to_string(value(rng));
+      else if (k < 4)
+        text += std::to_string(value(rng)) + "." + std::to_string(value(rng) % 100);
+      else if (k < 6)
+        text += "w" + std::to_string(value(rng));
+      else
+        text += '#';
+    }
+    text += '\n';
+  }
+  return text;
+}
+
+/// Splits the lines into words and scans the numbers; calls entry(row, column, isNumber, word).
+template <class Entry> void splitAndScan(const std::string &text, Entry entry) {
+  std::istringstream in(text);
+  std::string line;
+  for (size_t row = 0; std::getline(in, line); ++row) {
+    size_t column = 0, at = 0;
+    while (at < line.size()) {
+      at = line.find_first_not_of(" \t\r", at);
+      if (at == std::string::npos)
+        break;
+      const size_t end = std::min(line.find_first_of(" \t\r", at), line.size());
+      std::string_view word = std::string_view(line).substr(at, end - at);
+      std::string_view rest = word;
+      double value = 0;
+      const bool isNumber = scanDoublePrefix(rest, value);
+      entry(row, column++, isNumber, word, value);
+      at = end;
+    }
+  }
+}
+
+void BM_MatrixRead(benchmark::State &state) {
+  const std::string &text = table(state.range(0));
+  for (auto _ : state) {
+    std::istringstream in(text);
+    std::unique_ptr<Graph> g(newGraph());
+    std::vector<node> nodes;
+    std::string error;
+    readAdjacencyMatrix(in, g.get(), nodes, error);
+    state.counters["edges"] = g->nbEdges();
+    state.PauseTiming();
+    g.reset();
+    state.ResumeTiming();
+  }
+}
+
+void BM_MatrixFloor(benchmark::State &state) {
+  const std::string &text = table(state.range(0));
+  for (auto _ : state) {
+    double sum = 0;
+    size_t words = 0;
+    splitAndScan(text, [&](size_t, size_t, bool isNumber, std::string_view, double value) {
+      ++words;
+      if (isNumber)
+        sum += value;
+    });
+    benchmark::DoNotOptimize(sum);
+    benchmark::DoNotOptimize(words);
+  }
+}
+
+/// The 0/1 matrix of the table: 1 for every entry off the diagonal other than "#" (the diagonal
+/// holds the nodes' own values, no edges).
+void parseInto(const std::string &text, igraph_matrix_t *m) {
+  splitAndScan(text, [&](size_t row, size_t column, bool isNumber, std::string_view word, double) {
+    if (row != column && (isNumber || word != "#"))
+      MATRIX(*m, row, column) = 1;
+  });
+}
+
+void BM_MatrixIgraphAdjacency(benchmark::State &state) {
+  const int n = state.range(0);
+  igraph_matrix_t m;
+  igraph_matrix_init(&m, n, n);
+  parseInto(table(n), &m);
+  for (auto _ : state) {
+    igraph_t g;
+    igraph_adjacency(&g, &m, IGRAPH_ADJ_DIRECTED, IGRAPH_LOOPS_ONCE);
+    state.counters["edges"] = igraph_ecount(&g);
+    state.PauseTiming();
+    igraph_destroy(&g);
+    state.ResumeTiming();
+  }
+  igraph_matrix_destroy(&m);
+}
+
+void BM_MatrixIgraphParseAndAdjacency(benchmark::State &state) {
+  const int n = state.range(0);
+  for (auto _ : state) {
+    igraph_matrix_t m;
+    igraph_matrix_init(&m, n, n);
+    parseInto(table(n), &m);
+    igraph_t g;
+    igraph_adjacency(&g, &m, IGRAPH_ADJ_DIRECTED, IGRAPH_LOOPS_ONCE);
+    state.counters["edges"] = igraph_ecount(&g);
+    state.PauseTiming();
+    igraph_destroy(&g);
+    igraph_matrix_destroy(&m);
+    state.ResumeTiming();
+  }
+}
+
+BENCHMARK(BM_MatrixRead)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MatrixFloor)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MatrixIgraphAdjacency)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MatrixIgraphParseAndAdjacency)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+/// The tree, made at the first call and removed at exit; its entry count in `entries`.
+const std::string &tree(size_t &entries) {
+  static std::string root;
+  static size_t count = 0;
+  if (root.empty()) {
+    const char *tmp = getenv("TMPDIR");
+    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/dravon-bench-fs-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr)
+      abort();
+    root = pattern;
+    for (int a = 0; a < 10; ++a) {
+      const std::string da = root + "/d" + std::to_string(a);
+      ::mkdir(da.c_str(), 0755);
+      ++count;
+      for (int b = 0; b < 10; ++b) {
+        const std::string db = da + "/e" + std::to_string(b);
+        ::mkdir(db.c_str(), 0755);
+        ++count;
+        for (int f = 0; f < 1000; ++f) {
+          const std::string file = db + "/file" + std::to_string(f);
+          const int fd = ::open(file.c_str(), O_CREAT | O_WRONLY, 0644);
+          if (fd < 0 || ::ftruncate(fd, (f * 7919) % 100000) != 0)
+            abort();
+          ::close(fd);
+          ++count;
+        }
+      }
+    }
+    std::atexit([] { std::filesystem::remove_all(root); });
+  }
+  entries = count;
+  return root;
+}
+
+void BM_FileSystemImport(benchmark::State &state) {
+  size_t entries = 0;
+  const std::string root = tree(entries);
+  setFolderChooser([root] { return root; });
+  for (auto _ : state) {
+    DataSet set;
+    std::unique_ptr<Graph> g(newGraph());
+    if (importGraph("FileSystem", set, nullptr, g.get()) == nullptr || g->nbNodes() != entries + 1)
+      state.SkipWithError("the walk did not find every entry");
+    state.PauseTiming();
+    g.reset();
+    state.ResumeTiming();
+  }
+  state.counters["entries"] = entries;
+}
+
+void BM_FileSystemFind(benchmark::State &state) {
+  size_t entries = 0;
+  const std::string root = tree(entries);
+  const std::string command = "find '" + root + "' -printf '%s %U %G %A@ %T@ %C@\\n' > /dev/null";
+  for (auto _ : state)
+    if (std::system(command.c_str()) != 0)
+      state.SkipWithError("find failed");
+  state.counters["entries"] = entries;
+}
+
+BENCHMARK(BM_FileSystemImport)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FileSystemFind)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+BENCHMARK_MAIN();
