@@ -7,10 +7,12 @@
 // igraph_adjacency (igraph's whole way from the same text).
 // FileSystem: a tree of 100,110 entries (10 folders of 10 folders of 1,000 sparse files) made once
 // in $TMPDIR (default /tmp) and walked by the import, beside
-// find DIR -printf '%s %U %G %A@ %T@ %C@\n' > /dev/null in the same run (warm caches for both).
+// find DIR -printf '%s %U %G %A@ %T@ %C@\n' > /dev/null in the same run (warm caches for both;
+// find's own CPU time in the counter find_cpu_ms, since the CPU column counts this process only).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -212,10 +214,18 @@ void BM_FileSystemFind(benchmark::State &state) {
   size_t entries = 0;
   const std::string root = tree(entries);
   const std::string command = "find '" + root + "' -printf '%s %U %G %A@ %T@ %C@\\n' > /dev/null";
+  rusage before, after;
+  getrusage(RUSAGE_CHILDREN, &before);
   for (auto _ : state)
     if (std::system(command.c_str()) != 0)
       state.SkipWithError("find failed");
+  getrusage(RUSAGE_CHILDREN, &after);
   state.counters["entries"] = entries;
+  // The CPU column counts this process only: find's own user and system time per walk.
+  auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+  state.counters["find_cpu_ms"] = 1000 *
+      (seconds(after.ru_utime) + seconds(after.ru_stime) - seconds(before.ru_utime) - seconds(before.ru_stime)) /
+      double(state.iterations());
 }
 
 BENCHMARK(BM_FileSystemImport)->Unit(benchmark::kMillisecond)->Iterations(5);
