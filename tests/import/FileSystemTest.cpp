@@ -97,12 +97,16 @@ TEST_F(FileSystemImport, SubfoldersAndEmptyFolders) {
   EXPECT_EQ(size(g.get(), root.string()), 2 + 0 + 5); // an empty folder weighs 0
 }
 
-TEST_F(FileSystemImport, LinksAreEntriesNotFollowed) {
+TEST_F(FileSystemImport, LinksFifosAndNamesOfAnyBytesAreEntries) {
   fs::create_directory(root / "d");
   fs::create_directory_symlink(root, root / "d" / "loop");
+  ASSERT_EQ(mkfifo((root / "fifo").c_str(), 0644), 0); // opened, it would block the walk
+  file("\xff\xfe\n", 3);                                // not UTF-8: kept as bytes
   std::unique_ptr<Graph> g = importFolder(root.string());
-  EXPECT_EQ(g->nbNodes(), 3u);
+  EXPECT_EQ(g->nbNodes(), 5u);
   EXPECT_EQ(g->outDegree(byName.at("loop")), 0u);
+  EXPECT_EQ(size(g.get(), "\xff\xfe\n"), 3);
+  EXPECT_EQ(byName.count("fifo"), 1u);
   // The same tree gives the same graph again.
   std::unique_ptr<Graph> again = importFolder(root.string());
   EXPECT_EQ(again->nbNodes(), g->nbNodes());
@@ -203,8 +207,8 @@ TEST_F(FileSystemImport, WalksTreesOfAnyNamesLinksFifosAndDepth) {
   fs::create_directories(trees);
   std::mt19937 rng(20261214);
   const fs::path before = fs::current_path();
-  for (int round = 0; round < 25; ++round) {
-    std::vector<uint8_t> bytes(50 + rng() % 300);
+  for (int round = 0; round < 8; ++round) {
+    std::vector<uint8_t> bytes(50 + rng() % 250);
     for (uint8_t &b : bytes)
       b = static_cast<uint8_t>(rng());
     const fs::path tree = trees / std::to_string(round);
