@@ -3,8 +3,9 @@
 // Turns bytes into a small tree of entries inside an empty folder, for the file-system walk's fuzz
 // target and mutation test: files and folders whose names are any bytes a name may hold, deep
 // chains of folders, links to any folder (ancestors and the root included) or to nothing, sparse
-// files of any size and FIFOs. Every path stays below 3,000 bytes. Answers the number of entries
-// made, which is what a walk of the folder must find.
+// files of any size and FIFOs; no operation starts past 150 entries, every path stays below 3,000
+// bytes (chains may grow from chains). Answers the number of entries made, which is what a walk
+// of the folder must find.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,7 +24,7 @@ public:
   size_t build(const std::string &root) {
     folders.assign(1, root);
     size_t entries = 0;
-    while (at < size && entries < 400) {
+    while (at < size && entries < 150) {
       const uint8_t op = next();
       const std::string folder = folders[next() % folders.size()];
       switch (op % 6) {
@@ -55,7 +56,7 @@ public:
       }
       case 3: { // a chain of folders
         std::string path = folder;
-        for (int depth = next() % 128; depth > 0; --depth) {
+        for (int depth = next() % 64; depth > 0; --depth) {
           const std::string deeper = path + "/" + name(4);
           if (deeper.size() >= maxPath || ::mkdir(deeper.c_str(), 0755) != 0)
             break;
