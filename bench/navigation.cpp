@@ -24,10 +24,11 @@
 // the selection walks visit; the top level's for a select click, whose picking walks it),
 // root_edges (at the start: every opening walks them), root_edges_added_per_cycle (edges an
 // opening adds to the root and its closing leaves there), the picked node's degree, the nodes
-// selected afterwards, the meta-node's inner nodes, us_per_1k_nodes or us_per_1k_edges (the median
-// time over what the action walks). The table at the end gives each action's median time, its
-// ratio to the goal on iJO1366 (50 ms for the clicks and Find, 100 ms for ungroup and regroup) and
-// its growth between models beside the growth of what it walks. Runs under Xvfb (bench/run).
+// selected afterwards, the meta-node's inner nodes and edges and its degree, us_per_1k_nodes or
+// us_per_1k_edges (the median time over what the action walks). The table at the end gives each
+// action's median time, its ratio to the goal on iJO1366 (50 ms for the clicks and Find, 100 ms
+// for ungroup and regroup) and its growth between models beside the growth of what it walks.
+// Runs under Xvfb (bench/run).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -490,7 +491,7 @@ void Group(benchmark::State &state, std::string file, bool timeRegroup) {
   Skarel &w = *d.window;
   showLevel(w, w.quotient);
   const unsigned edgesBefore = d.network->nbEdges();
-  unsigned inner = 0;
+  unsigned inner = 0, innerEdges = 0, metaDegree = 0;
   Laps seconds, labels;
   for (auto _ : state) {
     const node m = selectLargestMetaNode(w);
@@ -500,6 +501,8 @@ void Group(benchmark::State &state, std::string file, bool timeRegroup) {
       break;
     }
     inner = inside->nbNodes();
+    innerEdges = inside->nbEdges();
+    metaDegree = w.quotient->inOutDegree(m);
     const size_t records = w.stackOfStates->size();
     auto begin = std::chrono::steady_clock::now();
     w.openClusterButton->click();
@@ -527,6 +530,8 @@ void Group(benchmark::State &state, std::string file, bool timeRegroup) {
   }
   w.unselect();
   state.counters["inner_nodes"] = inner;
+  state.counters["inner_edges"] = innerEdges;
+  state.counters["meta_degree"] = metaDegree;
   state.counters["root_edges"] = edgesBefore;
   // Edges an opening adds to the root and its closing leaves there, per cycle.
   state.counters["root_edges_added_per_cycle"] =
