@@ -76,6 +76,19 @@ public:
   /// device over the current framebuffer when none is given). Must follow every OpenGL call of
   /// the frame.
   void renderLabels(double devicePixelRatio = 1.0, QPaintDevice *device = nullptr);
+  /// Batched drawing (the default): plain boxes, nodes whose glyph describes itself as a flat
+  /// polygon, and all edges go to OpenGL a few calls per graph, from arrays prepared once and
+  /// kept until the graph, one of its rendering properties or the parameters that shape them
+  /// change. Off, every node is drawn by its own calls (the same picture where nodes do not
+  /// overlap: batched, the fills of a run of nodes go before their outlines).
+  void setBatching(bool on);
+  bool isBatching() const;
+  /// The cheapest level of detail (an overview's): every node a flat box in its colour (a point
+  /// below one pixel), edges one-pixel lines, no arrows, labels nor insides of meta-nodes.
+  /// Otherwise a node below one pixel is a point, and edges are one-pixel lines without arrows
+  /// where the graph's nodes average less than a pixel.
+  void setCheapestDetail(bool on);
+  bool isCheapestDetail() const;
   /// Releases the glyphs' display lists and the textures; the context that made them must be
   /// current.
   void releaseGlResources();

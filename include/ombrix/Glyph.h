@@ -1,5 +1,8 @@
 #ifndef OBX_GLYPH_H
 #define OBX_GLYPH_H
+#include <vector>
+
+#include <ombrix/Color.h>
 #include <ombrix/Coord.h>
 #include <ombrix/Node.h>
 #include <ombrix/Size.h>
@@ -29,6 +32,14 @@ public:
   /// unit box. By default the circle of diameter 1 in the plane of the vector's x and y (the
   /// vector itself when it is zero).
   virtual Coord getAnchor(const Coord &vector) const;
+  /// A glyph that draws a node as a flat convex polygon in z = 0, filled with the node's colour
+  /// on both faces under the view's light (front face counter-clockwise with normal +z, back
+  /// face with normal -z) and outlined outlineWidth pixels wide in outlineColor (no outline
+  /// for a width of 0), may describe it here: its corners, counter-clockwise in the unit box.
+  /// The view then draws such nodes many at a time instead of calling draw for each; the
+  /// picture must be the one draw makes. Called while the view prepares the node's graph, as
+  /// draw is. By default false: draw is called for every node.
+  virtual bool flatPolygon(node n, std::vector<Coord> &corners, float &outlineWidth, Color &outlineColor);
 
   GlGraph *view;
 };

@@ -227,12 +227,36 @@ void GlGraph::setRenderingParameters(const GlGraphRenderingParameters &parameter
     if (after != nullptr)
       after->addGraphObserver(this);
   }
+  const GlGraphRenderingParameters &old = d->params;
+  // What the prepared arrays are made of; the camera, viewport and labels are read each frame.
+  if (before != after || old.getLayoutName() != parameters.getLayoutName() ||
+      old.isEdge3D() != parameters.isEdge3D() || old.isEdgeColorInterpolate() != parameters.isEdgeColorInterpolate() ||
+      old.isEdgeSizeInterpolate() != parameters.isEdgeSizeInterpolate() ||
+      old.getTexturePath() != parameters.getTexturePath())
+    d->dropPrepared();
   d->params = parameters;
   if (cameraMoved)
     notifyMoveCamera();
 }
 
+void PreparedWatcher::destroy(Graph *g) {
+  stale = true;
+  g->removeGraphObserver(this);
+}
+
+void GlGraph::setBatching(bool on) {
+  d->batching = on;
+  d->dropPrepared();
+}
+
+bool GlGraph::isBatching() const { return d->batching; }
+
+void GlGraph::setCheapestDetail(bool on) { d->cheapest = on; }
+
+bool GlGraph::isCheapestDetail() const { return d->cheapest; }
+
 void GlGraph::destroy(Graph *g) {
+  d->dropPrepared();
   if (g == d->params.getGraph()) {
     g->removeGraphObserver(this);
     d->params.setGraph(nullptr);
@@ -430,6 +454,7 @@ void GlGraph::desactivateTexture() { glDisable(GL_TEXTURE_2D); }
 
 void GlGraph::releaseGlResources() {
   d->glyphs.clear();
+  d->dropPrepared();
   for (auto &t : d->textures)
     if (t.second != 0)
       glDeleteTextures(1, &t.second);

@@ -12,6 +12,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <iterator>
+#include <unordered_set>
 
 #include "GlGraphImpl.h"
 #include <ombrix/ForEach.h>
@@ -229,6 +232,8 @@ namespace obx {
 
 /// One frame of the fixed-function pass.
 struct GlGraphPainter {
+  GlGraphPainter(GlGraph &v, GlGraph::Impl &impl, const Frame &f, const Mat4 &viewM)
+      : view(v), d(impl), frame(f), viewMatrix(viewM) {}
   GlGraph &view;
   GlGraph::Impl &d;
   Frame frame;
@@ -346,7 +351,6 @@ struct GlGraphPainter {
   /// Draws one node; answers the job of its inside when it is a meta-node to open.
   bool drawNode(const ViewProps &props, const DrawJob &job, int jobIndex, std::vector<DrawJob> &jobs, node n,
                 DrawJob &inner) {
-    const GlGraphRenderingParameters &p = d.params;
     Coord c;
     Size s;
     double rot;
@@ -356,6 +360,14 @@ struct GlGraphPainter {
     Mat4 pvm = frame.pv * job.model;
     if (!frame.visible(pvm, c, 0.5 * s.norm()))
       return false;
+    drawNodeShape(props, n, c, s, rot);
+    Graph *metaGraph = props.nodeMetaGraph(n);
+    nodeLabel(props, pvm, n, c, s, metaGraph);
+    return metaGraph != nullptr && innerJob(job, jobIndex, jobs, metaGraph, c, s, rot, inner);
+  }
+
+  /// The node's own calls: its glyph (or plain box) in its box, then its selection outline.
+  void drawNodeShape(const ViewProps &props, node n, const Coord &c, const Size &s, double rot) {
     glPushMatrix();
     glTranslatef(c[0], c[1], c[2]);
     if (rot != 0)
@@ -381,8 +393,10 @@ struct GlGraphPainter {
       glEnable(GL_LIGHTING);
     }
     glPopMatrix();
+  }
 
-    Graph *metaGraph = props.nodeMetaGraph(n);
+  void nodeLabel(const ViewProps &props, const Mat4 &pvm, node n, const Coord &c, const Size &s, Graph *metaGraph) {
+    const GlGraphRenderingParameters &p = d.params;
     if (props.label != nullptr && (metaGraph != nullptr ? p.isViewMetaLabel() : p.isViewNodeLabel())) {
       const std::string &text = props.label->getNodeValue(n);
       if (metaGraph == nullptr)
@@ -390,7 +404,6 @@ struct GlGraphPainter {
       else // above the box, clear of the inside
         addLabel(text, pvm, c + Coord(0, s[1] / 2, 0), props.nodeLabelColor(n), labelUnits * 0.7);
     }
-    return metaGraph != nullptr && innerJob(job, jobIndex, jobs, metaGraph, c, s, rot, inner);
   }
 
   /// The job that draws sub-graph sub inside the box (c, s, rot) of a node of the job's graph.
@@ -429,6 +442,444 @@ struct GlGraphPainter {
     return true;
   }
 
+  // -------------------------------------------------------------------------------------------
+  // Batched drawing
+
+  /// Node indices of the current run of batched nodes, by what they draw.
+  std::vector<unsigned int> boxFills, polygonFills, dots, boxOutlines, selected;
+  std::map<float, std::vector<unsigned int>> polygonOutlines;
+  NodeRecord::Kind runKind = NodeRecord::Glyph;
+  VertexArrays arrows;
+
+  static bool sameProps(const ViewProps &a, const ViewProps &b) {
+    return a.graph == b.graph && a.layout == b.layout && a.size == b.size && a.color == b.color &&
+           a.borderColor == b.borderColor && a.labelColor == b.labelColor && a.label == b.label &&
+           a.texture == b.texture && a.shape == b.shape && a.selection == b.selection && a.rotation == b.rotation &&
+           a.metaGraph == b.metaGraph;
+  }
+
+  /// The prepared arrays of the props' graph, made now when missing or out of date.
+  PreparedGraph &prepared(const ViewProps &props) {
+    d.checkPrepared();
+    auto it = d.prepared.find(props.graph);
+    if (it != d.prepared.end()) {
+      if (sameProps(it->second.props, props))
+        return it->second;
+      // A rendering property appeared or went away: everything is made anew.
+      d.dropPrepared();
+    }
+    if (d.watcher == nullptr)
+      d.watcher.reset(new PreparedWatcher);
+    PreparedGraph &pg = d.prepared[props.graph];
+    pg.props = props;
+    prepare(pg);
+    return pg;
+  }
+
+  static Coord boxPoint(const Coord &c, const Size &s, double cosA, double sinA, double ux, double uy) {
+    double x = ux * s[0], y = uy * s[1];
+    return Coord(float(c[0] + x * cosA - y * sinA), float(c[1] + x * sinA + y * cosA), c[2]);
+  }
+
+  void prepare(PreparedGraph &pg) {
+    const ViewProps &props = pg.props;
+    const GlGraphRenderingParameters &p = d.params;
+    Graph *g = props.graph;
+    PreparedWatcher *watcher = d.watcher.get();
+    g->addGraphObserver(watcher);
+    for (PropertyInterface *property :
+         std::initializer_list<PropertyInterface *>{props.layout, props.size, props.color, props.borderColor,
+                                                    props.labelColor, props.label, props.texture, props.shape,
+                                                    props.selection, props.rotation, props.metaGraph})
+      if (property != nullptr)
+        property->addObserver(watcher);
+
+    const GlGraph::Impl::Current restore(d, &props);
+    std::vector<Coord> corners;
+    std::vector<bool> opaque;
+    double extentSum = 0, sx = 0, sy = 0, sz = 0;
+    static const double unit[4][2] = {{-0.5, -0.5}, {0.5, -0.5}, {0.5, 0.5}, {-0.5, 0.5}};
+    size_t count = g->nbNodes();
+    pg.nodes.reserve(count);
+    pg.boxFill.reserve(6 * count);
+    pg.boxOutline.reserve(8 * count);
+    pg.centers.reserve(count);
+    node n;
+    forEach (n, g->getAllNodes()) {
+      NodeRecord r;
+      if (!nodeBox(props, n, r.center, r.size, r.rotation) || r.size[0] == 0 || r.size[1] == 0)
+        continue;
+      r.n = n;
+      r.radius = 0.5f * r.size.norm();
+      r.extent = std::max(r.size[0], r.size[1]);
+      r.metaGraph = props.nodeMetaGraph(n);
+      r.fill = r.fillCount = r.outline = r.outlineCount = 0;
+      r.outlineWidth = 0;
+      r.hidden = false;
+      double a = r.rotation * M_PI / 180.0, cosA = std::cos(a), sinA = std::sin(a);
+      Coord q[4];
+      for (int k = 0; k < 4; ++k)
+        q[k] = boxPoint(r.center, r.size, cosA, sinA, unit[k][0], unit[k][1]);
+      Color color = props.nodeColor(n), border = props.nodeBorderColor(n);
+      for (int k : {0, 1, 2, 0, 2, 3})
+        pg.boxFill.add(q[k], color);
+      for (int k = 0; k < 4; ++k) {
+        pg.boxOutline.add(q[k], border);
+        pg.boxOutline.add(q[(k + 1) % 4], border);
+      }
+      pg.centers.add(r.center, color);
+
+      Glyph *glyph = view.getGlyph(props.nodeShape(n));
+      unsigned char polygonAlpha = 0;
+      float width = 0;
+      Color outlineColor;
+      if (glyph == nullptr) {
+        r.kind = NodeRecord::Box;
+      } else if (glyph->flatPolygon(n, corners, width, outlineColor) && corners.size() >= 3) {
+        r.kind = NodeRecord::Polygon;
+        Color fill = view.getNodeColorProperty()->getNodeValue(n);
+        polygonAlpha = fill[3];
+        std::vector<Coord> world;
+        for (const Coord &corner : corners)
+          world.push_back(boxPoint(r.center, r.size, cosA, sinA, corner[0], corner[1]));
+        r.fill = pg.polygonFill.size();
+        for (size_t k = 1; k + 1 < world.size(); ++k)
+          for (size_t v : {size_t(0), k, k + 1})
+            pg.polygonFill.add(world[v], fill, 1.0f);
+        // The back face turns the other way.
+        for (size_t k = 1; k + 1 < world.size(); ++k)
+          for (size_t v : {size_t(0), k + 1, k})
+            pg.polygonFill.add(world[v], fill, -1.0f);
+        r.fillCount = pg.polygonFill.size() - r.fill;
+        r.outline = pg.polygonOutline.size();
+        if (width > 0)
+          for (size_t k = 0; k < world.size(); ++k) {
+            pg.polygonOutline.add(world[k], outlineColor);
+            pg.polygonOutline.add(world[(k + 1) % world.size()], outlineColor);
+          }
+        r.outlineCount = pg.polygonOutline.size() - r.outline;
+        r.outlineWidth = width;
+      } else {
+        r.kind = NodeRecord::Glyph;
+      }
+      pg.nodes.push_back(r);
+      opaque.push_back(r.kind == NodeRecord::Box ? color[3] == 255 && border[3] == 255
+                                                 : r.kind == NodeRecord::Polygon && polygonAlpha == 255 &&
+                                                       (width == 0 || outlineColor[3] == 255));
+      extentSum += r.extent;
+      sx += r.center[0], sy += r.center[1], sz += r.center[2];
+    }
+    hideCovered(pg, opaque);
+    if (!pg.nodes.empty()) {
+      double k = 1.0 / double(pg.nodes.size());
+      pg.meanExtent = extentSum * k;
+      pg.centroid = Coord(float(sx * k), float(sy * k), float(sz * k));
+    }
+
+    edge e;
+    forEach (e, g->getAllEdges()) {
+      if (!d.edgePolyline(view, props, e, points))
+        continue;
+      node src = g->getEdgeSource(e), tgt = g->getEdgeTarget(e);
+      Color c0, c1;
+      if (props.edgeSelected(e)) {
+        c0 = c1 = GlGraph::selectionColor();
+      } else if (p.isEdgeColorInterpolate()) {
+        c0 = props.nodeColor(src);
+        c1 = props.nodeColor(tgt);
+      } else {
+        c0 = c1 = props.edgeColor(e);
+      }
+      Size size = props.edgeSize(e);
+      double width = std::isfinite(size[0]) ? std::fabs(size[0]) : 1.0;
+      polylineFractions(points, fractions);
+      if (p.isEdge3D()) {
+        double w0 = width, w1 = width;
+        if (p.isEdgeSizeInterpolate()) {
+          Size s0 = props.nodeSize(src), s1 = props.nodeSize(tgt);
+          w0 = std::min(std::fabs(s0[0]), std::fabs(s0[1])) / 8;
+          w1 = std::min(std::fabs(s1[0]), std::fabs(s1[1])) / 8;
+          if (!std::isfinite(w0) || !std::isfinite(w1))
+            w0 = w1 = width;
+        }
+        bandTriangles(pg.bands, c0, c1, w0, w1);
+        addSegments(pg.bandCentres, c0, c1);
+      } else {
+        addSegments(pg.lines[float(std::min(std::max(width, 1.0), 10.0))], c0, c1);
+      }
+      PreparedGraph::EdgeEnd end;
+      end.e = e;
+      end.before = points[points.size() - 2];
+      end.tip = points.back();
+      end.color = c1;
+      end.width = float(std::max(width, 1.0));
+      // Halfway along the polyline, for the label.
+      size_t i = 1;
+      while (i + 1 < points.size() && fractions[i] < 0.5)
+        ++i;
+      double span = fractions[i] - fractions[i - 1];
+      double t = span > 0 ? (0.5 - fractions[i - 1]) / span : 0;
+      end.middle = points[i - 1] + (points[i] - points[i - 1]) * float(t);
+      pg.edgeEnds.push_back(end);
+    }
+  }
+
+  /// Marks the nodes that a later opaque node of the same box, kind and outline covers pixel for
+  /// pixel (an imported network before drawing stacks every node on one place): they would cost
+  /// a fill of their whole box each and change nothing. Selected nodes and meta-nodes are kept.
+  static void hideCovered(PreparedGraph &pg, const std::vector<bool> &opaque) {
+    struct Key {
+      float v[7];
+      int kind;
+      bool operator==(const Key &o) const {
+        return kind == o.kind && std::equal(std::begin(v), std::end(v), std::begin(o.v));
+      }
+    };
+    struct Hash {
+      size_t operator()(const Key &k) const {
+        size_t h = std::hash<int>()(k.kind);
+        for (float f : k.v)
+          h = h * 1000003u ^ std::hash<float>()(f);
+        return h;
+      }
+    };
+    std::unordered_set<Key, Hash> covering;
+    const ViewProps &props = pg.props;
+    for (size_t i = pg.nodes.size(); i-- > 0;) {
+      NodeRecord &r = pg.nodes[i];
+      if (r.kind == NodeRecord::Glyph || r.metaGraph != nullptr || props.nodeSelected(r.n))
+        continue;
+      Key key{{r.center[0], r.center[1], r.center[2], r.size[0], r.size[1], float(r.rotation), r.outlineWidth},
+              int(r.kind)};
+      if (covering.count(key) != 0)
+        r.hidden = true;
+      else if (opaque[i])
+        covering.insert(key);
+    }
+  }
+
+  /// The segments of the polyline in points, coloured along it.
+  void addSegments(VertexArrays &out, const Color &c0, const Color &c1) {
+    for (size_t i = 0; i + 1 < points.size(); ++i)
+      for (size_t k = i; k <= i + 1; ++k)
+        out.add(points[k], mix(c0, c1, fractions[k]));
+  }
+
+  /// The band that band() draws along points, as triangles of the same quads.
+  void bandTriangles(VertexArrays &out, const Color &c0, const Color &c1, double w0, double w1) {
+    Coord left[2], right[2];
+    Color colour[2];
+    for (size_t i = 0; i < points.size(); ++i) {
+      Coord dir = i + 1 < points.size() ? points[i + 1] - points[i] : points[i] - points[i - 1];
+      if (i > 0 && i + 1 < points.size())
+        dir = points[i + 1] - points[i - 1];
+      double len = std::hypot(dir[0], dir[1]);
+      double nx = len > 0 ? -dir[1] / len : 0, ny = len > 0 ? dir[0] / len : 0;
+      double half = (w0 + (w1 - w0) * fractions[i]) / 2;
+      int k = i % 2;
+      colour[k] = mix(c0, c1, fractions[i]);
+      left[k] = Coord(float(points[i][0] + nx * half), float(points[i][1] + ny * half), points[i][2]);
+      right[k] = Coord(float(points[i][0] - nx * half), float(points[i][1] - ny * half), points[i][2]);
+      if (i == 0)
+        continue;
+      int j = 1 - k;
+      // The strip's quad (left j, right j, right k, left k).
+      out.add(left[j], colour[j]);
+      out.add(right[j], colour[j]);
+      out.add(right[k], colour[k]);
+      out.add(left[j], colour[j]);
+      out.add(right[k], colour[k]);
+      out.add(left[k], colour[k]);
+    }
+  }
+
+  static void pointArrays(const VertexArrays &v, bool colours) {
+    glVertexPointer(3, GL_FLOAT, 0, v.xyz.data());
+    if (colours)
+      glColorPointer(4, GL_UNSIGNED_BYTE, 0, v.rgba.data());
+  }
+
+  static void drawArrays(GLenum mode, const VertexArrays &v) {
+    if (v.size() == 0)
+      return;
+    pointArrays(v, true);
+    glDrawArrays(mode, 0, GLsizei(v.size()));
+  }
+
+  static void drawIndexed(GLenum mode, const VertexArrays &v, const std::vector<unsigned int> &indices,
+                          bool colours = true) {
+    if (indices.empty())
+      return;
+    pointArrays(v, colours);
+    glDrawElements(mode, GLsizei(indices.size()), GL_UNSIGNED_INT, indices.data());
+  }
+
+  void drawPreparedEdges(const PreparedGraph &pg, const Mat4 &pvm, bool cheap) {
+    const GlGraphRenderingParameters &p = d.params;
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    if (!cheap) {
+      drawArrays(GL_TRIANGLES, pg.bands);
+      if (p.isViewArrow()) {
+        arrows.clear();
+        for (const PreparedGraph::EdgeEnd &end : pg.edgeEnds)
+          arrowHead(arrows, pvm, end);
+        drawArrays(GL_TRIANGLES, arrows);
+      }
+    } else {
+      glLineWidth(1);
+      drawArrays(GL_LINES, pg.bandCentres);
+    }
+    // Wider lines last: highlighted edges lie over plain ones.
+    for (const auto &batch : pg.lines) {
+      glLineWidth(cheap ? 1.0f : batch.first);
+      drawArrays(GL_LINES, batch.second);
+    }
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glLineWidth(1);
+    glEnable(GL_LIGHTING);
+    if (p.isViewEdgeLabel() && pg.props.label != nullptr && !d.cheapest)
+      for (const PreparedGraph::EdgeEnd &end : pg.edgeEnds) {
+        const std::string &text = pg.props.label->getEdgeValue(end.e);
+        if (!text.empty())
+          addLabel(text, pvm, end.middle, pg.props.edgeLabelColor(end.e), 0);
+      }
+  }
+
+  /// The head that drawArrow draws, as a triangle of the arrays.
+  void arrowHead(VertexArrays &out, const Mat4 &pvm, const PreparedGraph::EdgeEnd &end) {
+    const Coord &tip = end.tip;
+    Coord dir = tip - end.before;
+    double len = std::hypot(dir[0], dir[1]);
+    double ppu = frame.pixelsPerUnit(pvm, tip);
+    if (!(len > 0) || !(ppu > 0))
+      return;
+    double headLength = std::max(8.0, 3.0 * end.width) / ppu;
+    double ux = dir[0] / len, uy = dir[1] / len;
+    out.add(tip, end.color);
+    out.add(Coord(float(tip[0] - ux * headLength - uy * headLength / 3),
+                  float(tip[1] - uy * headLength + ux * headLength / 3), tip[2]),
+            end.color);
+    out.add(Coord(float(tip[0] - ux * headLength + uy * headLength / 3),
+                  float(tip[1] - uy * headLength - ux * headLength / 3), tip[2]),
+            end.color);
+  }
+
+  /// Draws the run of batched nodes gathered so far: fills, points, outlines, selection.
+  void flushNodes(const PreparedGraph &pg) {
+    bool outlines = false;
+    for (const auto &outline : polygonOutlines)
+      outlines = outlines || !outline.second.empty();
+    if (boxFills.empty() && polygonFills.empty() && dots.empty() && boxOutlines.empty() && selected.empty() &&
+        !outlines)
+      return;
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_CULL_FACE);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glDisable(GL_LIGHTING);
+    drawIndexed(GL_TRIANGLES, pg.boxFill, boxFills);
+    if (!polygonFills.empty()) {
+      // Lit as a glyph's material: the colour array is the ambient and diffuse colour.
+      glEnable(GL_LIGHTING);
+      glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+      glEnable(GL_COLOR_MATERIAL);
+      glEnableClientState(GL_NORMAL_ARRAY);
+      glNormalPointer(GL_FLOAT, 0, pg.polygonFill.normals.data());
+      drawIndexed(GL_TRIANGLES, pg.polygonFill, polygonFills);
+      glDisableClientState(GL_NORMAL_ARRAY);
+      glDisable(GL_COLOR_MATERIAL);
+      glDisable(GL_LIGHTING);
+    }
+    glPointSize(1);
+    drawIndexed(GL_POINTS, pg.centers, dots);
+    glLineWidth(1);
+    drawIndexed(GL_LINES, pg.boxOutline, boxOutlines);
+    for (auto &outline : polygonOutlines) {
+      glLineWidth(outline.first);
+      drawIndexed(GL_LINES, pg.polygonOutline, outline.second);
+      outline.second.clear();
+    }
+    glDisableClientState(GL_COLOR_ARRAY);
+    if (!selected.empty()) {
+      glLineWidth(3);
+      Color sel = GlGraph::selectionColor();
+      glColor4ub(sel[0], sel[1], sel[2], sel[3]);
+      drawIndexed(GL_LINES, pg.boxOutline, selected, false);
+    }
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glLineWidth(1);
+    glEnable(GL_LIGHTING);
+    boxFills.clear();
+    polygonFills.clear();
+    dots.clear();
+    boxOutlines.clear();
+    selected.clear();
+  }
+
+  static void addRange(std::vector<unsigned int> &out, unsigned int first, unsigned int count) {
+    for (unsigned int i = 0; i < count; ++i)
+      out.push_back(first + i);
+  }
+
+  void drawPrepared(const PreparedGraph &pg, const DrawJob &job, int jobIndex, std::vector<DrawJob> &jobs,
+                    std::vector<DrawJob> &inside) {
+    Mat4 pvm = frame.pv * job.model;
+    const ViewProps &props = pg.props;
+    // Where the graph's nodes average less than a pixel, edges are bare lines.
+    bool cheap = d.cheapest || !(pg.meanExtent * frame.pixelsPerUnit(pvm, pg.centroid) >= 1);
+    if (d.params.isDisplayEdges())
+      drawPreparedEdges(pg, pvm, cheap);
+    d.current = &props;
+    runKind = NodeRecord::Glyph;
+    for (size_t i = 0; i < pg.nodes.size(); ++i) {
+      const NodeRecord &r = pg.nodes[i];
+      if (!frame.visible(pvm, r.center, r.radius))
+        continue;
+      if (r.hidden) {
+        if (!d.cheapest)
+          nodeLabel(props, pvm, r.n, r.center, r.size, r.metaGraph);
+        continue;
+      }
+      unsigned int index = static_cast<unsigned int>(i);
+      bool isSelected = props.nodeSelected(r.n);
+      if (frame.pixelsPerUnit(pvm, r.center) * r.extent < 1) {
+        dots.push_back(index);
+      } else if (d.cheapest || r.kind == NodeRecord::Box) {
+        if (runKind != NodeRecord::Box)
+          flushNodes(pg);
+        runKind = NodeRecord::Box;
+        addRange(boxFills, index * 6, 6);
+        if (!d.cheapest)
+          addRange(boxOutlines, index * 8, 8);
+      } else if (r.kind == NodeRecord::Polygon) {
+        if (runKind != NodeRecord::Polygon)
+          flushNodes(pg);
+        runKind = NodeRecord::Polygon;
+        addRange(polygonFills, r.fill, r.fillCount);
+        if (r.outlineCount > 0)
+          addRange(polygonOutlines[r.outlineWidth], r.outline, r.outlineCount);
+      } else {
+        flushNodes(pg);
+        runKind = NodeRecord::Glyph;
+        drawNodeShape(props, r.n, r.center, r.size, r.rotation);
+        isSelected = false; // outlined by its own calls
+      }
+      if (isSelected)
+        addRange(selected, index * 8, 8);
+      if (d.cheapest)
+        continue;
+      nodeLabel(props, pvm, r.n, r.center, r.size, r.metaGraph);
+      DrawJob inner;
+      if (r.metaGraph != nullptr && innerJob(job, jobIndex, jobs, r.metaGraph, r.center, r.size, r.rotation, inner))
+        inside.push_back(inner);
+    }
+    flushNodes(pg);
+  }
+
   void run(Graph *root) {
     std::vector<DrawJob> jobs;
     jobs.push_back(DrawJob{root, Mat4::identity(), 0, -1});
@@ -443,15 +894,19 @@ struct GlGraphPainter {
       props.load(job.graph, d.params.getLayoutName());
       glMatrixMode(GL_MODELVIEW);
       glLoadMatrixd((viewMatrix * job.model).m);
-      if (d.params.isDisplayEdges())
-        drawEdges(props, job);
       inside.clear();
-      d.current = &props;
-      node n;
-      forEach (n, job.graph->getAllNodes()) {
-        DrawJob inner;
-        if (drawNode(props, job, index, jobs, n, inner))
-          inside.push_back(inner);
+      if (d.batching || d.cheapest) {
+        drawPrepared(prepared(props), job, index, jobs, inside);
+      } else {
+        if (d.params.isDisplayEdges())
+          drawEdges(props, job);
+        d.current = &props;
+        node n;
+        forEach (n, job.graph->getAllNodes()) {
+          DrawJob inner;
+          if (drawNode(props, job, index, jobs, n, inner))
+            inside.push_back(inner);
+        }
       }
       d.current = nullptr;
       for (auto it = inside.rbegin(); it != inside.rend(); ++it) {
@@ -476,7 +931,7 @@ void GlGraph::renderScene(double devicePixelRatio) {
     glMatrixMode(GL_PROJECTION);
     glLoadMatrixd(projection.m);
     glMatrixMode(GL_MODELVIEW);
-    GlGraphPainter painter{*this, *d, Frame{projection * view, p.getViewport()}, view, {}, {}, {}};
+    GlGraphPainter painter(*this, *d, Frame{projection * view, p.getViewport()}, view);
     painter.run(g);
   }
   d->current = nullptr;

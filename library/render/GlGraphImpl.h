@@ -2,9 +2,11 @@
 // the collected labels.
 #ifndef OBX_GLGRAPHIMPL_H
 #define OBX_GLGRAPHIMPL_H
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,8 @@
 #include <ombrix/GraphProperty.h>
 #include <ombrix/IntegerProperty.h>
 #include <ombrix/LayoutProperty.h>
+#include <ombrix/Observable.h>
+#include <ombrix/ObservableGraph.h>
 #include <ombrix/SizeProperty.h>
 #include <ombrix/StringProperty.h>
 
@@ -161,6 +165,103 @@ bool boundingBox(const ViewProps &props, Coord &min, Coord &max);
 /// The square rule: the point where a ray along v leaves the unit square (z = 0).
 Coord squareAnchor(const Coord &v);
 
+/// Client-side arrays of one kind of primitive: positions, colours and (for lit faces) normals.
+/// The vectors are storage: only the first size() vertices are meaningful.
+struct VertexArrays {
+  std::vector<float> xyz;
+  std::vector<unsigned char> rgba;
+  std::vector<float> normals;
+
+  void add(const Coord &p, const Color &c) {
+    if (3 * (count + 1) > xyz.size())
+      reserve(std::max<size_t>(64, 2 * size_t(count)));
+    float *x = xyz.data() + 3 * size_t(count);
+    x[0] = p[0], x[1] = p[1], x[2] = p[2];
+    unsigned char *b = rgba.data() + 4 * size_t(count);
+    b[0] = c[0], b[1] = c[1], b[2] = c[2], b[3] = c[3];
+    ++count;
+  }
+  void add(const Coord &p, const Color &c, float nz) {
+    add(p, c);
+    if (normals.size() < xyz.size())
+      normals.resize(xyz.size());
+    float *n = normals.data() + 3 * size_t(count - 1);
+    n[0] = 0, n[1] = 0, n[2] = nz;
+  }
+  void reserve(size_t vertices) {
+    if (3 * vertices > xyz.size()) {
+      xyz.resize(3 * vertices);
+      rgba.resize(4 * vertices);
+    }
+  }
+  unsigned int size() const { return count; }
+  void clear() { count = 0; }
+
+private:
+  unsigned int count = 0;
+};
+
+/// One node of a prepared graph, as drawn.
+struct NodeRecord {
+  enum Kind : unsigned char {
+    Box,     // a plain box, from the box arrays
+    Polygon, // a glyph's flat polygon, from the polygon arrays
+    Glyph    // drawn by its glyph, one node at a time
+  };
+  node n;
+  Kind kind;
+  Coord center;
+  Size size;
+  double rotation;
+  float radius; // half the box diagonal
+  float extent; // the box's larger side
+  Graph *metaGraph;
+  /// Vertices in the polygon arrays (triangles of both faces, then outline segments).
+  unsigned int fill, fillCount, outline, outlineCount;
+  float outlineWidth;
+  /// Covered exactly by a later opaque node of the same box and kind: nothing of it shows.
+  bool hidden;
+};
+
+/// The arrays of one graph drawn by the view, prepared once and replayed each frame until the
+/// graph or one of its rendering properties changes. Coordinates are the graph's own.
+struct PreparedGraph {
+  ViewProps props;
+  std::vector<NodeRecord> nodes;
+  /// For the i-th record: its box filled (6 vertices, plain-box colours, front face only), its
+  /// box outline (8 vertices of segments, in its border colour) and its centre (1 vertex).
+  VertexArrays boxFill, boxOutline, centers;
+  /// The flat polygons of glyphs that can batch: lit triangles and outline segments.
+  VertexArrays polygonFill, polygonOutline;
+  /// Edge lines by width in pixels; bands (edge3D) as triangles with their centre lines.
+  std::map<float, VertexArrays> lines;
+  VertexArrays bands, bandCentres;
+  /// The last segment of each edge drawn, for its arrow head, and where its label goes.
+  struct EdgeEnd {
+    edge e;
+    Coord before, tip, middle;
+    Color color;
+    float width;
+  };
+  std::vector<EdgeEnd> edgeEnds;
+  Coord centroid;
+  double meanExtent = 0;
+};
+
+/// Told of every change to what the prepared graphs were made from. A new watcher is made for
+/// each preparation: destroying the old one detaches it from everything it watched.
+struct PreparedWatcher : public Observer, public GraphObserver {
+  bool stale = false;
+  void update(std::set<Observable *>::iterator, std::set<Observable *>::iterator) override { stale = true; }
+  void observableDestroyed(Observable *) override { stale = true; }
+  void addNode(Graph *, const node) override { stale = true; }
+  void addEdge(Graph *, const edge) override { stale = true; }
+  void delNode(Graph *, const node) override { stale = true; }
+  void delEdge(Graph *, const edge) override { stale = true; }
+  void reverseEdge(Graph *, const edge) override { stale = true; }
+  void destroy(Graph *g) override;
+};
+
 /// A label to paint after the fixed-function pass, in widget coordinates.
 struct LabelItem {
   std::string text;
@@ -186,6 +287,28 @@ struct GlGraph::Impl {
   ColorProperty fallbackColor;
   StringProperty fallbackTexture;
   std::vector<render::LabelItem> labels;
+  /// Batched drawing (on by default) and the cheapest level of detail (off by default).
+  bool batching = true;
+  bool cheapest = false;
+  /// The graphs prepared for batched drawing, and what tells when they must be prepared again.
+  std::map<Graph *, render::PreparedGraph> prepared;
+  std::unique_ptr<render::PreparedWatcher> watcher;
+  /// Sets the properties that glyphs read for the scope of one object.
+  struct Current {
+    Impl &d;
+    const render::ViewProps *before;
+    Current(Impl &impl, const render::ViewProps *props) : d(impl), before(impl.current) { impl.current = props; }
+    ~Current() { d.current = before; }
+  };
+  /// Drops the prepared graphs when anything they were made from changed.
+  void checkPrepared() {
+    if (watcher != nullptr && watcher->stale)
+      dropPrepared();
+  }
+  void dropPrepared() {
+    prepared.clear();
+    watcher.reset();
+  }
 
   /// The polyline of an edge as drawn, in its graph's coordinates: from the source's outline
   /// through the bends to the target's outline. False when a point is not finite or the edge is

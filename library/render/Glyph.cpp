@@ -33,3 +33,5 @@ Coord Glyph::getAnchor(const Coord &vector) const {
     return vector;
   return flat * (0.5f / length);
 }
+
+bool Glyph::flatPolygon(node, std::vector<Coord> &, float &, Color &) { return false; }

@@ -11,6 +11,7 @@ GWOverviewWidget::GWOverviewWidget(QWidget *parent, const char *name, bool, Qt::
     : QOpenGLWidget(parent, flags), overview(new GlGraph()) {
   if (name != nullptr)
     setObjectName(QString::fromUtf8(name));
+  overview->setCheapestDetail(true);
 }
 
 GWOverviewWidget::~GWOverviewWidget() {

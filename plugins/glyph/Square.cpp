@@ -58,6 +58,21 @@ public:
     glEnable(GL_LIGHTING);
   }
 
+  /// Untextured nodes are the flat square, outlined as draw outlines them.
+  bool flatPolygon(node n, std::vector<Coord> &corners, float &outlineWidth, Color &outlineColor) override {
+    if (!view->getNodeTextureProperty()->getNodeValue(n).empty())
+      return false;
+    corners = {Coord(-0.5f, -0.5f, 0), Coord(0.5f, -0.5f, 0), Coord(0.5f, 0.5f, 0), Coord(-0.5f, 0.5f, 0)};
+    Graph *graph = view->getGraph();
+    PropertyInterface *visible = graph->getProperty("viewBorderColor");
+    ColorProperty *border = visible == nullptr ? graph->getProperty<ColorProperty>("viewBorderColor")
+                                               : dynamic_cast<ColorProperty *>(visible);
+    outlineWidth = border != nullptr ? 2.0f : 0.0f;
+    if (border != nullptr)
+      outlineColor = border->getNodeValue(n);
+    return true;
+  }
+
   /// The square rule: where a ray along the vector leaves the square's outline (z ignored).
   Coord getAnchor(const Coord &vector) const override {
     float x = vector[0], y = vector[1];

@@ -108,6 +108,7 @@ TEST_F(SquarePixels, TextureShowsWhenItCanBeReadAndTheColourOtherwise) {
 }
 
 TEST_F(SquarePixels, DisplayListsAreMadeOnceForAllNodes) {
+  view.setBatching(false); // batched, the view draws the squares itself
   scene.add(-60, 0, 40, 40, Color(1, 2, 3));
   scene.add(60, 0, 40, 40, Color(4, 5, 6));
   gl.render(view);
