@@ -19,9 +19,11 @@ public:
   /// new edge to addedEdges in the order of addition. First the connected components are chained
   /// (an edge from the first node of each component, in node order, to the first node of the
   /// next); then, around every cut node, two consecutive neighbours lying in different blocks
-  /// are joined. A planar graph stays planar: the neighbours are taken in the order of a planar
-  /// embedding, which is kept up to date as edges are added. Nothing is added to a graph that is
-  /// already biconnected.
+  /// are joined, pairs of the graph's own edges before pairs holding an edge added here (so that
+  /// no node gathers the new edges of a long path). A planar graph stays planar: the neighbours
+  /// are taken in the cyclic order of a planar embedding, which is kept up to date as edges are
+  /// added. Nothing is added to a graph that is already biconnected. Linear apart from the
+  /// embedding.
   static void makeBiconnected(Graph *graph, std::vector<edge> &addedEdges);
 };
 

@@ -14,12 +14,13 @@ class PluginProgress;
 /// nodes or more, for mixed-model drawings.
 ///
 /// The map is first made maximal planar: every face longer than a triangle is cut into triangles
-/// by chords joining two nodes two steps apart on it that are not joined yet (such a pair always
-/// exists on a face of a planar map). Each chord is added to the map's graph (and so to its
-/// ancestors) and appended to addedEdges; the caller deletes them when it is done. The outer face
-/// is the face holding the first edge of the first node, walked v1 -> v2 -> vn; nodes are then
-/// taken off the outer cycle from vn down, always a node without a chord of the outer cycle (the
-/// most recently freed one first), and handed out in reverse.
+/// by chords joining two nodes two steps apart on its walk that are not joined yet (such a pair
+/// always exists on a face of a biconnected planar map), in zigzag rounds along the walk so that
+/// no node gathers the chords of a whole face. Each chord is added to the map's graph (and so to
+/// its ancestors) and appended to addedEdges; the caller deletes them when it is done. The outer
+/// face is the face holding the first edge of the first node, walked v1 -> v2 -> vn; nodes are
+/// then taken off the outer cycle from vn down, always a node without a chord of the outer cycle
+/// (the most recently freed one first), and handed out in reverse.
 ///
 /// Result: part 0 is {v1, v2}, the base, left end first (the map's walk of the outer face passes
 /// v1 -> v2); every later part is one node whose earlier neighbours are consecutive on the
@@ -29,8 +30,7 @@ class PluginProgress;
 /// computation with an empty result (the chords added so far are listed). A map that is not
 /// biconnected, or has fewer than 3 nodes, gives an empty result too.
 ///
-/// Cost: O(n + m) for the ordering, plus the length of each face times its number of chords for
-/// the triangulation.
+/// Cost: O(n + m), the triangulation included (expected, through one hash set of joined pairs).
 std::vector<std::vector<node>> computeCanonicalOrdering(PlanarConMap *map, std::vector<edge> *addedEdges,
                                                         PluginProgress *progress);
 

@@ -1,6 +1,8 @@
 #ifndef OBX_MIXEDMODELDRAWING_H
 #define OBX_MIXEDMODELDRAWING_H
+#include <deque>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include <ombrix/Coord.h>
@@ -40,8 +42,9 @@ class SizeProperty;
 /// default (0, the empty list, the origin) without storing it. An ordering or a map that breaks
 /// the contract above never makes a read out of range: the step concerned answers BROKEN.
 ///
-/// Cost: O(n + m) table work in ordered maps (log factors), plus one contour walk per part
-/// (O(n * contour) at worst).
+/// Cost: O(n + m) table work in ordered maps (log factors). The contour is a linked list: a part
+/// costs its degree and the stretch it covers, except for an ordering whose contour neighbours of
+/// a part do not form one run (outside the contract), which costs a walk along the contour.
 class MixedModelDrawing {
 public:
   struct Settings {
@@ -55,8 +58,11 @@ public:
   };
   enum Outcome { DONE, STOPPED, BROKEN };
 
-  MixedModelDrawing() = default;
-  explicit MixedModelDrawing(const Settings &settings) : settings(settings) {}
+  MixedModelDrawing();
+  explicit MixedModelDrawing(const Settings &settings);
+  ~MixedModelDrawing();
+  MixedModelDrawing(const MixedModelDrawing &) = delete;
+  MixedModelDrawing &operator=(const MixedModelDrawing &) = delete;
 
   Settings settings;
   /// The component's map; not owned.
@@ -69,7 +75,7 @@ public:
   /// Number of out-points left and right of the centre; in-points on the left and right slope.
   std::map<node, int> outLeft, outRight, inLeft, inRight;
   /// Free out-points of a node, left to right (taken away as edges claim them).
-  std::map<node, std::vector<Coord>> outPoints;
+  std::map<node, std::deque<Coord>> outPoints;
   /// In-points of an edge, one from each end for which it is an in-edge.
   std::map<edge, std::vector<Coord>> inPoints;
   /// Out-point of an edge between two parts, at its lower end.
@@ -103,7 +109,9 @@ public:
   Coord coordOf(node n) const;
 
 private:
-  std::vector<node> contour;
+  class Contour;
+  /// The outer boundary of the parts placed so far, left to right (a linked list).
+  std::unique_ptr<Contour> contour;
 };
 
 } // namespace obx

@@ -59,8 +59,8 @@ void connect(Graph *graph, std::vector<edge> &added) {
 } // namespace
 
 // Around each cut node v, the edges are taken in rotation order; two consecutive edges (v,u) and
-// (v,w) of different blocks bound a common face, so the new edge u-w drawn inside that face keeps
-// the embedding planar. It goes right after (w,v) at w and right before (u,v) at u, which splits
+// (v,w) of different blocks (the last and the first count as consecutive) bound a common face, so
+// the new edge u-w drawn inside that face keeps the embedding planar. It goes right after (w,v) at w and right before (u,v) at u, which splits
 // the face into the triangle u,v,w and the rest. The blocks of the two edges merge into one.
 void BiconnectedTest::makeBiconnected(Graph *graph, std::vector<edge> &addedEdges) {
   connect(graph, addedEdges);
@@ -83,26 +83,80 @@ void BiconnectedTest::makeBiconnected(Graph *graph, std::vector<edge> &addedEdge
   UnionFind blockOf;
   for (unsigned b = 0; b < blocks; ++b)
     blockOf.add();
+  // The rotations as linked lists of darts (2 e for the edge's source end, 2 e + 1 for its target
+  // end), so that an edge goes in beside another in constant time whatever the degree.
+  const unsigned NONE = LocalGraph::NONE;
+  std::vector<unsigned> next(2 * lg.edges.size(), NONE), prev(2 * lg.edges.size(), NONE);
+  std::vector<unsigned> head(n, NONE);
+  {
+    std::vector<char> sourceEndUsed(lg.edges.size(), 0);
+    for (unsigned v = 0; v < n; ++v) {
+      unsigned last = NONE;
+      for (unsigned e : rotation[v]) {
+        unsigned d = 2 * e + 1;
+        if (lg.source[e] == v && !sourceEndUsed[e]) {
+          sourceEndUsed[e] = 1;
+          d = 2 * e;
+        }
+        if (last == NONE)
+          head[v] = d;
+        else
+          next[last] = d;
+        prev[d] = last;
+        last = d;
+      }
+    }
+  }
+  auto dartAt = [&](unsigned e, unsigned v) { return lg.source[e] == v ? 2 * e : 2 * e + 1; };
+  auto insertAfter = [&](unsigned d, unsigned at) {
+    next[d] = next[at];
+    prev[d] = at;
+    if (next[at] != NONE)
+      prev[next[at]] = d;
+    next[at] = d;
+  };
+  auto insertBefore = [&](unsigned d, unsigned at, unsigned v) {
+    prev[d] = prev[at];
+    next[d] = at;
+    if (prev[at] != NONE)
+      next[prev[at]] = d;
+    else
+      head[v] = d;
+    prev[at] = d;
+  };
+  const unsigned original = static_cast<unsigned>(lg.edges.size());
   for (unsigned v = 0; v < n; ++v) {
     if (!isCut[v])
       continue;
-    for (size_t i = 1; i < rotation[v].size(); ++i) {
-      const unsigned e1 = rotation[v][i - 1], e2 = rotation[v][i];
-      if (blockOf.find(edgeBlock[e1]) == blockOf.find(edgeBlock[e2]))
-        continue;
-      const unsigned u = lg.other(e1, v), w = lg.other(e2, v);
-      edge added = graph->addEdge(lg.nodes[u], lg.nodes[w]);
-      addedEdges.push_back(added);
-      const unsigned f = static_cast<unsigned>(lg.edges.size());
-      lg.edges.push_back(added);
-      lg.source.push_back(u);
-      lg.target.push_back(w);
-      edgeBlock.push_back(blockOf.unite(edgeBlock[e1], edgeBlock[e2]));
-      std::vector<unsigned> &rw = rotation[w];
-      rw.insert(std::find(rw.begin(), rw.end(), e2) + 1, f);
-      std::vector<unsigned> &ru = rotation[u];
-      ru.insert(std::find(ru.begin(), ru.end(), e1), f);
-    }
+    // Pairs of darts next to one another around v, the last with the first included (each
+    // bounds a face at v). Pairs of the graph's own edges first: a pair holding an edge added at
+    // an earlier cut node would join v's neighbour to that edge's far end again and again (a
+    // path would become a fan around its first node, all of its edges at one node).
+    for (int pass = 0; pass < 2; ++pass)
+      for (unsigned d = head[v]; d != NONE; d = next[d]) {
+        const unsigned d2 = next[d] != NONE ? next[d] : head[v];
+        const unsigned e1 = d / 2, e2 = d2 / 2;
+        if (e1 == e2 || edgeBlock[e1] == NONE || edgeBlock[e2] == NONE)
+          continue;
+        if (pass == 0 && (e1 >= original || e2 >= original))
+          continue;
+        if (blockOf.find(edgeBlock[e1]) == blockOf.find(edgeBlock[e2]))
+          continue;
+        const unsigned u = lg.other(e1, v), w = lg.other(e2, v);
+        if (u == v || w == v || u == w)
+          continue;
+        edge added = graph->addEdge(lg.nodes[u], lg.nodes[w]);
+        addedEdges.push_back(added);
+        const unsigned f = static_cast<unsigned>(lg.edges.size());
+        lg.edges.push_back(added);
+        lg.source.push_back(u);
+        lg.target.push_back(w);
+        edgeBlock.push_back(blockOf.unite(edgeBlock[e1], edgeBlock[e2]));
+        next.resize(2 * f + 2, NONE);
+        prev.resize(2 * f + 2, NONE);
+        insertAfter(2 * f + 1, dartAt(e2, w));
+        insertBefore(2 * f, dartAt(e1, u), u);
+      }
   }
 }
 

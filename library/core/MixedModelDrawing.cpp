@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <unordered_set>
 
 #include <ombrix/ForEach.h>
 #include <ombrix/PlanarConMap.h>
@@ -31,6 +32,108 @@ float trunc(float x) { return std::trunc(x); }
 
 } // namespace
 
+/// The contour as a linked list of nodes: membership, neighbours and the replacement of a stretch
+/// cost what they touch, never the contour's length.
+class MixedModelDrawing::Contour {
+public:
+  Contour() {
+    nextOf.setAll(NONE);
+    prevOf.setAll(NONE);
+  }
+  void assign(const std::vector<node> &nodes) {
+    clear();
+    node last;
+    for (node v : nodes) {
+      if (contains(v))
+        continue;
+      link(last, v);
+      last = v;
+    }
+    tail = last;
+  }
+  void clear() {
+    nextOf.setAll(NONE);
+    prevOf.setAll(NONE);
+    on.clear();
+    head = tail = node();
+  }
+  bool contains(node v) const { return v.isValid() && on.count(v.id) != 0; }
+  node next(node v) const { return toNode(nextOf.get(v.id)); }
+  node prev(node v) const { return toNode(prevOf.get(v.id)); }
+  node front() const { return head; }
+  /// Replaces the nodes strictly between a and b (b after a) by nodes, in their order.
+  void replaceBetween(node a, node b, const std::vector<node> &nodes) {
+    for (node c = next(a); c.isValid() && c != b;) {
+      const node after = next(c);
+      on.erase(c.id);
+      nextOf.set(c.id, NONE);
+      prevOf.set(c.id, NONE);
+      c = after;
+    }
+    node last = a;
+    for (node v : nodes) {
+      link(last, v);
+      last = v;
+    }
+    nextOf.set(last.id, b.id);
+    prevOf.set(b.id, last.id);
+  }
+  /// The node after a on the contour that is b, walking right from a; none when b is not there.
+  /// Costs the length of the walk.
+  bool isAfter(node a, node b) const {
+    for (node c = next(a); c.isValid(); c = next(c))
+      if (c == b)
+        return true;
+    return false;
+  }
+
+private:
+  static constexpr unsigned NONE = static_cast<unsigned>(-1);
+  static node toNode(unsigned id) { return id == NONE ? node() : node(id); }
+  void link(node last, node v) {
+    on.insert(v.id);
+    if (last.isValid()) {
+      nextOf.set(last.id, v.id);
+      prevOf.set(v.id, last.id);
+    } else {
+      head = v;
+      prevOf.set(v.id, NONE);
+    }
+    nextOf.set(v.id, NONE);
+  }
+  MutableContainer<unsigned> nextOf, prevOf;
+  std::unordered_set<unsigned> on;
+  node head, tail;
+};
+
+MixedModelDrawing::MixedModelDrawing() : contour(new Contour) {}
+MixedModelDrawing::MixedModelDrawing(const Settings &settings) : settings(settings), contour(new Contour) {}
+MixedModelDrawing::~MixedModelDrawing() = default;
+
+namespace {
+
+/// Ends of the run of marked contour nodes holding one of them, when the marked nodes form one
+/// run; false otherwise (or when none is marked).
+template <typename Contour>
+bool runOf(const Contour &contour, const std::unordered_set<unsigned> &marked, node &left, node &right) {
+  if (marked.empty())
+    return false;
+  const node start(*marked.begin());
+  size_t count = 1;
+  left = right = start;
+  for (node c = contour.prev(start); c.isValid() && marked.count(c.id); c = contour.prev(c)) {
+    left = c;
+    ++count;
+  }
+  for (node c = contour.next(start); c.isValid() && marked.count(c.id); c = contour.next(c)) {
+    right = c;
+    ++count;
+  }
+  return count == marked.size();
+}
+
+} // namespace
+
 void MixedModelDrawing::clear() {
   partition.clear();
   partitionRank.clear();
@@ -45,7 +148,7 @@ void MixedModelDrawing::clear() {
   outPoint.clear();
   nodeCoords.clear();
   boxSizes.setAll(Coord(0, 0, 0));
-  contour.clear();
+  contour->clear();
 }
 
 bool MixedModelDrawing::setPartition(const std::vector<std::vector<node>> &parts) {
@@ -98,36 +201,45 @@ node MixedModelDrawing::rightV(unsigned k) const {
 }
 
 MixedModelDrawing::Outcome MixedModelDrawing::assignInOutPoints(PluginProgress *progress) {
-  contour.clear();
+  contour->clear();
   const unsigned K = static_cast<unsigned>(partition.size());
   for (unsigned k = 0; k < K; ++k) {
     if (progress != nullptr && progress->progress(950 + static_cast<int>((40 * k) / K), 1000) != OBX_CONTINUE)
       return STOPPED;
     const std::vector<node> &part = partition[k];
     const size_t p = part.size();
-    size_t clAt = contour.size(), crAt = contour.size();
+    node cl, cr;
     if (k >= 1) {
-      std::set<node> firstNeighbours, lastNeighbours;
+      // cl: the leftmost contour node but the last joined to the part's first node; cr: the
+      // rightmost contour node after cl joined to its last node. The contour nodes joined to a
+      // node form one run in a canonical ordering: its ends are found by walking it; any other
+      // case is looked for along the whole contour.
+      std::unordered_set<unsigned> firstNeighbours, lastNeighbours;
       node w;
-      forEach(w, map->getAllNeighbours(part.front())) firstNeighbours.insert(w);
-      forEach(w, map->getAllNeighbours(part.back())) lastNeighbours.insert(w);
-      for (size_t i = 0; i + 1 < contour.size(); ++i)
-        if (firstNeighbours.count(contour[i])) {
-          clAt = i;
-          break;
-        }
-      if (clAt == contour.size())
+      forEach(w, map->getAllNeighbours(part.front())) if (contour->contains(w)) firstNeighbours.insert(w.id);
+      forEach(w, map->getAllNeighbours(part.back())) if (contour->contains(w)) lastNeighbours.insert(w.id);
+      node left, right;
+      if (runOf(*contour, firstNeighbours, left, right)) {
+        cl = contour->next(left).isValid() ? left : node();
+      } else {
+        for (node c = contour->front(); c.isValid() && contour->next(c).isValid(); c = contour->next(c))
+          if (firstNeighbours.count(c.id)) {
+            cl = c;
+            break;
+          }
+      }
+      if (!cl.isValid())
         return BROKEN;
-      for (size_t j = contour.size() - 1; j > clAt; --j)
-        if (lastNeighbours.count(contour[j])) {
-          crAt = j;
-          break;
-        }
-      if (crAt == contour.size())
+      if (runOf(*contour, lastNeighbours, left, right)) {
+        cr = contour->isAfter(cl, right) ? right : node();
+      } else {
+        for (node c = contour->next(cl); c.isValid(); c = contour->next(c))
+          if (lastNeighbours.count(c.id))
+            cr = c;
+      }
+      if (!cr.isValid())
         return BROKEN;
     }
-    const node cl = k >= 1 ? contour[clAt] : node();
-    const node cr = k >= 1 ? contour[crAt] : node();
     for (size_t i = 0; i < p; ++i) {
       const node v = part[i];
       const node before = i > 0 ? part[i - 1] : node();
@@ -226,7 +338,7 @@ MixedModelDrawing::Outcome MixedModelDrawing::assignInOutPoints(PluginProgress *
       outLeft[v] = L;
       outRight[v] = R;
       if (nOut >= 1) {
-        std::vector<Coord> &points = outPoints[v];
+        std::deque<Coord> &points = outPoints[v];
         for (int j = 0; j < L; ++j)
           points.push_back(Coord(static_cast<float>(j - L), static_cast<float>(leftLift + j), 0));
         points.push_back(Coord(0, static_cast<float>(std::max(R + rightLift - 1, L + leftLift - 1)), 0));
@@ -248,7 +360,7 @@ MixedModelDrawing::Outcome MixedModelDrawing::assignInOutPoints(PluginProgress *
             free->second.pop_back();
           } else {
             outPoint[in] = free->second.front();
-            free->second.erase(free->second.begin());
+            free->second.pop_front();
           }
         }
       }
@@ -277,12 +389,10 @@ MixedModelDrawing::Outcome MixedModelDrawing::assignInOutPoints(PluginProgress *
       edgesIn[v] = inList;
       edgesOut[v].assign(outList.rbegin(), outList.rend());
     }
-    if (k == 0) {
-      contour = part;
-    } else {
-      contour.erase(contour.begin() + clAt + 1, contour.begin() + crAt);
-      contour.insert(contour.begin() + clAt + 1, part.begin(), part.end());
-    }
+    if (k == 0)
+      contour->assign(part);
+    else
+      contour->replaceBetween(cl, cr, part);
   }
   return DONE;
 }
@@ -308,22 +418,27 @@ MixedModelDrawing::Outcome MixedModelDrawing::computeCoords(SizeProperty *sizes)
     const float x = i == 0 ? halfLeft(base[0]) : halfLeft(base[i]) + halfRight(base[i - 1]) + settings.spacing;
     nodeCoords[base[i]] = Coord(x, 0, 0);
   }
-  std::vector<node> line = base;
+  Contour line;
+  line.assign(base);
   std::map<node, node> anchorOf;
+  std::vector<node> stretch; // the contour after cl up to and including cr
   for (unsigned k = 1; k < partition.size(); ++k) {
     const std::vector<node> &part = partition[k];
     const node cl = leftV(k), cr = rightV(k);
-    const size_t clAt = std::find(line.begin(), line.end(), cl) - line.begin();
-    if (clAt >= line.size())
+    if (!line.contains(cl))
       return BROKEN;
-    const size_t crAt = std::find(line.begin() + clAt + 1, line.end(), cr) - line.begin();
-    if (crAt >= line.size())
+    stretch.clear();
+    for (node c = line.next(cl); c.isValid(); c = line.next(c)) {
+      stretch.push_back(c);
+      if (c == cr)
+        break;
+    }
+    if (stretch.empty() || stretch.back() != cr)
       return BROKEN;
     // Height of the covered stretch; offsets of its nodes made relative to cl.
     float Y = nodeCoords[cl].getY() + H(cl) / 2;
     float sum = 0;
-    for (size_t j = clAt + 1; j <= crAt; ++j) {
-      const node c = line[j];
+    for (node c : stretch) {
       Y = std::max(Y, nodeCoords[c].getY() + H(c) / 2);
       sum += X(c);
       X(c) = sum;
@@ -356,46 +471,43 @@ MixedModelDrawing::Outcome MixedModelDrawing::computeCoords(SizeProperty *sizes)
       const node v = part.front();
       const int q = read(inLeft, v);
       int count = 1;
-      size_t cmAt = clAt;
-      for (size_t j = clAt + 1; j <= crAt; ++j) {
+      size_t cmAt = 0; // the stretch is never empty
+      for (size_t j = 0; j < stretch.size(); ++j) {
         cmAt = j;
-        if (existEdge(line[j], v).isValid())
+        if (existEdge(stretch[j], v).isValid())
           ++count;
         if (count >= q + 2)
           break;
       }
       if (count < 1 || static_cast<size_t>(count - 1) >= firstIn.size())
         return BROKEN;
-      const node cm = line[cmAt];
+      const node cm = stretch[cmAt];
       const float A = read(outPoint, firstIn[count - 1]).getX() + X(cm);
       X(v) = std::max(A, halfLeft(v) + dl);
       const float shift = X(v) - A;
       if (shift > 0)
-        for (size_t j = cmAt; j <= crAt; ++j)
-          X(line[j]) += shift;
+        for (size_t j = cmAt; j < stretch.size(); ++j)
+          X(stretch[j]) += shift;
       const float extra = settings.shiftCountsTwice && shift > 0 ? shift : 0;
       X(cr) = std::max(X(cr) + extra - X(v), halfRight(v) - dr);
       anchor = v;
     }
     const float offset = X(anchor);
-    for (size_t j = clAt + 1; j < crAt; ++j) {
-      X(line[j]) -= offset;
-      anchorOf[line[j]] = anchor;
+    for (size_t j = 0; j + 1 < stretch.size(); ++j) {
+      X(stretch[j]) -= offset;
+      anchorOf[stretch[j]] = anchor;
     }
-    line.erase(line.begin() + clAt + 1, line.begin() + crAt);
-    line.insert(line.begin() + clAt + 1, part.begin(), part.end());
+    line.replaceBetween(cl, cr, part);
   }
   // Absolute x: along the final contour, then down the anchors.
-  std::set<node> onContour;
   float sum = 0;
-  for (node c : line) {
+  for (node c = line.front(); c.isValid(); c = line.next(c)) {
     sum += X(c);
     X(c) = sum;
-    onContour.insert(c);
   }
   for (size_t k = partition.size(); k-- > 0;)
     for (node u : partition[k]) {
-      if (onContour.count(u))
+      if (line.contains(u))
         continue;
       auto a = anchorOf.find(u);
       if (a != anchorOf.end())

@@ -208,6 +208,22 @@ TEST(BiconnectedTestMake, ResultIsBiconnectedAndStaysPlanar) {
   }
 }
 
+/// Each cut node joins neighbours taken from the graph's own edges first: a long path gets the
+/// edges i - (i + 2), not a fan of edges at one end.
+TEST(BiconnectedTestMake, LongPathsGetNoFan) {
+  std::unique_ptr<Graph> g(tiny::build(3000, tiny::chain(3000)));
+  std::vector<edge> added;
+  BiconnectedTest::makeBiconnected(g.get(), added);
+  EXPECT_TRUE(BiconnectedTest::isBiconnected(g.get()));
+  EXPECT_TRUE(PlanarityTest::isPlanar(g.get()));
+  EXPECT_EQ(added.size(), 2998u);
+  std::unique_ptr<Iterator<node>> it(g->getAllNodes());
+  while (it->hasNext()) {
+    const node v = it->next();
+    EXPECT_LE(g->inOutDegree(v), 4u) << "node " << v.id;
+  }
+}
+
 TEST(BiconnectedTestMake, NonPlanarInputAndBiconnectedInput) {
   std::vector<std::pair<unsigned, unsigned>> edges = tiny::complete(5);
   edges.push_back({4, 5});

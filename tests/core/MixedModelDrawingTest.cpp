@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <memory>
 #include <random>
+#include <set>
 
 #include <ombrix/BiconnectedTest.h>
 #include <ombrix/CanonicalOrdering.h>
@@ -160,7 +161,10 @@ TEST(CanonicalOrdering, OrderingsOfPlanarFamiliesDrawWithoutCrossings) {
   };
   std::vector<Input> inputs{{"triangle", 3, planar::cycle(3)}, {"cycle 9", 9, planar::cycle(9)},
                             {"wheel 7", 8, planar::wheel(7)},   {"grid 6", 36, planar::grid(6, false)},
-                            {"triangulated grid 5", 25, planar::grid(5, true)}};
+                            {"triangulated grid 5", 25, planar::grid(5, true)}, {"cycle 120", 120, planar::cycle(120)}};
+  planar::Edges path = planar::cycle(120);
+  path.pop_back();
+  inputs.push_back({"path 120", 120, path});
   for (unsigned seed = 1; seed <= 12; ++seed) {
     std::mt19937 rng(seed);
     const unsigned n = 4 + rng() % 150;
@@ -205,6 +209,52 @@ TEST(CanonicalOrdering, OrderingsOfPlanarFamiliesDrawWithoutCrossings) {
     }
     std::pair<size_t, size_t> pair;
     EXPECT_EQ(drawing::countCrossings(lines, &pair), 0u) << "edges " << edges[pair.first].id << " and " << edges[pair.second].id;
+  }
+}
+
+/// Long faces are cut in linear time and without gathering chords at one node: one part per
+/// node, a maximal planar simple map afterwards, every chord listed and new, degrees kept low.
+TEST(CanonicalOrdering, LongFacesAreCutIntoTrianglesEvenly) {
+  struct Input {
+    std::string name;
+    unsigned n;
+    planar::Edges edges;
+    unsigned maxDegree;
+  };
+  planar::Edges ring = planar::cycle(1200);
+  planar::Edges ringOfSquares; // two rings of 500 joined by spokes: 500 squares, two long faces
+  for (unsigned i = 0; i < 500; ++i) {
+    ringOfSquares.push_back({i, (i + 1) % 500});
+    ringOfSquares.push_back({500 + i, 500 + (i + 1) % 500});
+    ringOfSquares.push_back({i, 500 + i});
+  }
+  const std::vector<Input> inputs{{"cycle of 1200", 1200, ring, 2 + 2 * 11},
+                                  {"wheel of 800", 801, planar::wheel(800), 800 + 2 * 10},
+                                  {"ring of squares", 1000, ringOfSquares, 3 + 2 * 10},
+                                  {"grid 25", 625, planar::grid(25, false), 4 + 2 * 10}};
+  for (const Input &in : inputs) {
+    SCOPED_TRACE(in.name);
+    std::unique_ptr<Graph> g(planar::build(in.n, in.edges));
+    PlanarConMap map(g.get());
+    std::vector<edge> added;
+    const std::vector<std::vector<node>> parts = computeCanonicalOrdering(&map, &added, nullptr);
+    ASSERT_EQ(parts.size(), in.n - 1);
+    std::set<node> seen;
+    for (const auto &part : parts)
+      for (node v : part)
+        EXPECT_TRUE(seen.insert(v).second);
+    EXPECT_EQ(seen.size(), in.n);
+    EXPECT_EQ(g->nbEdges(), 3 * in.n - 6);
+    EXPECT_EQ(g->nbEdges(), in.edges.size() + added.size());
+    std::set<std::pair<unsigned, unsigned>> pairs;
+    for (edge e : drain(g->getAllEdges())) {
+      const unsigned a = g->getEdgeSource(e).id, b = g->getEdgeTarget(e).id;
+      EXPECT_TRUE(pairs.insert({std::min(a, b), std::max(a, b)}).second) << "edge " << e.id << " doubled";
+    }
+    unsigned maxDegree = 0;
+    for (node v : drain(g->getAllNodes()))
+      maxDegree = std::max(maxDegree, g->inOutDegree(v));
+    EXPECT_LE(maxDegree, in.maxDegree);
   }
 }
 

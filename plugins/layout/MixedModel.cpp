@@ -1,0 +1,358 @@
+// "Mixed Model": a planar polyline drawing of a simple graph, component by component (Gutwenger
+// and Mutzel's mixed model over Kant's canonical ordering).
+//
+// A component of four nodes or more is reduced to a planar working graph: all of it when it is
+// planar, else a breadth-first spanning tree plus every further edge that still fits a face of
+// the embedding (greedily, in edge order); the working graph is made biconnected, ordered by the
+// core's canonical ordering and drawn by the core's mixed-model engine: boxes on rows, every
+// edge leaving its lower end at an out-point and entering its upper end at an in-point, at most
+// three bends. Edges left out of the working graph get one bend out of the plane (z < 0), edge
+// shape 4 and a light grey. Components of one to three nodes stand in a row; several components
+// are packed by "Connected Componnent Packing". "horizontal" turns the drawing a quarter turn.
+//
+// Parameters: "nodeSize" (sizes, "viewSize"), "orientation" ("vertical" unless the set says
+// "horizontal"), "y node-node spacing" and "x node-node and edge-node spacing" (floats, finite
+// and not negative; each run that gives one keeps it for the later runs of the process, both 2
+// at start). "planar_edges" (the edges not left out) is written into the parameter set.
+// Cost: linear apart from the triangulation of long faces (face length times chords) and the
+// greedy completion of non-planar components (one face walk per edge left over).
+#include <cmath>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include <ombrix/BiconnectedTest.h>
+#include <ombrix/BooleanProperty.h>
+#include <ombrix/CanonicalOrdering.h>
+#include <ombrix/Clustering.h>
+#include <ombrix/ColorProperty.h>
+#include <ombrix/DoubleProperty.h>
+#include <ombrix/ForEach.h>
+#include <ombrix/Graph.h>
+#include <ombrix/GraphTools.h>
+#include <ombrix/IntegerProperty.h>
+#include <ombrix/LayoutProperty.h>
+#include <ombrix/MixedModelDrawing.h>
+#include <ombrix/PlanarConMap.h>
+#include <ombrix/PlanarityTest.h>
+#include <ombrix/PluginProgress.h>
+#include <ombrix/PropertyAlgorithm.h>
+#include <ombrix/SimpleTest.h>
+#include <ombrix/SizeProperty.h>
+#include <ombrix/StringCollection.h>
+
+using namespace obx;
+
+namespace {
+/// Shared by every run of the process; a run changes them only from its parameter set.
+float spacing = 2;
+float edgeNodeSpacing = 2;
+} // namespace
+
+class MixedModel : public LayoutAlgorithm {
+public:
+  explicit MixedModel(const PropertyContext &context) : LayoutAlgorithm(context) {
+    declare<SizeProperty>("nodeSize", "viewSize",
+                          ParameterHelp("Size", "This parameter defines the property used for node's sizes.")
+                              .values("An existing size property"));
+    // A run without the entry draws vertically, yet the help has always said "horizontal".
+    declare<StringCollection>(
+        "orientation", "vertical;horizontal;",
+        ParameterHelp("String Collection", "This parameter enables to choose the orientation of the drawing")
+            .defaultRowText("horizontal"));
+    declare<float>("y node-node spacing", "2",
+                   ParameterHelp("float", "This parameter defines the minimum y-spacing between any two nodes."));
+    declare<float>("x node-node and edge-node spacing", "2",
+                   ParameterHelp("float", "This parameter defines the minimum x-spacing between any two nodes or "
+                                          "between a node and an edge."));
+    addDependency(typeid(DoubleAlgorithm).name(), "Connected Component");
+    addDependency(typeid(Clustering).name(), "Equal Value");
+  }
+
+  bool check(std::string &errorText) override {
+    if (!SimpleTest::isSimple(graph)) {
+      errorText = std::string("The graph must be ") + "simple and without self-loop ";
+      return false;
+    }
+    for (const char *key : {"y node-node spacing", "x node-node and edge-node spacing"})
+      if (hasEntry<float>(dataSet, key)) {
+        const float value = parameter<float>(dataSet, key);
+        if (!std::isfinite(value) || value < 0) {
+          std::ostringstream text;
+          text << "\"" << key << "\" must be a finite number not below 0, got " << value;
+          errorText = text.str();
+          return false;
+        }
+      }
+    errorText = "";
+    return true;
+  }
+
+  bool run() override;
+
+private:
+  /// Small component: a row, `spacing` apart; a triangle's outer edge bends over the middle.
+  void drawSmall(Graph *component);
+  /// The edges among candidates that fit a face of the map as it grows (each one placed).
+  std::vector<edge> getPlanarSubGraph(PlanarConMap *map, std::vector<edge> candidates);
+  /// Draws one component of four nodes or more; answers false when the run must end (stop or
+  /// cancel), everything it added removed.
+  bool drawComponent(Graph *component, std::vector<edge> &planarEdges);
+  void swapSizes();
+
+  SizeProperty *sizes = nullptr;
+  std::vector<node> sizedNodes;
+};
+
+void MixedModel::swapSizes() {
+  for (node n : sizedNodes) {
+    const Size s = sizes->getNodeValue(n);
+    sizes->setNodeValue(n, Size(s.getH(), s.getW(), s.getD()));
+  }
+}
+
+void MixedModel::drawSmall(Graph *component) {
+  SizeProperty *own = component->getProperty<SizeProperty>("viewSize");
+  std::vector<node> nodes;
+  node n;
+  forEach(n, component->getAllNodes()) nodes.push_back(n);
+  float x = 0;
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    if (i > 0)
+      x += own->getNodeValue(nodes[i - 1]).getW() / 2 + spacing + own->getNodeValue(nodes[i]).getW() / 2;
+    result->setNodeValue(nodes[i], Coord(x, 0, 0));
+  }
+  if (nodes.size() != 3)
+    return;
+  edge e = component->findEdge(nodes[0], nodes[2]);
+  if (!e.isValid())
+    e = component->findEdge(nodes[2], nodes[0]);
+  if (!e.isValid())
+    return;
+  const float y = static_cast<float>(static_cast<int>(std::max(own->getNodeValue(nodes[0]).getH(),
+                                                               own->getNodeValue(nodes[1]).getH()) /
+                                                      2) +
+                                     static_cast<int>(edgeNodeSpacing));
+  const float xc = result->getNodeValue(nodes[2]).getX();
+  const Coord above0(0, y, 0), above2(xc, y, 0);
+  if (component->getEdgeSource(e) == nodes[0])
+    result->setEdgeValue(e, std::vector<Coord>{above0, above2});
+  else
+    result->setEdgeValue(e, std::vector<Coord>{above2, above0});
+}
+
+std::vector<edge> MixedModel::getPlanarSubGraph(PlanarConMap *map, std::vector<edge> candidates) {
+  std::vector<edge> kept;
+  for (edge e : candidates) {
+    const Face f = map->sameFace(graph->getEdgeSource(e), graph->getEdgeTarget(e));
+    if (!f.isValid())
+      continue;
+    map->splitFace(f, e);
+    kept.push_back(e);
+  }
+  return kept;
+}
+
+bool MixedModel::drawComponent(Graph *component, std::vector<edge> &planarEdges) {
+  std::vector<edge> nonPlanarEdges;
+  Graph *working;
+  if (PlanarityTest::isPlanar(component)) {
+    working = newCloneSubGraph(component, "unnamed");
+    edge e;
+    forEach(e, component->getAllEdges()) planarEdges.push_back(e);
+  } else {
+    BooleanProperty *selection = component->getProperty<BooleanProperty>("viewSelection");
+    std::unique_ptr<Bfs> tree(new Bfs(component, selection));
+    component->removeSubGraph(tree->getTree());
+    working = newSubGraph(component, "unnamed");
+    edge e;
+    forEach(e, component->getAllEdges()) {
+      if (selection->getEdgeValue(e)) {
+        for (node end : {component->getEdgeSource(e), component->getEdgeTarget(e)})
+          if (!working->hasNode(end))
+            working->addExistingNode(end);
+        working->addExistingEdge(e);
+        planarEdges.push_back(e);
+      } else {
+        nonPlanarEdges.push_back(e);
+      }
+    }
+    {
+      PlanarConMap spanningMap(working);
+      for (edge k : getPlanarSubGraph(&spanningMap, nonPlanarEdges)) {
+        if (!working->hasEdge(k))
+          working->addExistingEdge(k);
+        selection->setEdgeValue(k, true);
+        planarEdges.push_back(k);
+        nonPlanarEdges.erase(std::find(nonPlanarEdges.begin(), nonPlanarEdges.end(), k));
+      }
+    }
+    selection->setAllEdgeValue(false);
+    selection->setAllNodeValue(false);
+  }
+  if (pluginProgress != nullptr)
+    pluginProgress->progress(5, 1000);
+  std::vector<edge> biEdges, addedEdges;
+  if (!BiconnectedTest::isBiconnected(working))
+    BiconnectedTest::makeBiconnected(working, biEdges);
+  std::unique_ptr<PlanarConMap> map(new PlanarConMap(working));
+  auto cleanUp = [&]() {
+    for (const std::vector<edge> *list : {&addedEdges, &biEdges})
+      for (edge e : *list)
+        if (graph->getRootGraph()->hasEdge(e))
+          component->delEdgeEverywhere(e);
+    map.reset();
+    component->removeSubGraphTree(working);
+  };
+  bool goOn = true;
+  if (pluginProgress != nullptr) {
+    pluginProgress->progress(1, 100);
+    pluginProgress->progress(2, 100);
+    goOn = pluginProgress->progress(5, 100) == OBX_CONTINUE;
+  }
+  if (!goOn) {
+    cleanUp();
+    return false;
+  }
+  MixedModelDrawing::Settings settings;
+  settings.spacing = spacing;
+  settings.boxMargin = edgeNodeSpacing;
+  settings.shiftCountsTwice = true;
+  MixedModelDrawing drawing(settings);
+  drawing.map = map.get();
+  const std::vector<std::vector<node>> parts = computeCanonicalOrdering(map.get(), &addedEdges, pluginProgress);
+  if (pluginProgress != nullptr && pluginProgress->state() == OBX_CANCEL) {
+    cleanUp();
+    return false;
+  }
+  MixedModelDrawing::Outcome outcome = MixedModelDrawing::BROKEN;
+  if (drawing.setPartition(parts))
+    outcome = drawing.assignInOutPoints(pluginProgress);
+  if (outcome == MixedModelDrawing::STOPPED) {
+    cleanUp();
+    return false;
+  }
+  if (outcome == MixedModelDrawing::DONE)
+    outcome = drawing.computeCoords(sizes);
+  if (outcome != MixedModelDrawing::DONE) {
+    std::cerr << "[ERROR] canonical ordering" << std::endl;
+    cleanUp();
+    return true;
+  }
+  // Nodes and the edges between parts.
+  SizeProperty *viewSize = graph->getProperty<SizeProperty>("viewSize");
+  node n;
+  forEach(n, map->getAllNodes()) {
+    const Coord box = drawing.boxSizes.get(n.id);
+    viewSize->setNodeValue(n, Size(box.getX() - edgeNodeSpacing, box.getY(), 0.3f));
+    result->setNodeValue(n, drawing.coordOf(n));
+  }
+  float maxX = 0, maxY = 0;
+  edge e;
+  forEach(e, map->getAllEdges()) {
+    const std::vector<Coord> bends = drawing.bends(e);
+    for (const Coord &c : bends) {
+      maxX = std::max(maxX, c.getX());
+      maxY = std::max(maxY, c.getY());
+    }
+    if (!bends.empty())
+      result->setEdgeValue(e, bends);
+  }
+  // Edges left out: one bend below the plane.
+  IntegerProperty *shapes = graph->getProperty<IntegerProperty>("viewShape");
+  ColorProperty *colours = graph->getProperty<ColorProperty>("viewColor");
+  for (edge f : nonPlanarEdges) {
+    const Coord s = drawing.coordOf(component->getEdgeSource(f)), t = drawing.coordOf(component->getEdgeTarget(f));
+    const float depth = static_cast<float>((static_cast<double>(maxX) + maxY) / 3);
+    result->setEdgeValue(f, std::vector<Coord>{Coord((s.getX() + t.getX()) / 2 - maxX / 8,
+                                                     (s.getY() + t.getY()) / 2 - maxY / 8, -depth)});
+    shapes->setEdgeValue(f, 4);
+    colours->setEdgeValue(f, Color(218, 218, 218, 255));
+  }
+  cleanUp();
+  return true;
+}
+
+bool MixedModel::run() {
+  sizes = graph->getProperty<SizeProperty>("viewSize");
+  std::string orientation = "vertical";
+  if (dataSet != nullptr) {
+    if (hasEntry<SizeProperty *>(dataSet, "nodeSize"))
+      sizes = parameter<SizeProperty *>(dataSet, "nodeSize", graph);
+    if (hasEntry<StringCollection>(dataSet, "orientation"))
+      orientation = parameter<StringCollection>(dataSet, "orientation").getCurrentString();
+    if (hasEntry<float>(dataSet, "y node-node spacing"))
+      spacing = parameter<float>(dataSet, "y node-node spacing");
+    if (hasEntry<float>(dataSet, "x node-node and edge-node spacing"))
+      edgeNodeSpacing = parameter<float>(dataSet, "x node-node and edge-node spacing");
+  }
+  const bool horizontal = orientation == "horizontal";
+  sizedNodes.clear();
+  node n;
+  forEach(n, graph->getAllNodes()) sizedNodes.push_back(n);
+  if (horizontal)
+    swapSizes();
+  graph->getProperty<IntegerProperty>("viewShape")->setAllEdgeValue(0);
+  if (pluginProgress != nullptr)
+    pluginProgress->progress(1, 1000);
+
+  Graph *componentsGraph = newCloneSubGraph(graph, "Father");
+  DoubleProperty componentOf(componentsGraph);
+  std::string ignored;
+  componentsGraph->computeProperty("Connected Component", &componentOf, ignored);
+  DataSet parameters;
+  parameters.set("Property", &componentOf);
+  clusterizeGraph(componentsGraph, ignored, &parameters, "Equal Value");
+  std::vector<Graph *> components;
+  Graph *sg;
+  forEach(sg, componentsGraph->getDirectSubGraphs()) components.push_back(sg);
+  std::vector<edge> planarEdges;
+  unsigned count = 0;
+  for (Graph *component : components) {
+    ++count;
+    const unsigned size = component->nbNodes();
+    if (size == 1) {
+      result->setNodeValue(component->getAnyNode(), Coord(0, 0, 0));
+    } else if (size <= 3) {
+      drawSmall(component);
+      edge e;
+      forEach(e, component->getAllEdges()) planarEdges.push_back(e);
+    } else if (!drawComponent(component, planarEdges)) {
+      // A stop or a cancel: what was added is gone; nothing packed, turned or stored.
+      graph->removeSubGraphTree(componentsGraph);
+      if (horizontal)
+        swapSizes();
+      return pluginProgress == nullptr || pluginProgress->state() != OBX_CANCEL;
+    }
+  }
+  if (count != 1) {
+    LayoutProperty packed(graph);
+    parameters.set("coordinates", result);
+    graph->computeProperty("Connected Componnent Packing", &packed, ignored, nullptr, &parameters);
+    forEach(n, graph->getAllNodes()) result->setNodeValue(n, packed.getNodeValue(n));
+    edge e;
+    forEach(e, graph->getAllEdges()) result->setEdgeValue(e, packed.getEdgeValue(e));
+  }
+  graph->removeSubGraphTree(componentsGraph);
+  if (horizontal) {
+    swapSizes();
+    forEach(n, graph->getAllNodes()) {
+      const Coord c = result->getNodeValue(n);
+      result->setNodeValue(n, Coord(-c.getY(), c.getX(), c.getZ()));
+    }
+    edge e;
+    forEach(e, graph->getAllEdges()) {
+      std::vector<Coord> bends = result->getEdgeValue(e);
+      for (Coord &c : bends)
+        c = Coord(-c.getY(), c.getX(), c.getZ());
+      result->setEdgeValue(e, bends);
+    }
+  }
+  if (dataSet != nullptr)
+    dataSet->set("planar_edges", planarEdges);
+  return true;
+}
+
+LAYOUTPLUGINOFGROUP(MixedModel, "Mixed Model", "", "09/11/2005", "Ok", "1", "0", "Planar")
