@@ -14,13 +14,16 @@
 // "horizontal"), "y node-node spacing" and "x node-node and edge-node spacing" (floats, finite
 // and not negative; each run that gives one keeps it for the later runs of the process, both 2
 // at start). "planar_edges" (the edges not left out) is written into the parameter set.
-// Cost: linear apart from the triangulation of long faces (face length times chords) and the
-// greedy completion of non-planar components (one face walk per edge left over).
+// Cost: near-linear (ordered tables) for planar components; the greedy completion of non-planar
+// components costs one face walk per edge left over.
+#include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <typeinfo>
+#include <unordered_set>
 #include <vector>
 
 #include <ombrix/BiconnectedTest.h>
@@ -181,13 +184,18 @@ bool MixedModel::drawComponent(Graph *component, std::vector<edge> &planarEdges)
     }
     {
       PlanarConMap spanningMap(working);
+      std::unordered_set<unsigned> kept;
       for (edge k : getPlanarSubGraph(&spanningMap, nonPlanarEdges)) {
         if (!working->hasEdge(k))
           working->addExistingEdge(k);
         selection->setEdgeValue(k, true);
         planarEdges.push_back(k);
-        nonPlanarEdges.erase(std::find(nonPlanarEdges.begin(), nonPlanarEdges.end(), k));
+        kept.insert(k.id);
       }
+      // Each edge is listed once: what is kept leaves the list, the others keep their order.
+      nonPlanarEdges.erase(std::remove_if(nonPlanarEdges.begin(), nonPlanarEdges.end(),
+                                          [&](edge k) { return kept.count(k.id) != 0; }),
+                           nonPlanarEdges.end());
     }
     selection->setAllEdgeValue(false);
     selection->setAllNodeValue(false);
@@ -249,23 +257,33 @@ bool MixedModel::drawComponent(Graph *component, std::vector<edge> &planarEdges)
     viewSize->setNodeValue(n, Size(box.getX() - edgeNodeSpacing, box.getY(), 0.3f));
     result->setNodeValue(n, drawing.coordOf(n));
   }
+  // Edges between parts: out-point, corner and in-point. maxX and maxY reach over the ends of
+  // every such edge (the node centres where the points coincide with them).
   float maxX = 0, maxY = 0;
   edge e;
   forEach(e, map->getAllEdges()) {
+    const node s = map->getEdgeSource(e), t = map->getEdgeTarget(e);
+    if (drawing.rankOf(s) == drawing.rankOf(t))
+      continue;
+    const bool sourceUp = drawing.rankOf(s) > drawing.rankOf(t);
+    const node up = sourceUp ? s : t, down = sourceUp ? t : s;
+    const auto in = drawing.inPoints.find(e);
+    const auto out = drawing.outPoint.find(e);
+    const Coord A = (in == drawing.inPoints.end() || in->second.empty() ? Coord(0, 0, 0) : in->second.front()) +
+                    drawing.coordOf(up);
+    const Coord C = (out == drawing.outPoint.end() ? Coord(0, 0, 0) : out->second) + drawing.coordOf(down);
+    maxX = std::max({maxX, A.getX(), C.getX()});
+    maxY = std::max({maxY, A.getY(), C.getY()});
     const std::vector<Coord> bends = drawing.bends(e);
-    for (const Coord &c : bends) {
-      maxX = std::max(maxX, c.getX());
-      maxY = std::max(maxY, c.getY());
-    }
     if (!bends.empty())
       result->setEdgeValue(e, bends);
   }
   // Edges left out: one bend below the plane.
   IntegerProperty *shapes = graph->getProperty<IntegerProperty>("viewShape");
   ColorProperty *colours = graph->getProperty<ColorProperty>("viewColor");
+  const float depth = static_cast<float>((static_cast<double>(maxX) + maxY) / 3);
   for (edge f : nonPlanarEdges) {
     const Coord s = drawing.coordOf(component->getEdgeSource(f)), t = drawing.coordOf(component->getEdgeTarget(f));
-    const float depth = static_cast<float>((static_cast<double>(maxX) + maxY) / 3);
     result->setEdgeValue(f, std::vector<Coord>{Coord((s.getX() + t.getX()) / 2 - maxX / 8,
                                                      (s.getY() + t.getY()) / 2 - maxY / 8, -depth)});
     shapes->setEdgeValue(f, 4);

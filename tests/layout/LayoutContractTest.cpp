@@ -55,4 +55,15 @@ INSTANTIATE_TEST_SUITE_P(
     SquarifiedTreeMap, LayoutContract,
     testing::ValuesIn(contractCases({"Squarified Tree Map", {"viewSize", "viewMetric"}, {}, {}, true})), caseName);
 
+// The planar layout: simple graphs only; it writes the sizes (depth 0.3), edge shapes and colours
+// of left-out edges, and uses "viewSelection" as scratch. Its cost is linear, but three planar
+// embeddings and a dozen ordered tables per node make the long path take over a minute in the
+// sanitised build: it is left out here and timed in bench/mixedmodel.cpp instead.
+INSTANTIATE_TEST_SUITE_P(MixedModel, LayoutContract,
+                         testing::ValuesIn(contractCases({"Mixed Model",
+                                                          {"viewSize", "viewShape", "viewColor", "viewSelection"},
+                                                          {"LongPath"},
+                                                          {"LoopsAndParallelEdges"}})),
+                         caseName);
+
 } // namespace contract
