@@ -19,12 +19,14 @@ public:
   /// new edge to addedEdges in the order of addition. First the connected components are chained
   /// (an edge from the first node of each component, in node order, to the first node of the
   /// next); then, around every cut node, two consecutive neighbours lying in different blocks
-  /// are joined, pairs of the graph's own edges before pairs holding an edge added here (so that
-  /// no node gathers the new edges of a long path). A planar graph stays planar: the neighbours
-  /// are taken in the cyclic order of a planar embedding, which is kept up to date as edges are
-  /// added. Nothing is added to a graph that is already biconnected. Linear apart from the
-  /// embedding.
-  static void makeBiconnected(Graph *graph, std::vector<edge> &addedEdges);
+  /// are joined. A planar graph stays planar: the neighbours are taken in the order of a planar
+  /// embedding, which is kept up to date as edges are added. Nothing is added to a graph that is
+  /// already biconnected. Linear apart from the embedding.
+  /// evenly: the rotation around a cut node is taken as a cycle and pairs of the graph's own edges
+  /// are joined before pairs holding an edge added here, so that no node gathers the new edges
+  /// (a path gets the edges i - (i + 2) rather than a fan at one end); otherwise the rotation is
+  /// taken once from its first edge, which may join a chain of cut nodes to one node.
+  static void makeBiconnected(Graph *graph, std::vector<edge> &addedEdges, bool evenly = false);
 };
 
 } // namespace obx

@@ -59,10 +59,10 @@ void connect(Graph *graph, std::vector<edge> &added) {
 } // namespace
 
 // Around each cut node v, the edges are taken in rotation order; two consecutive edges (v,u) and
-// (v,w) of different blocks (the last and the first count as consecutive) bound a common face, so
-// the new edge u-w drawn inside that face keeps the embedding planar. It goes right after (w,v) at w and right before (u,v) at u, which splits
+// (v,w) of different blocks (evenly: the last and the first too) bound a common face, so the new
+// edge u-w drawn inside that face keeps the embedding planar. It goes right after (w,v) at w and right before (u,v) at u, which splits
 // the face into the triangle u,v,w and the rest. The blocks of the two edges merge into one.
-void BiconnectedTest::makeBiconnected(Graph *graph, std::vector<edge> &addedEdges) {
+void BiconnectedTest::makeBiconnected(Graph *graph, std::vector<edge> &addedEdges, bool evenly) {
   connect(graph, addedEdges);
   LocalGraph lg(graph);
   const unsigned n = lg.nbNodes();
@@ -128,12 +128,12 @@ void BiconnectedTest::makeBiconnected(Graph *graph, std::vector<edge> &addedEdge
   for (unsigned v = 0; v < n; ++v) {
     if (!isCut[v])
       continue;
-    // Pairs of darts next to one another around v, the last with the first included (each
-    // bounds a face at v). Pairs of the graph's own edges first: a pair holding an edge added at
-    // an earlier cut node would join v's neighbour to that edge's far end again and again (a
-    // path would become a fan around its first node, all of its edges at one node).
-    for (int pass = 0; pass < 2; ++pass)
-      for (unsigned d = head[v]; d != NONE; d = next[d]) {
+    // Pairs of darts next to one another around v (each bounds a face at v). Evenly: the last
+    // with the first too, and pairs of the graph's own edges first; a pair holding an edge added
+    // at an earlier cut node joins v's neighbour to that edge's far end again and again (a path
+    // becomes a fan around its first node, all of its edges at one node).
+    for (int pass = evenly ? 0 : 1; pass < 2; ++pass)
+      for (unsigned d = head[v]; d != NONE && (evenly || next[d] != NONE); d = next[d]) {
         const unsigned d2 = next[d] != NONE ? next[d] : head[v];
         const unsigned e1 = d / 2, e2 = d2 / 2;
         if (e1 == e2 || edgeBlock[e1] == NONE || edgeBlock[e2] == NONE)

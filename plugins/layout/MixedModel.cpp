@@ -204,7 +204,7 @@ bool MixedModel::drawComponent(Graph *component, std::vector<edge> &planarEdges)
     pluginProgress->progress(5, 1000);
   std::vector<edge> biEdges, addedEdges;
   if (!BiconnectedTest::isBiconnected(working))
-    BiconnectedTest::makeBiconnected(working, biEdges);
+    BiconnectedTest::makeBiconnected(working, biEdges, true);
   std::unique_ptr<PlanarConMap> map(new PlanarConMap(working));
   auto cleanUp = [&]() {
     for (const std::vector<edge> *list : {&addedEdges, &biEdges})

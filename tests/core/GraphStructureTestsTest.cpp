@@ -197,23 +197,29 @@ TEST(BiconnectedTestMake, ResultIsBiconnectedAndStaysPlanar) {
     SCOPED_TRACE(in.first);
     std::unique_ptr<Graph> g(in.second);
     unsigned before = g->nbEdges();
-    Graph *clone = newCloneSubGraph(g.get());
-    std::vector<edge> added;
-    BiconnectedTest::makeBiconnected(clone, added);
-    EXPECT_TRUE(BiconnectedTest::isBiconnected(clone));
-    EXPECT_TRUE(PlanarityTest::isPlanar(clone));
-    EXPECT_EQ(clone->nbEdges(), before + added.size());
-    for (edge e : added)
-      EXPECT_TRUE(g->hasEdge(e)); // the root holds the new edges too
+    for (bool evenly : {false, true}) {
+      SCOPED_TRACE(evenly ? "evenly" : "from the first edge");
+      Graph *clone = newCloneSubGraph(g.get());
+      std::vector<edge> added;
+      BiconnectedTest::makeBiconnected(clone, added, evenly);
+      EXPECT_TRUE(BiconnectedTest::isBiconnected(clone));
+      EXPECT_TRUE(PlanarityTest::isPlanar(clone));
+      EXPECT_EQ(clone->nbEdges(), before + added.size());
+      for (edge e : added)
+        EXPECT_TRUE(g->hasEdge(e)); // the root holds the new edges too
+      for (edge e : added)
+        g->delEdge(e);
+      g->removeSubGraph(clone);
+    }
   }
 }
 
-/// Each cut node joins neighbours taken from the graph's own edges first: a long path gets the
-/// edges i - (i + 2), not a fan of edges at one end.
+/// Evenly, each cut node joins neighbours taken from the graph's own edges first: a long path gets
+/// the edges i - (i + 2), not a fan of edges at one end.
 TEST(BiconnectedTestMake, LongPathsGetNoFan) {
   std::unique_ptr<Graph> g(tiny::build(3000, tiny::chain(3000)));
   std::vector<edge> added;
-  BiconnectedTest::makeBiconnected(g.get(), added);
+  BiconnectedTest::makeBiconnected(g.get(), added, true);
   EXPECT_TRUE(BiconnectedTest::isBiconnected(g.get()));
   EXPECT_TRUE(PlanarityTest::isPlanar(g.get()));
   EXPECT_EQ(added.size(), 2998u);
