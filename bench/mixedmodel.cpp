@@ -5,7 +5,8 @@
 //   embedding, as they require), planar_canonical_ordering and chrobak_payne_straight_line_drawing,
 //   all timed. Counters: area (bounding box of nodes and bends; ours with zero-size boxes and both
 //   spacings 1, so that both sides draw on a unit grid), bendsPerEdge, crossings (pairs of edges
-//   of the input crossing properly).
+//   of the input crossing properly; left out beyond 30,000 edges, where the long edges of these
+//   drawings make the count itself quadratic).
 //   MixedModelSparse/<n>, NeatoSparse/<n>: seeded random sparse graphs (m = 1.5 n, loops and
 //   multiple edges dropped); n = 0 stands for iJO1366's graph. Counters: crossings (every edge,
 //   left-out edges projected with their one bend), planarCrossings (ours: among "planar_edges"),
@@ -229,7 +230,7 @@ void BM_MixedModel(benchmark::State &state) {
   state.counters["nodes"] = n;
   state.counters["area"] = area(d.lines, d.nodes);
   state.counters["bendsPerEdge"] = d.lines.empty() ? 0 : static_cast<double>(d.bends) / d.lines.size();
-  if (edges.size() <= 100000)
+  if (edges.size() <= 30000)
     state.counters["crossings"] = static_cast<double>(crossings(d.lines));
 }
 
@@ -310,7 +311,7 @@ void BM_BoostChrobakPayne(benchmark::State &state) {
   state.counters["nodes"] = n;
   state.counters["area"] = area(lines, nodes);
   state.counters["bendsPerEdge"] = 0;
-  if (edges.size() <= 100000)
+  if (edges.size() <= 30000)
     state.counters["crossings"] = static_cast<double>(crossings(lines));
 }
 
