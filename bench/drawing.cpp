@@ -1,5 +1,5 @@
 // Draw network on the three real models, beside Graphviz on the same network, with the quality
-// of each drawing (bench/DrawingQuality.h).
+// of each drawing (bench/LayoutQuality.h).
 //
 //   Dravon/<model>/no    the window's view slot after a File Open (not timed), answered "No":
 //                        the reload is not needed, the first frame is apart (first_frame_ms);
@@ -34,7 +34,7 @@
 #include <graphviz/cgraph.h>
 #include <graphviz/gvc.h>
 
-#include "DrawingQuality.h"
+#include "LayoutQuality.h"
 #include "Skarel.h"
 #include "UserDialogs.h"
 #include <ombrix/ForEach.h>
@@ -48,7 +48,7 @@
 #include <ombrix/StringProperty.h>
 
 using namespace obx;
-namespace dq = drawingquality;
+namespace dq = layoutquality;
 
 namespace {
 
@@ -79,27 +79,7 @@ dq::Box boxOf(LayoutProperty *layout, SizeProperty *sizes, node n) {
 
 /// One level of the drawing: g's nodes and edges with their positions, sizes and bends.
 dq::Level levelOf(Graph *g) {
-  LayoutProperty *layout = g->getProperty<LayoutProperty>("viewLayout");
-  SizeProperty *sizes = g->getProperty<SizeProperty>("viewSize");
-  dq::Level level;
-  std::map<unsigned, size_t> index;
-  node n;
-  forEach(n, g->getAllNodes()) {
-    index[n.id] = level.boxes.size();
-    level.boxes.push_back(boxOf(layout, sizes, n));
-  }
-  edge e;
-  forEach(e, g->getAllEdges()) {
-    const node s = g->getEdgeSource(e), t = g->getEdgeTarget(e);
-    dq::Line line{index[s.id], index[t.id], {}};
-    const dq::Box &bs = level.boxes[line.source], &bt = level.boxes[line.target];
-    line.points.push_back({bs.x, bs.y});
-    for (const Coord &b : layout->getEdgeValue(e))
-      line.points.push_back({b.getX(), b.getY()});
-    line.points.push_back({bt.x, bt.y});
-    level.lines.push_back(std::move(line));
-  }
-  return level;
+  return dq::levelOf(dq::indexed(g), g->getProperty<LayoutProperty>("viewLayout"), g->getProperty<SizeProperty>("viewSize"));
 }
 
 struct Quality {
@@ -246,41 +226,12 @@ std::unique_ptr<Graph> importSized(const std::string &file) {
   return g;
 }
 
-/// The network as a Graphviz graph: boxes of the nodes' sizes (points), every edge.
-Agraph_t *toGraphviz(Graph *g, std::vector<Agnode_t *> &nodes, std::vector<std::pair<size_t, size_t>> &ends) {
-  Agraph_t *ag = agopen(const_cast<char *>("network"), Agdirected, nullptr);
-  agattr(ag, AGNODE, const_cast<char *>("shape"), const_cast<char *>("box"));
-  agattr(ag, AGNODE, const_cast<char *>("fixedsize"), const_cast<char *>("true"));
-  agattr(ag, AGNODE, const_cast<char *>("label"), const_cast<char *>(""));
-  agattr(ag, AGNODE, const_cast<char *>("width"), const_cast<char *>("0.25"));
-  agattr(ag, AGNODE, const_cast<char *>("height"), const_cast<char *>("0.25"));
-  SizeProperty *sizes = g->getProperty<SizeProperty>("viewSize");
-  std::map<unsigned, size_t> index;
-  node n;
-  forEach(n, g->getAllNodes()) {
-    index[n.id] = nodes.size();
-    Agnode_t *an = agnode(ag, const_cast<char *>(std::to_string(n.id).c_str()), 1);
-    const Size s = sizes->getNodeValue(n);
-    agset(an, const_cast<char *>("width"), const_cast<char *>(std::to_string(s.getW() / 72.0).c_str()));
-    agset(an, const_cast<char *>("height"), const_cast<char *>(std::to_string(s.getH() / 72.0).c_str()));
-    nodes.push_back(an);
-  }
-  edge e;
-  forEach(e, g->getAllEdges()) {
-    const size_t s = index[g->getEdgeSource(e).id], t = index[g->getEdgeTarget(e).id];
-    agedge(ag, nodes[s], nodes[t], nullptr, 1);
-    ends.push_back({s, t});
-  }
-  return ag;
-}
-
-dq::Level graphvizLevel(const std::vector<Agnode_t *> &nodes, const std::vector<std::pair<size_t, size_t>> &ends) {
-  dq::Level level;
-  for (Agnode_t *an : nodes)
-    level.boxes.push_back({ND_coord(an).x, ND_coord(an).y, ND_width(an) * 72, ND_height(an) * 72});
-  for (auto [s, t] : ends)
-    level.lines.push_back({s, t, {{level.boxes[s].x, level.boxes[s].y}, {level.boxes[t].x, level.boxes[t].y}}});
-  return level;
+/// Graphviz's drawing of the network as one level with straight edges.
+dq::Counts straightCounts(const dq::GraphvizGraph &ag, const dq::Indexed &index) {
+  dq::Level level = ag.level(index);
+  for (dq::Line &line : level.lines)
+    line.points = {line.points.front(), line.points.back()};
+  return dq::measure(level);
 }
 
 void GraphvizLayout(benchmark::State &state, std::string file, std::string engine) {
@@ -289,22 +240,22 @@ void GraphvizLayout(benchmark::State &state, std::string file, std::string engin
     state.SkipWithError("import failed");
     return;
   }
+  const dq::Indexed index = dq::indexed(g.get());
+  SizeProperty *sizes = g->getProperty<SizeProperty>("viewSize");
   GVC_t *gvc = gvContext();
   double total = 0;
   dq::Counts counts;
   for (auto _ : state) {
     state.PauseTiming();
-    std::vector<Agnode_t *> nodes;
-    std::vector<std::pair<size_t, size_t>> ends;
-    Agraph_t *ag = toGraphviz(g.get(), nodes, ends);
+    auto ag = std::make_unique<dq::GraphvizGraph>(index, sizes, true);
     state.ResumeTiming();
     auto begin = std::chrono::steady_clock::now();
-    gvLayout(gvc, ag, engine.c_str());
+    gvLayout(gvc, ag->graph, engine.c_str());
     total += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     state.PauseTiming();
-    counts = dq::measure(graphvizLevel(nodes, ends));
-    gvFreeLayout(gvc, ag);
-    agclose(ag);
+    counts = straightCounts(*ag, index);
+    gvFreeLayout(gvc, ag->graph);
+    ag.reset();
     state.ResumeTiming();
   }
   gvFreeContext(gvc);
@@ -313,41 +264,25 @@ void GraphvizLayout(benchmark::State &state, std::string file, std::string engin
   rows[engine + "/" + shortName(file)] = Row{total / double(state.iterations()), counts.crossings, false};
 }
 
-/// dot in a child process, cut at the cap; the time is a bound when cut.
+/// dot once, in a child process cut at the cap; the time is a bound when cut.
 void DotOnce(benchmark::State &state, std::string file) {
   std::unique_ptr<Graph> g = importSized(file);
-  const char *capText = std::getenv("DRAWING_DOT_CAP");
-  const int cap = capText != nullptr ? std::atoi(capText) : 900;
-  double seconds = 0;
-  bool cut = false;
-  for (auto _ : state) {
-    std::cout.flush();
-    auto begin = std::chrono::steady_clock::now();
-    const pid_t child = fork();
-    if (child == 0) {
-      GVC_t *gvc = gvContext();
-      std::vector<Agnode_t *> nodes;
-      std::vector<std::pair<size_t, size_t>> ends;
-      Agraph_t *ag = toGraphviz(g.get(), nodes, ends);
-      gvLayout(gvc, ag, "dot");
-      _exit(0);
-    }
-    int status = 0;
-    for (;;) {
-      if (waitpid(child, &status, WNOHANG) == child)
-        break;
-      if (std::chrono::steady_clock::now() - begin > std::chrono::seconds(cap)) {
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
-        cut = true;
-        break;
-      }
-      usleep(20000);
-    }
-    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  if (!g) {
+    state.SkipWithError("import failed");
+    return;
   }
-  state.counters["cut"] = cut;
-  rows["dot/" + shortName(file)] = Row{seconds, 0, cut};
+  const dq::Indexed index = dq::indexed(g.get());
+  SizeProperty *sizes = g->getProperty<SizeProperty>("viewSize");
+  const double cap = dq::capFromEnvironment("DRAWING_DOT_CAP", 900);
+  dq::Capped run;
+  for (auto _ : state)
+    run = dq::runCapped(cap, [&]() {
+      dq::GraphvizGraph ag(index, sizes, true);
+      gvLayout(gvContext(), ag.graph, "dot");
+      return std::vector<double>{};
+    });
+  state.counters["cut"] = !run.finished;
+  rows["dot/" + shortName(file)] = Row{run.seconds, 0, !run.finished};
 }
 
 void printTable() {

@@ -7,10 +7,11 @@
 //   HierarchicalGraph/<kind>/<n>, Dot/<kind>/<n>, IgraphSugiyama/<kind>/<n>: kind 0 random DAGs,
 //   1 random digraphs with cycles (m = 1.5 n); n = 0 stands for iJO1366's reaction graph
 //   HierarchicalGraph3D/<n>: random DAGs, growth only
-// Crossings: pairs of segments of the drawn polylines (straight edges; our bends; dot's spline
-// control points; igraph's dummy nodes) that cross properly. Overlaps: pairs of nodes closer than a
-// tenth of the mean edge length (every drawing has its own scale). Both are left out beyond 30,000
-// edges. Our layouts get a reporter that stops them after 10 minutes (then "stopped" is 1).
+// Crossings (LayoutQuality.h): pairs of segments of the drawn polylines (straight edges; our bends;
+// dot's spline control points; igraph's dummy nodes) of edges with no common end that cross inside
+// both. Overlaps: pairs of nodes whose 0.3 squares intersect once the drawing is scaled to a mean
+// edge length of 1 (these layouts ignore sizes); spread: edge length spread. All are left out
+// beyond 30,000 edges. Our layouts get a reporter that stops them after 10 minutes (then "stopped" is 1).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -29,116 +30,29 @@
 #include <ombrix/Random.h>
 #include <ombrix/ombrix.h>
 
+#include "LayoutQuality.h"
 #include "SeededGraphs.h"
 
 using namespace obx;
+namespace lq = layoutquality;
 
 namespace {
 
-struct Point {
-  double x, y;
-};
-typedef std::vector<Point> Polyline;
+typedef lq::Point Point;
 
-/// Proper crossings between segments of different polylines, through a uniform grid (a crossing
-/// is counted in the cell that holds its point).
-long long crossings(const std::vector<Polyline> &lines) {
-  struct Segment {
-    Point a, b;
-    size_t line;
-  };
-  std::vector<Segment> segments;
-  double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
-  for (size_t l = 0; l < lines.size(); ++l)
-    for (size_t i = 0; i + 1 < lines[l].size(); ++i) {
-      segments.push_back({lines[l][i], lines[l][i + 1], l});
-      for (const Point &p : {lines[l][i], lines[l][i + 1]}) {
-        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
-        minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
-      }
-    }
-  if (segments.size() < 2)
-    return 0;
-  const int side = std::max(1, static_cast<int>(std::sqrt(static_cast<double>(segments.size()))));
-  const double w = std::max(maxX - minX, 1e-9) / side, h = std::max(maxY - minY, 1e-9) / side;
-  auto cellX = [&](double x) { return std::min(side - 1, std::max(0, static_cast<int>((x - minX) / w))); };
-  auto cellY = [&](double y) { return std::min(side - 1, std::max(0, static_cast<int>((y - minY) / h))); };
-  std::vector<std::vector<int>> cells(static_cast<size_t>(side) * side);
-  for (size_t s = 0; s < segments.size(); ++s) {
-    const Segment &g = segments[s];
-    for (int cx = cellX(std::min(g.a.x, g.b.x)); cx <= cellX(std::max(g.a.x, g.b.x)); ++cx)
-      for (int cy = cellY(std::min(g.a.y, g.b.y)); cy <= cellY(std::max(g.a.y, g.b.y)); ++cy)
-        cells[static_cast<size_t>(cx) * side + cy].push_back(static_cast<int>(s));
-  }
-  auto orient = [](Point p, Point q, Point r) { return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x); };
-  long long count = 0;
-  for (size_t c = 0; c < cells.size(); ++c) {
-    const std::vector<int> &in = cells[c];
-    for (size_t i = 0; i < in.size(); ++i)
-      for (size_t j = i + 1; j < in.size(); ++j) {
-        const Segment &s = segments[in[i]], &t = segments[in[j]];
-        if (s.line == t.line)
-          continue;
-        const double o1 = orient(s.a, s.b, t.a), o2 = orient(s.a, s.b, t.b);
-        const double o3 = orient(t.a, t.b, s.a), o4 = orient(t.a, t.b, s.b);
-        if (!(o1 * o2 < 0 && o3 * o4 < 0))
-          continue;
-        const double k = o1 / (o1 - o2);
-        const Point p{t.a.x + k * (t.b.x - t.a.x), t.a.y + k * (t.b.y - t.a.y)};
-        if (static_cast<size_t>(cellX(p.x)) * side + cellY(p.y) == c)
-          ++count;
-      }
-  }
-  return count;
-}
-
-/// Pairs of nodes closer than a tenth of the mean edge length.
-long long overlaps(const std::vector<Point> &nodes, const bench::EdgeList &edges) {
-  double total = 0;
-  size_t counted = 0;
-  for (const auto &e : edges)
-    if (e.first != e.second) {
-      total += std::hypot(nodes[e.first].x - nodes[e.second].x, nodes[e.first].y - nodes[e.second].y);
-      ++counted;
-    }
-  const double r = counted > 0 ? 0.1 * total / counted : 1e-9;
-  if (!(r > 0))
-    return static_cast<long long>(nodes.size()) * (nodes.size() - 1) / 2;
-  std::unordered_map<long long, std::vector<int>> grid;
-  auto key = [r](double x, double y) {
-    return (static_cast<long long>(std::floor(x / r)) << 32) ^ (static_cast<long long>(std::floor(y / r)) & 0xffffffffLL);
-  };
-  long long count = 0;
-  for (size_t i = 0; i < nodes.size(); ++i) {
-    const long long cx = static_cast<long long>(std::floor(nodes[i].x / r)), cy = static_cast<long long>(std::floor(nodes[i].y / r));
-    for (long long dx = -1; dx <= 1; ++dx)
-      for (long long dy = -1; dy <= 1; ++dy) {
-        auto it = grid.find(((cx + dx) << 32) ^ ((cy + dy) & 0xffffffffLL));
-        if (it == grid.end())
-          continue;
-        for (int j : it->second)
-          count += std::hypot(nodes[i].x - nodes[j].x, nodes[i].y - nodes[j].y) < r;
-      }
-    grid[key(nodes[i].x, nodes[i].y)].push_back(static_cast<int>(i));
-  }
-  return count;
-}
-
-std::vector<Polyline> straight(const std::vector<Point> &nodes, const bench::EdgeList &edges) {
-  std::vector<Polyline> lines;
-  for (const auto &e : edges)
-    if (e.first != e.second)
-      lines.push_back({nodes[e.first], nodes[e.second]});
-  return lines;
-}
-
-void report(benchmark::State &state, const std::vector<Point> &nodes, const std::vector<Polyline> &lines,
-            const bench::EdgeList &edges) {
+/// Crossings, overlaps (the drawing scaled to a mean edge length of 1, nodes 0.3 squares: these
+/// layouts ignore sizes) and spread of a drawing, by the shared counts (LayoutQuality.h).
+void report(benchmark::State &state, const lq::Level &level, size_t edgeCount) {
   // Counting crossings of a dense drawing of 10^5 edges takes longer than the drawing: left out.
-  if (edges.size() > 30000)
+  if (edgeCount > 30000)
     return;
-  state.counters["crossings"] = static_cast<double>(crossings(lines));
-  state.counters["overlaps"] = static_cast<double>(overlaps(nodes, edges));
+  state.counters["crossings"] = static_cast<double>(lq::countCrossings(level));
+  state.counters["overlaps"] = static_cast<double>(lq::countOverlaps(lq::unitSquares(level).boxes));
+  state.counters["spread"] = lq::lengthSpread(level);
+}
+
+void report(benchmark::State &state, const std::vector<Point> &nodes, const bench::EdgeList &edges) {
+  report(state, lq::pointLevel(nodes, lq::indexed(nodes.size(), edges).ends), edges.size());
 }
 
 /// Stops a run after ten minutes.
@@ -177,80 +91,57 @@ void runOurs(benchmark::State &state, const std::string &name, Graph *g, const s
     const Coord c = result->getNodeValue(n);
     points.push_back({c.getX(), c.getY()});
   }
-  std::vector<Polyline> lines;
+  // Polylines with the bends, in the edge list's order.
+  lq::Level level = lq::pointLevel(points, lq::indexed(nodes.size(), edges).ends);
+  std::unordered_map<unsigned, size_t> index;
+  for (size_t i = 0; i < nodes.size(); ++i)
+    index[nodes[i].id] = i;
+  size_t k = 0;
   edge e;
   forEach(e, g->getAllEdges()) {
-    const node s = g->getEdgeSource(e), t = g->getEdgeTarget(e);
-    if (s == t)
-      continue;
-    Polyline l{{result->getNodeValue(s).getX(), result->getNodeValue(s).getY()}};
-    for (const Coord &b : result->getEdgeValue(e))
-      l.push_back({b.getX(), b.getY()});
-    l.push_back({result->getNodeValue(t).getX(), result->getNodeValue(t).getY()});
-    lines.push_back(l);
+    if (k < level.lines.size()) {
+      lq::Line &line = level.lines[k++];
+      line.source = index[g->getEdgeSource(e).id];
+      line.target = index[g->getEdgeTarget(e).id];
+      line.points = {points[line.source]};
+      for (const Coord &b : result->getEdgeValue(e))
+        line.points.push_back({b.getX(), b.getY()});
+      line.points.push_back(points[line.target]);
+    }
   }
-  report(state, points, lines, edges);
+  report(state, level, edges.size());
 }
 
 // ---- Graphviz, in process ----
 void runGraphviz(benchmark::State &state, const char *engine, int n, const bench::EdgeList &edges, bool splines) {
   GVC_t *gvc = gvContext();
-  std::vector<Point> points;
-  std::vector<Polyline> lines;
+  const lq::Indexed index = lq::indexed(static_cast<size_t>(n), edges);
+  lq::Level level;
   for (auto _ : state) {
     state.PauseTiming();
-    Agraph_t *g = agopen(const_cast<char *>("g"), Agdirected, nullptr);
-    agattr(g, AGRAPH, const_cast<char *>("start"), const_cast<char *>("1"));
-    agattr(g, AGRAPH, const_cast<char *>("splines"), const_cast<char *>(splines ? "true" : "false"));
-    std::vector<Agnode_t *> nodes(n);
-    char name[32];
-    for (int i = 0; i < n; ++i) {
-      std::snprintf(name, sizeof name, "n%d", i);
-      nodes[i] = agnode(g, name, 1);
-    }
-    std::vector<Agedge_t *> drawn;
-    for (size_t i = 0; i < edges.size(); ++i) {
-      std::snprintf(name, sizeof name, "e%zu", i);
-      drawn.push_back(agedge(g, nodes[edges[i].first], nodes[edges[i].second], name, 1));
-    }
+    auto owned = std::make_unique<lq::GraphvizGraph>(index, nullptr, true);
+    lq::GraphvizGraph &g = *owned;
+    agattr(g.graph, AGRAPH, const_cast<char *>("start"), const_cast<char *>("1"));
+    agattr(g.graph, AGRAPH, const_cast<char *>("splines"), const_cast<char *>(splines ? "true" : "false"));
     state.ResumeTiming();
-    gvLayout(gvc, g, engine);
+    gvLayout(gvc, g.graph, engine);
     state.PauseTiming();
-    points.clear();
-    lines.clear();
-    for (Agnode_t *v : nodes)
-      points.push_back({ND_coord(v).x, ND_coord(v).y});
-    for (size_t i = 0; i < edges.size(); ++i) {
-      if (edges[i].first == edges[i].second)
-        continue;
-      Polyline l{points[edges[i].first]};
-      if (splines && ED_spl(drawn[i]) != nullptr && ED_spl(drawn[i])->size > 0)
-        for (int k = 0; k < static_cast<int>(ED_spl(drawn[i])->list[0].size); ++k)
-          l.push_back({ED_spl(drawn[i])->list[0].list[k].x, ED_spl(drawn[i])->list[0].list[k].y});
-      l.push_back(points[edges[i].second]);
-      lines.push_back(l);
-    }
-    gvFreeLayout(gvc, g);
-    agclose(g);
+    level = g.level(index);
+    if (!splines) // straight edges between the centres
+      for (lq::Line &line : level.lines)
+        line.points = {line.points.front(), line.points.back()};
+    gvFreeLayout(gvc, g.graph);
+    owned.reset();
     state.ResumeTiming();
   }
   gvFreeContext(gvc);
-  report(state, points, lines, edges);
+  report(state, level, edges.size());
 }
 
 // ---- igraph ----
 struct IGraph {
   igraph_t graph;
-  IGraph(int n, const bench::EdgeList &edges, bool directed) {
-    igraph_vector_int_t list;
-    igraph_vector_int_init(&list, 2 * static_cast<igraph_integer_t>(edges.size()));
-    for (size_t i = 0; i < edges.size(); ++i) {
-      VECTOR(list)[2 * i] = edges[i].first;
-      VECTOR(list)[2 * i + 1] = edges[i].second;
-    }
-    igraph_create(&graph, &list, n, directed ? IGRAPH_DIRECTED : IGRAPH_UNDIRECTED);
-    igraph_vector_int_destroy(&list);
-  }
+  IGraph(int n, const bench::EdgeList &edges, bool directed) { lq::toIgraph(lq::indexed(static_cast<size_t>(n), edges), &graph, directed); }
   ~IGraph() { igraph_destroy(&graph); }
 };
 
@@ -338,8 +229,7 @@ void BM_IgraphGEM(benchmark::State &state) {
   igraph_matrix_init(&res, 0, 0);
   for (auto _ : state)
     igraph_layout_gem(&g.graph, &res, false, 3 * static_cast<igraph_integer_t>(n) * n, n, 1.0 / 10, std::sqrt(n));
-  const std::vector<Point> points = rows(res, n);
-  report(state, points, straight(points, edges), edges);
+  report(state, rows(res, n), edges);
   igraph_matrix_destroy(&res);
 }
 
@@ -370,8 +260,7 @@ void BM_IgraphMDS(benchmark::State &state) {
   igraph_matrix_init(&res, 0, 0);
   for (auto _ : state)
     igraph_layout_mds(&g.graph, &res, nullptr, 2);
-  const std::vector<Point> points = rows(res, n);
-  report(state, points, straight(points, edges), edges);
+  report(state, rows(res, n), edges);
   igraph_matrix_destroy(&res);
 }
 
@@ -385,8 +274,7 @@ void BM_IgraphDrL(benchmark::State &state) {
   igraph_layout_drl_options_init(&options, IGRAPH_LAYOUT_DRL_DEFAULT);
   for (auto _ : state)
     igraph_layout_drl(&g.graph, &res, false, &options, nullptr);
-  const std::vector<Point> points = rows(res, n);
-  report(state, points, straight(points, edges), edges);
+  report(state, rows(res, n), edges);
   igraph_matrix_destroy(&res);
 }
 
@@ -472,7 +360,7 @@ void BM_TutteFloor(benchmark::State &state) {
         (axis == 0 ? points[v].x : points[v].y) = fixed[v] ? (axis == 0 ? fixedAt[v].x : fixedAt[v].y) : x[v];
     }
   }
-  report(state, points, straight(points, t.edges), t.edges);
+  report(state, points, t.edges);
 }
 
 void BM_TutteNeato(benchmark::State &state) {
@@ -512,14 +400,12 @@ void BM_IgraphSugiyama(benchmark::State &state) {
   // Polylines through the dummy nodes: every edge of the extended graph is one segment.
   const int all = static_cast<int>(igraph_matrix_nrow(&res));
   const std::vector<Point> points = rows(res, all);
-  std::vector<Polyline> lines;
-  for (igraph_integer_t e = 0; e < igraph_ecount(&extended); ++e) {
-    const int a = static_cast<int>(IGRAPH_FROM(&extended, e)), b = static_cast<int>(IGRAPH_TO(&extended, e));
-    if (a != b)
-      lines.push_back({points[a], points[b]});
-  }
-  state.counters["crossings"] = static_cast<double>(crossings(lines));
-  state.counters["overlaps"] = static_cast<double>(overlaps(std::vector<Point>(points.begin(), points.begin() + n), edges));
+  std::vector<std::pair<size_t, size_t>> segments;
+  for (igraph_integer_t e = 0; e < igraph_ecount(&extended); ++e)
+    segments.emplace_back(static_cast<size_t>(IGRAPH_FROM(&extended, e)), static_cast<size_t>(IGRAPH_TO(&extended, e)));
+  state.counters["crossings"] = static_cast<double>(lq::countCrossings(lq::pointLevel(points, segments)));
+  const lq::Level drawn = lq::pointLevel(std::vector<Point>(points.begin(), points.begin() + n), lq::indexed(static_cast<size_t>(n), edges).ends);
+  state.counters["overlaps"] = static_cast<double>(lq::countOverlaps(lq::unitSquares(drawn).boxes));
   igraph_destroy(&extended);
   igraph_matrix_destroy(&res);
 }
