@@ -122,6 +122,7 @@ bool UndirectedHierarchicalGraph::run() {
   AcyclicTest::makeAcyclic(copy, reversed, loops);
   const node source = makeSimpleSource(copy);
   std::vector<node> dummies;
+  std::vector<std::pair<node, std::vector<edge>>> reordered;
   std::unordered_map<edge, edge> replaced;
   std::unique_ptr<IntegerProperty> lengths;
   std::unique_ptr<DoubleProperty> ownEmbedding;
@@ -139,10 +140,13 @@ bool UndirectedHierarchicalGraph::run() {
     for (node n : nodesOf(graph)) {
       if (!copy->hasNode(n) || copy->outDegree(n) < 2)
         continue;
-      std::vector<edge> sorted;
+      std::vector<edge> before, sorted;
       edge e;
+      forEach(e, copy->getOutgoingEdges(n)) before.push_back(e);
       forEach(e, new SortTargetEdgeIterator(copy->getOutgoingEdges(n), copy, embedding)) sorted.push_back(e);
       copy->reorderEdges(n, sorted);
+      // The edge order is the whole hierarchy's: it is given back once the tree is drawn.
+      reordered.emplace_back(n, std::move(before));
     }
     DagLevelSpanningTree(copy, embedding);
   }
@@ -165,6 +169,10 @@ bool UndirectedHierarchicalGraph::run() {
   copy->computeProperty("Hierarchical Tree (R-T Extended)", &layout, error, nullptr, &treeParameters);
   for (node n : nodesOf(graph))
     result->setNodeValue(n, layout.getNodeValue(n));
+
+  // Every node's edge order as it was (the dummies' edges still exist).
+  for (auto it = reordered.rbegin(); it != reordered.rend(); ++it)
+    graph->reorderEdges(it->first, it->second);
 
   // 14-16: long edges and loops, then the copy and what it added are gone.
   computeEdgeBends(copy, &layout, replaced, reversed);

@@ -147,20 +147,30 @@ TEST(UndirectedHierarchicalGraph, HorizontalIsTheVerticalDrawingTurned) {
 }
 
 TEST(UndirectedHierarchicalGraph, SameGraphSameDrawing) {
-  Drawing first, second;
-  for (Drawing *d : {&first, &second}) {
+  Drawing first, second, undrawn;
+  for (Drawing *d : {&first, &second, &undrawn}) {
     for (int i = 0; i < 12; ++i)
       d->add("n" + std::to_string(i), 5 + i, 8);
     for (int i = 0; i < 12; ++i)
       for (int j : {i + 1, i * 3 % 12, (i * 5 + 2) % 12})
         if (j < 12 && j != i)
           d->link("n" + std::to_string(i), "n" + std::to_string(j));
-    d->draw({"n3"});
   }
+  first.draw({"n3"});
+  second.draw({"n3"});
   for (node n : drain(first.net.graph->getAllNodes()))
     EXPECT_EQ(first.layout.getNodeValue(n), second.layout.getNodeValue(n));
   for (edge e : drain(first.net.graph->getAllEdges()))
     EXPECT_EQ(first.layout.getEdgeValue(e), second.layout.getEdgeValue(e));
+  // Drawn again on the same graph: the same drawing, and every node's edge order as before any
+  // drawing (the layout sorts the edges of its working copy, whose order the whole hierarchy shares).
+  first.draw({"n3"});
+  for (node n : drain(first.net.graph->getAllNodes())) {
+    EXPECT_EQ(drain(first.net.graph->getIncidentEdges(n)), drain(undrawn.net.graph->getIncidentEdges(n))) << n.id;
+    EXPECT_EQ(first.layout.getNodeValue(n), second.layout.getNodeValue(n)) << n.id;
+  }
+  for (edge e : drain(first.net.graph->getAllEdges()))
+    EXPECT_EQ(first.layout.getEdgeValue(e), second.layout.getEdgeValue(e)) << e.id;
 }
 
 } // namespace
