@@ -304,9 +304,9 @@ void printTable() {
 BENCHMARK(BM_Circular)->Apply(circularCases)->Unit(benchmark::kMillisecond)->MinTime(0.2)->UseRealTime();
 BENCHMARK(BM_IgraphCircle)->Apply(circularCases)->Unit(benchmark::kMillisecond)->MinTime(0.2)->UseRealTime();
 BENCHMARK(BM_Circo)->Apply(circularCases) ONCE;
-BENCHMARK(BM_ScatterPlot)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Complexity(benchmark::oN);
-BENCHMARK(BM_Random)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Complexity(benchmark::oN);
-BENCHMARK(BM_IgraphRandom)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Complexity(benchmark::oN);
+BENCHMARK(BM_ScatterPlot)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime()->Complexity(benchmark::oN);
+BENCHMARK(BM_Random)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime()->Complexity(benchmark::oN);
+BENCHMARK(BM_IgraphRandom)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime()->Complexity(benchmark::oN);
 
 int main(int argc, char **argv) {
   std::string failure;

@@ -15,7 +15,9 @@
 // Counters (bench/LayoutQuality.h): crossings (polylines with our bends and Graphviz's spline
 // control points), overlaps (the same boxes), spread (edge length spread). At the end a table
 // gives each of our runs beside its peer: the peer's time over ours and our crossings over the
-// peer's. Graph building and the peers' graph conversion are not timed.
+// peer's. Every side runs once on a graph no other run has touched; same_drawing tells whether a
+// second run of our layout on the same graph gives the same drawing. Graph building and the
+// peers' graph conversion are not timed.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -204,7 +206,10 @@ void Ours(benchmark::State &state, std::string layout, std::string source, std::
   Graph *g = input->graph;
   const lq::Indexed index = lq::indexed(g);
   DataSet &parameters = layout == HIERARCHICAL ? input->hierarchical : input->circular;
-  std::unique_ptr<LayoutProperty> drawing, first;
+  // One timed run on the graph as the model or the generator made it (a run leaves the graph as
+  // it found it, but not always the same: see same_drawing), then one more, not timed, to see
+  // whether it draws the graph again the same.
+  std::unique_ptr<LayoutProperty> drawing;
   double total = 0;
   for (auto _ : state) {
     drawing.reset(new LayoutProperty(g));
@@ -216,27 +221,24 @@ void Ours(benchmark::State &state, std::string layout, std::string source, std::
       state.SkipWithError(error.c_str());
       return;
     }
-    if (!first)
-      first = std::move(drawing);
   }
-  // The drawing of the first run, on the graph as the model or generator made it; whether the
-  // later runs on the same graph drew it again the same.
-  const lq::Level level = lq::levelOf(index, first.get(), input->sizes);
+  const lq::Level level = lq::levelOf(index, drawing.get(), input->sizes);
   const lq::Counts counts = lq::measure(level);
   report(state, counts);
-  if (drawing) {
-    const lq::Level last = lq::levelOf(index, drawing.get(), input->sizes);
-    bool same = true;
-    for (size_t i = 0; same && i < level.boxes.size(); ++i)
-      same = level.boxes[i].x == last.boxes[i].x && level.boxes[i].y == last.boxes[i].y;
-    for (size_t i = 0; same && i < level.lines.size(); ++i) {
-      const std::vector<lq::Point> &a = level.lines[i].points, &b = last.lines[i].points;
-      same = a.size() == b.size();
-      for (size_t k = 0; same && k < a.size(); ++k)
-        same = a[k].x == b[k].x && a[k].y == b[k].y;
-    }
-    state.counters["same_drawing"] = same;
+  LayoutProperty again(g);
+  std::string error;
+  g->computeProperty(layout, &again, error, nullptr, &parameters);
+  const lq::Level last = lq::levelOf(index, &again, input->sizes);
+  bool same = true;
+  for (size_t i = 0; same && i < level.boxes.size(); ++i)
+    same = level.boxes[i].x == last.boxes[i].x && level.boxes[i].y == last.boxes[i].y;
+  for (size_t i = 0; same && i < level.lines.size(); ++i) {
+    const std::vector<lq::Point> &a = level.lines[i].points, &b = last.lines[i].points;
+    same = a.size() == b.size();
+    for (size_t k = 0; same && k < a.size(); ++k)
+      same = a[k].x == b[k].x && a[k].y == b[k].y;
   }
+  state.counters["same_drawing"] = same;
   state.counters["nodes"] = g->nbNodes();
   state.counters["edges"] = g->nbEdges();
   rows[layout + "|" + source + "/" + which] =
@@ -320,26 +322,31 @@ int main(int argc, char **argv) {
     return 1;
   }
   std::vector<std::pair<std::string, std::string>> inputs; // key, label
-  auto add = [&](const std::string &source, const std::string &which, const std::string &label) {
-    inputs.emplace_back(source + "/" + which, label);
-    for (const auto &[layout, peer, engine] :
-         {std::tuple<std::string, std::string, std::string>{HIERARCHICAL, "Dot", "dot"}, {CIRCLE, "Circo", "circo"}}) {
-      const std::string ourName = layout == HIERARCHICAL ? "UndirectedHierarchical" : "CircularNew";
-      benchmark::RegisterBenchmark((ourName + "/" + label).c_str(), Ours, layout, source, which)
-          ->Unit(benchmark::kMillisecond)
-          ->MinTime(0.2)
-          ->UseRealTime();
-      benchmark::RegisterBenchmark((peer + "/" + label).c_str(), Graphviz, engine, source, which)
-          ->Unit(benchmark::kMillisecond)
-          ->Iterations(1)
-          ->UseRealTime();
-    }
-  };
   for (const char *file : {"iJO1366_ecoli_L2v1.xml", "iMM904_yeast_bigg_L2v1.xml"})
     for (const char *kind : {"cycle", "layers"})
-      add(file, kind, shortName(file) + "/" + kind);
+      inputs.emplace_back(std::string(file) + "/" + kind, shortName(file) + "/" + kind);
   for (int n : {50, 200, 1000, 5000})
-    add("random", std::to_string(n), "random/" + std::to_string(n));
+    inputs.emplace_back("random/" + std::to_string(n), "random/" + std::to_string(n));
+  // All our runs first: a peer runs in a forked child, after which every page the parent writes
+  // costs it a copy-on-write fault that our runs would otherwise pay.
+  for (const bool peers : {false, true})
+    for (const auto &[key, label] : inputs) {
+      const std::string source = key.substr(0, key.rfind('/')), which = key.substr(key.rfind('/') + 1);
+      for (const auto &[layout, peer, engine] :
+           {std::tuple<std::string, std::string, std::string>{HIERARCHICAL, "Dot", "dot"}, {CIRCLE, "Circo", "circo"}}) {
+        const std::string ourName = layout == HIERARCHICAL ? "UndirectedHierarchical" : "CircularNew";
+        if (!peers)
+          benchmark::RegisterBenchmark((ourName + "/" + label).c_str(), Ours, layout, source, which)
+              ->Unit(benchmark::kMillisecond)
+              ->Iterations(1)
+              ->UseRealTime();
+        else
+          benchmark::RegisterBenchmark((peer + "/" + label).c_str(), Graphviz, engine, source, which)
+              ->Unit(benchmark::kMillisecond)
+              ->Iterations(1)
+              ->UseRealTime();
+      }
+    }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
