@@ -15,9 +15,10 @@
 // Counters (bench/LayoutQuality.h): crossings (polylines with our bends and Graphviz's spline
 // control points), overlaps (the same boxes), spread (edge length spread). At the end a table
 // gives each of our runs beside its peer: the peer's time over ours and our crossings over the
-// peer's. Every side runs once on a graph no other run has touched; same_drawing tells whether a
-// second run of our layout on the same graph gives the same drawing. Graph building and the
-// peers' graph conversion are not timed.
+// peer's. Every side starts on a graph no other run has touched: our layouts run for 0.2 s on it
+// (after one untimed warm-up run of each on a small graph), the drawing measured being the first;
+// same_drawing tells whether a further run on the same graph gives the same drawing. The peers run
+// once. Graph building and the peers' graph conversion are not timed.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -206,10 +207,10 @@ void Ours(benchmark::State &state, std::string layout, std::string source, std::
   Graph *g = input->graph;
   const lq::Indexed index = lq::indexed(g);
   DataSet &parameters = layout == HIERARCHICAL ? input->hierarchical : input->circular;
-  // One timed run on the graph as the model or the generator made it (a run leaves the graph as
-  // it found it, but not always the same: see same_drawing), then one more, not timed, to see
-  // whether it draws the graph again the same.
-  std::unique_ptr<LayoutProperty> drawing;
+  // Timed runs on the same graph (a run gives the graph back as it found it); the drawing
+  // measured is the first one, on the graph as the model or the generator made it. One more run,
+  // not timed, tells whether the layout draws the graph again the same (same_drawing).
+  std::unique_ptr<LayoutProperty> drawing, first;
   double total = 0;
   for (auto _ : state) {
     drawing.reset(new LayoutProperty(g));
@@ -221,7 +222,10 @@ void Ours(benchmark::State &state, std::string layout, std::string source, std::
       state.SkipWithError(error.c_str());
       return;
     }
+    if (!first)
+      first = std::move(drawing);
   }
+  drawing = std::move(first);
   const lq::Level level = lq::levelOf(index, drawing.get(), input->sizes);
   const lq::Counts counts = lq::measure(level);
   report(state, counts);
@@ -338,7 +342,7 @@ int main(int argc, char **argv) {
         if (!peers)
           benchmark::RegisterBenchmark((ourName + "/" + label).c_str(), Ours, layout, source, which)
               ->Unit(benchmark::kMillisecond)
-              ->Iterations(1)
+              ->MinTime(0.2)
               ->UseRealTime();
         else
           benchmark::RegisterBenchmark((peer + "/" + label).c_str(), Graphviz, engine, source, which)
@@ -347,6 +351,15 @@ int main(int argc, char **argv) {
               ->UseRealTime();
       }
     }
+  // One untimed run of each layout first, so that no case pays for the process's first calls.
+  {
+    std::shared_ptr<Input> warm = randomInput(30);
+    for (const char *layout : {HIERARCHICAL, CIRCLE}) {
+      LayoutProperty drawing(warm->graph);
+      std::string error;
+      warm->graph->computeProperty(layout, &drawing, error);
+    }
+  }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
