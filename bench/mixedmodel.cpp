@@ -36,7 +36,7 @@
 #include <ombrix/SizeProperty.h>
 #include <ombrix/ombrix.h>
 
-#include "DrawingQuality.h"
+#include "LayoutQuality.h"
 #include "SeededGraphs.h"
 
 using namespace obx;
@@ -117,23 +117,23 @@ bench::EdgeList sparseInput(int &n) {
 }
 
 // ---- measures ----
-typedef drawingquality::Point Point;
+typedef layoutquality::Point Point;
 
-drawingquality::Line lineOf(size_t s, size_t t, std::vector<Point> points) {
-  drawingquality::Line l;
+layoutquality::Line lineOf(size_t s, size_t t, std::vector<Point> points) {
+  layoutquality::Line l;
   l.source = s;
   l.target = t;
   l.points = std::move(points);
   return l;
 }
 
-unsigned long long crossings(const std::vector<drawingquality::Line> &lines) {
-  drawingquality::Level level;
+unsigned long long crossings(const std::vector<layoutquality::Line> &lines) {
+  layoutquality::Level level;
   level.lines = lines;
-  return drawingquality::measure(level).crossings;
+  return layoutquality::measure(level).crossings;
 }
 
-double area(const std::vector<drawingquality::Line> &lines, const std::vector<Point> &nodes) {
+double area(const std::vector<layoutquality::Line> &lines, const std::vector<Point> &nodes) {
   double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
   auto take = [&](const Point &p) {
     minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
@@ -174,7 +174,7 @@ long long overlaps(const std::vector<Point> &nodes, const bench::EdgeList &edges
 // ---- ours ----
 struct OurDrawing {
   std::vector<Point> nodes;
-  std::vector<drawingquality::Line> lines;
+  std::vector<layoutquality::Line> lines;
   std::vector<bool> planar;
   size_t bends = 0;
 };
@@ -238,7 +238,7 @@ void BM_MixedModelSparse(benchmark::State &state) {
   int n = static_cast<int>(state.range(0));
   const bench::EdgeList edges = sparseInput(n);
   const OurDrawing d = runOurs(state, n, edges, false);
-  std::vector<drawingquality::Line> planarLines;
+  std::vector<layoutquality::Line> planarLines;
   for (size_t i = 0; i < d.lines.size(); ++i)
     if (d.planar[i])
       planarLines.push_back(d.lines[i]);
@@ -305,7 +305,7 @@ void BM_BoostChrobakPayne(benchmark::State &state) {
   std::vector<Point> nodes;
   for (const GridPoint &p : drawing)
     nodes.push_back({static_cast<double>(p.x), static_cast<double>(p.y)});
-  std::vector<drawingquality::Line> lines;
+  std::vector<layoutquality::Line> lines;
   for (const auto &e : edges)
     lines.push_back(lineOf(e.first, e.second, {nodes[e.first], nodes[e.second]}));
   state.counters["nodes"] = n;
@@ -347,7 +347,7 @@ void BM_NeatoSparse(benchmark::State &state) {
     state.ResumeTiming();
   }
   gvFreeContext(gvc);
-  std::vector<drawingquality::Line> lines;
+  std::vector<layoutquality::Line> lines;
   for (const auto &e : edges)
     lines.push_back(lineOf(e.first, e.second, {points[e.first], points[e.second]}));
   state.counters["nodes"] = n;
