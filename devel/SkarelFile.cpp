@@ -33,12 +33,12 @@ using namespace obx;
 
 namespace {
 
-const int statusTime = 2000;
+const int fileStatusTime = 2000;
 const char *const workingCopyName = "save_graph.obx.gz";
 
 std::string fileSystemPath(const QString &path) { return QFile::encodeName(path).toStdString(); }
 
-QString fromUtf8(const std::string &text) { return QString::fromUtf8(text.data(), int(text.size())); }
+QString qFromUtf8(const std::string &text) { return QString::fromUtf8(text.data(), int(text.size())); }
 
 } // namespace
 
@@ -72,7 +72,7 @@ void Skarel::setUserDialogs(std::unique_ptr<UserDialogs> userDialogs) {
 }
 
 void Skarel::reportFailure(const QString &status, const QString &caption, const QString &text) {
-  statusBar()->showMessage(status, statusTime);
+  statusBar()->showMessage(status, fileStatusTime);
   dialogs->tell(this, UserDialogs::Tone::Critical, caption, text);
 }
 
@@ -120,7 +120,7 @@ bool Skarel::askFileToOpen(QString &chosen) {
   chosen = dialogs->openFileName(this, "file open", "Dravon -- File Open", "Metabolic Network (*.xml )");
   if (chosen.isEmpty()) {
     m_filename.clear();
-    statusBar()->showMessage("File Open abandoned", statusTime);
+    statusBar()->showMessage("File Open abandoned", fileStatusTime);
     return false;
   }
   return true;
@@ -139,7 +139,7 @@ bool Skarel::importNetwork(const QString &chosen, ImportedNetwork &network) {
   setApplicationCursor(Qt::PointingHandCursor);
   QString why = imported ? QString("Cannot keep a working copy of\n'%1':\n%2") : QString("Cannot open\n'%1':\n%2");
   reportFailure(imported ? "File Open failed: no working copy" : "File Open failed", "Dravon -- File Open",
-                why.arg(chosen, fromUtf8(error)));
+                why.arg(chosen, qFromUtf8(error)));
   return false;
 }
 
@@ -234,7 +234,7 @@ void Skarel::addPathways() {
       int row = 0;
       Graph *pathway;
       forEach (pathway, graph->getDirectSubGraphs())
-        pathwaysTable->setItem(row++, 0, new QTableWidgetItem(fromUtf8(pathway->getName())));
+        pathwaysTable->setItem(row++, 0, new QTableWidgetItem(qFromUtf8(pathway->getName())));
     }
     pathwaysTable->sortItems(0, Qt::AscendingOrder);
     for (int row = 0; row < pathwaysTable->rowCount(); ++row) {
@@ -270,7 +270,7 @@ void Skarel::updateNode(const QString &text) {
     int row = 0;
     node n;
     forEach (n, pathway->getAllNodes())
-      pathwayTable->setItem(row++, 0, new QTableWidgetItem(fromUtf8(ids->getNodeValue(n))));
+      pathwayTable->setItem(row++, 0, new QTableWidgetItem(qFromUtf8(ids->getNodeValue(n))));
   }
 }
 
@@ -292,7 +292,7 @@ Skarel::SaveOutcome Skarel::saveNetworkAs() {
     return SaveOutcome::NothingOpen;
   if (graph == nullptr) {
     // A drawing that made no quotient graph leaves nothing shown to save.
-    statusBar()->showMessage("Nothing to save", statusTime);
+    statusBar()->showMessage("Nothing to save", fileStatusTime);
     dialogs->tell(this, UserDialogs::Tone::Information, "Dravon -- File Save As",
                   "Nothing to save: the last drawing made no graph.\nOpen the network again to draw it.");
     return SaveOutcome::NothingOpen;
@@ -305,7 +305,7 @@ Skarel::SaveOutcome Skarel::saveNetworkAs() {
     goAhead = dialogs->ask(this, UserDialogs::Tone::Warning, "Dravon -- Overwrite File",
                            QString("Overwrite\n'%1'?").arg(chosen), {"&Yes", "&No"}, 1, 1) == 0;
   if (!goAhead) {
-    statusBar()->showMessage("Saving abandoned", statusTime);
+    statusBar()->showMessage("Saving abandoned", fileStatusTime);
     return SaveOutcome::Abandoned;
   }
 
@@ -320,7 +320,7 @@ Skarel::SaveOutcome Skarel::saveNetworkAs() {
   }
   if (!saved) {
     reportFailure("Saving failed", "Dravon -- File Save As",
-                  QString("Cannot save\n'%1':\n%2").arg(chosen, fromUtf8(error)));
+                  QString("Cannot save\n'%1':\n%2").arg(chosen, qFromUtf8(error)));
     return SaveOutcome::Failed;
   }
   m_filename = chosen;

@@ -19,12 +19,12 @@ using namespace obx;
 
 namespace {
 
-const unsigned int none = static_cast<unsigned int>(-1);
+const unsigned int noHighlight = static_cast<unsigned int>(-1);
 
 /// The tree node standing for a drawing node, or the invalid node.
 node treeNodeOf(const Skarel &w, node n) {
   const unsigned int t = w.invertMap.get(n.id);
-  return t != none && w.hierarchy->hasNode(node(t)) ? node(t) : node();
+  return t != noHighlight && w.hierarchy->hasNode(node(t)) ? node(t) : node();
 }
 
 /// The child of x on the way from x down to t; the invalid node when t is x or not below x.
@@ -55,7 +55,7 @@ void highlightPair(Skarel &w, Graph *network, node u, node v) {
   } else {
     auto *metaGraphs = dynamic_cast<GraphProperty *>(network->getProperty("viewMetaGraph"));
     const unsigned int meta = w.map.get(x.id);
-    if (metaGraphs == nullptr || meta == none)
+    if (metaGraphs == nullptr || meta == noHighlight)
       return;
     level = metaGraphs->getNodeValue(node(meta));
   }

@@ -38,10 +38,10 @@ const Size plainEdge(0.1f, 0.1f, 8);
 
 /// The meta-node property that g sees, or null (never made here: a graph without one has no
 /// meta-node).
-GraphProperty *metaGraphsOf(Graph *g) { return dynamic_cast<GraphProperty *>(g->getProperty("viewMetaGraph")); }
+GraphProperty *metaGraphsOfGraph(Graph *g) { return dynamic_cast<GraphProperty *>(g->getProperty("viewMetaGraph")); }
 
 /// The sub-graph of n in the meta-node property, or null for an ordinary node.
-Graph *innerOf(GraphProperty *metaGraphs, node n) {
+Graph *innerGraphOf(GraphProperty *metaGraphs, node n) {
   return metaGraphs != nullptr ? metaGraphs->getNodeValue(n) : nullptr;
 }
 
@@ -54,13 +54,13 @@ template <class Visit> void forEachNestedGraph(Graph *g, Visit visit) {
     Graph *current = pending.back();
     pending.pop_back();
     visit(current);
-    GraphProperty *metaGraphs = metaGraphsOf(current);
+    GraphProperty *metaGraphs = metaGraphsOfGraph(current);
     if (metaGraphs == nullptr)
       continue;
     std::vector<Graph *> inner;
     node n;
     forEach (n, current->getAllNodes()) {
-      Graph *s = innerOf(metaGraphs, n);
+      Graph *s = innerGraphOf(metaGraphs, n);
       if (s != nullptr && seen.insert(s).second)
         inner.push_back(s);
     }
@@ -123,8 +123,8 @@ bool Skarel::eventFilter(QObject *watched, QEvent *event) {
 }
 
 bool Skarel::pickedNode(node n, QMouseEvent *release) {
-  GraphProperty *metaGraphs = metaGraphsOf(graph);
-  Graph *inner = innerOf(metaGraphs, n);
+  GraphProperty *metaGraphs = metaGraphsOfGraph(graph);
+  Graph *inner = innerGraphOf(metaGraphs, n);
 
   if (go_inside) {
     if (inner == nullptr)
@@ -161,7 +161,7 @@ bool Skarel::pickedNode(node n, QMouseEvent *release) {
     if (!g_drawn || quotient == nullptr)
       return false;
     Graph *network = quotient->getRootGraph();
-    GraphProperty *networkMetaGraphs = metaGraphsOf(network);
+    GraphProperty *networkMetaGraphs = metaGraphsOfGraph(network);
     StringProperty *ids = network->getProperty<StringProperty>("id");
     std::vector<std::string> identifiers;
     std::vector<node> found;
@@ -169,7 +169,7 @@ bool Skarel::pickedNode(node n, QMouseEvent *release) {
     auto ordinaryNeighbours = [&](node v, auto take) {
       node w;
       forEach (w, network->getAllNeighbours(v))
-        if (innerOf(networkMetaGraphs, w) == nullptr)
+        if (innerGraphOf(networkMetaGraphs, w) == nullptr)
           take(w);
     };
     if (inner != nullptr) {
@@ -250,12 +250,12 @@ void Skarel::recursiveFind(Graph *g, const std::vector<std::string> &identifiers
   for (const std::string &id : identifiers)
     ++wanted[id];
   forEachNestedGraph(g, [&](Graph *level) {
-    GraphProperty *metaGraphs = metaGraphsOf(level);
+    GraphProperty *metaGraphs = metaGraphsOfGraph(level);
     StringProperty *ids = level->getProperty<StringProperty>("id");
     BooleanProperty *selection = level->getProperty<BooleanProperty>("viewSelection");
     node n;
     forEach (n, level->getAllNodes()) {
-      if (innerOf(metaGraphs, n) != nullptr)
+      if (innerGraphOf(metaGraphs, n) != nullptr)
         continue;
       auto listed = wanted.find(ids->getNodeValue(n));
       if (listed == wanted.end())
@@ -270,10 +270,10 @@ void Skarel::recursiveSelect(Graph *g, MutableContainer<bool> &marks) {
   if (g == nullptr)
     return;
   forEachNestedGraph(g, [&](Graph *level) {
-    GraphProperty *metaGraphs = metaGraphsOf(level);
+    GraphProperty *metaGraphs = metaGraphsOfGraph(level);
     node n;
     forEach (n, level->getAllNodes())
-      if (innerOf(metaGraphs, n) == nullptr)
+      if (innerGraphOf(metaGraphs, n) == nullptr)
         marks.set(n.id, true);
   });
 }
@@ -302,20 +302,20 @@ Graph *Skarel::findGraphFather(Graph *g) {
   };
   std::unordered_set<Graph *> seen{g};
   std::vector<Level> levels;
-  levels.push_back({g, metaGraphsOf(g), std::unique_ptr<Iterator<node>>(g->getAllNodes())});
+  levels.push_back({g, metaGraphsOfGraph(g), std::unique_ptr<Iterator<node>>(g->getAllNodes())});
   while (!levels.empty()) {
     Level &level = levels.back();
     if (!level.nodes->hasNext()) {
       levels.pop_back();
       continue;
     }
-    Graph *inner = innerOf(level.metaGraphs, level.nodes->next());
+    Graph *inner = innerGraphOf(level.metaGraphs, level.nodes->next());
     if (inner == nullptr)
       continue;
     if (inner == graph)
       return level.graph;
     if (seen.insert(inner).second)
-      levels.push_back({inner, metaGraphsOf(inner), std::unique_ptr<Iterator<node>>(inner->getAllNodes())});
+      levels.push_back({inner, metaGraphsOfGraph(inner), std::unique_ptr<Iterator<node>>(inner->getAllNodes())});
   }
   return nullptr;
 }

@@ -30,7 +30,7 @@ GraphProperty *metaGraphs(Graph *g) { return dynamic_cast<GraphProperty *>(g->ge
 
 Graph *innerOf(GraphProperty *metas, node n) { return metas == nullptr ? nullptr : metas->getNodeValue(n); }
 
-std::vector<node> nodesOf(const Graph *g) {
+std::vector<node> nodesOfGraph(const Graph *g) {
   std::vector<node> out;
   node n;
   forEach(n, g->getAllNodes()) out.push_back(n);
@@ -42,7 +42,7 @@ std::vector<node> nodesOf(const Graph *g) {
 void adoptDrawing(Graph *inner, Graph *outer, node metaNode, LayoutProperty &drawing, SizeProperty *sizes, bool bends) {
   LayoutProperty *layout = inner->getProperty<LayoutProperty>("viewLayout");
   SizeProperty *innerSizes = inner->getProperty<SizeProperty>("viewSize");
-  for (node v : nodesOf(inner)) {
+  for (node v : nodesOfGraph(inner)) {
     layout->setNodeValue(v, drawing.getNodeValue(v));
     const Size s = sizes->getNodeValue(v);
     innerSizes->setNodeValue(v, Size(s.getW(), s.getH(), s.getD() + 1));
@@ -70,7 +70,7 @@ void Unfolding::recursiveDrawing(Graph *g) {
     node metaNode;
   };
   std::vector<Frame> stack;
-  stack.push_back({g, nodesOf(g), 0, nullptr, node()});
+  stack.push_back({g, nodesOfGraph(g), 0, nullptr, node()});
   while (!stack.empty()) {
     Frame &top = stack.back();
     if (top.next == top.nodes.size()) {
@@ -100,7 +100,7 @@ void Unfolding::recursiveDrawing(Graph *g) {
       }
     }
     if (nested)
-      stack.push_back({inner, nodesOf(inner), 0, current, n});
+      stack.push_back({inner, nodesOfGraph(inner), 0, current, n});
     else
       drawHierarchical(inner, current, n);
   }
@@ -160,7 +160,7 @@ void Unfolding::recursiveEdgeDrawing(Graph *g) {
     ColorProperty *colors = current->getProperty<ColorProperty>("viewColor");
     SizeProperty *sizes = current->getProperty<SizeProperty>("viewSize");
     std::vector<Graph *> nested;
-    for (node n : nodesOf(current)) {
+    for (node n : nodesOfGraph(current)) {
       Graph *inner = metas->getNodeValue(n);
       if (inner == nullptr)
         continue;

@@ -40,7 +40,6 @@ public:
   PluginLoader *loader;
 
 private:
-  void *infos;
   std::list<std::string> files;
 };
 

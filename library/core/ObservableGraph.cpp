@@ -5,7 +5,7 @@
 namespace obx {
 
 namespace {
-template <class T> void eraseOne(std::vector<T *> &v, T *x) {
+template <class T> void eraseFirst(std::vector<T *> &v, T *x) {
   auto it = std::find(v.begin(), v.end(), x);
   if (it != v.end())
     v.erase(it);
@@ -14,7 +14,7 @@ template <class T> void eraseOne(std::vector<T *> &v, T *x) {
 
 GraphObserver::~GraphObserver() {
   for (const ObservableGraph *g : observedGraphs)
-    eraseOne(g->observers, this);
+    eraseFirst(g->observers, this);
 }
 
 ObservableGraph::~ObservableGraph() { removeGraphObservers(); }
@@ -31,12 +31,12 @@ void ObservableGraph::removeGraphObserver(GraphObserver *obs) const {
   if (it == observers.end())
     return;
   observers.erase(it);
-  eraseOne(obs->observedGraphs, static_cast<const ObservableGraph *>(this));
+  eraseFirst(obs->observedGraphs, static_cast<const ObservableGraph *>(this));
 }
 
 void ObservableGraph::removeGraphObservers() const {
   for (GraphObserver *o : observers)
-    eraseOne(o->observedGraphs, static_cast<const ObservableGraph *>(this));
+    eraseFirst(o->observedGraphs, static_cast<const ObservableGraph *>(this));
   observers.clear();
 }
 

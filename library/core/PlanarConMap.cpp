@@ -15,7 +15,7 @@
 namespace obx {
 
 namespace {
-constexpr unsigned NONE = static_cast<unsigned>(-1);
+constexpr unsigned NO_FACE = static_cast<unsigned>(-1);
 // Dart ids are 2 edge id + 0 or 1: edge ids must leave room for them.
 constexpr unsigned MAX_EDGE_ID = 0x7FFFFFFEu;
 
@@ -33,9 +33,9 @@ PlanarConMap::PlanarConMap(Graph *g) : graph(g), fixed(false), stale(false), nex
   if (g == nullptr)
     throw ImpossibleOperation("no graph to map");
   id = g->getId();
-  darts.setAll(Dart{NONE, NONE, NONE, NONE});
-  nodeDart.setAll(NONE);
-  faces.setAll(FaceData{NONE, 0, false});
+  darts.setAll(Dart{NO_FACE, NO_FACE, NO_FACE, NO_FACE});
+  nodeDart.setAll(NO_FACE);
+  faces.setAll(FaceData{NO_FACE, 0, false});
   computeEmbedding();
 }
 
@@ -46,9 +46,9 @@ PlanarConMap::PlanarConMap(Graph *g, PlanarConMap *from)
   if (g->getRootGraph() != from->getRootGraph())
     throw ImpossibleOperation("the graph and the map do not share a root");
   id = g->getId();
-  darts.setAll(Dart{NONE, NONE, NONE, NONE});
-  nodeDart.setAll(NONE);
-  faces.setAll(FaceData{NONE, 0, false});
+  darts.setAll(Dart{NO_FACE, NO_FACE, NO_FACE, NO_FACE});
+  nodeDart.setAll(NO_FACE);
+  faces.setAll(FaceData{NO_FACE, 0, false});
   from->fixEmbedding();
   std::vector<unsigned> order;
   for (unsigned i = 0; i < 2; ++i) {
@@ -58,17 +58,17 @@ PlanarConMap::PlanarConMap(Graph *g, PlanarConMap *from)
     while (itN->hasNext()) {
       const node v = itN->next();
       const unsigned start = from->nodeDart.get(v.id);
-      if (start == NONE)
+      if (start == NO_FACE)
         continue;
-      unsigned first = NONE;
+      unsigned first = NO_FACE;
       unsigned d = start;
       do {
         if (g->hasEdge(edge(edgeOf(d)))) {
           ++count;
           if (i == 1) {
-            darts.set(d, Dart{NONE, NONE, v.id, NONE});
-            linkBefore(d, v.id, first == NONE ? NONE : first);
-            if (first == NONE)
+            darts.set(d, Dart{NO_FACE, NO_FACE, v.id, NO_FACE});
+            linkBefore(d, v.id, first == NO_FACE ? NO_FACE : first);
+            if (first == NO_FACE)
               first = d;
             order.push_back(d);
           }
@@ -92,9 +92,9 @@ PlanarConMap::~PlanarConMap() {
 // --- embedding ------------------------------------------------------------------------------------
 
 void PlanarConMap::clearTables() {
-  darts.setAll(Dart{NONE, NONE, NONE, NONE});
-  nodeDart.setAll(NONE);
-  faces.setAll(FaceData{NONE, 0, false});
+  darts.setAll(Dart{NO_FACE, NO_FACE, NO_FACE, NO_FACE});
+  nodeDart.setAll(NO_FACE);
+  faces.setAll(FaceData{NO_FACE, 0, false});
   faceIds.clear();
   nextFaceId = 0;
   placedDarts = 0;
@@ -113,11 +113,11 @@ void PlanarConMap::computeEmbedding() {
   order.reserve(2 * lg.nbEdges());
   for (unsigned v = 0; v < lg.nbNodes(); ++v) {
     const unsigned vid = lg.nodes[v].id;
-    unsigned first = NONE;
+    unsigned first = NO_FACE;
     auto place = [&](unsigned d) {
-      darts.set(d, Dart{NONE, NONE, vid, NONE});
+      darts.set(d, Dart{NO_FACE, NO_FACE, vid, NO_FACE});
       linkBefore(d, vid, first);
-      if (first == NONE)
+      if (first == NO_FACE)
         first = d;
       order.push_back(d);
     };
@@ -128,7 +128,7 @@ void PlanarConMap::computeEmbedding() {
     for (unsigned i = lg.incStart[v]; i < lg.incStart[v + 1]; ++i) {
       const unsigned le = lg.incEdge[i];
       // A loop is listed twice at its node: place it at its first listing.
-      if (lg.isLoop(le) && darts.get(2 * lg.edges[le].id).origin == NONE) {
+      if (lg.isLoop(le) && darts.get(2 * lg.edges[le].id).origin == NO_FACE) {
         place(2 * lg.edges[le].id);
         place(2 * lg.edges[le].id + 1);
       }
@@ -141,7 +141,7 @@ void PlanarConMap::computeEmbedding() {
 
 void PlanarConMap::traceFaces(const std::vector<unsigned> &dartOrder) {
   for (unsigned d : dartOrder) {
-    if (darts.get(d).face != NONE)
+    if (darts.get(d).face != NO_FACE)
       continue;
     const unsigned f = newFace(d, 0);
     unsigned size = 0;
@@ -158,7 +158,7 @@ void PlanarConMap::traceFaces(const std::vector<unsigned> &dartOrder) {
     faces.set(f, fd);
   }
   if (faceIds.empty())
-    newFace(NONE, 0); // no edge: one face without nodes
+    newFace(NO_FACE, 0); // no edge: one face without nodes
 }
 
 unsigned PlanarConMap::newFace(unsigned first, unsigned size) {
@@ -169,7 +169,7 @@ unsigned PlanarConMap::newFace(unsigned first, unsigned size) {
 }
 
 void PlanarConMap::killFace(unsigned f) {
-  faces.set(f, FaceData{NONE, 0, false});
+  faces.set(f, FaceData{NO_FACE, 0, false});
   faceIds.erase(f);
 }
 
@@ -193,7 +193,7 @@ void PlanarConMap::markChanged() {
 void PlanarConMap::linkBefore(unsigned d, unsigned v, unsigned before) {
   Dart r = darts.get(d);
   r.origin = v;
-  if (before == NONE) {
+  if (before == NO_FACE) {
     r.next = r.prev = d;
     darts.set(d, r);
     nodeDart.set(v, d);
@@ -214,7 +214,7 @@ void PlanarConMap::linkBefore(unsigned d, unsigned v, unsigned before) {
 void PlanarConMap::unlink(unsigned d) {
   const Dart r = darts.get(d);
   if (r.next == d) {
-    nodeDart.set(r.origin, NONE);
+    nodeDart.set(r.origin, NO_FACE);
   } else {
     Dart p = darts.get(r.prev);
     p.next = r.next;
@@ -225,19 +225,19 @@ void PlanarConMap::unlink(unsigned d) {
     if (nodeDart.get(r.origin) == d)
       nodeDart.set(r.origin, r.next);
   }
-  darts.set(d, Dart{NONE, NONE, NONE, NONE});
+  darts.set(d, Dart{NO_FACE, NO_FACE, NO_FACE, NO_FACE});
   --placedDarts;
 }
 
 unsigned PlanarConMap::dartAt(const edge e, const node v) const {
   if (!e.isValid() || e.id > MAX_EDGE_ID)
-    return NONE;
+    return NO_FACE;
   const unsigned d = 2 * e.id;
   if (darts.get(d).origin == v.id)
     return d;
   if (darts.get(rev(d)).origin == v.id)
     return rev(d);
-  return NONE;
+  return NO_FACE;
 }
 
 void PlanarConMap::checkFace(const Face f) const {
@@ -272,7 +272,7 @@ Iterator<Face> *PlanarConMap::getFacesAdj(const node v) {
   std::vector<Face> out;
   std::set<Face> seen; // used once the list is long; a short list is scanned
   const unsigned start = nodeDart.get(v.id);
-  if (start != NONE) {
+  if (start != NO_FACE) {
     unsigned d = start;
     do {
       const Face f(darts.get(d).face);
@@ -301,7 +301,7 @@ Iterator<node> *PlanarConMap::getFaceNodes(const Face f) {
   std::vector<node> out;
   const FaceData fd = faces.get(f.id);
   out.reserve(fd.size);
-  if (fd.first != NONE) {
+  if (fd.first != NO_FACE) {
     unsigned d = fd.first;
     do {
       out.push_back(node(darts.get(d).origin));
@@ -317,7 +317,7 @@ Iterator<edge> *PlanarConMap::getFaceEdges(const Face f) {
   std::vector<edge> out;
   const FaceData fd = faces.get(f.id);
   out.reserve(fd.size);
-  if (fd.first != NONE) {
+  if (fd.first != NO_FACE) {
     unsigned d = fd.first;
     do {
       out.push_back(edge(edgeOf(d)));
@@ -338,12 +338,12 @@ Face PlanarConMap::getFaceContaining(const node v, const node w) {
   checkNode(v, "the first node");
   checkNode(w, "the second node");
   unsigned d = dartAt(graph->findEdge(v, w), v);
-  if (d == NONE)
+  if (d == NO_FACE)
     d = dartAt(graph->findEdge(w, v), v);
-  if (d == NONE || darts.get(rev(d)).origin != w.id) {
-    d = NONE;
+  if (d == NO_FACE || darts.get(rev(d)).origin != w.id) {
+    d = NO_FACE;
     const unsigned start = nodeDart.get(v.id);
-    if (start != NONE) {
+    if (start != NO_FACE) {
       unsigned c = start;
       do {
         if (darts.get(rev(c)).origin == w.id) {
@@ -354,7 +354,7 @@ Face PlanarConMap::getFaceContaining(const node v, const node w) {
       } while (c != start);
     }
   }
-  if (d == NONE)
+  if (d == NO_FACE)
     throw ImpossibleOperation("no edge of the map joins the two nodes");
   return Face(darts.get(d).face);
 }
@@ -364,7 +364,7 @@ bool PlanarConMap::containNode(const Face f, const node v) {
   checkFace(f);
   checkNode(v, "the node");
   const unsigned start = nodeDart.get(v.id);
-  if (start == NONE)
+  if (start == NO_FACE)
     return false;
   unsigned d = start;
   do {
@@ -378,7 +378,7 @@ bool PlanarConMap::containNode(const Face f, const node v) {
 bool PlanarConMap::containEdge(const Face f, const edge e) {
   fixEmbedding();
   checkFace(f);
-  if (!e.isValid() || e.id > MAX_EDGE_ID || darts.get(2 * e.id).origin == NONE)
+  if (!e.isValid() || e.id > MAX_EDGE_ID || darts.get(2 * e.id).origin == NO_FACE)
     throw ImpossibleOperation("the edge is not an edge of the map");
   return darts.get(2 * e.id).face == f.id || darts.get(2 * e.id + 1).face == f.id;
 }
@@ -386,7 +386,7 @@ bool PlanarConMap::containEdge(const Face f, const edge e) {
 edge PlanarConMap::succCycleEdge(const edge e, const node v) {
   fixEmbedding();
   const unsigned d = dartAt(e, v);
-  if (d == NONE)
+  if (d == NO_FACE)
     throw ImpossibleOperation("the edge has no end at the node in the map");
   return edge(edgeOf(darts.get(d).next));
 }
@@ -394,7 +394,7 @@ edge PlanarConMap::succCycleEdge(const edge e, const node v) {
 edge PlanarConMap::predCycleEdge(const edge e, const node v) {
   fixEmbedding();
   const unsigned d = dartAt(e, v);
-  if (d == NONE)
+  if (d == NO_FACE)
     throw ImpossibleOperation("the edge has no end at the node in the map");
   return edge(edgeOf(darts.get(d).prev));
 }
@@ -417,7 +417,7 @@ void PlanarConMap::mergeFaces(const Face f, const Face g) {
   std::vector<char> shared;
   shared.reserve(gd.size);
   unsigned k = 0;
-  if (gd.first != NONE) {
+  if (gd.first != NO_FACE) {
     unsigned d = gd.first;
     do {
       walk.push_back(d);
@@ -466,7 +466,7 @@ void PlanarConMap::mergeFaces(const Face f, const Face g) {
   const FaceData fd = faces.get(f.id);
   unsigned fFirst = fd.first;
   const unsigned afterRunInF = darts.get(walk[start]).next; // faceNext(rev(d1))
-  unsigned gKeep = NONE;
+  unsigned gKeep = NO_FACE;
   for (size_t j = 0; j < n; ++j)
     if (!shared[(start + k + j) % n]) {
       gKeep = walk[(start + k + j) % n];
@@ -494,12 +494,12 @@ void PlanarConMap::mergeFaces(const Face f, const Face g) {
   FaceData merged = fd;
   merged.size = fd.size + static_cast<unsigned>(n) - 2 * k;
   if (firstRemoved) {
-    if (darts.get(afterRunInF).face == f.id && darts.get(afterRunInF).origin != NONE)
+    if (darts.get(afterRunInF).face == f.id && darts.get(afterRunInF).origin != NO_FACE)
       fFirst = afterRunInF;
     else
       fFirst = gKeep;
     if (merged.size == 0)
-      fFirst = NONE;
+      fFirst = NO_FACE;
   }
   merged.first = fFirst;
   faces.set(f.id, merged);
@@ -513,15 +513,15 @@ Face PlanarConMap::splitAt(unsigned f, unsigned dv, unsigned dw, unsigned x, uns
   // Pieces: P1 = dv .. (dart before dw), then y (w -> v); P2 = dw .. (dart before dv), then x.
   const FaceData fd = faces.get(f);
   const unsigned v = darts.get(dv).origin, w = darts.get(dw).origin;
-  darts.set(x, Dart{NONE, NONE, v, f});
-  darts.set(y, Dart{NONE, NONE, w, f});
+  darts.set(x, Dart{NO_FACE, NO_FACE, v, f});
+  darts.set(y, Dart{NO_FACE, NO_FACE, w, f});
   linkBefore(x, v, dv);
   linkBefore(y, w, dw);
   placedDarts += 2;
   const unsigned size1 = arcLength + 1, size2 = fd.size - arcLength + 1;
   // Is f's first dart in P1? It is unless met on the arc from dw back to dv.
   bool firstInP1 = false;
-  if (fd.first != NONE) {
+  if (fd.first != NO_FACE) {
     unsigned d = dv;
     for (unsigned i = 0; i < arcLength; ++i) {
       if (d == fd.first) {
@@ -543,7 +543,7 @@ Face PlanarConMap::splitAt(unsigned f, unsigned dv, unsigned dw, unsigned x, uns
   } while (d != newStart);
   FaceData kept = fd;
   kept.size = fKeepsP1 ? size1 : size2;
-  if (fd.first == NONE || firstInP1 != fKeepsP1)
+  if (fd.first == NO_FACE || firstInP1 != fKeepsP1)
     kept.first = fKeepsP1 ? y : x;
   faces.set(f, kept);
   return Face(nf);
@@ -558,9 +558,9 @@ Face PlanarConMap::splitFace(const Face f, const node v, const node w, const nod
   if (v == w)
     throw ImpossibleOperation("a face is not split by a loop");
   const FaceData fd = faces.get(f.id);
-  if (fd.first == NONE)
+  if (fd.first == NO_FACE)
     throw ImpossibleOperation("the end is not on the face");
-  unsigned dv = NONE;
+  unsigned dv = NO_FACE;
   unsigned d = fd.first;
   do {
     if (darts.get(d).origin == v.id) {
@@ -569,10 +569,10 @@ Face PlanarConMap::splitFace(const Face f, const node v, const node w, const nod
     }
     d = darts.get(rev(d)).next;
   } while (d != fd.first);
-  if (dv == NONE)
+  if (dv == NO_FACE)
     throw ImpossibleOperation("the first end is not on the face");
   // From dv to the next dart leaving w: the first arc; n is looked for on it, then on the rest.
-  unsigned dw = NONE, arc = 0;
+  unsigned dw = NO_FACE, arc = 0;
   bool nOnArc1 = false, nOnArc2 = false;
   d = dv;
   do {
@@ -586,7 +586,7 @@ Face PlanarConMap::splitFace(const Face f, const node v, const node w, const nod
     ++arc;
     d = darts.get(rev(d)).next;
   } while (d != dv);
-  if (dw == NONE)
+  if (dw == NO_FACE)
     throw ImpossibleOperation("the second end is not on the face");
   bool keepP1;
   if (n == v) {
@@ -666,13 +666,13 @@ Face PlanarConMap::insertEdge(const edge e, const edge afterAtSource, const edge
     throw ImpossibleOperation("the edge is not an edge of the graph");
   if (e.id > MAX_EDGE_ID)
     throw ImpossibleOperation("edge id too large for a planar map");
-  if (darts.get(2 * e.id).origin != NONE)
+  if (darts.get(2 * e.id).origin != NO_FACE)
     throw ImpossibleOperation("the edge is already in the map");
   const node s = graph->getEdgeSource(e), t = graph->getEdgeTarget(e);
   if (s == t)
     throw ImpossibleOperation("a face is not split by a loop");
   const unsigned as = dartAt(afterAtSource, s), at = dartAt(afterAtTarget, t);
-  if (as == NONE || at == NONE)
+  if (as == NO_FACE || at == NO_FACE)
     throw ImpossibleOperation("the edge to insert after is not an edge of the map at that end");
   const unsigned dv = darts.get(as).next, dw = darts.get(at).next;
   const unsigned f = darts.get(dv).face;
@@ -696,7 +696,7 @@ void PlanarConMap::detachEdge(const edge e) {
   if (!e.isValid() || e.id > MAX_EDGE_ID)
     return;
   const unsigned d0 = 2 * e.id;
-  if (darts.get(d0).origin == NONE)
+  if (darts.get(d0).origin == NO_FACE)
     return;
   const unsigned d1 = rev(d0);
   const unsigned f1 = darts.get(d0).face, f2 = darts.get(d1).face;
@@ -717,13 +717,13 @@ void PlanarConMap::detachEdge(const edge e) {
   unlink(d1);
   for (unsigned d : rest) {
     Dart r = darts.get(d);
-    r.face = NONE;
+    r.face = NO_FACE;
     darts.set(d, r);
   }
   unsigned walks = 0;
   bool f2Used = f1 == f2;
   for (unsigned d : rest) {
-    if (darts.get(d).face != NONE)
+    if (darts.get(d).face != NO_FACE)
       continue;
     unsigned f;
     if (walks == 0)
@@ -732,7 +732,7 @@ void PlanarConMap::detachEdge(const edge e) {
       f = f2;
       f2Used = true;
     } else
-      f = newFace(NONE, 0);
+      f = newFace(NO_FACE, 0);
     ++walks;
     unsigned size = 0, c = d;
     do {
@@ -748,7 +748,7 @@ void PlanarConMap::detachEdge(const edge e) {
     killFace(f2);
   if (walks == 0) {
     if (placedDarts == 0)
-      faces.set(f1, FaceData{NONE, 0, true});
+      faces.set(f1, FaceData{NO_FACE, 0, true});
     else
       killFace(f1);
   }
@@ -757,7 +757,7 @@ void PlanarConMap::detachEdge(const edge e) {
 void PlanarConMap::detachEdgesOf(const node n) {
   if (!n.isValid())
     return;
-  while (nodeDart.get(n.id) != NONE)
+  while (nodeDart.get(n.id) != NO_FACE)
     detachEdge(edge(edgeOf(nodeDart.get(n.id))));
 }
 
@@ -767,7 +767,7 @@ void PlanarConMap::delAllElements() {
   graph->delAllElements();
   if (fixed) {
     clearTables();
-    newFace(NONE, 0);
+    newFace(NO_FACE, 0);
   } else {
     stale = true;
   }
@@ -850,8 +850,8 @@ Iterator<node> *PlanarConMap::getOutNeighbours(const node n) const { return grap
 Iterator<node> *PlanarConMap::getAllNeighbours(const node n) const {
   refresh();
   std::vector<node> out;
-  const unsigned start = n.isValid() && graph->hasNode(n) ? nodeDart.get(n.id) : NONE;
-  if (start != NONE) {
+  const unsigned start = n.isValid() && graph->hasNode(n) ? nodeDart.get(n.id) : NO_FACE;
+  if (start != NO_FACE) {
     unsigned d = start;
     do {
       out.push_back(node(darts.get(rev(d)).origin));
@@ -864,8 +864,8 @@ Iterator<edge> *PlanarConMap::getOutgoingEdges(const node n) const { return grap
 Iterator<edge> *PlanarConMap::getIncidentEdges(const node n) const {
   refresh();
   std::vector<edge> out;
-  const unsigned start = n.isValid() && graph->hasNode(n) ? nodeDart.get(n.id) : NONE;
-  if (start != NONE) {
+  const unsigned start = n.isValid() && graph->hasNode(n) ? nodeDart.get(n.id) : NO_FACE;
+  if (start != NO_FACE) {
     unsigned d = start;
     do {
       out.push_back(edge(edgeOf(d)));

@@ -9,7 +9,7 @@
 namespace obx {
 
 PluginLibraryLoader::PluginLibraryLoader(std::string path, PluginLoader *l)
-    : n(-1), pluginPath(std::move(path)), loader(l), infos(nullptr) {
+    : n(-1), pluginPath(std::move(path)), loader(l) {
   DIR *dir = opendir(pluginPath.c_str());
   if (dir == nullptr) {
     msg = "cannot read the folder " + pluginPath;

@@ -62,7 +62,7 @@ struct LessThanNode2 {
   bool operator()(node a, node b) const { return metric->getNodeValue(a) < metric->getNodeValue(b); }
 };
 
-std::vector<node> nodesOf(const Graph *g) {
+std::vector<node> nodesOfGraph(const Graph *g) {
   std::vector<node> out;
   out.reserve(g->nbNodes());
   node n;
@@ -188,7 +188,7 @@ void HierarchicalGraph::twoLayerCrossReduction(Graph *g, unsigned int level, boo
 void HierarchicalGraph::crossReduction(Graph *g) {
   const node sink = g->addNode();
   embedding->setNodeValue(sink, 0);
-  for (node n : nodesOf(g))
+  for (node n : nodesOfGraph(g))
     if (g->outDegree(n) == 0)
       g->addEdge(n, sink);
   grid.push_back({sink});
@@ -214,7 +214,7 @@ void HierarchicalGraph::crossReduction(Graph *g) {
 }
 
 void HierarchicalGraph::DagLevelSpanningTree(Graph *g, DoubleProperty *key) {
-  for (node n : nodesOf(g)) {
+  for (node n : nodesOfGraph(g)) {
     if (g->inDegree(n) < 2)
       continue;
     std::vector<edge> incoming;
@@ -296,7 +296,7 @@ bool HierarchicalGraph::run() {
     sizes = ownSizes.get();
   }
   const bool horizontal = orientationText == "horizontal";
-  const std::vector<node> nodes = nodesOf(graph);
+  const std::vector<node> nodes = nodesOfGraph(graph);
   auto swapSizes = [&]() {
     for (node n : nodes) {
       const Size s = sizes->getNodeValue(n);

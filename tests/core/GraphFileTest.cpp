@@ -42,7 +42,7 @@ void writeText(const std::string &path, const std::string &text) {
   out << text;
 }
 
-std::string readBytes(const std::string &path) {
+std::string readFileBytes(const std::string &path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
@@ -89,18 +89,18 @@ std::string loadUnderMemoryLimit(const std::string &path, unsigned long long lim
   return answer;
 }
 
-struct GraphDeleter {
+struct OwnedGraphDeleter {
   void operator()(Graph *g) const { delete g; }
 };
-typedef std::unique_ptr<Graph, GraphDeleter> GraphPtr;
+typedef std::unique_ptr<Graph, OwnedGraphDeleter> OwnedGraphPtr;
 } // namespace
 
 TEST(GraphFile, RoundTripKeepsIdsOrdersTreeAndProperties) {
   TempDir dir;
-  GraphPtr g(filecheck::richGraph());
+  OwnedGraphPtr g(filecheck::richGraph());
   std::string error;
   ASSERT_TRUE(saveGraph(g.get(), dir.file("rich.obx.gz"), &error)) << error;
-  GraphPtr back(loadGraph(dir.file("rich.obx.gz"), &error));
+  OwnedGraphPtr back(loadGraph(dir.file("rich.obx.gz"), &error));
   ASSERT_NE(back, nullptr) << error;
   filecheck::expectSameHierarchy(g.get(), back.get());
   // The meta-nodes point at the same sub-graphs (by id) after the reload.
@@ -123,22 +123,22 @@ TEST(GraphFile, RoundTripKeepsIdsOrdersTreeAndProperties) {
   // And a second round trip writes the same bytes as the first (after the same additions).
   ASSERT_TRUE(saveGraph(g.get(), dir.file("a.obx.gz")));
   ASSERT_TRUE(saveGraph(back.get(), dir.file("b.obx.gz")));
-  EXPECT_TRUE(readBytes(dir.file("a.obx.gz")) == readBytes(dir.file("b.obx.gz")));
+  EXPECT_TRUE(readFileBytes(dir.file("a.obx.gz")) == readFileBytes(dir.file("b.obx.gz")));
 }
 
 TEST(GraphFile, EmptyGraphAndEmptySubGraphs) {
   TempDir dir;
-  GraphPtr g(newGraph());
+  OwnedGraphPtr g(newGraph());
   newSubGraph(newSubGraph(g.get(), "outer"), "inner");
   ASSERT_TRUE(saveGraph(g.get(), dir.file("empty.obx.gz")));
-  GraphPtr back(loadGraph(dir.file("empty.obx.gz")));
+  OwnedGraphPtr back(loadGraph(dir.file("empty.obx.gz")));
   ASSERT_NE(back, nullptr);
   filecheck::expectSameHierarchy(g.get(), back.get());
 }
 
 TEST(GraphFile, SavingASubGraphAloneWritesWhatItsElementsInherit) {
   TempDir dir;
-  GraphPtr g(filecheck::richGraph());
+  OwnedGraphPtr g(filecheck::richGraph());
   Graph *a = nullptr, *q = nullptr;
   for (Graph *s : filecheck::preOrder(g.get())) {
     if (s->getName() == "A")
@@ -149,7 +149,7 @@ TEST(GraphFile, SavingASubGraphAloneWritesWhatItsElementsInherit) {
   ASSERT_TRUE(a && q);
   std::string error;
   ASSERT_TRUE(saveGraph(a, dir.file("a.obx.gz"), &error)) << error;
-  GraphPtr back(loadGraph(dir.file("a.obx.gz"), &error));
+  OwnedGraphPtr back(loadGraph(dir.file("a.obx.gz"), &error));
   ASSERT_NE(back, nullptr) << error;
   // A root holds its nodes by ascending id; the sub-graph's own tree keeps its orders.
   std::vector<node> nodes = tiny::nodesOf(a);
@@ -173,7 +173,7 @@ TEST(GraphFile, SavingASubGraphAloneWritesWhatItsElementsInherit) {
   }
   // A meta-node whose sub-graph lies outside the written tree reads back as a plain node.
   ASSERT_TRUE(saveGraph(q, dir.file("q.obx.gz"), &error)) << error;
-  GraphPtr quotient(loadGraph(dir.file("q.obx.gz"), &error));
+  OwnedGraphPtr quotient(loadGraph(dir.file("q.obx.gz"), &error));
   ASSERT_NE(quotient, nullptr) << error;
   GraphProperty *meta = quotient->getProperty<GraphProperty>("viewMetaGraph");
   for (node n : tiny::nodesOf(quotient.get()))
@@ -183,11 +183,11 @@ TEST(GraphFile, SavingASubGraphAloneWritesWhatItsElementsInherit) {
 
 TEST(GraphFile, FailedSaveKeepsThePreviousFile) {
   TempDir dir;
-  GraphPtr small(tiny::build(3, tiny::chain(3)));
+  OwnedGraphPtr small(tiny::build(3, tiny::chain(3)));
   const std::string path = dir.file("keep.obx.gz");
   ASSERT_TRUE(saveGraph(small.get(), path));
-  const std::string before = readBytes(path);
-  GraphPtr big(tiny::build(20000, tiny::chain(20000)));
+  const std::string before = readFileBytes(path);
+  OwnedGraphPtr big(tiny::build(20000, tiny::chain(20000)));
   std::string error;
 
   // A write that fails half-way (as on a full disk): the file size limit stops it.
@@ -202,8 +202,8 @@ TEST(GraphFile, FailedSaveKeepsThePreviousFile) {
   std::signal(SIGXFSZ, oldHandler);
   EXPECT_FALSE(saved);
   EXPECT_NE(error.find(path), std::string::npos) << error;
-  EXPECT_EQ(readBytes(path), before);
-  GraphPtr back(loadGraph(path));
+  EXPECT_EQ(readFileBytes(path), before);
+  OwnedGraphPtr back(loadGraph(path));
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->nbNodes(), 3u);
 
@@ -214,7 +214,7 @@ TEST(GraphFile, FailedSaveKeepsThePreviousFile) {
     chmod(dir.path.c_str(), 0555);
     EXPECT_FALSE(saveGraph(big.get(), path, &error));
     chmod(dir.path.c_str(), 0755);
-    EXPECT_EQ(readBytes(path), before);
+    EXPECT_EQ(readFileBytes(path), before);
   }
   // No temporary file is left behind.
   std::string listing;
@@ -268,7 +268,7 @@ TEST(GraphFile, BadFilesAreRefusedWithTheLine) {
     const std::string path = dir.file("bad.obx");
     writeText(path, r.text);
     std::string error;
-    GraphPtr g(loadGraph(path, &error));
+    OwnedGraphPtr g(loadGraph(path, &error));
     EXPECT_EQ(g, nullptr);
     EXPECT_NE(error.find(r.reason), std::string::npos) << r.name << ": " << error;
   }
@@ -302,9 +302,9 @@ TEST(GraphFile, RunsLargerThanMemoryAreRefusedWithTheLine) {
 
 TEST(GraphFile, TruncatedCompressedFileIsRefused) {
   TempDir dir;
-  GraphPtr g(tiny::build(5000, tiny::cycle(5000)));
+  OwnedGraphPtr g(tiny::build(5000, tiny::cycle(5000)));
   ASSERT_TRUE(saveGraph(g.get(), dir.file("whole.obx.gz")));
-  std::string bytes = readBytes(dir.file("whole.obx.gz"));
+  std::string bytes = readFileBytes(dir.file("whole.obx.gz"));
   for (size_t cut : {bytes.size() / 2, bytes.size() - 9, size_t(20)}) {
     writeText(dir.file("cut.obx.gz"), bytes.substr(0, cut));
     std::string error;

@@ -181,11 +181,11 @@ TEST(DrawMapping, NestedNodesMapToTheirTopLevelMetaNode) {
 const QString textbook = OBX_TEST_DATA "/sbml/ecoli_core_textbook_L2v1_htmlp.xml";
 
 /// A window with scripted dialogs that records its status-bar messages.
-struct Window : Skarel {
+struct NetworkWindow : Skarel {
   ScriptedDialogs *script;
   QStringList statusMessages;
 
-  Window() : script(ScriptedDialogs::install(*this)) {
+  NetworkWindow() : script(ScriptedDialogs::install(*this)) {
     connect(statusBar(), &QStatusBar::messageChanged, [this](const QString &m) {
       if (!m.isEmpty())
         statusMessages << m;
@@ -222,7 +222,7 @@ struct Window : Skarel {
 };
 
 TEST(DrawRoad, NothingHappensBeforeFileOpen) {
-  Window window;
+  NetworkWindow window;
   window.show();
   EXPECT_EQ(window.askToDraw(), nullptr);
   window.view("");
@@ -246,7 +246,7 @@ std::pair<size_t, size_t> distinctPositions(Graph *g) {
 /// Checks that the view shows the drawing: non-background pixels in at least cellsExpected cells
 /// of a 4 x 4 grid, meta-node colours and (when speciesSeen) species red among them; keeps a
 /// screenshot under that name.
-void expectDrawingOnScreen(Window &window, const char *screenshot, int cellsExpected, bool speciesSeen = true) {
+void expectDrawingOnScreen(NetworkWindow &window, const char *screenshot, int cellsExpected, bool speciesSeen = true) {
   QTest::qWait(200);
   QGuiApplication::primaryScreen()->grabWindow(window.winId()).save(screenshot);
   QImage view = window.viewGraphWidget->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
@@ -276,7 +276,7 @@ void expectDrawingOnScreen(Window &window, const char *screenshot, int cellsExpe
 }
 
 TEST(DrawRoad, TextbookModelIsDrawnAsItsQuotientGraph) {
-  Window window;
+  NetworkWindow window;
   window.resize(1024, 768);
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -292,7 +292,7 @@ TEST(DrawRoad, TextbookModelIsDrawnAsItsQuotientGraph) {
   EXPECT_EQ(*dialog->q_string_list, QStringList{"No Selection"} + *window.list);
   QPointer<ViewPathwaysForm> asked(dialog);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
-  Window::click(dialog->viewpathwaysButton);
+  NetworkWindow::click(dialog->viewpathwaysButton);
 
   EXPECT_EQ(window.pathwaysAsked(), "");
   EXPECT_TRUE(window.g_drawn);
@@ -331,7 +331,7 @@ TEST(DrawRoad, TextbookModelIsDrawnAsItsQuotientGraph) {
 }
 
 TEST(DrawRoad, IMM904IsDrawnWithEveryPathwayPicked) {
-  Window window;
+  NetworkWindow window;
   window.resize(1024, 768);
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -397,7 +397,7 @@ TEST(DrawRoad, NetworksWithoutPathwaysAreDrawnToo) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
   // One window: each File Open replaces the drawing before it.
-  Window window;
+  NetworkWindow window;
   for (const auto &c : cases) {
     const QString path = folder.filePath(QString(c.name).replace(' ', '_') + ".xml");
     std::ofstream(QFile::encodeName(path).toStdString()) << modelWithoutPathways(c.reactions);
@@ -420,7 +420,7 @@ TEST(DrawRoad, NetworksWithoutPathwaysAreDrawnToo) {
 }
 
 TEST(DrawRoad, ASecondDrawingStartsFromTheWorkingCopy) {
-  Window window;
+  NetworkWindow window;
   window.open(textbook);
   window.drawAll();
   ASSERT_NE(window.quotient, nullptr);
@@ -436,14 +436,14 @@ TEST(DrawRoad, ASecondDrawingStartsFromTheWorkingCopy) {
   ViewPathwaysForm *dialog = window.askToDraw();
   ASSERT_NE(dialog, nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
-  Window::click(dialog->yesParticularradioButton);
+  NetworkWindow::click(dialog->yesParticularradioButton);
   // "Citric Acid Cycle" with the keyboard: the list is sorted, it is the second name.
   QComboBox *combo = dialog->v_combo.front();
   combo->setFocus();
   QTest::keyClick(combo, Qt::Key_Down);
   QTest::keyClick(combo, Qt::Key_Down);
   ASSERT_EQ(combo->currentText(), "Citric Acid Cycle");
-  Window::click(dialog->viewpathwaysButton);
+  NetworkWindow::click(dialog->viewpathwaysButton);
 
   EXPECT_EQ(window.pathwaysAsked(), "Citric Acid Cycle_");
   ASSERT_NE(window.quotient, nullptr);
@@ -476,7 +476,7 @@ struct BrokenCopy {
 class DrawRoadBrokenCopy : public ::testing::TestWithParam<BrokenCopy> {};
 
 TEST_P(DrawRoadBrokenCopy, KeepsTheDrawingAndSaysWhy) {
-  Window window;
+  NetworkWindow window;
   window.open(textbook);
   window.drawAll();
   Graph *drawn = window.quotient;
@@ -508,7 +508,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<BrokenCopy> &info) { return std::string(info.param.name); });
 
 TEST(DrawRoad, OnlyTheLastDialogIsAnsweredAndOnlyOnce) {
-  Window window;
+  NetworkWindow window;
   window.open(textbook);
   QPointer<ViewPathwaysForm> first(window.askToDraw());
   QPointer<ViewPathwaysForm> second(window.askToDraw());
@@ -531,7 +531,7 @@ TEST(DrawRoad, OnlyTheLastDialogIsAnsweredAndOnlyOnce) {
 }
 
 TEST(DrawRoad, PathwayNamesReachTheDrawingAsUtf8) {
-  Window window;
+  NetworkWindow window;
   window.open(textbook);
   const QString chosen = QString::fromUtf8("Glycolyse_é_ß_") + QChar(0x4E2D) + "_";
   window.view(chosen);
@@ -541,7 +541,7 @@ TEST(DrawRoad, PathwayNamesReachTheDrawingAsUtf8) {
 
 TEST(DrawRoad, WithoutAShownGraphNothingIsDrawnOrSaved) {
   // What a drawing that made no quotient graph leaves: a drawn network and nothing shown.
-  Window window;
+  NetworkWindow window;
   window.open(textbook);
   window.drawAll();
   window.graph = window.quotient = nullptr;

@@ -162,43 +162,43 @@ TEST_P(PathwaysDialogAnswers, OkEmitsThePickedNamesInColumnOrder) {
   EXPECT_TRUE(d.form.isVisible()) << "the dialog stays open after \"&Ok\"";
 }
 
-const QString none = "No Selection";
+const QString noPathway = "No Selection";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PathwaysDialogAnswers,
     ::testing::Values(
-        AnswerCase{"NoAtStartAnswersEmpty", {}, "", {none}},
+        AnswerCase{"NoAtStartAnswersEmpty", {}, "", {noPathway}},
         // The picks were made while "Yes" was checked; going back to "No" answers every pathway.
         AnswerCase{"NoAnswersEmptyWhateverIsPicked",
                    {{Step::Yes}, {Step::Pick, 0, 1}, {Step::No}},
                    "",
-                   {"Glycolysis", none}},
-        AnswerCase{"YesWithNothingPickedAnswersEmpty", {{Step::Yes}}, "", {none}},
+                   {"Glycolysis", noPathway}},
+        AnswerCase{"YesWithNothingPickedAnswersEmpty", {{Step::Yes}}, "", {noPathway}},
         AnswerCase{"TwoPicksInColumnOrder",
                    {{Step::Yes}, {Step::Pick, 0, 1}, {Step::Pick, 1, 4}},
                    "Glycolysis_Transport_",
-                   {"Glycolysis", "Transport", none}},
+                   {"Glycolysis", "Transport", noPathway}},
         AnswerCase{"NoSelectionRemovesASettledComboAndTheRestMoveUp",
                    {{Step::Yes}, {Step::Pick, 0, 1}, {Step::Pick, 1, 4}, {Step::Pick, 0, 0}},
                    "Transport_",
-                   {"Transport", none}},
+                   {"Transport", noPathway}},
         AnswerCase{"AfterARemovalANewComboGoesBelowTheOthers",
                    {{Step::Yes}, {Step::Pick, 0, 1}, {Step::Pick, 1, 4}, {Step::Pick, 0, 0}, {Step::Pick, 1, 2}},
                    "Transport_TCA_cycle_",
-                   {"Transport", "TCA_cycle", none}},
+                   {"Transport", "TCA_cycle", noPathway}},
         AnswerCase{"ANewPickInASettledComboReplacesItsChoice",
                    {{Step::Yes}, {Step::Pick, 0, 1}, {Step::Pick, 0, 3}},
                    "Pentosé phosphate_",
-                   {"Pentosé phosphate", none}},
+                   {"Pentosé phosphate", noPathway}},
         AnswerCase{"NoSelectionInTheLastComboChangesNothing",
                    {{Step::Yes}, {Step::Pick, 0, 2}, {Step::Again, 1}},
                    "TCA_cycle_",
-                   {"TCA_cycle", none}},
+                   {"TCA_cycle", noPathway}},
         // Names are emitted as they are: twice when picked twice, "_" inside a name unescaped.
         AnswerCase{"SamePathwayTwiceAndUnderscoresAsTheyAre",
                    {{Step::Yes}, {Step::Pick, 0, 2}, {Step::Pick, 1, 2}},
                    "TCA_cycle_TCA_cycle_",
-                   {"TCA_cycle", "TCA_cycle", none}}),
+                   {"TCA_cycle", "TCA_cycle", noPathway}}),
     [](const ::testing::TestParamInfo<AnswerCase> &info) { return std::string(info.param.name); });
 
 TEST(PathwaysDialog, CancelHidesAndEmitsNothing) {

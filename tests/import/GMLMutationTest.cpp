@@ -23,7 +23,7 @@ using namespace obx;
 
 namespace {
 
-std::string mutate(const std::string &text, std::mt19937 &rng) {
+std::string mutateGml(const std::string &text, std::mt19937 &rng) {
   static const char *pieces[] = {"[", "]", "\"", "\\", "\n", "\r", "NUL", "node [ id 3 ",
                                  "edge [ source 3 target 0 ", "graph [", "99999999999", "-1", "1e999", "0x10",
                                  "nan", "#zz0000", "Line [ point [", "label", "id", "]]]]", "[[[[", "viewLayout 1"};
@@ -88,7 +88,7 @@ TEST(GMLMutation, AnyBytesReadIntoAWholeGraph) {
   for (int round = 0; round < 1000; ++round) {
     std::string text = seeds[round % seeds.size()];
     for (int k = 1 + round % 4; k > 0; --k)
-      text = mutate(text, rng);
+      text = mutateGml(text, rng);
     std::istringstream in(text);
     std::ostringstream log;
     std::string error;

@@ -110,16 +110,16 @@ TEST(GMLTokens, NewlinesAreCountedInsideStringsToo) {
 // ---------------------------------------------------------------------------------------------
 // Reading graphs
 
-struct Read {
+struct GmlRead {
   std::unique_ptr<Graph> graph;
   std::string log;
   bool ok;
 };
 
-Read readText(const std::string &text, Graph *into = nullptr) {
+GmlRead readText(const std::string &text, Graph *into = nullptr) {
   std::istringstream in(text);
   std::ostringstream log;
-  Read r;
+  GmlRead r;
   r.graph.reset(into != nullptr ? into : newGraph());
   std::string error;
   r.ok = readGMLGraph(in, r.graph.get(), log, error);
@@ -170,7 +170,7 @@ class GMLBuild : public ::testing::TestWithParam<BuildCase> {};
 
 TEST_P(GMLBuild, NodesEdgesLabelsAndMessages) {
   const BuildCase &c = GetParam();
-  Read r = readText(c.text);
+  GmlRead r = readText(c.text);
   ASSERT_TRUE(r.ok);
   EXPECT_EQ(r.graph->nbNodes(), c.nodes);
   EXPECT_EQ(edgesOf(r.graph.get()), c.edges);
@@ -202,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
         BuildCase{"TruncatedInsideGraphics", "node [ id 1 label \"a\" graphics [ x 5", 1, "", "[a]", 0, 0}));
 
 TEST(GMLBuild, TypedAttributesGoToPropertiesOfTheirKind) {
-  Read r = readText("node [ id 1 weight 2.5 flag true name \"n\" count 7 ]");
+  GmlRead r = readText("node [ id 1 weight 2.5 flag true name \"n\" count 7 ]");
   const node n = r.graph->getAnyNode();
   EXPECT_EQ(r.graph->getProperty<DoubleProperty>("weight")->getNodeValue(n), 2.5);
   EXPECT_TRUE(r.graph->getProperty<BooleanProperty>("flag")->getNodeValue(n));
@@ -211,7 +211,7 @@ TEST(GMLBuild, TypedAttributesGoToPropertiesOfTheirKind) {
 }
 
 TEST(GMLBuild, KeyNamingAPropertyOfAnotherKindIsSkippedWithItsPlace) {
-  Read r = readText("node [ id 1 viewLayout 3 weight 1.5 ]\nnode [ id 2 weight \"x\" ]");
+  GmlRead r = readText("node [ id 1 viewLayout 3 weight 1.5 ]\nnode [ id 2 weight \"x\" ]");
   EXPECT_EQ(r.graph->nbNodes(), 2u);
   EXPECT_EQ(count(r.log, "key \"viewLayout\""), 1u) << r.log;
   EXPECT_NE(r.log.find("line 1"), std::string::npos) << r.log;
@@ -224,7 +224,7 @@ TEST(GMLBuild, GraphicsGiveWhatTheyHoldAndNoColourWithoutAValidFill) {
   Graph *g = newGraph();
   const Color preset(9, 9, 9, 255);
   g->getLocalProperty<ColorProperty>("viewColor")->setAllNodeValue(preset);
-  Read r = readText("node [ id 1 graphics [ w 10 ] ] node [ id 2 graphics [ x 1 y -2.5 z 3 h 4 d 6 fill \"#FF8000\" ] ]"
+  GmlRead r = readText("node [ id 1 graphics [ w 10 ] ] node [ id 2 graphics [ x 1 y -2.5 z 3 h 4 d 6 fill \"#FF8000\" ] ]"
                     "node [ id 3 graphics [ fill \"#zz0000\" ] ] node [ id 4 graphics [ fill \"#ff800\" ] ]",
                     g);
   std::vector<node> n;
@@ -246,7 +246,7 @@ TEST(GMLBuild, GraphicsGiveWhatTheyHoldAndNoColourWithoutAValidFill) {
 }
 
 TEST(GMLBuild, LinePointsBecomeBendsUnlessTheyAreTheEndPositions) {
-  Read r = readText("node [ id 1 graphics [ x 1 ] ] node [ id 2 graphics [ x 2 ] ]\n"
+  GmlRead r = readText("node [ id 1 graphics [ x 1 ] ] node [ id 2 graphics [ x 2 ] ]\n"
                     "edge [ source 1 target 2 graphics [ Line [ point [ x 1 y 2 ] point [ x 3 ] ] ] ]\n"
                     "edge [ source 1 target 2 graphics [ Line [ point [ x 1 ] point [ x 5 y 5 ] point [ x 2 ] ] ] ]\n"
                     "edge [ source 1 target 9 graphics [ Line [ point [ x 1 ] ] ] ]\n"
@@ -263,7 +263,7 @@ TEST(GMLBuild, LinePointsBecomeBendsUnlessTheyAreTheEndPositions) {
 }
 
 TEST(GMLParse, UnbalancedCloseIsReportedAndReadingGoesOn) {
-  Read r = readText("node [ id 1 ] ]\n ] node [ id 2 ]");
+  GmlRead r = readText("node [ id 1 ] ]\n ] node [ id 2 ]");
   EXPECT_EQ(r.graph->nbNodes(), 2u);
   EXPECT_EQ(count(r.log, "unbalanced ']' at line"), 2u) << r.log;
   EXPECT_NE(r.log.find("line 2, char 2"), std::string::npos) << r.log;
@@ -274,7 +274,7 @@ TEST(GMLParse, DeepNestingAndLongInputsStayLinear) {
   std::string deep = "node [ id 1 ]";
   for (int k = 0; k < 200000; ++k)
     deep += " a [";
-  Read r = readText(deep + " node [ id 2 ]");
+  GmlRead r = readText(deep + " node [ id 2 ]");
   EXPECT_EQ(r.graph->nbNodes(), 1u); // the second node lies inside the ignored lists
   std::string closed = deep;
   for (int k = 0; k < 200000; ++k)

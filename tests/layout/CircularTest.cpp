@@ -35,7 +35,7 @@ Coord polar(double distance, double angle) {
   return Coord(static_cast<float>(distance * std::cos(angle)), static_cast<float>(distance * std::sin(angle)), 0);
 }
 
-void expectNear(const Coord &got, const Coord &want, const std::string &what) {
+void expectCoordNear(const Coord &got, const Coord &want, const std::string &what) {
   EXPECT_NEAR(got.getX(), want.getX(), 1e-4) << what;
   EXPECT_NEAR(got.getY(), want.getY(), 1e-4) << what;
   EXPECT_EQ(got.getZ(), 0.f) << what;
@@ -83,7 +83,7 @@ TEST(Circular, PositionsFromTheRadii) {
     LayoutProperty result(t.graph.get());
     ASSERT_TRUE(circular(t, result)) << c.what;
     for (unsigned i = 0; i < c.n; ++i)
-      expectNear(result.getNodeValue(t.nodes[i]), c.expected[i], c.what + ", node " + std::to_string(i));
+      expectCoordNear(result.getNodeValue(t.nodes[i]), c.expected[i], c.what + ", node " + std::to_string(i));
     if (c.sizes.empty() && c.n > 0) {
       ASSERT_TRUE(t.graph->hasProperty("viewSize")) << c.what;
       EXPECT_EQ(t.graph->getProperty<SizeProperty>("viewSize")->getNodeValue(t.nodes[0]), Size(1, 1, 1)) << c.what;
@@ -101,7 +101,7 @@ TEST(Circular, NodeSizeParameterWinsOverViewSize) {
   set.set("nodeSize", &mine);
   std::string message;
   ASSERT_TRUE(t.graph->computeProperty("Circular", &result, message, nullptr, &set));
-  expectNear(result.getNodeValue(t.nodes[0]), Coord(2.5, 0, 0), "radius 5");
+  expectCoordNear(result.getNodeValue(t.nodes[0]), Coord(2.5, 0, 0), "radius 5");
 }
 
 /// The nodes in ring order (by angle from 0 to 2 pi).

@@ -43,7 +43,7 @@ bool layout(TestGraph &t, LayoutProperty &result, DataSet *set) {
   return t.graph->computeProperty(HG, &result, message, nullptr, set);
 }
 
-bool finite(const Coord &c) { return std::isfinite(c.getX()) && std::isfinite(c.getY()) && std::isfinite(c.getZ()); }
+bool finiteCoord(const Coord &c) { return std::isfinite(c.getX()) && std::isfinite(c.getY()) && std::isfinite(c.getZ()); }
 
 /// What the layout must leave as it was.
 struct Snapshot {
@@ -132,10 +132,10 @@ TEST(HierarchicalGraph, BothLayoutsLeaveTheGraphAsItWas) {
           << name << ": " << c.what << (horizontal ? " horizontal" : " vertical");
       EXPECT_EQ(t.graph->numberOfSubGraphs(), 0u) << c.what;
       for (node v : t.nodes)
-        ASSERT_TRUE(finite(result.getNodeValue(v))) << c.what;
+        ASSERT_TRUE(finiteCoord(result.getNodeValue(v))) << c.what;
       for (edge e : t.edges)
         for (const Coord &b : result.getEdgeValue(e))
-          ASSERT_TRUE(finite(b)) << c.what;
+          ASSERT_TRUE(finiteCoord(b)) << c.what;
     }
 }
 

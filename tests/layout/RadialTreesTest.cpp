@@ -42,7 +42,7 @@ void runCases(const char *layout, const std::vector<RadialCase> &cases) {
   }
 }
 
-bool finite(const Coord &c) { return std::isfinite(c.getX()) && std::isfinite(c.getY()) && std::isfinite(c.getZ()); }
+bool finitePosition(const Coord &c) { return std::isfinite(c.getX()) && std::isfinite(c.getY()) && std::isfinite(c.getZ()); }
 
 TEST(BubbleTree, Cases) {
   runCases(BUBBLE, {
@@ -93,11 +93,11 @@ TEST(BubbleTree, DegenerateSlotsStayFinite) {
       ds.set("complexity", complexity);
       ASSERT_TRUE(t.run(BUBBLE, &ds));
       for (size_t i = 0; i < t.nodes.size(); ++i)
-        ASSERT_TRUE(finite(t.at(i))) << "node " << i;
+        ASSERT_TRUE(finitePosition(t.at(i))) << "node " << i;
       edge e;
       forEach(e, t.graph->getAllEdges()) {
         for (const Coord &b : t.layout->getEdgeValue(e))
-          ASSERT_TRUE(finite(b));
+          ASSERT_TRUE(finitePosition(b));
       }
       if (side > 0) {
         for (size_t a = 0; a < t.nodes.size(); ++a)
@@ -128,7 +128,7 @@ TEST(BubbleTree, RandomTreesKeepDiscsApart) {
     };
     for (size_t a = 0; a < shape.nodes.size(); ++a) {
       const Coord pa = t.layout->getNodeValue(shape.nodes[a]);
-      ASSERT_TRUE(finite(pa));
+      ASSERT_TRUE(finitePosition(pa));
       ASSERT_EQ(pa.getZ(), 0);
       for (size_t b = a + 1; b < shape.nodes.size(); ++b) {
         const Coord pb = t.layout->getNodeValue(shape.nodes[b]);

@@ -17,7 +17,7 @@ using namespace obx;
 
 namespace {
 
-const double pi = 3.14159265358979323846;
+const double piValue = 3.14159265358979323846;
 
 bool tutte(Graph *g, LayoutProperty &result, std::string &message, PluginProgress *progress = nullptr) {
   return g->computeProperty("3-Connected (Tutte)", &result, message, progress);
@@ -26,7 +26,7 @@ bool tutte(Graph *g, LayoutProperty &result, std::string &message, PluginProgres
 /// The angle of a point of the circle about (200, 200), in [0, 2 pi).
 double angleOf(const Coord &c) {
   double a = std::atan2(c.getY() - 200.0, c.getX() - 200.0);
-  return a < -1e-6 ? a + 2 * pi : a;
+  return a < -1e-6 ? a + 2 * piValue : a;
 }
 
 double radiusOf(const Coord &c) { return std::hypot(c.getX() - 200.0, c.getY() - 200.0); }
@@ -43,7 +43,7 @@ TEST(Tutte, K4TriangleOnTheCircleAndTheFourthNodeInItsCentre) {
   for (int i = 0; i < 3; ++i) {
     const Coord c = result.getNodeValue(t.nodes[order[i]]);
     EXPECT_NEAR(radiusOf(c), 100, 1e-3) << order[i];
-    EXPECT_NEAR(angleOf(c), i * 2 * pi / 3, 1e-5) << order[i];
+    EXPECT_NEAR(angleOf(c), i * 2 * piValue / 3, 1e-5) << order[i];
     EXPECT_EQ(c.getZ(), 0.f);
   }
   const Coord centre = result.getNodeValue(t.nodes[3]);
@@ -72,7 +72,7 @@ TEST(Tutte, WheelCycleStartsFromTheHub) {
   const int order[] = {1, 2, 0};
   for (int i = 0; i < 3; ++i) {
     EXPECT_NEAR(radiusOf(result.getNodeValue(t.nodes[order[i]])), 100, 1e-3) << order[i];
-    EXPECT_NEAR(angleOf(result.getNodeValue(t.nodes[order[i]])), i * 2 * pi / 3, 1e-5) << order[i];
+    EXPECT_NEAR(angleOf(result.getNodeValue(t.nodes[order[i]])), i * 2 * piValue / 3, 1e-5) << order[i];
   }
   // The other rim nodes are free: strictly inside the circle.
   for (int i = 3; i <= 6; ++i)

@@ -21,7 +21,7 @@ namespace {
 
 /// A quotient graph as the driver leaves it: a root (the network), its clone "quotientgraph" and
 /// under it the clone "planar", with an Unfolding whose members point at them.
-struct Quotient {
+struct PlanarQuotient {
   std::unique_ptr<Graph> root{newGraph()};
   std::vector<node> nodes;
   Graph *quotient = nullptr;
@@ -29,7 +29,7 @@ struct Quotient {
   SizeProperty *sizes = root->getProperty<SizeProperty>("viewSize");
   LayoutProperty *layout = root->getProperty<LayoutProperty>("viewLayout");
 
-  Quotient(unsigned n, const planar::Edges &edges, const std::vector<Size> &boxes = {}) {
+  PlanarQuotient(unsigned n, const planar::Edges &edges, const std::vector<Size> &boxes = {}) {
     for (unsigned i = 0; i < n; ++i) {
       nodes.push_back(root->addNode());
       sizes->setNodeValue(nodes.back(), i < boxes.size() ? boxes[i] : Size(10, 6, 1));
@@ -137,7 +137,7 @@ TEST(UnfoldingPlanarize, AgreesWithTestingTheWholeCloneEveryTime) {
   }
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    Quotient q(c.n, c.edges);
+    PlanarQuotient q(c.n, c.edges);
     EXPECT_EQ(q.planarize(), "void Unfolding::planarize(obx::Graph*, obx::Graph*)\n");
     EXPECT_TRUE(PlanarityTest::isPlanar(q.planar()));
     std::set<unsigned> leftOut;
@@ -181,7 +181,7 @@ TEST(UnfoldingPlanarize, AnIsolatedNodeStaysAndGetsNoPartner) {
   for (unsigned a = 0; a < 5; ++a)
     for (unsigned b = a + 1; b < 5; ++b)
       k5.push_back({a, b});
-  Quotient q(6, k5);
+  PlanarQuotient q(6, k5);
   q.planarize();
   EXPECT_TRUE(q.planar()->hasNode(q.nodes[5]));
   MutableContainer<Graph *> none;
@@ -192,8 +192,8 @@ TEST(UnfoldingPlanarize, AnIsolatedNodeStaysAndGetsNoPartner) {
 }
 
 TEST(UnfoldingConstraints, PathwaysOutsideTheMainColourTieTheirMembers) {
-  // Quotient: a path a - b - c - d; pathways over the root's nodes; b and x stand in meta-node m.
-  Quotient q(6, {{0, 1}, {1, 2}, {2, 3}});
+  // PlanarQuotient: a path a - b - c - d; pathways over the root's nodes; b and x stand in meta-node m.
+  PlanarQuotient q(6, {{0, 1}, {1, 2}, {2, 3}});
   const node a = q.nodes[0], b = q.nodes[1], c = q.nodes[2], d = q.nodes[3], x = q.nodes[4], m = q.nodes[5];
   q.unfolding.metaNodeOf.set(x.id, m);
   std::unique_ptr<Graph> overlap(newGraph());
@@ -221,12 +221,12 @@ TEST(UnfoldingRun2, SmallComponentsAndTheTurn) {
   // Sizes before the run (width, height); the drawing frame swaps them.
   const std::vector<Size> boxes{Size(30, 10, 1), Size(50, 14, 1), Size(20, 6, 1)};
   {
-    Quotient q(1, {}, boxes);
+    PlanarQuotient q(1, {}, boxes);
     EXPECT_TRUE(q.draw());
     EXPECT_EQ(q.at(0), Coord(0, 0, 0));
   }
   {
-    Quotient q(2, {{0, 1}}, boxes);
+    PlanarQuotient q(2, {{0, 1}}, boxes);
     EXPECT_TRUE(q.draw());
     EXPECT_EQ(q.at(0), Coord(0, 0, -0.5f));
     EXPECT_EQ(q.at(1), Coord(0, 10.f / 2 + 8 + 14.f / 2, -0.5f));
@@ -234,13 +234,13 @@ TEST(UnfoldingRun2, SmallComponentsAndTheTurn) {
     EXPECT_EQ(q.sizes->getNodeValue(q.nodes[1]), Size(50, 14, 1));
   }
   {
-    Quotient q(3, {{0, 1}, {1, 2}}, boxes);
+    PlanarQuotient q(3, {{0, 1}, {1, 2}}, boxes);
     EXPECT_TRUE(q.draw());
     for (edge e : drain(q.root->getAllEdges()))
       EXPECT_TRUE(q.layout->getEdgeValue(e).empty());
   }
   {
-    Quotient q(3, {{0, 1}, {1, 2}, {2, 0}}, boxes);
+    PlanarQuotient q(3, {{0, 1}, {1, 2}, {2, 0}}, boxes);
     EXPECT_TRUE(q.draw());
     const float x3 = 10.f / 2 + 16 + 14 + 6.f / 2;
     EXPECT_EQ(q.at(2), Coord(0, x3, -0.5f));
@@ -250,7 +250,7 @@ TEST(UnfoldingRun2, SmallComponentsAndTheTurn) {
               (std::vector<Coord>{Coord(-y, 0, 0), Coord(-y, x3, 0)}));
   }
   {
-    Quotient q(0, {});
+    PlanarQuotient q(0, {});
     EXPECT_TRUE(q.draw());
   }
 }
@@ -258,7 +258,7 @@ TEST(UnfoldingRun2, SmallComponentsAndTheTurn) {
 /// Everything a drawing must leave: the root as it was, no working sub-graph, sizes back, every
 /// position and bend finite, node boxes apart, and no two edges of the planar clone that lie in
 /// one component crossing.
-void expectSoundDrawing(Quotient &q, const std::vector<Size> &sizesBefore, const std::string &what) {
+void expectSoundDrawing(PlanarQuotient &q, const std::vector<Size> &sizesBefore, const std::string &what) {
   SCOPED_TRACE(what);
   Graph *root = q.root.get();
   EXPECT_EQ(root->nbEdges(), q.quotient->nbEdges());
@@ -326,7 +326,7 @@ TEST(UnfoldingRun2, GeneratedQuotientsAreDrawnSoundly) {
     std::vector<Size> sizes;
     for (unsigned i = 0; i < n; ++i)
       sizes.push_back(Size(4 + rng() % 60, 4 + rng() % 30, 1));
-    Quotient q(n, edges, sizes);
+    PlanarQuotient q(n, edges, sizes);
     EXPECT_TRUE(q.draw());
     expectSoundDrawing(q, sizes, "seed " + std::to_string(seed));
     EXPECT_EQ(q.unfolding.rowFallbacks, 0u) << "seed " << seed;
@@ -357,7 +357,7 @@ TEST(UnfoldingRun2, AStopOrACancelAtAnyReportLeavesNothingBehind) {
   std::vector<Size> sizes(30, Size(12, 8, 1));
   for (bool cancelling : {false, true})
     for (int at = 1; at <= 40; at += 3) {
-      Quotient q(30, edges, sizes);
+      PlanarQuotient q(30, edges, sizes);
       StopAt progress(at, cancelling);
       const bool answer = q.draw(&progress);
       SCOPED_TRACE(std::string(cancelling ? "cancel" : "stop") + " at report " + std::to_string(at));

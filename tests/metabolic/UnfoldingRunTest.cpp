@@ -14,7 +14,7 @@ using namespace obx;
 
 namespace {
 
-Graph *inner(Graph *g, node n) {
+Graph *innerGraph(Graph *g, node n) {
   GraphProperty *metas = dynamic_cast<GraphProperty *>(g->getProperty("viewMetaGraph"));
   return metas == nullptr ? nullptr : metas->getNodeValue(n);
 }
@@ -36,7 +36,7 @@ std::vector<Graph *> allSubGraphs(Graph *g) {
 /// The nodes inside a meta-node, at any depth (nested meta-nodes and what they hold).
 std::vector<node> nodesInside(Graph *g, node metaNode) {
   std::vector<node> out;
-  std::vector<Graph *> stack{inner(g, metaNode)};
+  std::vector<Graph *> stack{innerGraph(g, metaNode)};
   while (!stack.empty()) {
     Graph *top = stack.back();
     stack.pop_back();
@@ -44,7 +44,7 @@ std::vector<node> nodesInside(Graph *g, node metaNode) {
       continue;
     for (node n : drain(top->getAllNodes())) {
       out.push_back(n);
-      stack.push_back(inner(g, n));
+      stack.push_back(innerGraph(g, n));
     }
   }
   return out;
@@ -58,7 +58,7 @@ void expectWellFormed(Graph *network, const std::string &label) {
   // The temporary sub-graphs are gone: what remains "unnamed" is the inside of a meta-node.
   std::set<Graph *> insides;
   for (node n : drain(network->getAllNodes()))
-    if (Graph *g = inner(network, n))
+    if (Graph *g = innerGraph(network, n))
       insides.insert(g);
   for (Graph *sg : allSubGraphs(network)) {
     if (sg->getName() == "unnamed") {
@@ -239,7 +239,7 @@ TEST_P(UnfoldingRealModels, GroupsEveryNodeOnceAndKeepsPathwaysWhole) {
   // Every inside is drawn within its meta-node's size, its nodes without overlap.
   LayoutProperty *layout = network->getProperty<LayoutProperty>("viewLayout");
   for (node m : drain(network->getAllNodes())) {
-    Graph *s = inner(network.get(), m);
+    Graph *s = innerGraph(network.get(), m);
     if (s == nullptr)
       continue;
     const std::vector<node> insideNodes = drain(s->getAllNodes());

@@ -47,7 +47,7 @@ TEST_P(StrengthCases, EdgeAndNodeValues) {
     EXPECT_DOUBLE_EQ(result.getNodeValue(t.nodes[i]), c.nodeValues[i]) << "node " << i;
 }
 
-const double THIRD = 1.0 / 3;
+const double ONE_THIRD = 1.0 / 3;
 
 INSTANTIATE_TEST_SUITE_P(
     Table, StrengthCases,
@@ -56,14 +56,14 @@ INSTANTIATE_TEST_SUITE_P(
         StrengthCase{"Triangle", 3, {{0, 1}, {1, 2}, {2, 0}}, {1, 1, 1}, {1, 1, 1}},
         StrengthCase{"K4", 4, {{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 3}}, {1, 1, 1, 1, 1, 1}, {1, 1, 1, 1}},
         StrengthCase{
-            "Cycle4", 4, {{0, 1}, {1, 2}, {2, 3}, {3, 0}}, {THIRD, THIRD, THIRD, THIRD}, {THIRD, THIRD, THIRD, THIRD}},
+            "Cycle4", 4, {{0, 1}, {1, 2}, {2, 3}, {3, 0}}, {ONE_THIRD, ONE_THIRD, ONE_THIRD, ONE_THIRD}, {ONE_THIRD, ONE_THIRD, ONE_THIRD, ONE_THIRD}},
         // A doubled edge a-b of a 4-cycle a-b-c-d: both copies equal, b never a neighbour of a
         // for either; the opposite edge c-d sees both copies between its other ends (2/3).
         StrengthCase{"Cycle4WithADoubledEdge",
                      4,
                      {{0, 1}, {0, 1}, {1, 2}, {2, 3}, {3, 0}},
-                     {THIRD, THIRD, THIRD, 2 * THIRD, THIRD},
-                     {THIRD, THIRD, 0.5, 0.5}},
+                     {ONE_THIRD, ONE_THIRD, ONE_THIRD, 2 * ONE_THIRD, ONE_THIRD},
+                     {ONE_THIRD, ONE_THIRD, 0.5, 0.5}},
         // The loop: U = V = W = {b}, so 1 / 1. Node a averages the loop twice and a->b once.
         StrengthCase{"Loop", 2, {{0, 0}, {0, 1}}, {1, 0}, {2.0 / 3, 0}}),
     [](const ::testing::TestParamInfo<StrengthCase> &info) { return std::string(info.param.name); });

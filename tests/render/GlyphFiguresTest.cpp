@@ -94,20 +94,20 @@ TEST(GlyphFigures, AnchorsWhereARayLeavesTheFigure) {
   }
 }
 
-const Color background(250, 250, 250), fill(200, 60, 20), border(10, 10, 160);
+const Color figureBackground(250, 250, 250), figureFill(200, 60, 20), border(10, 10, 160);
 
 /// One node of the glyph at the origin, 160 x 160 x 1 units, 1.5 pixels per unit.
 class FigurePixels : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_TRUE(gl.ok());
-    show(view, scene.graph, background);
+    show(view, scene.graph, figureBackground);
     look(view, 0, 0, 100);
   }
   void TearDown() override { gl.release(view); }
 
   node figure(int id) {
-    node n = scene.add(0, 0, side, side, fill, border);
+    node n = scene.add(0, 0, side, side, figureFill, border);
     scene.shape->setNodeValue(n, id);
     return n;
   }
@@ -166,15 +166,15 @@ TEST_F(FigurePixels, FlatFiguresAreFilledOutlinedAndSeenFromBothSides) {
     figure(k.id);
     look(view, 0, 0, 100);
     QImage front = gl.render(view);
-    EXPECT_TRUE(near(at(front, k.inside.x, k.inside.y), fill));
+    EXPECT_TRUE(near(at(front, k.inside.x, k.inside.y), figureFill));
     for (const Point &p : k.corners)
       EXPECT_TRUE(around(front, p.x, p.y, border)) << "corner " << p.x << ", " << p.y;
     for (const Point &p : k.outside)
-      EXPECT_TRUE(near(at(front, p.x, p.y), background)) << "outside " << p.x << ", " << p.y;
+      EXPECT_TRUE(near(at(front, p.x, p.y), figureBackground)) << "outside " << p.x << ", " << p.y;
     lookFromBehind();
     QImage back = gl.render(view);
-    EXPECT_TRUE(near(at(back, k.inside.x, k.inside.y), fill)) << "from behind";
-    EXPECT_TRUE(near(at(back, k.outside[0].x, k.outside[0].y), background)) << "from behind";
+    EXPECT_TRUE(near(at(back, k.inside.x, k.inside.y), figureFill)) << "from behind";
+    EXPECT_TRUE(near(at(back, k.outside[0].x, k.outside[0].y), figureBackground)) << "from behind";
   }
 }
 
@@ -184,16 +184,16 @@ TEST_F(FigurePixels, SolidsShowTheirFacesAndOutlines) {
     clear();
     figure(id);
     QImage image = gl.render(view);
-    EXPECT_TRUE(near(at(image, 0, 0), fill, 1)) << id;
-    EXPECT_TRUE(near(at(image, 0.2, -0.2), fill, 1)) << id;
-    EXPECT_TRUE(near(at(image, 0.55, 0), background)) << id;
+    EXPECT_TRUE(near(at(image, 0, 0), figureFill, 1)) << id;
+    EXPECT_TRUE(near(at(image, 0.2, -0.2), figureFill, 1)) << id;
+    EXPECT_TRUE(near(at(image, 0.55, 0), figureBackground)) << id;
   }
   // The outlined cube: nothing inside, its edges in the border colour whatever the fill.
   clear();
   figure(9);
   QImage outlined = gl.render(view);
-  EXPECT_TRUE(near(at(outlined, 0, 0), background));
-  EXPECT_TRUE(near(at(outlined, 0.3, -0.2), background));
+  EXPECT_TRUE(near(at(outlined, 0, 0), figureBackground));
+  EXPECT_TRUE(near(at(outlined, 0.3, -0.2), figureBackground));
   for (double x : {-0.5, 0.5})
     EXPECT_TRUE(around(outlined, x, 0.1, border)) << x;
   EXPECT_TRUE(around(outlined, 0.1, 0.5, border));
@@ -203,8 +203,8 @@ TEST_F(FigurePixels, SolidsShowTheirFacesAndOutlines) {
     figure(id);
     QImage image = gl.render(view);
     for (double a = 0; a < 6.28; a += 0.7) {
-      EXPECT_FALSE(near(at(image, 0.45 * std::cos(a), 0.45 * std::sin(a)), background, 8)) << id << " at " << a;
-      EXPECT_TRUE(near(at(image, 0.55 * std::cos(a), 0.55 * std::sin(a)), background)) << id << " at " << a;
+      EXPECT_FALSE(near(at(image, 0.45 * std::cos(a), 0.45 * std::sin(a)), figureBackground, 8)) << id << " at " << a;
+      EXPECT_TRUE(near(at(image, 0.55 * std::cos(a), 0.55 * std::sin(a)), figureBackground)) << id << " at " << a;
     }
   }
 }
@@ -235,7 +235,7 @@ TEST_F(FigurePixels, TexturedFiguresShowTheTexelsOfTheirTexture) {
   // A texture that cannot be read: the node in its colour.
   clear();
   texture->setNodeValue(figure(14), "/no/such/texture.png");
-  EXPECT_TRUE(near(at(gl.render(view), 0, 0), fill));
+  EXPECT_TRUE(near(at(gl.render(view), 0, 0), figureFill));
 }
 
 TEST(GlyphFigures, NodesShareTheListsThatDestructionDeletes) {
@@ -248,8 +248,8 @@ TEST(GlyphFigures, NodesShareTheListsThatDestructionDeletes) {
     Scene scene;
     show(view, scene.graph);
     look(view, 0, 0, 50);
-    scene.shape->setNodeValue(scene.add(-20, 0, 20, 20, fill), r.id);
-    scene.shape->setNodeValue(scene.add(20, 0, 20, 20, fill), r.id);
+    scene.shape->setNodeValue(scene.add(-20, 0, 20, 20, figureFill), r.id);
+    scene.shape->setNodeValue(scene.add(20, 0, 20, 20, figureFill), r.id);
     gl.render(view);
     gl.render(view);
     gl.makeCurrent();
@@ -270,7 +270,7 @@ TEST(GlyphFigures, OutlinedCubeReportsAnErrorPendingAfterItsListsOnce) {
   GlGraph view;
   Scene scene;
   show(view, scene.graph);
-  node n = scene.add(0, 0, 20, 20, fill);
+  node n = scene.add(0, 0, 20, 20, figureFill);
   gl.makeCurrent();
   GlyphContext context(&view);
   std::unique_ptr<Glyph> cube(GlyphFactory::getFactoryById(9)->createPluginObject(&context));

@@ -32,7 +32,7 @@ TEST(SquareBorderTexGlyph, IsRegisteredUnderItsNameAndIdWithTheSquareAnchor) {
   EXPECT_FLOAT_EQ(a[1], 0.5f);
 }
 
-const Color background(250, 250, 250), fill(200, 60, 20);
+const Color texBackground(250, 250, 250), texFill(200, 60, 20);
 
 /// The textures of the current context that are 256 x 1 (the glyph's gradients).
 std::vector<GLuint> gradients() {
@@ -61,7 +61,7 @@ protected:
   void SetUp() override {
     ASSERT_TRUE(gl.ok());
     scene.shape->setAllNodeValue(101);
-    show(view, scene.graph, background);
+    show(view, scene.graph, texBackground);
     look(view, 0, 0, 150);
   }
   void TearDown() override { gl.release(view); }
@@ -80,7 +80,7 @@ protected:
 };
 
 TEST_F(FramePixels, GradientHasItsTexelsAndLeavesPixelStoreAlone) {
-  scene.add(0, 0, 100, 100, fill);
+  scene.add(0, 0, 100, 100, texFill);
   gl.render(view);
   gl.makeCurrent();
   GLint swap = 1;
@@ -109,8 +109,8 @@ TEST_F(FramePixels, FramesShadeByLevel) {
   // A root with two leaves, laid out like a tree map: the root's band runs from the dark end of
   // the gradient to its light middle (darker outwards), the leaves' from there to the other dark
   // end (darker inwards).
-  node root = scene.add(-90, 0, 160, 160, fill);
-  node leaves[2] = {scene.add(60, 50, 90, 90, fill), scene.add(60, -60, 90, 90, fill)};
+  node root = scene.add(-90, 0, 160, 160, texFill);
+  node leaves[2] = {scene.add(60, 50, 90, 90, texFill), scene.add(60, -60, 90, 90, texFill)};
   for (node leaf : leaves)
     scene.graph->addEdge(root, leaf);
   QImage image = gl.render(view);
@@ -118,23 +118,23 @@ TEST_F(FramePixels, FramesShadeByLevel) {
   EXPECT_LT(grey(fromLeft(image, root, 1.5)) + 60, grey(fromLeft(image, root, 8.5)));
   for (node leaf : leaves) {
     EXPECT_GT(grey(fromLeft(image, leaf, 1.5)), grey(fromLeft(image, leaf, 5.5)) + 60);
-    EXPECT_TRUE(near(fromLeft(image, leaf, 20), fill));
+    EXPECT_TRUE(near(fromLeft(image, leaf, 20), texFill));
   }
   QColor frame = fromLeft(image, root, 5);
   EXPECT_TRUE(frame.red() == frame.green() && frame.green() == frame.blue());
-  EXPECT_TRUE(near(fromLeft(image, root, 30), fill));
+  EXPECT_TRUE(near(fromLeft(image, root, 30), texFill));
 }
 
 TEST_F(FramePixels, OneNodeTreeIsDarkAtBothEdgesOfItsFrameAndLightBetween) {
   look(view, 0, 0, 50); // 3 pixels per unit: a frame 30 pixels wide
-  node n = scene.add(0, 0, 100, 100, fill);
+  node n = scene.add(0, 0, 100, 100, texFill);
   QImage image = gl.render(view);
   int outer = grey(fromLeft(image, n, 1.5)), middle = grey(fromLeft(image, n, 15)),
       inner = grey(fromLeft(image, n, 28.5));
   EXPECT_LT(outer, 80);
   EXPECT_LT(inner, 80);
   EXPECT_GT(middle, 240);
-  EXPECT_TRUE(near(fromLeft(image, n, 50), fill));
+  EXPECT_TRUE(near(fromLeft(image, n, 50), texFill));
 }
 
 TEST_F(FramePixels, InsideShowsTheNodeTexture) {
@@ -144,15 +144,15 @@ TEST_F(FramePixels, InsideShowsTheNodeTexture) {
   green.fill(QColor(0, 200, 0));
   QString file = QDir(dir.path()).filePath("green.png");
   ASSERT_TRUE(green.save(file));
-  node root = scene.add(-60, 0, 100, 100, fill);
-  node leaf = scene.add(60, 0, 100, 100, fill);
+  node root = scene.add(-60, 0, 100, 100, texFill);
+  node leaf = scene.add(60, 0, 100, 100, texFill);
   scene.graph->addEdge(root, leaf);
   StringProperty *texture = scene.graph->getProperty<StringProperty>("viewTexture");
   texture->setNodeValue(root, file.toStdString());
   texture->setNodeValue(leaf, "/no/such/texture.png");
   QImage image = gl.render(view);
   EXPECT_TRUE(near(fromLeft(image, root, 50), Color(0, 200, 0), 3));
-  EXPECT_TRUE(near(fromLeft(image, leaf, 50), fill));
+  EXPECT_TRUE(near(fromLeft(image, leaf, 50), texFill));
   EXPECT_LT(grey(fromLeft(image, root, 1.5)), 100); // the frame is still there
 }
 
@@ -168,24 +168,24 @@ TEST_F(FramePixels, GraphsThatAreNotTreesShowPlainSquares) {
     other.shape->setAllNodeValue(101);
     std::vector<node> nodes;
     for (int i = 0; i < k.nodes; ++i)
-      nodes.push_back(other.add(-100 + 100 * i, 0, 80, 80, fill));
+      nodes.push_back(other.add(-100 + 100 * i, 0, 80, 80, texFill));
     for (auto e : k.edges)
       other.graph->addEdge(nodes[size_t(e.first)], nodes[size_t(e.second)]);
-    show(view, other.graph, background);
+    show(view, other.graph, texBackground);
     QImage image = gl.render(view);
     gl.makeCurrent();
     EXPECT_TRUE(gradients().empty());
     for (node n : nodes) {
       Coord edge = view.worldToWidget(Coord(other.layout->getNodeValue(n)[0] - 40, 0, 0));
-      EXPECT_TRUE(near(pixel(image, edge[0] + 2, edge[1]), fill));
+      EXPECT_TRUE(near(pixel(image, edge[0] + 2, edge[1]), texFill));
     }
   }
-  show(view, scene.graph, background);
+  show(view, scene.graph, texBackground);
 }
 
 TEST_F(FramePixels, CacheFollowsTheGraphStructure) {
-  node root = scene.add(-90, 0, 160, 160, fill);
-  node leaf = scene.add(60, 50, 90, 90, fill);
+  node root = scene.add(-90, 0, 160, 160, texFill);
+  node leaf = scene.add(60, 50, 90, 90, texFill);
   edge e = scene.graph->addEdge(root, leaf);
   QImage first = gl.render(view);
   gl.makeCurrent();
@@ -201,7 +201,7 @@ TEST_F(FramePixels, CacheFollowsTheGraphStructure) {
   // A new child drops the entry: the next frame knows its level (it gets a frame) and the old
   // texture has made way for one new texture.
   for (int round = 0; round < 3; ++round) {
-    node child = scene.add(60, -60 + 40 * round, 30, 30, fill);
+    node child = scene.add(60, -60 + 40 * round, 30, 30, texFill);
     scene.graph->addEdge(leaf, child);
     QImage image = gl.render(view);
     Coord edge = view.worldToWidget(Coord(60 - 15, -60 + 40 * round, 0));
@@ -212,20 +212,20 @@ TEST_F(FramePixels, CacheFollowsTheGraphStructure) {
 }
 
 TEST_F(FramePixels, PaintingMakesNoPropertyOnADrawnSubGraph) {
-  node root = scene.add(-60, 0, 100, 100, fill);
-  node leaf = scene.add(60, 0, 100, 100, fill);
+  node root = scene.add(-60, 0, 100, 100, texFill);
+  node leaf = scene.add(60, 0, 100, 100, texFill);
   scene.graph->addEdge(root, leaf);
   Graph *sub = scene.graph->createSubGraph();
   sub->addExistingNode(root);
   sub->addExistingNode(leaf);
   sub->addExistingEdge(scene.graph->getAnyEdge());
-  show(view, sub, background);
+  show(view, sub, texBackground);
   QImage image = gl.render(view);
   EXPECT_FALSE(sub->hasLocalProperty("viewSize"));
   // The inherited sizes give the frame its width.
   EXPECT_LT(grey(fromLeft(image, root, 1.5)), 100);
-  EXPECT_TRUE(near(fromLeft(image, root, 20), fill));
-  show(view, scene.graph, background);
+  EXPECT_TRUE(near(fromLeft(image, root, 20), texFill));
+  show(view, scene.graph, texBackground);
 }
 
 TEST(SquareBorderTexGlyph, OutlivesOrIsOutlivedByItsGraphsCleanly) {
@@ -236,7 +236,7 @@ TEST(SquareBorderTexGlyph, OutlivesOrIsOutlivedByItsGraphsCleanly) {
     GlGraph view;
     Scene scene;
     scene.shape->setAllNodeValue(101);
-    scene.graph->addEdge(scene.add(0, 0, 10, 10, fill), scene.add(20, 0, 10, 10, fill));
+    scene.graph->addEdge(scene.add(0, 0, 10, 10, texFill), scene.add(20, 0, 10, 10, texFill));
     show(view, scene.graph);
     look(view, 0, 0, 50);
     gl.render(view);
@@ -248,11 +248,11 @@ TEST(SquareBorderTexGlyph, OutlivesOrIsOutlivedByItsGraphsCleanly) {
     GlGraph view;
     Scene kept;
     kept.shape->setAllNodeValue(101);
-    kept.add(0, 0, 10, 10, fill);
+    kept.add(0, 0, 10, 10, texFill);
     {
       Scene gone;
       gone.shape->setAllNodeValue(101);
-      gone.add(0, 0, 10, 10, fill);
+      gone.add(0, 0, 10, 10, texFill);
       show(view, gone.graph);
       look(view, 0, 0, 50);
       gl.render(view);

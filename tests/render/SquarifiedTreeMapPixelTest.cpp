@@ -10,7 +10,7 @@ using namespace gltest;
 
 namespace {
 
-const Color background(250, 250, 250), fill(200, 60, 20);
+const Color mapBackground(250, 250, 250), mapFill(200, 60, 20);
 
 bool isGrey(const QColor &c) { return c.red() == c.green() && c.green() == c.blue(); }
 
@@ -20,9 +20,9 @@ TEST(SquarifiedTreeMapPixels, TexturedMapShowsTheRootsFrameAroundItsChildren) {
   GlGraph view;
   Scene scene;
   // root -> a (-> c, d) and b: a, the heavier, takes the lower 2/3 of the root's rectangle.
-  node root = scene.add(0, 0, 1, 1, fill);
-  node a = scene.add(0, 0, 1, 1, fill), b = scene.add(0, 0, 1, 1, fill);
-  node c = scene.add(0, 0, 1, 1, fill), d = scene.add(0, 0, 1, 1, fill);
+  node root = scene.add(0, 0, 1, 1, mapFill);
+  node a = scene.add(0, 0, 1, 1, mapFill), b = scene.add(0, 0, 1, 1, mapFill);
+  node c = scene.add(0, 0, 1, 1, mapFill), d = scene.add(0, 0, 1, 1, mapFill);
   scene.graph->addEdge(root, a);
   scene.graph->addEdge(root, b);
   scene.graph->addEdge(a, c);
@@ -33,7 +33,7 @@ TEST(SquarifiedTreeMapPixels, TexturedMapShowsTheRootsFrameAroundItsChildren) {
   ASSERT_TRUE(scene.graph->computeProperty("Squarified Tree Map", scene.layout, message, nullptr, &ds)) << message;
   ASSERT_EQ(scene.shape->getNodeValue(c), 101);
 
-  show(view, scene.graph, background);
+  show(view, scene.graph, mapBackground);
   GlGraphRenderingParameters p = view.getRenderingParameters();
   p.setViewOrtho(true);
   view.setRenderingParameters(p);
@@ -52,13 +52,13 @@ TEST(SquarifiedTreeMapPixels, TexturedMapShowsTheRootsFrameAroundItsChildren) {
   };
   // Borders: the root 10 wide, a (level 2) 20/3, c (level 3) 5; c starts at a's inner edge.
   const float rootFrame = 10, aFrame = 20.f / 3, cFrame = 5;
-  EXPECT_TRUE(near(at(-5), background)) << "outside the root";
+  EXPECT_TRUE(near(at(-5), mapBackground)) << "outside the root";
   const QColor inRootFrame = at(rootFrame / 2), inAFrame = at(rootFrame + aFrame / 2),
                inCFrame = at(rootFrame + aFrame + cFrame / 2), inC = at(rootFrame + aFrame + cFrame + 20);
-  EXPECT_TRUE(isGrey(inRootFrame) && !near(inRootFrame, fill)) << "the root's frame";
-  EXPECT_TRUE(isGrey(inAFrame) && !near(inAFrame, fill)) << "a's frame inside the root's";
-  EXPECT_TRUE(isGrey(inCFrame) && !near(inCFrame, fill)) << "c's frame inside a's";
-  EXPECT_TRUE(near(inC, fill)) << "c's own colour inside its frame";
+  EXPECT_TRUE(isGrey(inRootFrame) && !near(inRootFrame, mapFill)) << "the root's frame";
+  EXPECT_TRUE(isGrey(inAFrame) && !near(inAFrame, mapFill)) << "a's frame inside the root's";
+  EXPECT_TRUE(isGrey(inCFrame) && !near(inCFrame, mapFill)) << "c's frame inside a's";
+  EXPECT_TRUE(near(inC, mapFill)) << "c's own colour inside its frame";
   gl.release(view);
 }
 

@@ -87,8 +87,11 @@ template <typename T> T WithParameter::parameter(const DataSet *set, const std::
     if constexpr (std::is_same<Property, PropertyInterface>::value) {
       return graph->hasProperty(text) ? graph->getProperty(text) : nullptr;
     } else {
-      if (graph->hasProperty(text) && typeid(*graph->getProperty(text)) != typeid(Property))
-        return nullptr;
+      if (graph->hasProperty(text)) {
+        PropertyInterface *existing = graph->getProperty(text);
+        if (typeid(*existing) != typeid(Property))
+          return nullptr;
+      }
       return graph->template getProperty<Property>(text);
     }
   } else {
