@@ -25,7 +25,7 @@ using namespace obx;
 
 namespace {
 
-std::string mutate(const std::string &text, std::mt19937 &rng) {
+std::string mutateMatrix(const std::string &text, std::mt19937 &rng) {
   static const char *pieces[] = {"#", "@", " ", "\t", "\r", "\n", "\n\n\n", "NUL", "1e999", "-1e999", "1e-400",
                                  "99999999999999999999999", "inf", "-nan", "0x1p3", "2.5kg", "-x", "+.5", "1e",
                                  ".", "\xff\xfe", "# # # # # # # #"};
@@ -73,7 +73,7 @@ TEST(AdjacencyMatrixMutation, AnyBytesReadIntoTheCountedGraph) {
   for (int round = 0; round < 2000; ++round) {
     std::string text = seeds[round % seeds.size()];
     for (int k = 1 + round % 5; k > 0; --k)
-      text = mutate(text, rng);
+      text = mutateMatrix(text, rng);
     std::istringstream in(text);
     std::unique_ptr<Graph> g(newGraph());
     std::vector<node> matrixNodes;
