@@ -20,8 +20,15 @@
 #include <memory>
 #include <string>
 
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <GL/gl.h>
+
+#include "BareGl.h"
 #include "Skarel.h"
 #include "UserDialogs.h"
+#include <ombrix/GWOverviewWidget.h>
 #include <ombrix/GlGraphWidget.h>
 #include <ombrix/GlTools.h>
 #include <ombrix/Graph.h>
@@ -31,7 +38,10 @@ using namespace obx;
 
 namespace {
 
-const std::string model = OBX_TEST_DATA "/sbml/iJO1366_ecoli_L2v1.xml";
+const std::string ijo1366 = OBX_TEST_DATA "/sbml/iJO1366_ecoli_L2v1.xml";
+const std::string recon3d = OBX_TEST_DATA "/sbml/Recon3D_human_L3v1_fbc2.xml.gz";
+/// The file that the dialogs answer and the imports read.
+std::string model = ijo1366;
 
 /// Resident memory figures of this process from /proc, in MB: "VmHWM" (peak) or "VmRSS".
 double memoryMB(const char *field) {
@@ -77,7 +87,8 @@ struct ModelChooser : UserDialogs {
 
 double bareImportSeconds = 0;
 
-void BareImport(benchmark::State &state) {
+void BareImport(benchmark::State &state, const std::string &file) {
+  model = file;
   PeakMeter meter;
   double total = 0;
   for (auto _ : state) {
@@ -97,10 +108,8 @@ void BareImport(benchmark::State &state) {
   bareImportSeconds = total / double(state.iterations());
   meter.report(state);
 }
-// Fixed iteration counts: one run each, so that the peak memory is that run's alone.
-BENCHMARK(BareImport)->Unit(benchmark::kMillisecond)->Iterations(40);
-
-void FileOpen(benchmark::State &state) {
+void FileOpen(benchmark::State &state, const std::string &file) {
+  model = file;
   PeakMeter meter;
   double total = 0, openSeconds = 0, peakBeforeFrame = 0;
   for (auto _ : state) {
@@ -118,12 +127,13 @@ void FileOpen(benchmark::State &state) {
     if (peakBeforeFrame == 0) // the first window's: later ones start above the first frame's peak
       peakBeforeFrame = memoryMB("VmHWM");
     QImage frame = window->viewGraphWidget->grabFramebuffer();
+    QImage overview = window->overviewGraphWidget->grabFramebuffer();
     auto drawn = std::chrono::steady_clock::now();
     total += std::chrono::duration<double>(drawn - begin).count();
     openSeconds += std::chrono::duration<double>(opened - begin).count();
 
     state.PauseTiming();
-    if (!window->file_opened || frame.isNull()) {
+    if (!window->file_opened || frame.isNull() || overview.isNull()) {
       state.SkipWithError("File Open failed");
       return;
     }
@@ -142,7 +152,94 @@ void FileOpen(benchmark::State &state) {
     state.counters["x_bare_import"] = seconds / bareImportSeconds;
   meter.report(state);
 }
-BENCHMARK(FileOpen)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+/// A window with the model open and drawn (Draw network, every pathway), shown at 1024 x 768.
+std::unique_ptr<Skarel> drawnWindow(const std::string &file) {
+  model = file;
+  auto window = std::make_unique<Skarel>();
+  window->setUserDialogs(std::make_unique<ModelChooser>());
+  window->resize(1024, 768);
+  window->show();
+  QApplication::processEvents();
+  window->fileOpen();
+  if (!window->file_opened)
+    return nullptr;
+  window->view("");
+  QApplication::processEvents();
+  return window;
+}
+
+void releaseWindow(std::unique_ptr<Skarel> &window) {
+  Graph *shown = window->graph != nullptr ? window->graph->getRootGraph() : nullptr, *reference = window->inputGraph;
+  window.reset();
+  delete shown;
+  delete reference;
+}
+
+/// The drawn network's frame: the view's own rendering (batched, and node by node) into an
+/// offscreen framebuffer of the window's size, beside the bare program drawing every node and
+/// edge of the network with vertex arrays in three calls; then the window's repaints (view and
+/// overview, labels on) and the resident memory after 10 and after 100 of them.
+void DrawnFrame(benchmark::State &state, const std::string &file, int mode) {
+  auto window = drawnWindow(file);
+  if (window == nullptr || window->viewGraphWidget->getGraph() == nullptr) {
+    state.SkipWithError("File Open or Draw network failed");
+    return;
+  }
+  const int width = 1024, height = 768;
+  QOffscreenSurface surface;
+  surface.create();
+  QOpenGLContext context;
+  if (!context.create() || !context.makeCurrent(&surface)) {
+    state.SkipWithError("no OpenGL context");
+    return;
+  }
+  QOpenGLFramebufferObjectFormat format;
+  format.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
+  QOpenGLFramebufferObject fbo(width, height, format);
+  fbo.bind();
+  GlGraphRenderingParameters params = window->viewGraphWidget->getRenderingParameters();
+  Graph *shown = params.getGraph();
+  auto frames = [&](auto &&one) {
+    one(); // arrays, lists and caches are made once
+    for (auto _ : state)
+      one();
+  };
+  if (mode == 2) {
+    barebench::BareProgram bare;
+    bare.build(shown, params.getLayoutName());
+    frames([&] { bare.frame(width, height); });
+    state.counters["nodes"] = double(shown->nbNodes());
+    state.counters["edges"] = double(shown->nbEdges());
+  } else if (mode == 3) {
+    double after10 = 0, after100 = 0;
+    for (auto _ : state)
+      for (int i = 1; i <= 100; ++i) {
+        window->viewGraphWidget->repaint();
+        window->overviewGraphWidget->repaint();
+        QApplication::processEvents();
+        if (i == 10)
+          after10 = barebench::memoryMB();
+      }
+    after100 = barebench::memoryMB();
+    state.counters["rss_10_MB"] = after10;
+    state.counters["rss_100_MB"] = after100;
+    state.counters["growth_10_to_100_%"] = after10 > 0 ? 100 * (after100 - after10) / after10 : 0;
+  } else {
+    GlGraph view;
+    params.setViewport(0, 0, width, height);
+    view.setRenderingParameters(params);
+    view.setBatching(mode == 0);
+    frames([&] {
+      view.render();
+      glFinish();
+    });
+    view.releaseGlResources();
+  }
+  fbo.release();
+  context.doneCurrent();
+  releaseWindow(window);
+}
 
 } // namespace
 
@@ -151,6 +248,33 @@ int main(int argc, char **argv) {
   QApplication app(argc, argv);
   initOmbrixLib(nullptr);
   benchmark::Initialize(&argc, argv);
+  // Fixed iteration counts for the imports and opens: one run each, so that the peak memory is
+  // that run's alone.
+  struct Model {
+    const char *name;
+    const std::string &file;
+  } models[] = {{"iJO1366", ijo1366}, {"Recon3D", recon3d}};
+  for (const Model &m : models) {
+    benchmark::RegisterBenchmark((std::string("BareImport/") + m.name).c_str(), BareImport, m.file)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(m.file == ijo1366 ? 40 : 10);
+    benchmark::RegisterBenchmark((std::string("FileOpen/") + m.name).c_str(), FileOpen, m.file)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(4);
+  }
+  for (const Model &m : models) {
+    const char *modes[] = {"view", "view_single", "bare", "repaint_memory"};
+    for (int mode = 0; mode < 4; ++mode) {
+      auto *b = benchmark::RegisterBenchmark((std::string("DrawnFrame/") + m.name + "/" + modes[mode]).c_str(),
+                                             DrawnFrame, m.file, mode)
+                    ->Unit(benchmark::kMillisecond)
+                    ->UseRealTime();
+      if (mode == 3)
+        b->Iterations(1);
+      else
+        b->MinTime(2)->Repetitions(3)->ReportAggregatesOnly(true);
+    }
+  }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

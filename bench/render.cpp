@@ -9,6 +9,10 @@
 //           labels legible;
 //   dense   the same graph packed so that every label is legible in the whole view (all 5,000
 //           painted).
+// Each scene is drawn batched (the default) and node by node ("/single"); "BM_BareFrame/spread"
+// is the floor beside them: a bare program drawing the same boxes and lines with vertex arrays
+// in three calls (BareGl.h). "BM_FrameMemory" draws 100 frames of the spread scene and reports
+// the resident memory after 10 and after 100 ("growth_10_to_100_%").
 #include <benchmark/benchmark.h>
 
 #include <GL/gl.h>
@@ -23,6 +27,7 @@
 #include <random>
 #include <string>
 
+#include "BareGl.h"
 #include <ombrix/ColorProperty.h>
 #include <ombrix/GlGraph.h>
 #include <ombrix/GlTools.h>
@@ -116,12 +121,40 @@ struct Bench {
 
 Bench *bench = nullptr;
 
-void BM_Frame(benchmark::State &state, const std::string &layout, bool labels, double zoom) {
+void BM_Frame(benchmark::State &state, const std::string &layout, bool labels, double zoom, bool batching) {
+  bench->view.setBatching(batching);
   bench->show(layout, labels, zoom);
   bench->frame(); // glyph lists and the font are made once
   for (auto _ : state)
     bench->frame();
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_BareFrame(benchmark::State &state) {
+  barebench::BareProgram bare;
+  bare.build(bench->graph, "viewLayout");
+  bench->fbo->bind();
+  bare.frame(width, height);
+  for (auto _ : state)
+    bare.frame(width, height);
+  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_FrameMemory(benchmark::State &state) {
+  bench->view.setBatching(true);
+  bench->show("viewLayout", true, 1);
+  double after10 = 0, after100 = 0;
+  for (auto _ : state) {
+    for (int i = 1; i <= 100; ++i) {
+      bench->frame();
+      if (i == 10)
+        after10 = barebench::memoryMB();
+    }
+    after100 = barebench::memoryMB();
+  }
+  state.counters["rss_10_MB"] = after10;
+  state.counters["rss_100_MB"] = after100;
+  state.counters["growth_10_to_100_%"] = after10 > 0 ? 100 * (after100 - after10) / after10 : 0;
 }
 
 void BM_DoSelect(benchmark::State &state) {
@@ -313,11 +346,24 @@ int main(int argc, char **argv) {
     for (bool labels : {false, true}) {
       std::string layout = std::string(scene) == "dense" ? "denseLayout" : "viewLayout";
       double zoom = std::string(scene) == "zoom8" ? 8 : 1;
-      benchmark::RegisterBenchmark((std::string("BM_Frame/") + scene + (labels ? "/labels_on" : "/labels_off")).c_str(),
-                                   BM_Frame, layout, labels, zoom)
-          ->Unit(benchmark::kMillisecond)
-          ->UseRealTime();
+      for (bool batching : {true, false})
+        benchmark::RegisterBenchmark((std::string("BM_Frame/") + scene + (labels ? "/labels_on" : "/labels_off") +
+                                      (batching ? "" : "/single"))
+                                         .c_str(),
+                                     BM_Frame, layout, labels, zoom, batching)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->MinTime(2)
+            ->Repetitions(3)
+            ->ReportAggregatesOnly(true);
     }
+  benchmark::RegisterBenchmark("BM_BareFrame/spread", BM_BareFrame)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime()
+      ->MinTime(2)
+      ->Repetitions(3)
+      ->ReportAggregatesOnly(true);
+  benchmark::RegisterBenchmark("BM_FrameMemory", BM_FrameMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
   benchmark::RegisterBenchmark("BM_DoSelect", BM_DoSelect)->Unit(benchmark::kMicrosecond);
   registerGlyphBenchmarks();
   benchmark::RunSpecifiedBenchmarks();

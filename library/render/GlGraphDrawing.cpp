@@ -693,33 +693,41 @@ struct GlGraphPainter {
     }
   }
 
-  static void pointArrays(const VertexArrays &v, bool colours) {
-    glVertexPointer(3, GL_FLOAT, 0, v.xyz.data());
+  // The prepared arrays go to OpenGL as one primitive batch per call, vertex after vertex: on
+  // Mesa's software renderer this measured several times cheaper for the calling thread than
+  // handing it the same arrays as client-side vertex arrays (which it copies into a fresh
+  // upload buffer at every draw call), and it leaves no array state behind.
+  static void vertex(const VertexArrays &v, unsigned int i, bool colours, bool normals) {
     if (colours)
-      glColorPointer(4, GL_UNSIGNED_BYTE, 0, v.rgba.data());
+      glColor4ubv(v.rgba.data() + 4 * size_t(i));
+    if (normals)
+      glNormal3fv(v.normals.data() + 3 * size_t(i));
+    glVertex3fv(v.xyz.data() + 3 * size_t(i));
   }
 
   static void drawArrays(GLenum mode, const VertexArrays &v) {
     if (v.size() == 0)
       return;
-    pointArrays(v, true);
-    glDrawArrays(mode, 0, GLsizei(v.size()));
+    glBegin(mode);
+    for (unsigned int i = 0; i < v.size(); ++i)
+      vertex(v, i, true, false);
+    glEnd();
   }
 
   static void drawIndexed(GLenum mode, const VertexArrays &v, const std::vector<unsigned int> &indices,
-                          bool colours = true) {
+                          bool colours = true, bool normals = false) {
     if (indices.empty())
       return;
-    pointArrays(v, colours);
-    glDrawElements(mode, GLsizei(indices.size()), GL_UNSIGNED_INT, indices.data());
+    glBegin(mode);
+    for (unsigned int i : indices)
+      vertex(v, i, colours, normals);
+    glEnd();
   }
 
   void drawPreparedEdges(const PreparedGraph &pg, const Mat4 &pvm, bool cheap) {
     const GlGraphRenderingParameters &p = d.params;
     glDisable(GL_LIGHTING);
     glDisable(GL_TEXTURE_2D);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
     if (!cheap) {
       drawArrays(GL_TRIANGLES, pg.bands);
       if (p.isViewArrow()) {
@@ -737,8 +745,6 @@ struct GlGraphPainter {
       glLineWidth(cheap ? 1.0f : batch.first);
       drawArrays(GL_LINES, batch.second);
     }
-    glDisableClientState(GL_COLOR_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
     glLineWidth(1);
     glEnable(GL_LIGHTING);
     if (p.isViewEdgeLabel() && pg.props.label != nullptr && !d.cheapest)
@@ -778,8 +784,6 @@ struct GlGraphPainter {
       return;
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_CULL_FACE);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
     glDisable(GL_LIGHTING);
     drawIndexed(GL_TRIANGLES, pg.boxFill, boxFills);
     if (!polygonFills.empty()) {
@@ -787,10 +791,7 @@ struct GlGraphPainter {
       glEnable(GL_LIGHTING);
       glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
       glEnable(GL_COLOR_MATERIAL);
-      glEnableClientState(GL_NORMAL_ARRAY);
-      glNormalPointer(GL_FLOAT, 0, pg.polygonFill.normals.data());
-      drawIndexed(GL_TRIANGLES, pg.polygonFill, polygonFills);
-      glDisableClientState(GL_NORMAL_ARRAY);
+      drawIndexed(GL_TRIANGLES, pg.polygonFill, polygonFills, true, true);
       glDisable(GL_COLOR_MATERIAL);
       glDisable(GL_LIGHTING);
     }
@@ -803,14 +804,12 @@ struct GlGraphPainter {
       drawIndexed(GL_LINES, pg.polygonOutline, outline.second);
       outline.second.clear();
     }
-    glDisableClientState(GL_COLOR_ARRAY);
     if (!selected.empty()) {
       glLineWidth(3);
       Color sel = GlGraph::selectionColor();
       glColor4ub(sel[0], sel[1], sel[2], sel[3]);
       drawIndexed(GL_LINES, pg.boxOutline, selected, false);
     }
-    glDisableClientState(GL_VERTEX_ARRAY);
     glLineWidth(1);
     glEnable(GL_LIGHTING);
     boxFills.clear();
