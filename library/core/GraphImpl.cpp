@@ -83,24 +83,129 @@ template <> edge pick<edge>(const GraphStorage::Adjacency &a) { return a.e; }
 template <> node pick<node>(const GraphStorage::Adjacency &a) { return a.other(); }
 } // namespace
 
+namespace {
+/// Blocks of the size of an adjacency iterator, kept after use (a few only, per thread): one
+/// iterator is made per neighbour query, so a walk over every node's neighbours would otherwise
+/// cost an allocation and a release per node.
+constexpr size_t ITERATOR_BLOCK = 64;
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool KEEP_BLOCKS = false; // let the sanitizer see every iterator used after its deletion
+#else
+constexpr bool KEEP_BLOCKS = true;
+#endif
+/// The kept blocks, chained through their first word. Plain data, so that reaching it costs no
+/// guard of a thread-local object; the first block kept arms the reaper below.
+struct KeptBlocks {
+  void *head;
+  unsigned int count;
+  bool armed;
+};
+constexpr unsigned int KEPT = 64;
+thread_local KeptBlocks keptBlocks = {nullptr, 0, false};
+/// Frees the thread's kept blocks when the thread ends.
+struct KeptBlocksReaper {
+  ~KeptBlocksReaper() {
+    while (keptBlocks.head != nullptr) {
+      void *p = keptBlocks.head;
+      keptBlocks.head = *static_cast<void **>(p);
+      ::operator delete(p);
+    }
+    keptBlocks.count = 0;
+  }
+};
+void armReaper() {
+  static thread_local KeptBlocksReaper reaper;
+  (void)reaper;
+  keptBlocks.armed = true;
+}
+} // namespace
+
+/// Base of the adjacency iterators: made on the heap once per neighbour query, from the kept
+/// blocks when there are some.
+template <class T> class PooledIterator : public Iterator<T> {
+public:
+  static void *operator new(size_t size) {
+    if (KEEP_BLOCKS && size <= ITERATOR_BLOCK && keptBlocks.head != nullptr) {
+      void *p = keptBlocks.head;
+      keptBlocks.head = *static_cast<void **>(p);
+      --keptBlocks.count;
+      return p;
+    }
+    return ::operator new(size <= ITERATOR_BLOCK ? ITERATOR_BLOCK : size);
+  }
+  static void operator delete(void *p, size_t size) {
+    if (KEEP_BLOCKS && size <= ITERATOR_BLOCK && keptBlocks.count < KEPT) {
+      if (!keptBlocks.armed)
+        armReaper();
+      *static_cast<void **>(p) = keptBlocks.head;
+      keptBlocks.head = p;
+      ++keptBlocks.count;
+      return;
+    }
+    ::operator delete(p);
+  }
+};
+
+/// The root's walk of one node's whole list, or of its outgoing list: every entry is wanted, so
+/// a step is a bounds check and a read. The list's address and length are kept while the
+/// storage's list version stays the same, and found again when it changes, so the graph may
+/// grow or shrink meanwhile.
+template <class T> class ListIterator : public PooledIterator<T> {
+public:
+  ListIterator(const GraphStorage *storage, node n, bool outgoing)
+      : storage(storage), i(0), n(n.id), outgoing(outgoing) {
+    ++storage->listWalks;
+    storage->lastWalkOut = outgoing;
+    load();
+  }
+  bool hasNext() override {
+    if (version != storage->listsVersion)
+      load();
+    return i < size;
+  }
+  T next() override {
+    if (version != storage->listsVersion)
+      load();
+    if (i >= size) // the list shrank since hasNext
+      return T();
+    return pick<T>(entries[i++]);
+  }
+
+private:
+  void load() {
+    const GraphStorage::NodeData &d = storage->nodes[n];
+    const GraphStorage::AdjacencyList &l = outgoing ? d.out : d.adj;
+    entries = l.data();
+    size = l.size();
+    version = storage->listsVersion;
+  }
+  const GraphStorage *storage;
+  const GraphStorage::Adjacency *entries;
+  size_t size;
+  size_t i;
+  unsigned long long version;
+  unsigned int n;
+  bool outgoing;
+};
+
 /// Walks a node's list in the shared storage, keeping one direction and, in a sub-graph, the
 /// edges of that graph; yields the edges or their far ends. Reads the list's bounds at each step,
 /// so the storage may grow meanwhile.
-template <class T> class AdjacencyIterator : public Iterator<T> {
+template <class T> class AdjacencyIterator : public PooledIterator<T> {
 public:
-  // One is made per neighbour query, so freed ones are kept for the next query.
-  static void *operator new(size_t size);
-  static void operator delete(void *p, size_t size);
-
   AdjacencyIterator(const GraphImpl *g, node n, Direction dir)
-      : storage(g->storage), filter(g->isRoot() ? nullptr : &g->edgeSet), n(n),
-        list(dir == OUT_EDGES ? &GraphStorage::NodeData::out : &GraphStorage::NodeData::adj),
-        dir(dir == OUT_EDGES ? ALL_EDGES : dir), i(0) {
+      : storage(g->storage), filter(g->isRoot() ? nullptr : &g->edgeSet),
+        list(dir == OUT_EDGES ? &GraphStorage::NodeData::out : &GraphStorage::NodeData::adj), i(0), version(0), n(n),
+        dir(dir == OUT_EDGES ? ALL_EDGES : dir), more(false) {
     ++storage->listWalks;
     storage->lastWalkOut = dir == OUT_EDGES;
     advance();
   }
-  bool hasNext() override { return more; }
+  bool hasNext() override {
+    if (version != storage->listsVersion) // the list changed: find the next wanted entry again
+      advance();
+    return more;
+  }
   T next() override {
     const GraphStorage::AdjacencyList &l = storage->nodes[n.id].*list;
     if (i >= l.size()) { // the list shrank since hasNext
@@ -114,6 +219,7 @@ public:
 
 private:
   void advance() {
+    version = storage->listsVersion;
     const GraphStorage::AdjacencyList &l = storage->nodes[n.id].*list;
     if (filter == nullptr && dir == ALL_EDGES) { // the root's whole list, or its outgoing list
       more = i < l.size();
@@ -125,47 +231,25 @@ private:
   }
   const GraphStorage *storage;
   const ElementSet<edge> *filter;
-  node n;
   GraphStorage::AdjacencyList GraphStorage::NodeData::*list; // the whole list or the outgoing one
-  Direction dir;                                             // within that list
   size_t i;
+  unsigned long long version; // of the lists when more was found
+  node n;
+  Direction dir; // within that list
   bool more;
 };
 
 namespace {
-/// Blocks of the size of an adjacency iterator, kept after use (a few only, per thread).
-struct IteratorBlocks {
-  static constexpr size_t KEPT = 64;
-  void *blocks[KEPT];
-  size_t count = 0;
-  ~IteratorBlocks() {
-    while (count > 0)
-      ::operator delete(blocks[--count]);
-  }
-};
-thread_local IteratorBlocks iteratorBlocks;
-constexpr size_t ITERATOR_BLOCK = 64;
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool KEEP_BLOCKS = false; // let the sanitizer see every iterator used after its deletion
-#else
-constexpr bool KEEP_BLOCKS = true;
-#endif
+/// A new iterator over n's edges (or far ends) in one direction within g, which holds n.
+template <class T> Iterator<T> *adjacency(const GraphImpl *g, const GraphStorage *storage, bool root, node n,
+                                          Direction dir) {
+  static_assert(sizeof(AdjacencyIterator<T>) <= ITERATOR_BLOCK && sizeof(ListIterator<T>) <= ITERATOR_BLOCK,
+                "an adjacency iterator outgrew its block");
+  if (root && dir != IN_EDGES)
+    return new ListIterator<T>(storage, n, dir == OUT_EDGES);
+  return new AdjacencyIterator<T>(g, n, dir);
+}
 } // namespace
-
-template <class T> void *AdjacencyIterator<T>::operator new(size_t size) {
-  static_assert(sizeof(AdjacencyIterator<T>) <= ITERATOR_BLOCK, "adjacency iterator outgrew its block");
-  if (KEEP_BLOCKS && size == sizeof(AdjacencyIterator<T>) && iteratorBlocks.count > 0)
-    return iteratorBlocks.blocks[--iteratorBlocks.count];
-  return ::operator new(size <= ITERATOR_BLOCK ? ITERATOR_BLOCK : size);
-}
-
-template <class T> void AdjacencyIterator<T>::operator delete(void *p, size_t size) {
-  if (KEEP_BLOCKS && size == sizeof(AdjacencyIterator<T>) && iteratorBlocks.count < IteratorBlocks::KEPT) {
-    iteratorBlocks.blocks[iteratorBlocks.count++] = p;
-    return;
-  }
-  ::operator delete(p);
-}
 
 namespace {
 /// The i-th (from 1) far end of n's edges in one direction, or the invalid node.
@@ -203,10 +287,11 @@ GraphImpl::~GraphImpl() {
   if (isRoot()) {
     delete storage;
   } else {
-    // Deleted directly rather than through removeSubGraph: the parent must not keep a dangling child.
-    auto it = std::find(parent->subGraphs.begin(), parent->subGraphs.end(), this);
-    if (it != parent->subGraphs.end())
-      parent->subGraphs.erase(it);
+    // Deleted directly rather than through removeSubGraph: the parent must not keep a dangling
+    // child. Searched from the end, where deleteTree's order finds it at once.
+    auto it = std::find(parent->subGraphs.rbegin(), parent->subGraphs.rend(), this);
+    if (it != parent->subGraphs.rend())
+      parent->subGraphs.erase(std::next(it).base());
   }
 }
 
@@ -252,14 +337,15 @@ void GraphImpl::removeSubGraphTree(Graph *g) {
 
 void GraphImpl::deleteTree(GraphImpl *g) {
   // Preorder with an explicit stack (hierarchies can be deep), then deleted in reverse: every
-  // graph goes after its descendants and finds no child left to delete.
+  // graph goes after its descendants and finds no child left to delete, and the children of a
+  // graph go last first, each the last of its parent's list, so that taking it out costs
+  // constant time (a graph of 10^6 sub-graphs is let go in linear time).
   std::vector<GraphImpl *> stack{g}, order;
   while (!stack.empty()) {
     GraphImpl *cur = stack.back();
     stack.pop_back();
     order.push_back(cur);
-    for (GraphImpl *c : cur->subGraphs)
-      stack.push_back(c);
+    stack.insert(stack.end(), cur->subGraphs.rbegin(), cur->subGraphs.rend());
   }
   for (auto it = order.rbegin(); it != order.rend(); ++it)
     delete *it;
@@ -346,6 +432,7 @@ node GraphImpl::addNode() {
     return node();
   node n(static_cast<unsigned int>(storage->nodes.size()));
   storage->nodes.emplace_back();
+  ++storage->listsVersion;
   // Root first, then down the path to this graph.
   if (isRoot())
     addNodeHere(n);
@@ -380,6 +467,7 @@ edge GraphImpl::addEdge(const node source, const node target) {
     return edge();
   edge e(static_cast<unsigned int>(storage->edges.size()));
   storage->edges.push_back({source, target});
+  ++storage->listsVersion;
   GraphStorage::NodeData &src = storage->nodes[source.id];
   src.adj.push_back({e, target.id * 2 + 1});
   src.out.push_back({e, target.id * 2 + 1});
@@ -416,6 +504,7 @@ void GraphImpl::removeEdgeHere(edge e) {
 }
 
 void GraphImpl::unlinkEdge(edge e) {
+  ++storage->listsVersion;
   const GraphStorage::EdgeData &d = storage->edges[e.id];
   GraphStorage::dropOut(storage->nodes[d.source.id], e);
   for (node end : {d.source, d.target}) {
@@ -462,6 +551,7 @@ void GraphImpl::delNode(const node n) {
     g->removeNodeHere(n);
   }
   if (isRoot()) {
+    ++storage->listsVersion;
     GraphStorage::NodeData &data = storage->nodes[n.id];
     for (const GraphStorage::Adjacency &a : data.adj) {
       node other = a.other();
@@ -519,6 +609,7 @@ void GraphImpl::reorderEdges(const node n, const std::vector<edge> &order) {
   });
   for (size_t k = 0; k < slots.size(); ++k)
     list[slots[k]] = moved[k];
+  ++storage->listsVersion;
   GraphStorage::rebuildOut(storage->nodes[n.id]);
 }
 
@@ -537,6 +628,7 @@ void GraphImpl::reverseEdge(const edge e) {
     g->inDeg.set(src.id, g->inDeg.get(src.id) + 1);
   }
   if (src != tgt) {
+    ++storage->listsVersion;
     for (GraphStorage::Adjacency &a : storage->nodes[src.id].adj)
       if (a.e == e)
         a.end = tgt.id * 2; // now its incoming end
@@ -561,32 +653,32 @@ Iterator<edge> *GraphImpl::getAllEdges() const { return new ElementSetIterator<e
 Iterator<edge> *GraphImpl::getOutgoingEdges(const node n) const {
   if (!hasNode(n))
     return emptyIterator<edge>();
-  return new AdjacencyIterator<edge>(this, n, OUT_EDGES);
+  return adjacency<edge>(this, storage, isRoot(), n, OUT_EDGES);
 }
 Iterator<edge> *GraphImpl::getIncomingEdges(const node n) const {
   if (!hasNode(n))
     return emptyIterator<edge>();
-  return new AdjacencyIterator<edge>(this, n, IN_EDGES);
+  return adjacency<edge>(this, storage, isRoot(), n, IN_EDGES);
 }
 Iterator<edge> *GraphImpl::getIncidentEdges(const node n) const {
   if (!hasNode(n))
     return emptyIterator<edge>();
-  return new AdjacencyIterator<edge>(this, n, ALL_EDGES);
+  return adjacency<edge>(this, storage, isRoot(), n, ALL_EDGES);
 }
 Iterator<node> *GraphImpl::getInNeighbours(const node n) const {
   if (!hasNode(n))
     return emptyIterator<node>();
-  return new AdjacencyIterator<node>(this, n, IN_EDGES);
+  return adjacency<node>(this, storage, isRoot(), n, IN_EDGES);
 }
 Iterator<node> *GraphImpl::getOutNeighbours(const node n) const {
   if (!hasNode(n))
     return emptyIterator<node>();
-  return new AdjacencyIterator<node>(this, n, OUT_EDGES);
+  return adjacency<node>(this, storage, isRoot(), n, OUT_EDGES);
 }
 Iterator<node> *GraphImpl::getAllNeighbours(const node n) const {
   if (!hasNode(n))
     return emptyIterator<node>();
-  return new AdjacencyIterator<node>(this, n, ALL_EDGES);
+  return adjacency<node>(this, storage, isRoot(), n, ALL_EDGES);
 }
 
 node GraphImpl::getInNeighbour(const node n, unsigned int i) const { return nthNeighbour(this, n, i, IN_EDGES); }
@@ -713,6 +805,7 @@ bool GraphImpl::restoreNode(node n) {
   if (!isRoot() || n.id >= GraphStorage::MAX_NODES || n.id < storage->nodes.size())
     return false;
   storage->nodes.resize(size_t(n.id) + 1);
+  ++storage->listsVersion;
   addNodeHere(n);
   return true;
 }
@@ -721,6 +814,7 @@ void GraphImpl::reserveNodes(size_t end) {
   if (!isRoot() || end <= storage->nodes.size())
     return;
   storage->nodes.reserve(end);
+  ++storage->listsVersion;
   nodeSet.reserve(end);
 }
 
@@ -730,6 +824,7 @@ bool GraphImpl::restoreEdge(edge e, node source, node target) {
     return false;
   storage->edges.resize(size_t(e.id) + 1);
   storage->edges.back() = {source, target};
+  ++storage->listsVersion;
   GraphStorage::NodeData &src = storage->nodes[source.id];
   src.adj.push_back({e, target.id * 2 + 1});
   src.out.push_back({e, target.id * 2 + 1});

@@ -42,6 +42,9 @@ struct GraphStorage {
   /// and which list the last one read (for prefetching).
   mutable unsigned long long listWalks = 0;
   mutable bool lastWalkOut = false;
+  /// Changes whenever a list may have moved or changed length (or the node table moved), so
+  /// that a walk may keep a list's address and length until it changes.
+  unsigned long long listsVersion = 0;
 
   /// Rebuilds a node's outgoing list from its edge list.
   static void rebuildOut(NodeData &d) {

@@ -608,3 +608,47 @@ TEST(Graph, OutgoingWalksFollowTheEdgeOrderThroughEveryChange) {
   }
   delete g;
 }
+
+// A neighbour walk left open while its graph changes reads the node's list as it stands at each
+// step, by place: entries added to the list are seen, a list that shrank ends the walk. The node
+// table and the list itself move in memory meanwhile (the sanitizer build catches a stale read).
+TEST(Graph, AnOpenNeighbourWalkFollowsItsListThroughChanges) {
+  for (bool sub : {false, true}) {
+    Graph *g = newGraph();
+    node a = g->addNode(), b = g->addNode();
+    std::vector<edge> first{g->addEdge(a, b), g->addEdge(b, a), g->addEdge(a, a)};
+    Graph *x = sub ? g->createSubGraph() : g;
+    if (sub)
+      for (edge e : first)
+        x->addExistingEdge(e);
+    OwnedIterator<edge> out(x->getOutgoingEdges(a)), all(x->getIncidentEdges(a));
+    OwnedIterator<node> outNodes(x->getOutNeighbours(a)), allNodes(x->getAllNeighbours(a));
+    ASSERT_TRUE(out->hasNext() && all->hasNext() && outNodes->hasNext() && allNodes->hasNext());
+    EXPECT_EQ(out->next(), first[0]);
+    EXPECT_EQ(all->next(), first[0]);
+    EXPECT_EQ(outNodes->next(), b);
+    EXPECT_EQ(allNodes->next(), b);
+    // the list and the node table outgrow their room
+    std::vector<edge> added;
+    for (int i = 0; i < 100; ++i)
+      added.push_back(x->addEdge(a, x->addNode()));
+    std::vector<edge> expectedOut{first[2]}, expectedAll{first[1], first[2], first[2]};
+    expectedOut.insert(expectedOut.end(), added.begin(), added.end());
+    expectedAll.insert(expectedAll.end(), added.begin(), added.end());
+    EXPECT_EQ(ids(drain(out.release())), ids(expectedOut)) << "sub-graph " << sub;
+    std::vector<node> farOut, farAll;
+    for (edge e : expectedOut)
+      farOut.push_back(x->getEdgeTarget(e));
+    EXPECT_EQ(ids(drain(outNodes.release())), ids(farOut)) << "sub-graph " << sub;
+    EXPECT_EQ(ids(drain(all.release())), ids(expectedAll)) << "sub-graph " << sub;
+    // the list shrinks below the walk's place: the walk ends, answering nothing more
+    std::vector<node> firstTwo{allNodes->next(), allNodes->next()};
+    EXPECT_EQ(ids(firstTwo), ids(std::vector<node>{b, a}));
+    for (edge e : drain(g->getAllEdges()))
+      if (e != first[0])
+        g->delEdge(e);
+    EXPECT_FALSE(allNodes->hasNext()) << "sub-graph " << sub;
+    EXPECT_FALSE(allNodes->next().isValid());
+    delete g;
+  }
+}
