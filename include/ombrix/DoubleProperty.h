@@ -34,8 +34,15 @@ public:
   }
 
 protected:
-  void beforeSetNodeValue(const node, const double &) override { clearCache(); }
-  void beforeSetEdgeValue(const edge, const double &) override { clearCache(); }
+  // Most writes happen while no minimum or maximum is kept.
+  void beforeSetNodeValue(const node, const double &) override {
+    if (!minMaxCache.empty())
+      clearCache();
+  }
+  void beforeSetEdgeValue(const edge, const double &) override {
+    if (!minMaxCache.empty())
+      clearCache();
+  }
   void beforeSetAllNodeValue(const double &) override { clearCache(); }
   void beforeSetAllEdgeValue(const double &) override { clearCache(); }
 

@@ -1,7 +1,7 @@
 #ifndef OBX_MUTABLECONTAINER_H
 #define OBX_MUTABLECONTAINER_H
 #include <algorithm>
-#include <deque>
+#include <memory>
 #include <iostream>
 #include <unordered_map>
 
@@ -11,8 +11,49 @@
 
 namespace obx {
 
+/// The dense form's store: values in one array with room kept at both ends, so that adding at
+/// either end costs amortised constant time and reading a slot is one indexed load.
+template <typename TYPE> class DenseValues {
+public:
+  typedef const TYPE *const_iterator;
+  DenseValues() = default;
+  DenseValues(const DenseValues &) = delete;
+  DenseValues &operator=(const DenseValues &) = delete;
+  size_t size() const { return count; }
+  TYPE &operator[](size_t i) { return store[first + i]; }
+  const TYPE &operator[](size_t i) const { return store[first + i]; }
+  const_iterator begin() const { return store.get() + first; }
+  const_iterator end() const { return store.get() + first + count; }
+  void push_back(const TYPE &v) {
+    if (first + count == capacity)
+      regrow(false);
+    store[first + count] = v;
+    ++count;
+  }
+  void push_front(const TYPE &v) {
+    if (first == 0)
+      regrow(true);
+    store[--first] = v;
+    ++count;
+  }
+
+private:
+  /// Doubles the room, the new half on the side that grows.
+  void regrow(bool atFront) {
+    const size_t room = capacity < 8 ? 8 : capacity;
+    std::unique_ptr<TYPE[]> grown(new TYPE[capacity + room]);
+    const size_t newFirst = atFront ? first + room : first;
+    std::move(store.get() + first, store.get() + first + count, grown.get() + newFirst);
+    store.swap(grown);
+    first = newFirst;
+    capacity += room;
+  }
+  std::unique_ptr<TYPE[]> store;
+  size_t first = 0, count = 0, capacity = 0;
+};
+
 /// Maps unsigned indices to values of TYPE, with one default for every index never set.
-/// Kept dense (a double-ended queue over the range minIndex..maxIndex) or sparse (a hash of the
+/// Kept dense (a double-ended array over the range minIndex..maxIndex) or sparse (a hash of the
 /// non-default entries), switching by itself: dense turns sparse when fewer than `ratio` of the
 /// range's indices hold values, sparse turns dense when more than 1.5 x `ratio` do, where
 /// ratio = sizeof(TYPE) / (3 sizeof(void*) + sizeof(TYPE)). Ranges of up to ten indices never switch.
@@ -42,7 +83,7 @@ private:
   void hashtovect();
   void compress(unsigned int min, unsigned int max, unsigned int nbElements);
 
-  std::deque<TYPE> *vData;
+  DenseValues<TYPE> *vData;
   std::unordered_map<unsigned int, TYPE> *hData;
   unsigned int minIndex;
   unsigned int maxIndex;
@@ -58,7 +99,7 @@ private:
 /// Dense-form iterator of findAll.
 template <typename TYPE> class IteratorVector : public Iterator<unsigned int> {
 public:
-  IteratorVector(const TYPE &value, std::deque<TYPE> *vData, unsigned int minIndex)
+  IteratorVector(const TYPE &value, DenseValues<TYPE> *vData, unsigned int minIndex)
       : _value(value), _pos(minIndex), vData(vData), it(vData->begin()) {
     while (it != vData->end() && !(*it == _value)) {
       ++it;
@@ -78,8 +119,8 @@ public:
 private:
   const TYPE _value;
   unsigned int _pos;
-  std::deque<TYPE> *vData;
-  typename std::deque<TYPE>::const_iterator it;
+  DenseValues<TYPE> *vData;
+  typename DenseValues<TYPE>::const_iterator it;
 };
 
 /// Sparse-form iterator of findAll.

@@ -43,8 +43,12 @@ public:
   void removeObserver(Observer *);
   void removeObservers();
   unsigned int countObservers() const { return static_cast<unsigned int>(observers.size()); }
-  /// Tells every observer of a change now, or at the outermost unholdObservers while held.
-  void notifyObservers();
+  /// Tells every observer of a change now, or at the outermost unholdObservers while held; does
+  /// nothing, at the cost of one test, when none listens.
+  void notifyObservers() {
+    if (!observers.empty())
+      tellObservers();
+  }
   /// Tells every observer that this object is going away.
   void notifyDestroy();
 
@@ -54,6 +58,7 @@ public:
   static unsigned int holdCount();
 
 private:
+  void tellObservers();
   std::vector<Observer *> observers;
   friend class Observer;
 };

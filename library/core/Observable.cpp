@@ -99,9 +99,7 @@ void Observable::removeObservers() {
   observers.clear();
 }
 
-void Observable::notifyObservers() {
-  if (observers.empty())
-    return;
+void Observable::tellObservers() {
   HeldNotifications &h = held();
   if (h.holdCounter > 0) {
     for (Observer *o : observers)

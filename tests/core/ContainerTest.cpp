@@ -55,7 +55,7 @@ public:
   }
   // For the "serious bug" test only.
   static void setState(C &c, unsigned int state) { c.state = static_cast<typename C::State>(state); }
-  static std::deque<T> *denseStore(const C &c) { return c.vData; }
+  static DenseValues<T> *denseStore(const C &c) { return c.vData; }
 };
 } // namespace obx
 
@@ -231,7 +231,7 @@ TEST(MutableContainer, FindAllOfTheDefaultThrowsAndChangesNothing) {
 TEST(MutableContainer, UnexpectedStateIsReported) {
   MutableContainer<bool> c;
   c.set(3, true);
-  std::deque<bool> *store = Inspect<bool>::denseStore(c);
+  DenseValues<bool> *store = Inspect<bool>::denseStore(c);
   Inspect<bool>::setState(c, 7);
 
   ::testing::internal::CaptureStderr();

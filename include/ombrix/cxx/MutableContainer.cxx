@@ -3,7 +3,7 @@
 
 template <typename TYPE>
 obx::MutableContainer<TYPE>::MutableContainer()
-    : vData(new std::deque<TYPE>()), hData(nullptr), minIndex(OBX_NONE), maxIndex(OBX_NONE),
+    : vData(new DenseValues<TYPE>()), hData(nullptr), minIndex(OBX_NONE), maxIndex(OBX_NONE),
       defaultValue(), state(VECT), elementInserted(0),
       ratio(double(sizeof(TYPE)) / (3.0 * double(sizeof(void *)) + double(sizeof(TYPE)))),
       compressing(false) {}
@@ -40,7 +40,7 @@ template <typename TYPE> void obx::MutableContainer<TYPE>::setAll(const TYPE &va
   }
   defaultValue = value;
   state = VECT;
-  vData = new std::deque<TYPE>();
+  vData = new DenseValues<TYPE>();
   maxIndex = OBX_NONE;
   minIndex = OBX_NONE;
   elementInserted = 0;
@@ -50,6 +50,28 @@ template <typename TYPE> void obx::MutableContainer<TYPE>::set(const unsigned in
   // The all-ones index marks the empty range; storing it would grow the dense form toward 2^32 slots.
   if (i == OBX_NONE)
     return;
+
+  // An index inside the dense range: the range stays, so the only switch that can happen is the
+  // one to the sparse form, when too few of the range's indices hold values.
+  if (state == VECT && i <= maxIndex && i >= minIndex && maxIndex != OBX_NONE && !compressing) {
+    const bool toDefault = defaultValue == value;
+    if (toDefault || maxIndex - minIndex < 10 ||
+        !(double(elementInserted) < ratio * (double(maxIndex - minIndex) + 1.0))) {
+      TYPE &slot = (*vData)[i - minIndex];
+      const bool wasDefault = slot == defaultValue;
+      if (toDefault) {
+        if (!wasDefault) {
+          --elementInserted;
+          slot = defaultValue;
+        }
+      } else {
+        if (wasDefault)
+          ++elementInserted;
+        slot = value;
+      }
+      return;
+    }
+  }
 
   if (!compressing && !(defaultValue == value)) {
     compressing = true;
@@ -120,6 +142,12 @@ template <typename TYPE> void obx::MutableContainer<TYPE>::set(const unsigned in
 
 template <typename TYPE>
 typename obx::ReturnType<TYPE>::Value obx::MutableContainer<TYPE>::get(const unsigned int i) const {
+  if (state == VECT) {
+    // maxIndex is never the all-ones index while the range holds values, so neither is i here
+    if (i > maxIndex || i < minIndex || maxIndex == OBX_NONE)
+      return defaultValue;
+    return (*vData)[i - minIndex];
+  }
   if (maxIndex == OBX_NONE || i == OBX_NONE)
     return defaultValue;
   switch (state) {
@@ -178,7 +206,7 @@ template <typename TYPE> void obx::MutableContainer<TYPE>::vecttohash() {
 }
 
 template <typename TYPE> void obx::MutableContainer<TYPE>::hashtovect() {
-  vData = new std::deque<TYPE>();
+  vData = new DenseValues<TYPE>();
   minIndex = OBX_NONE;
   maxIndex = OBX_NONE;
   elementInserted = 0;
