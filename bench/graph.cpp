@@ -1,6 +1,7 @@
 // The core graph beside boost::adjacency_list on one seeded random graph of 10^6 nodes and
 // 5x10^6 edges (loops and parallel edges allowed, as both graphs allow them):
-// building it, walking every node's neighbours, and writing then reading a double on every node;
+// building it, walking every node's neighbours (and its outgoing edges), and writing then reading a
+// double on every node;
 // then the same on a sub-graph holding half the nodes (the even ids) with the edges among them.
 //
 // Peers: adjacency_list<vecS, vecS, bidirectionalS> is the fair one (our graph answers in- and
@@ -257,6 +258,25 @@ template <class G> uint64_t boostNeighbourSum(const G &g, bool outOnly) {
   return sum;
 }
 
+/// Sum of the ids of every node's outgoing edges.
+uint64_t obxOutEdgeSum(obx::Graph *g) {
+  uint64_t sum = 0;
+  obx::Iterator<obx::node> *itN = g->getAllNodes();
+  while (itN->hasNext()) {
+    obx::Iterator<obx::edge> *it = g->getOutgoingEdges(itN->next());
+    while (it->hasNext())
+      sum += it->next().id;
+    delete it;
+  }
+  delete itN;
+  return sum;
+}
+
+void BM_OutEdges_Obx(benchmark::State &state) {
+  obx::Graph *g = obxGraph();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(obxOutEdgeSum(g));
+}
 void BM_OutNeighbours_Obx(benchmark::State &state) {
   obx::Graph *g = obxGraph();
   for (auto _ : state)
@@ -375,6 +395,7 @@ BENCHMARK_TEMPLATE(BM_Build_Boost, BoostDirected)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 BENCHMARK(BM_OutNeighbours_Obx)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OutEdges_Obx)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OutNeighbours_BoostBidir)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OutNeighbours_BoostDirected)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AllNeighbours_Obx)->Unit(benchmark::kMillisecond);

@@ -4,7 +4,22 @@
 // polyomino mode (l_graph, its default for packing) and in its array mode (l_array), both with
 // no margin. Counters: "area_ratio" is the area of the packed block's bounding box over the sum
 // of the box areas (1 is perfect); "overlaps" counts overlapping pairs (checked outside timing).
+//
+// Then the whole plug-in on graphs of n isolated nodes (n components, so n sub-graphs of one node,
+// the case where membership that followed the largest id would cost n^2 / 8 bytes), at 10^5 and
+// 10^6 nodes: "Connected Componnent Packing", and "Equal Value" over a double property holding n
+// distinct values. Each run is made in a forked child that reports the growth of its peak
+// resident set (counter peak_MB) and its time (counter run_s); time and memory must grow
+// linearly with n: the counters "s_per_Mnode" and "MB_per_Mnode" should stay flat.
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,6 +29,7 @@
 #include <graphviz/pack.h>
 
 #include <ombrix/Rectangle.h>
+#include <ombrix/ombrix.h>
 
 #include "rectanglePackingFonctions.h"
 
@@ -113,11 +129,108 @@ void graphvizPack(benchmark::State &state, pack_mode mode) {
 void BM_GraphvizPolyomino(benchmark::State &state) { graphvizPack(state, l_graph); }
 void BM_GraphvizArray(benchmark::State &state) { graphvizPack(state, l_array); }
 
+// --- the plug-ins on n isolated nodes -------------------------------------------------------
+
+double peakMegabytes() {
+  rusage r;
+  getrusage(RUSAGE_SELF, &r);
+  return double(r.ru_maxrss) / 1024.0; // ru_maxrss is in KiB
+}
+
+struct ChildRun {
+  double seconds = -1, megabytes = -1;
+  bool ok = false;
+};
+
+/// Runs work in a forked child; answers its time and the growth of its peak resident set.
+template <class F> ChildRun inChild(F work) {
+  int fds[2];
+  ChildRun out;
+  if (pipe(fds) != 0)
+    return out;
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    ChildRun r;
+    const double before = peakMegabytes();
+    const auto t0 = std::chrono::steady_clock::now();
+    r.ok = work();
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    r.megabytes = peakMegabytes() - before;
+    ssize_t written = write(fds[1], &r, sizeof r);
+    (void)written;
+    _exit(0);
+  }
+  close(fds[1]);
+  if (pid < 0 || read(fds[0], &out, sizeof out) != sizeof out)
+    out = ChildRun();
+  close(fds[0]);
+  if (pid > 0)
+    waitpid(pid, nullptr, 0);
+  return out;
+}
+
+/// n isolated nodes, node i at (i, 0) and of size 1 x 1 (the graph is built before timing).
+obx::Graph *isolatedNodes(unsigned n) {
+  obx::Graph *g = obx::newGraph();
+  obx::LayoutProperty *layout = g->getLocalProperty<obx::LayoutProperty>("viewLayout");
+  obx::SizeProperty *sizes = g->getLocalProperty<obx::SizeProperty>("viewSize");
+  sizes->setAllNodeValue(obx::Size(1, 1, 1));
+  for (unsigned i = 0; i < n; ++i)
+    layout->setNodeValue(g->addNode(), obx::Coord(float(i), 0, 0));
+  return g;
+}
+
+void reportChild(benchmark::State &state, const ChildRun &r) {
+  if (!r.ok) {
+    state.SkipWithError("the plug-in failed or the child died");
+    return;
+  }
+  const double millions = double(state.range(0)) / 1e6;
+  state.counters["run_s"] = r.seconds;
+  state.counters["peak_MB"] = r.megabytes;
+  state.counters["s_per_Mnode"] = r.seconds / millions;
+  state.counters["MB_per_Mnode"] = r.megabytes / millions;
+}
+
+void BM_ComponentPackingIsolated(benchmark::State &state) {
+  const unsigned n = static_cast<unsigned>(state.range(0));
+  ChildRun r;
+  for (auto _ : state)
+    r = inChild([n] {
+      std::unique_ptr<obx::Graph> g(isolatedNodes(n));
+      obx::LayoutProperty result(g.get());
+      std::string msg;
+      return g->computeProperty("Connected Componnent Packing", &result, msg);
+    });
+  reportChild(state, r);
+}
+
+void BM_EqualValueDistinct(benchmark::State &state) {
+  const unsigned n = static_cast<unsigned>(state.range(0));
+  ChildRun r;
+  for (auto _ : state)
+    r = inChild([n] {
+      std::unique_ptr<obx::Graph> g(isolatedNodes(n));
+      obx::DoubleProperty *values = g->getLocalProperty<obx::DoubleProperty>("values");
+      obx::node v;
+      forEach(v, g->getAllNodes()) values->setNodeValue(v, double(v.id));
+      obx::DataSet data;
+      data.set("Property", values);
+      std::string msg;
+      return obx::clusterizeGraph(g.get(), msg, &data, "Equal Value") && g->numberOfSubGraphs() == n;
+    });
+  reportChild(state, r);
+}
+
 } // namespace
 
 #define PACKING_SIZES ->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_Ombrix) PACKING_SIZES;
 BENCHMARK(BM_GraphvizPolyomino) PACKING_SIZES;
 BENCHMARK(BM_GraphvizArray) PACKING_SIZES;
+// One run each (in a child): the counters hold the figures.
+BENCHMARK(BM_ComponentPackingIsolated)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_EqualValueDistinct)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kSecond);
 
 BENCHMARK_MAIN();
