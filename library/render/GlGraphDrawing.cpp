@@ -257,6 +257,38 @@ struct GlGraphPainter {
     d.labels.push_back(LabelItem{text, x, y - lift * ppu, ppu, color});
   }
 
+  /// An edge's end colours, its line width and, for bands, its width at either end: the same for
+  /// the per-edge and the prepared passes.
+  struct EdgeStyle {
+    Color c0, c1;
+    double width, w0, w1;
+  };
+  EdgeStyle edgeStyle(const ViewProps &props, edge e, node src, node tgt) const {
+    const GlGraphRenderingParameters &p = d.params;
+    EdgeStyle st;
+    if (props.edgeSelected(e)) {
+      st.c0 = st.c1 = GlGraph::selectionColor();
+    } else if (p.isEdgeColorInterpolate()) {
+      st.c0 = props.nodeColor(src);
+      st.c1 = props.nodeColor(tgt);
+    } else {
+      st.c0 = st.c1 = props.edgeColor(e);
+    }
+    Size size = props.edgeSize(e);
+    st.width = std::isfinite(size[0]) ? std::fabs(size[0]) : 1.0;
+    st.w0 = st.w1 = st.width;
+    if (p.isEdge3D() && p.isEdgeSizeInterpolate()) {
+      Size s0 = props.nodeSize(src), s1 = props.nodeSize(tgt);
+      double w0 = std::min(std::fabs(s0[0]), std::fabs(s0[1])) / 8;
+      double w1 = std::min(std::fabs(s1[0]), std::fabs(s1[1])) / 8;
+      if (std::isfinite(w0) && std::isfinite(w1)) {
+        st.w0 = w0;
+        st.w1 = w1;
+      }
+    }
+    return st;
+  }
+
   void drawEdges(const ViewProps &props, const DrawJob &job) {
     const GlGraphRenderingParameters &p = d.params;
     Mat4 pvm = frame.pv * job.model;
@@ -268,28 +300,12 @@ struct GlGraphPainter {
       if (!d.edgePolyline(view, props, e, points) || !frame.visible(pvm, points, 20))
         continue;
       node src = g->getEdgeSource(e), tgt = g->getEdgeTarget(e);
-      Color c0, c1;
-      if (props.edgeSelected(e)) {
-        c0 = c1 = GlGraph::selectionColor();
-      } else if (p.isEdgeColorInterpolate()) {
-        c0 = props.nodeColor(src);
-        c1 = props.nodeColor(tgt);
-      } else {
-        c0 = c1 = props.edgeColor(e);
-      }
-      Size size = props.edgeSize(e);
-      double width = std::isfinite(size[0]) ? std::fabs(size[0]) : 1.0;
+      EdgeStyle st = edgeStyle(props, e, src, tgt);
+      const Color &c0 = st.c0, &c1 = st.c1;
+      double width = st.width;
       polylineFractions(points, fractions);
       if (p.isEdge3D()) {
-        double w0 = width, w1 = width;
-        if (p.isEdgeSizeInterpolate()) {
-          Size s0 = props.nodeSize(src), s1 = props.nodeSize(tgt);
-          w0 = std::min(std::fabs(s0[0]), std::fabs(s0[1])) / 8;
-          w1 = std::min(std::fabs(s1[0]), std::fabs(s1[1])) / 8;
-          if (!std::isfinite(w0) || !std::isfinite(w1))
-            w0 = w1 = width;
-        }
-        band(points, fractions, c0, c1, w0, w1);
+        band(points, fractions, c0, c1, st.w0, st.w1);
       } else {
         // Lines of one width go out together, one draw call per width.
         std::vector<LineVertex> &batch = lines[float(std::min(std::max(width, 1.0), 10.0))];
@@ -581,28 +597,12 @@ struct GlGraphPainter {
       if (!d.edgePolyline(view, props, e, points))
         continue;
       node src = g->getEdgeSource(e), tgt = g->getEdgeTarget(e);
-      Color c0, c1;
-      if (props.edgeSelected(e)) {
-        c0 = c1 = GlGraph::selectionColor();
-      } else if (p.isEdgeColorInterpolate()) {
-        c0 = props.nodeColor(src);
-        c1 = props.nodeColor(tgt);
-      } else {
-        c0 = c1 = props.edgeColor(e);
-      }
-      Size size = props.edgeSize(e);
-      double width = std::isfinite(size[0]) ? std::fabs(size[0]) : 1.0;
+      EdgeStyle st = edgeStyle(props, e, src, tgt);
+      const Color &c0 = st.c0, &c1 = st.c1;
+      double width = st.width;
       polylineFractions(points, fractions);
       if (p.isEdge3D()) {
-        double w0 = width, w1 = width;
-        if (p.isEdgeSizeInterpolate()) {
-          Size s0 = props.nodeSize(src), s1 = props.nodeSize(tgt);
-          w0 = std::min(std::fabs(s0[0]), std::fabs(s0[1])) / 8;
-          w1 = std::min(std::fabs(s1[0]), std::fabs(s1[1])) / 8;
-          if (!std::isfinite(w0) || !std::isfinite(w1))
-            w0 = w1 = width;
-        }
-        bandTriangles(pg.bands, c0, c1, w0, w1);
+        bandTriangles(pg.bands, c0, c1, st.w0, st.w1);
         addSegments(pg.bandCentres, c0, c1);
       } else {
         addSegments(pg.lines[float(std::min(std::max(width, 1.0), 10.0))], c0, c1);
