@@ -37,7 +37,7 @@ template <class Handle> Handle firstMarked(const MutableContainer<bool> &marks) 
 ConstraintOrdering::ConstraintOrdering(PlanarConMap *map, const Constraints &givenConstraints,
                                        PluginProgress *progress, int minProgress, int deltaProgress,
                                        int maxProgress)
-    : planarMap(nullptr), existMarkedFace(false), givenMap(map), queueHead(0), hasFailed(false), stopped(false) {
+    : planarMap(nullptr), existMarkedFace(false), givenMap(map), hasFailed(false), stopped(false) {
   minMarkedFace = MarkedFace{Face(), node(), node()};
   if (map == nullptr || map->nbNodes() < 4 || !BiconnectedTest::isBiconnected(map)) {
     hasFailed = true;
@@ -114,6 +114,7 @@ bool ConstraintOrdering::isQueued(node v) const { return !placedNodes.get(v.id) 
 
 void ConstraintOrdering::place(node v, const char *tag, const char *signature) {
   placedNodes.set(v.id, true);
+  refreshQueued(v);
   auto it = constraints.find(v);
   if (it == constraints.end()) {
     std::cerr << signature << tag << v.id << " not in subgraph." << std::endl;
@@ -121,9 +122,88 @@ void ConstraintOrdering::place(node v, const char *tag, const char *signature) {
   }
   for (node u : it->second)
     if (!isConstrained.get(u.id)) {
+      queuePosition.set(u.id, static_cast<unsigned>(constrainedNodes.size()));
       constrainedNodes.push_back(u);
       isConstrained.set(u.id, true);
+      refreshQueued(u);
     }
+}
+
+// --- indexes ------------------------------------------------------------------------------------------
+
+void ConstraintOrdering::setNodeMark(MutableContainer<bool> &table, unsigned id, bool value) {
+  table.set(id, value);
+  refreshQueued(node(id));
+}
+
+void ConstraintOrdering::setFaceMark(MutableContainer<bool> &table, unsigned id, bool value) {
+  table.set(id, value);
+  std::set<unsigned> &ids = &table == &selectableFaces ? selectableFaceIds : selectableVisitedFaceIds;
+  if (value)
+    ids.insert(id);
+  else
+    ids.erase(id);
+}
+
+void ConstraintOrdering::setContour(unsigned id, bool value) {
+  contour.set(id, value);
+  refreshQueued(node(id));
+}
+
+void ConstraintOrdering::setCounter(MutableContainer<int> &table, unsigned id, int value) {
+  table.set(id, value);
+  refreshAugmentable(id);
+}
+
+void ConstraintOrdering::refreshQueued(node v) {
+  if (!isConstrained.get(v.id))
+    return;
+  const unsigned position = queuePosition.get(v.id);
+  const bool queued = isQueued(v);
+  if (queued && selectableVisitedNodes.get(v.id))
+    queuedSelectableVisited.insert(position);
+  else
+    queuedSelectableVisited.erase(position);
+  if (queued && selectableNodes.get(v.id))
+    queuedSelectable.insert(position);
+  else
+    queuedSelectable.erase(position);
+}
+
+void ConstraintOrdering::refreshAugmentable(unsigned faceId) {
+  int V = outv.get(faceId), E = oute.get(faceId);
+  const int S = seqP.get(faceId);
+  if (faceId == notedBase.id) {
+    V -= static_cast<int>(v1.size()) - 2;
+    E -= static_cast<int>(v1.size()) - 1;
+  }
+  if (S + 1 == V && S - E >= 2)
+    augmentable.insert(faceId);
+  else
+    augmentable.erase(faceId);
+}
+
+node ConstraintOrdering::firstQueued(bool visitedMark) const {
+  const std::set<unsigned> &positions = visitedMark ? queuedSelectableVisited : queuedSelectable;
+  return positions.empty() ? node() : constrainedNodes[*positions.begin()];
+}
+
+Face ConstraintOrdering::firstFaceOfQueued(const MutableContainer<bool> &marks, const std::set<unsigned> &ids) {
+  // The queued node of least queue index on a marked face, then its first marked face.
+  unsigned best = static_cast<unsigned>(-1);
+  for (unsigned id : ids) {
+    if (!planarMap->isFace(Face(id)))
+      continue;
+    for (node u : faceNodes(Face(id)))
+      if (isConstrained.get(u.id) && isQueued(u))
+        best = std::min(best, queuePosition.get(u.id));
+  }
+  if (best == static_cast<unsigned>(-1))
+    return Face();
+  for (Face g : facesAround(constrainedNodes[best]))
+    if (marks.get(g.id))
+      return g;
+  return Face();
 }
 
 int ConstraintOrdering::baseOutv(Face f, Face base) {
@@ -156,6 +236,12 @@ Face ConstraintOrdering::split(Face f, node v, node w, node n) {
 void ConstraintOrdering::init(const Constraints &givenConstraints) {
   init_outerface();
   constraints = givenConstraints;
+  queuedSelectableVisited.clear();
+  queuedSelectable.clear();
+  selectableVisitedFaceIds.clear();
+  selectableFaceIds.clear();
+  augmentable.clear();
+  notedBase = Face();
   placedNodes.setAll(false);
   isConstrained.setAll(false);
   contour.setAll(false);
@@ -163,7 +249,7 @@ void ConstraintOrdering::init(const Constraints &givenConstraints) {
   right.setAll(node());
   const std::vector<node> L = faceNodes(outerFace);
   for (size_t i = 0; i < L.size(); ++i) {
-    contour.set(L[i].id, true);
+    setContour(L[i].id, true);
     if (i + 1 < L.size()) {
       left.set(L[i].id, L[i + 1]);
       right.set(L[i + 1].id, L[i]);
@@ -262,7 +348,7 @@ void ConstraintOrdering::init_seqP() {
   seqP.setAll(0);
   for (Face f : all(planarMap->getFaces()))
     if (f != outerFace)
-      seqP.set(f.id, seqp(f));
+      setCounter(seqP, f.id, seqp(f));
 }
 
 void ConstraintOrdering::init_outv_oute() {
@@ -271,15 +357,15 @@ void ConstraintOrdering::init_outv_oute() {
   const std::vector<node> L = faceNodes(outerFace);
   for (node x : L)
     for (Face f : facesAround(x))
-      outv.set(f.id, outv.get(f.id) + 1);
+      setCounter(outv, f.id, outv.get(f.id) + 1);
   for (size_t i = 1; i < L.size(); ++i) {
     const Face g = planarMap->getFaceContaining(L[i], L[i - 1]);
-    oute.set(g.id, oute.get(g.id) + 1);
+    setCounter(oute, g.id, oute.get(g.id) + 1);
   }
   const Face g = planarMap->getFaceContaining(L.front(), L.back());
-  oute.set(g.id, oute.get(g.id) + 1);
-  outv.set(outerFace.id, static_cast<int>(L.size()));
-  oute.set(outerFace.id, static_cast<int>(L.size()));
+  setCounter(oute, g.id, oute.get(g.id) + 1);
+  setCounter(outv, outerFace.id, static_cast<int>(L.size()));
+  setCounter(oute, outerFace.id, static_cast<int>(L.size()));
 }
 
 void ConstraintOrdering::init_selectableNodes() {
@@ -287,7 +373,7 @@ void ConstraintOrdering::init_selectableNodes() {
   selectableNodes.setAll(false);
   for (node x : faceNodes(outerFace))
     if (degree(x) >= 3 && x != leftEnd() && x != rightEnd() && isSelectable(x))
-      selectableNodes.set(x.id, true);
+      setNodeMark(selectableNodes, x.id, true);
 }
 
 void ConstraintOrdering::init_selectableFaces() {
@@ -296,7 +382,7 @@ void ConstraintOrdering::init_selectableFaces() {
   const Face base = baseFace();
   for (Face f : all(planarMap->getFaces()))
     if (f != base && f != outerFace && outv.get(f.id) > 2 && outv.get(f.id) == oute.get(f.id) + 1)
-      selectableFaces.set(f.id, true);
+      setFaceMark(selectableFaces, f.id, true);
 }
 
 bool ConstraintOrdering::isSelectable(node v) {
@@ -327,35 +413,12 @@ unsigned ConstraintOrdering::infFaceSize() const { return contour.numberOfNonDef
 // --- main loop ---------------------------------------------------------------------------------------
 
 void ConstraintOrdering::mainLoop(PluginProgress *progress, int minProgress, int deltaProgress, int maxProgress) {
-  const Face notedBase = baseFace();
+  notedBase = baseFace();
+  augmentable.clear();
+  for (Face f : all(planarMap->getFaces()))
+    refreshAugmentable(f.id);
   const unsigned n = planarMap->nbNodes();
   unsigned c = n;
-  // The first queued node that passes the test, or none.
-  auto firstQueued = [&](auto test) {
-    while (queueHead < constrainedNodes.size() && placedNodes.get(constrainedNodes[queueHead].id))
-      ++queueHead;
-    for (size_t i = queueHead; i < constrainedNodes.size(); ++i) {
-      const node q = constrainedNodes[i];
-      if (isQueued(q) && test(q))
-        return q;
-    }
-    return node();
-  };
-  // The first face around a queued node that holds the mark, or none.
-  auto firstFaceOfQueued = [&](const MutableContainer<bool> &marks) {
-    Face found;
-    if (marks.numberOfNonDefaultValues() == 0)
-      return found;
-    firstQueued([&](node q) {
-      for (Face g : facesAround(q))
-        if (marks.get(g.id)) {
-          found = g;
-          return true;
-        }
-      return false;
-    });
-    return found;
-  };
   while (true) {
     if (planarMap->nbFaces() < 3 || c < 2)
       break;
@@ -369,9 +432,7 @@ void ConstraintOrdering::mainLoop(PluginProgress *progress, int minProgress, int
       return;
     }
     // Rule 1.
-    node q;
-    if (selectableVisitedNodes.numberOfNonDefaultValues() > 0)
-      q = firstQueued([&](node x) { return selectableVisitedNodes.get(x.id); });
+    node q = firstQueued(true);
     if (q.isValid()) {
       selectAndUpdate(q);
       continue;
@@ -385,7 +446,7 @@ void ConstraintOrdering::mainLoop(PluginProgress *progress, int minProgress, int
     if (x.isValid())
       continue;
     // Rule 3.
-    Face g = firstFaceOfQueued(selectableVisitedFaces);
+    Face g = firstFaceOfQueued(selectableVisitedFaces, selectableVisitedFaceIds);
     if (g.isValid()) {
       selectAndUpdate(g);
       continue;
@@ -398,8 +459,7 @@ void ConstraintOrdering::mainLoop(PluginProgress *progress, int minProgress, int
       F4 = true;
     }
     // Rule 5.
-    q = selectableNodes.numberOfNonDefaultValues() > 0 ? firstQueued([&](node y) { return selectableNodes.get(y.id); })
-                                                       : node();
+    q = firstQueued(false);
     if (q.isValid()) {
       selectAndUpdate(q);
       continue;
@@ -413,7 +473,7 @@ void ConstraintOrdering::mainLoop(PluginProgress *progress, int minProgress, int
       }
     }
     // Rule 7.
-    g = firstFaceOfQueued(selectableFaces);
+    g = firstFaceOfQueued(selectableFaces, selectableFaceIds);
     if (g.isValid()) {
       selectAndUpdate(g);
       continue;
@@ -430,30 +490,27 @@ void ConstraintOrdering::mainLoop(PluginProgress *progress, int minProgress, int
     }
     if (F4 || F6 || F8)
       continue;
-    // Rule 9: augmentation.
-    const int baseV = static_cast<int>(v1.size()) - 2, baseE = static_cast<int>(v1.size()) - 1;
-    for (Face f : all(planarMap->getFaces())) {
-      if (f == outerFace)
+    // Rule 9: augmentation, on the first face (by id) whose counters pass the test.
+    const int baseE = static_cast<int>(v1.size()) - 1;
+    for (unsigned id : augmentable) {
+      const Face f(id);
+      if (f == outerFace || !planarMap->isFace(f))
         continue;
       const int S = seqP.get(f.id);
-      int V = outv.get(f.id), E = oute.get(f.id);
-      if (f == notedBase) {
-        V -= baseV;
+      int E = oute.get(f.id);
+      if (f == notedBase)
         E -= baseE;
-      }
       const int D = S - E;
-      if (S + 1 == V && D >= 2) {
-        const AugAndNodes aug = getAugAndNodes(f);
-        if (existMarkedFace && !aug.augmentable)
-          continue;
-        bool known = true;
-        for (const node &y : aug.nodes)
-          known = known && y.isValid();
-        if (!known)
-          continue; // the face's ends were not found on the upper contour
-        augment(f, aug.nodes[0], aug.nodes[1], aug.nodes[2], aug.nodes[3], (D + 1) / 2, D % 2 == 0);
-        break;
-      }
+      const AugAndNodes aug = getAugAndNodes(f);
+      if (existMarkedFace && !aug.augmentable)
+        continue;
+      bool known = true;
+      for (const node &y : aug.nodes)
+        known = known && y.isValid();
+      if (!known)
+        continue; // the face's ends were not found on the upper contour
+      augment(f, aug.nodes[0], aug.nodes[1], aug.nodes[2], aug.nodes[3], (D + 1) / 2, D % 2 == 0);
+      break; // augment changed the index
     }
   }
   if (c == 1)
@@ -489,14 +546,14 @@ void ConstraintOrdering::selectAndUpdate(Face f) {
   int removed = 1, added = 0;
   bool hitMin = false;
   // 4.
-  selectableVisitedFaces.set(f.id, false);
-  selectableFaces.set(f.id, false);
+  setFaceMark(selectableVisitedFaces, f.id, false);
+  setFaceMark(selectableFaces, f.id, false);
   visitedFaces.set(f.id, false);
-  outv.set(f.id, 0);
-  oute.set(f.id, 0);
-  seqP.set(f.id, 0);
+  setCounter(outv, f.id, 0);
+  setCounter(oute, f.id, 0);
+  setCounter(seqP, f.id, 0);
   visitedNodes.set(cur.id, false);
-  contour.set(cur.id, false);
+  setContour(cur.id, false);
   // 5. and 6.
   std::vector<node> set{cur};
   place(cur, "node2 ", FACE_SIGNATURE);
@@ -506,7 +563,7 @@ void ConstraintOrdering::selectAndUpdate(Face f) {
     set.push_back(cur);
     place(cur, "n2 ", FACE_SIGNATURE);
     visitedNodes.set(cur.id, false);
-    contour.set(cur.id, false);
+    setContour(cur.id, false);
     cur = right.get(cur.id);
   }
   // 7.
@@ -534,12 +591,12 @@ void ConstraintOrdering::selectAndUpdate(Face f) {
   std::set<Face> seen;
   auto recount = [&](Face g) {
     if (seen.insert(g).second) {
-      seqP.set(g.id, seqp(g));
+      setCounter(seqP, g.id, seqp(g));
       out.push_back(g);
     }
   };
-  outv.set(outer.id, outv.get(outer.id) - removed);
-  oute.set(outer.id, oute.get(outer.id) - (removed + 1));
+  setCounter(outv, outer.id, outv.get(outer.id) - removed);
+  setCounter(oute, outer.id, oute.get(outer.id) - (removed + 1));
   // 13.
   node y = p;
   if (t != cur) {
@@ -550,13 +607,13 @@ void ConstraintOrdering::selectAndUpdate(Face f) {
         if (g == outer)
           continue;
         ++cnt;
-        outv.set(g.id, outv.get(g.id) + 1);
+        setCounter(outv, g.id, outv.get(g.id) + 1);
         recount(g);
       }
       const Face g = planarMap->getFaceContaining(y, x);
       recount(g);
       ++added;
-      oute.set(g.id, oute.get(g.id) + 1);
+      setCounter(oute, g.id, oute.get(g.id) + 1);
       y = x;
       x = right.get(x.id);
       allOne = allOne && cnt == 1;
@@ -564,7 +621,7 @@ void ConstraintOrdering::selectAndUpdate(Face f) {
   }
   // 14.
   const Face g = planarMap->getFaceContaining(y, cur);
-  oute.set(g.id, oute.get(g.id) + 1);
+  setCounter(oute, g.id, oute.get(g.id) + 1);
   recount(g);
   // 15.
   const bool X = allOne && !(degree(cur) != 2 && degree(p) != 2);
@@ -574,8 +631,8 @@ void ConstraintOrdering::selectAndUpdate(Face f) {
       if (h != outer)
         recount(h);
   // 17.
-  outv.set(outer.id, outv.get(outer.id) + added);
-  oute.set(outer.id, oute.get(outer.id) + added + 1);
+  setCounter(outv, outer.id, outv.get(outer.id) + added);
+  setCounter(oute, outer.id, oute.get(outer.id) + added + 1);
   // 18.
   updateSelectableFaces(out);
   updateNewSelectableNodes(p, t, e3, cur, out, X, wasVisited, true);
@@ -590,9 +647,9 @@ void ConstraintOrdering::selectAndUpdate(node v) {
   const Face outer = outerFace;
   // 1.
   visitedNodes.set(v.id, false);
-  contour.set(v.id, false);
-  selectableVisitedNodes.set(v.id, false);
-  selectableNodes.set(v.id, false);
+  setContour(v.id, false);
+  setNodeMark(selectableVisitedNodes, v.id, false);
+  setNodeMark(selectableNodes, v.id, false);
   place(v, "node ", NODE_SIGNATURE);
   partition.push_back({v});
   // 2. Neighbours in rotation order from l, and the inner faces between them.
@@ -647,11 +704,11 @@ void ConstraintOrdering::selectAndUpdate(node v) {
     node z = right.get(px.id);
     for (unsigned guard = 0; z != rEnd && z.isValid() && guard <= limit; ++guard) {
       for (Face g : facesAround(z))
-        outv.set(g.id, outv.get(g.id) - 1);
-      oute.set(outer.id, oute.get(outer.id) - 1);
+        setCounter(outv, g.id, outv.get(g.id) - 1);
+      setCounter(oute, outer.id, oute.get(outer.id) - 1);
       z = right.get(z.id);
     }
-    oute.set(outer.id, oute.get(outer.id) - 1);
+    setCounter(oute, outer.id, oute.get(outer.id) - 1);
   }
   // 6. Dissolve the faces around v into the outer face.
   edge ew = planarMap->predCycleEdge(e0, l);
@@ -699,7 +756,7 @@ void ConstraintOrdering::selectAndUpdate(node v) {
   bool allOne = true;
   auto recount = [&](Face g) {
     if (seenFaces.insert(g).second) {
-      seqP.set(g.id, seqp(g));
+      setCounter(seqP, g.id, seqp(g));
       out.push_back(g);
     }
   };
@@ -708,14 +765,14 @@ void ConstraintOrdering::selectAndUpdate(node v) {
     if (!wasSplit[i])
       continue;
     const Face g = F[i];
-    outv.set(g.id, 0);
-    oute.set(g.id, 0);
+    setCounter(outv, g.id, 0);
+    setCounter(oute, g.id, 0);
     recount(g);
     if (g == base) {
-      outv.set(g.id, static_cast<int>(v1.size()) - 2);
-      oute.set(g.id, static_cast<int>(v1.size()) - 1);
+      setCounter(outv, g.id, static_cast<int>(v1.size()) - 2);
+      setCounter(oute, g.id, static_cast<int>(v1.size()) - 1);
     }
-    outv.set(g.id, outv.get(g.id) + (planarMap->containNode(g, px) ? 1 : 0) + (planarMap->containNode(g, rEnd) ? 1 : 0));
+    setCounter(outv, g.id, outv.get(g.id) + (planarMap->containNode(g, px) ? 1 : 0) + (planarMap->containNode(g, rEnd) ? 1 : 0));
   }
   recount(planarMap->getFaceContaining(px, t));
   // 11.
@@ -724,7 +781,7 @@ void ConstraintOrdering::selectAndUpdate(node v) {
   if (t != rEnd) {
     for (unsigned guard = 0; z != rEnd && z.isValid() && guard <= limit; ++guard) {
       const Face g = planarMap->getFaceContaining(uu, z);
-      oute.set(g.id, oute.get(g.id) + 1);
+      setCounter(oute, g.id, oute.get(g.id) + 1);
       ++added;
       unsigned cnt = 0;
       for (Face h : facesAround(z)) {
@@ -732,7 +789,7 @@ void ConstraintOrdering::selectAndUpdate(node v) {
           continue;
         ++cnt;
         recount(h);
-        outv.set(h.id, outv.get(h.id) + 1);
+        setCounter(outv, h.id, outv.get(h.id) + 1);
       }
       uu = z;
       z = right.get(z.id);
@@ -741,11 +798,11 @@ void ConstraintOrdering::selectAndUpdate(node v) {
   }
   // 12.
   const Face g = planarMap->getFaceContaining(uu, rEnd);
-  oute.set(g.id, oute.get(g.id) + 1);
+  setCounter(oute, g.id, oute.get(g.id) + 1);
   recount(g);
   // 13.
-  outv.set(outer.id, outv.get(outer.id) + added);
-  oute.set(outer.id, oute.get(outer.id) + added + 1);
+  setCounter(outv, outer.id, outv.get(outer.id) + added);
+  setCounter(oute, outer.id, oute.get(outer.id) + added + 1);
   // 14.-15.
   const bool X = allOne && !(degree(px) != 2 && degree(rEnd) != 2);
   updateSelectableFaces(out);
@@ -757,7 +814,7 @@ void ConstraintOrdering::selectAndUpdate(node v) {
 void ConstraintOrdering::updateContourLeftRight(node a, node p, edge e, node b) {
   const unsigned limit = planarMap->nbNodes();
   for (unsigned guard = 0; p != b && guard <= limit; ++guard) {
-    contour.set(p.id, true);
+    setContour(p.id, true);
     right.set(a.id, p);
     left.set(p.id, a);
     e = planarMap->predCycleEdge(e, p);
@@ -777,12 +834,12 @@ void ConstraintOrdering::updateSelectableFaces(const std::vector<Face> &faces) {
       continue;
     const bool ready = outv.get(f.id) == oute.get(f.id) + 1;
     if (!visitedFaces.get(f.id)) {
-      selectableFaces.set(f.id, ready);
+      setFaceMark(selectableFaces, f.id, ready);
     } else if (ready) {
-      selectableVisitedFaces.set(f.id, true);
+      setFaceMark(selectableVisitedFaces, f.id, true);
     } else {
-      selectableVisitedFaces.set(f.id, false);
-      selectableFaces.set(f.id, false);
+      setFaceMark(selectableVisitedFaces, f.id, false);
+      setFaceMark(selectableFaces, f.id, false);
     }
   }
 }
@@ -795,12 +852,12 @@ void ConstraintOrdering::updateNewSelectableNodes(node a, node b, edge, node c, 
   auto mark = [&](node x) {
     if (degree(x) > 2 && isSelectable(x)) {
       if (visitedNodes.get(x.id))
-        selectableVisitedNodes.set(x.id, true);
+        setNodeMark(selectableVisitedNodes, x.id, true);
       else
-        selectableNodes.set(x.id, true);
+        setNodeMark(selectableNodes, x.id, true);
     } else {
-      selectableVisitedNodes.set(x.id, false);
-      selectableNodes.set(x.id, false);
+      setNodeMark(selectableVisitedNodes, x.id, false);
+      setNodeMark(selectableNodes, x.id, false);
     }
   };
   // 1. The new contour from a up to c.
@@ -814,10 +871,10 @@ void ConstraintOrdering::updateNewSelectableNodes(node a, node b, edge, node c, 
   }
   // 2.
   if (degree(c) > 2 && isSelectable(c)) {
-    selectableVisitedNodes.set(c.id, true);
+    setNodeMark(selectableVisitedNodes, c.id, true);
   } else {
-    selectableVisitedNodes.set(c.id, false);
-    selectableNodes.set(c.id, false);
+    setNodeMark(selectableVisitedNodes, c.id, false);
+    setNodeMark(selectableNodes, c.id, false);
   }
   // 3.
   if (X) {
@@ -838,12 +895,12 @@ void ConstraintOrdering::updateNewSelectableNodes(node a, node b, edge, node c, 
       for (node u : faceNodes(f)) {
         if (!faceMarked) {
           if (!seen.count(u) && (selectableNodes.get(u.id) || selectableVisitedNodes.get(u.id)) && !isSelectable(u)) {
-            selectableNodes.set(u.id, false);
-            selectableVisitedNodes.set(u.id, false);
+            setNodeMark(selectableNodes, u.id, false);
+            setNodeMark(selectableVisitedNodes, u.id, false);
           }
         } else {
-          selectableNodes.set(u.id, false);
-          selectableVisitedNodes.set(u.id, false);
+          setNodeMark(selectableNodes, u.id, false);
+          setNodeMark(selectableVisitedNodes, u.id, false);
         }
         seen.insert(u);
       }
@@ -950,8 +1007,8 @@ void ConstraintOrdering::augment(Face f, node a, node b, node c, node d, int hal
     items.push_back(f);
     if (visited)
       visitedFaces.set(f.id, true);
-    oute.set(f.id, cR + cL);
-    outv.set(f.id, vR + vL);
+    setCounter(oute, f.id, cR + cL);
+    setCounter(outv, f.id, vR + vL);
     f = nf;
     stepL();
     stepR();
@@ -984,13 +1041,13 @@ void ConstraintOrdering::augment(Face f, node a, node b, node c, node d, int hal
       wL = right.get(wL.id);
     }
     visitedFaces.set(f.id, visited);
-    oute.set(f.id, cL);
-    outv.set(f.id, vL);
+    setCounter(oute, f.id, cL);
+    setCounter(outv, f.id, vL);
   }
   // 6.
   if (isBase) {
-    outv.set(items[0].id, outv.get(items[0].id) + static_cast<int>(v1.size()) - 2);
-    oute.set(items[0].id, oute.get(items[0].id) + static_cast<int>(v1.size()) - 1);
+    setCounter(outv, items[0].id, outv.get(items[0].id) + static_cast<int>(v1.size()) - 2);
+    setCounter(oute, items[0].id, oute.get(items[0].id) + static_cast<int>(v1.size()) - 1);
   }
   // 7. Marks.
   const size_t m = items.size();
@@ -1012,9 +1069,9 @@ void ConstraintOrdering::augment(Face f, node a, node b, node c, node d, int hal
     if (!y.isValid() || (test && !isSelectable(y)))
       return;
     if (visitedNodes.get(y.id))
-      selectableVisitedNodes.set(y.id, true);
+      setNodeMark(selectableVisitedNodes, y.id, true);
     else
-      selectableNodes.set(y.id, true);
+      setNodeMark(selectableNodes, y.id, true);
   };
   if (!even) {
     candidate(lastNode, false);
@@ -1026,9 +1083,9 @@ void ConstraintOrdering::augment(Face f, node a, node b, node c, node d, int hal
     if (outv.get(g.id) < 2)
       candidate(lastNode, false);
     else if (visitedFaces.get(g.id))
-      selectableVisitedFaces.set(g.id, true);
+      setFaceMark(selectableVisitedFaces, g.id, true);
     else
-      selectableFaces.set(g.id, true);
+      setFaceMark(selectableFaces, g.id, true);
   }
 }
 
@@ -1089,8 +1146,8 @@ void ConstraintOrdering::updateOutAndVisitedFaces(Face f) {
     if (visitedNodes.get(x.id) && degree(x) == 2)
       visited = true;
   }
-  outv.set(f.id, ov);
-  oute.set(f.id, oe);
+  setCounter(outv, f.id, ov);
+  setCounter(oute, f.id, oe);
   visitedFaces.set(f.id, visited);
 }
 

@@ -146,9 +146,30 @@ private:
   /// The last node of the contour path that getLastOfP (successorFirst false) and getLastOfQ walk.
   obx::node lastOfContourPath(obx::Face f, obx::node p, obx::edge e, bool successorFirst);
 
+  // Indexes kept beside the marks and counters, so that a step reads the first queued candidate
+  // and the faces rule 9 may augment without scanning the queue or every face. Every change of
+  // a mark, a counter, the contour or the queue goes through the setters below.
+  void setNodeMark(obx::MutableContainer<bool> &table, unsigned id, bool value);
+  void setFaceMark(obx::MutableContainer<bool> &table, unsigned id, bool value);
+  void setContour(unsigned id, bool value);
+  void setCounter(obx::MutableContainer<int> &table, unsigned id, int value);
+  void refreshQueued(obx::node v);
+  void refreshAugmentable(unsigned faceId);
+  /// The first node of the queue that is queued (on the contour, not placed) and selectable
+  /// (visited when visitedMark), or none.
+  obx::node firstQueued(bool visitedMark) const;
+  /// The first face around the first queued node lying on a face with the mark, or none.
+  obx::Face firstFaceOfQueued(const obx::MutableContainer<bool> &marks, const std::set<unsigned> &ids);
+
   obx::PlanarConMap *givenMap;
-  obx::MutableContainer<bool> inBase; ///< nodes of v1 other than its left end
-  size_t queueHead;                   ///< constrainedNodes before it are all placed
+  obx::MutableContainer<bool> inBase;           ///< nodes of v1 other than its left end
+  obx::MutableContainer<unsigned> queuePosition; ///< a constrained node's index in constrainedNodes
+  std::set<unsigned> queuedSelectableVisited;   ///< queue indexes of queued selectableVisitedNodes
+  std::set<unsigned> queuedSelectable;          ///< queue indexes of queued selectableNodes
+  std::set<unsigned> selectableVisitedFaceIds;  ///< the faces selectableVisitedFaces holds
+  std::set<unsigned> selectableFaceIds;         ///< the faces selectableFaces holds
+  std::set<unsigned> augmentable;               ///< faces whose counters pass rule 9's test
+  obx::Face notedBase;                          ///< the base face when the main loop starts
   bool hasFailed;
   bool stopped;
 };

@@ -79,6 +79,8 @@ public:
   /// All faces, by ascending id.
   Iterator<Face> *getFaces();
   unsigned int nbFaces();
+  /// Whether f is a face of this map now (not merged away).
+  bool isFace(const Face f) const { return f.isValid() && faces.get(f.id).alive; }
   /// The faces around v in its rotation order, each once (the outer face included), starting
   /// with the face of v's first dart; none for an isolated node.
   Iterator<Face> *getFacesAdj(const node v);
