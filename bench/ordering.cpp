@@ -95,9 +95,10 @@ void BM_ConstraintOrdering(benchmark::State &state) {
   const unsigned nodes = kind == TRIANGULATED_GRID || kind == GRID ? k * k : n;
   size_t sets = 0, added = 0;
   bool failed = false;
+  std::unique_ptr<Graph> g;
   for (auto _ : state) {
     state.PauseTiming();
-    std::unique_ptr<Graph> g(newGraph());
+    g.reset(newGraph()); // the previous iteration's graph goes outside the timing
     std::vector<node> ns;
     for (unsigned i = 0; i < nodes; ++i)
       ns.push_back(g->addNode());

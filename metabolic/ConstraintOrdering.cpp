@@ -106,9 +106,25 @@ node ConstraintOrdering::otherEnd(edge e, node v) const { return planarMap->getO
 
 Face ConstraintOrdering::baseFace() { return planarMap->getFaceContaining(v1[0], v1[1]); }
 
-std::vector<node> ConstraintOrdering::faceNodes(Face f) { return all(planarMap->getFaceNodes(f)); }
+std::vector<node> ConstraintOrdering::faceNodes(Face f) {
+  std::vector<node> out;
+  planarMap->faceNodes(f, out);
+  return out;
+}
 
-std::vector<Face> ConstraintOrdering::facesAround(node v) { return all(planarMap->getFacesAdj(v)); }
+std::vector<Face> ConstraintOrdering::facesAround(node v) {
+  std::vector<Face> out;
+  planarMap->facesAdj(v, out);
+  return out;
+}
+
+namespace {
+/// The faces around v, sorted, to answer "does face g pass v" by a binary search.
+struct SortedFaces {
+  std::vector<Face> faces;
+  bool contains(Face g) const { return std::binary_search(faces.begin(), faces.end(), g); }
+};
+} // namespace
 
 bool ConstraintOrdering::isQueued(node v) const { return !placedNodes.get(v.id) && contour.get(v.id); }
 
@@ -330,16 +346,16 @@ void ConstraintOrdering::init_v1(const std::vector<node> &L) {
 // upper contour from the base's left end up to (not including) its right end, that is over the
 // contour nodes off the base, and the left end.
 int ConstraintOrdering::seqp(Face f) {
-  const std::vector<node> nodes = faceNodes(f);
-  std::set<node> on;
-  for (node x : nodes)
-    if (contour.get(x.id))
-      on.insert(x);
+  std::vector<node> on;
+  planarMap->faceNodes(f, on);
+  on.erase(std::remove_if(on.begin(), on.end(), [&](node x) { return !contour.get(x.id); }), on.end());
+  std::sort(on.begin(), on.end());
+  on.erase(std::unique(on.begin(), on.end()), on.end());
   if (on.size() < 2)
     return 0;
   int count = 0;
   for (node x : on)
-    if (!inBase.get(x.id) && on.count(right.get(x.id)))
+    if (!inBase.get(x.id) && std::binary_search(on.begin(), on.end(), right.get(x.id)))
       ++count;
   return count;
 }
@@ -391,6 +407,17 @@ bool ConstraintOrdering::isSelectable(node v) {
   const node l = left.get(v.id), r = right.get(v.id);
   const edge vr = joining(v, r), vl = joining(v, l);
   const Face base = baseFace();
+  // The faces around r and l, read once (containNode would walk r's or l's rotation per face).
+  SortedFaces aroundR, aroundL;
+  bool readR = false, readL = false;
+  auto passes = [&](Face g, node y, SortedFaces &around, bool &read) {
+    if (!read) {
+      planarMap->facesAdj(y, around.faces);
+      std::sort(around.faces.begin(), around.faces.end());
+      read = true;
+    }
+    return around.contains(g);
+  };
   for (Face g : facesAround(v)) {
     if (g == outerFace)
       continue;
@@ -399,8 +426,8 @@ bool ConstraintOrdering::isSelectable(node v) {
     const int ov = outv.get(g.id), oe = oute.get(g.id);
     if (!(ov > 2 || (ov == 2 && oe == 0)))
       continue; // not a separation face
-    const bool besideR = r.isValid() && planarMap->containNode(g, r) && !(vr.isValid() && planarMap->containEdge(g, vr));
-    const bool besideL = l.isValid() && planarMap->containNode(g, l) && !(vl.isValid() && planarMap->containEdge(g, vl));
+    const bool besideR = r.isValid() && passes(g, r, aroundR, readR) && !(vr.isValid() && planarMap->containEdge(g, vr));
+    const bool besideL = l.isValid() && passes(g, l, aroundL, readL) && !(vl.isValid() && planarMap->containEdge(g, vl));
     const int s = seqP.get(g.id);
     if (!((besideR || besideL) && s + 1 == baseOutv(g, base) && s - baseOute(g, base) == 1))
       return false;
@@ -672,9 +699,13 @@ void ConstraintOrdering::selectAndUpdate(node v) {
   }
   if (B.size() != F.size() + 1)
     throw ImpossibleOperation("the faces around the node do not alternate with its neighbours");
+  SortedFaces sortedF{F};
+  std::sort(sortedF.faces.begin(), sortedF.faces.end());
+  std::vector<Face> aroundY;
   auto onF = [&](node y) {
-    for (Face g : F)
-      if (planarMap->containNode(g, y))
+    planarMap->facesAdj(y, aroundY);
+    for (Face g : aroundY)
+      if (sortedF.contains(g))
         return true;
     return false;
   };

@@ -84,10 +84,14 @@ public:
   /// The faces around v in its rotation order, each once (the outer face included), starting
   /// with the face of v's first dart; none for an isolated node.
   Iterator<Face> *getFacesAdj(const node v);
+  /// getFacesAdj into a vector the caller keeps (emptied first).
+  void facesAdj(const node v, std::vector<Face> &out);
   /// The nodes of f's boundary walk, in walk order from the face's first dart. A split keeps the
   /// first dart in the face that keeps the id when it can, else the new edge's dart in that face
   /// is first; a merge keeps it when it survives.
   Iterator<node> *getFaceNodes(const Face f);
+  /// getFaceNodes into a vector the caller keeps (emptied first).
+  void faceNodes(const Face f, std::vector<node> &out);
   /// The edges of f's boundary walk, in walk order (edge i goes from node i to node i + 1).
   Iterator<edge> *getFaceEdges(const Face f);
   /// Length of f's walk: the number of entries of getFaceNodes.
@@ -207,6 +211,7 @@ private:
   void refresh() const;
   void computeEmbedding();
   void clearTables();
+  void reserveDarts(std::vector<edge> edges);
   void traceFaces(const std::vector<unsigned int> &dartOrder);
   unsigned int newFace(unsigned int first, unsigned int size);
   void killFace(unsigned int f);
@@ -234,6 +239,8 @@ private:
   MutableContainer<unsigned int> nodeDart; ///< a dart leaving the node, or none
   MutableContainer<FaceData> faces;
   std::set<unsigned int> faceIds;
+  std::vector<unsigned int> faceStamp; ///< by face id: the last facesAdj call that met it
+  unsigned int stamp = 0;
   unsigned int nextFaceId;
   unsigned int placedDarts;
   std::map<std::string, PropertyInterface *> ownProperties;

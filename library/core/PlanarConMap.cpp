@@ -29,6 +29,18 @@ unsigned firstDartOf(const edge e) {
 }
 } // namespace
 
+// Fills the dart slots of the given edges in ascending order with a placeholder, so that the
+// dart table takes its dense form at once instead of starting sparse (hashed) when the
+// rotations place darts in node order.
+void PlanarConMap::reserveDarts(std::vector<edge> edges) {
+  std::sort(edges.begin(), edges.end());
+  for (edge e : edges)
+    if (e.id <= MAX_EDGE_ID) {
+      darts.set(2 * e.id, Dart{NO_FACE, NO_FACE, NO_FACE, 0});
+      darts.set(2 * e.id + 1, Dart{NO_FACE, NO_FACE, NO_FACE, 0});
+    }
+}
+
 PlanarConMap::PlanarConMap(Graph *g) : graph(g), fixed(false), stale(false), nextFaceId(0), placedDarts(0) {
   if (g == nullptr)
     throw ImpossibleOperation("no graph to map");
@@ -52,6 +64,15 @@ PlanarConMap::PlanarConMap(Graph *g, PlanarConMap *from)
   from->fixEmbedding();
   std::vector<unsigned> order;
   for (unsigned i = 0; i < 2; ++i) {
+    if (i == 1) {
+      std::vector<edge> edges;
+      edges.reserve(g->nbEdges());
+      Iterator<edge> *itE = g->getAllEdges();
+      while (itE->hasNext())
+        edges.push_back(itE->next());
+      delete itE;
+      reserveDarts(std::move(edges));
+    }
     // First pass: check that every edge is placed in from; second: build.
     unsigned count = 0;
     Iterator<node> *itN = g->getAllNodes();
@@ -108,6 +129,7 @@ void PlanarConMap::computeEmbedding() {
   for (edge e : lg.edges)
     firstDartOf(e); // checks the id range before anything changes
   clearTables();
+  reserveDarts(lg.edges);
   // Loops are left out of the embedding: both darts of a loop go after the node's other darts.
   std::vector<unsigned> order;
   order.reserve(2 * lg.nbEdges());
@@ -225,7 +247,9 @@ void PlanarConMap::unlink(unsigned d) {
     if (nodeDart.get(r.origin) == d)
       nodeDart.set(r.origin, r.next);
   }
-  darts.set(d, Dart{NO_FACE, NO_FACE, NO_FACE, NO_FACE});
+  // Left as a placeholder without an origin rather than emptied, so that the dart table keeps
+  // its dense form while a map loses most of its edges (each look-up would be hashed then).
+  darts.set(d, Dart{NO_FACE, NO_FACE, NO_FACE, 0});
   --placedDarts;
 }
 
@@ -267,38 +291,45 @@ unsigned int PlanarConMap::nbFaces() {
 }
 
 Iterator<Face> *PlanarConMap::getFacesAdj(const node v) {
-  fixEmbedding();
-  checkNode(v, "the node");
   std::vector<Face> out;
-  std::set<Face> seen; // used once the list is long; a short list is scanned
-  const unsigned start = nodeDart.get(v.id);
-  if (start != NO_FACE) {
-    unsigned d = start;
-    do {
-      const Face f(darts.get(d).face);
-      bool isNew;
-      if (seen.empty()) {
-        isNew = std::find(out.begin(), out.end(), f) == out.end();
-        if (isNew && out.size() >= 32)
-          seen.insert(out.begin(), out.end());
-      } else {
-        isNew = seen.count(f) == 0;
-      }
-      if (isNew) {
-        out.push_back(f);
-        if (!seen.empty())
-          seen.insert(f);
-      }
-      d = darts.get(d).next;
-    } while (d != start);
-  }
+  facesAdj(v, out);
   return new VectorIterator<Face>(std::move(out));
 }
 
+void PlanarConMap::facesAdj(const node v, std::vector<Face> &out) {
+  fixEmbedding();
+  checkNode(v, "the node");
+  out.clear();
+  const unsigned start = nodeDart.get(v.id);
+  if (start == NO_FACE)
+    return;
+  if (faceStamp.size() < nextFaceId)
+    faceStamp.resize(nextFaceId + nextFaceId / 2 + 1, 0);
+  if (++stamp == 0) { // the stamps wrapped: start afresh
+    std::fill(faceStamp.begin(), faceStamp.end(), 0);
+    stamp = 1;
+  }
+  unsigned d = start;
+  do {
+    const unsigned f = darts.get(d).face;
+    if (faceStamp[f] != stamp) {
+      faceStamp[f] = stamp;
+      out.push_back(Face(f));
+    }
+    d = darts.get(d).next;
+  } while (d != start);
+}
+
 Iterator<node> *PlanarConMap::getFaceNodes(const Face f) {
+  std::vector<node> out;
+  faceNodes(f, out);
+  return new VectorIterator<node>(std::move(out));
+}
+
+void PlanarConMap::faceNodes(const Face f, std::vector<node> &out) {
   fixEmbedding();
   checkFace(f);
-  std::vector<node> out;
+  out.clear();
   const FaceData fd = faces.get(f.id);
   out.reserve(fd.size);
   if (fd.first != NO_FACE) {
@@ -308,7 +339,6 @@ Iterator<node> *PlanarConMap::getFaceNodes(const Face f) {
       d = darts.get(rev(d)).next;
     } while (d != fd.first);
   }
-  return new VectorIterator<node>(std::move(out));
 }
 
 Iterator<edge> *PlanarConMap::getFaceEdges(const Face f) {
