@@ -6,10 +6,18 @@
 // ordering) and the hand-out; the input graph and the given map are made outside the timing.
 // Boost: planar_canonical_ordering on a precomputed embedding of the same maximal planar graph.
 // Counters: nodes, sets, added edges, failed.
+//
+// RealComponents/<model>: one "Unfolding2" run on a real model; the ordering of each component
+// of its planar quotient is timed from the run's progress reports (from the report the drawing
+// makes just before it, to the first report of the hand-out; processor time of the thread).
+// Counters: components ordered, the steps of the largest, the slowest component (ms) and the
+// sum over components (ms).
 #include <benchmark/benchmark.h>
 
-#include <array>
+#include <ctime>
+#include <algorithm>
 #include <map>
+#include <string>
 #include <memory>
 #include <random>
 #include <set>
@@ -23,61 +31,26 @@
 #include <ombrix/BiconnectedTest.h>
 #include <ombrix/ombrix.h>
 #include <ombrix/PlanarConMap.h>
+#include <ombrix/PluginProgress.h>
 
 #include "ConstraintOrdering.h"
+#include "PlanarFamilies.h"
 
 using namespace obx;
 
 namespace {
-typedef std::vector<std::pair<unsigned, unsigned>> Edges;
+using planar::Edges;
 
+// Seeded per size, as the families' own generators take a generator.
 Edges maximalPlanar(unsigned n) {
   std::mt19937 rng(77 + n);
-  std::vector<std::array<unsigned, 3>> tri{{0, 1, 2}};
-  Edges e{{0, 1}, {1, 2}, {2, 0}};
-  for (unsigned v = 3; v < n; ++v) {
-    const size_t t = rng() % tri.size();
-    const auto abc = tri[t];
-    e.push_back({abc[0], v});
-    e.push_back({v, abc[1]});
-    e.push_back({abc[2], v});
-    tri[t] = {abc[0], abc[1], v};
-    tri.push_back({abc[1], abc[2], v});
-    tri.push_back({abc[2], abc[0], v});
-  }
-  return e;
-}
-
-Edges grid(unsigned k, bool triangulated) {
-  Edges e;
-  for (unsigned r = 0; r < k; ++r)
-    for (unsigned c = 0; c < k; ++c) {
-      const unsigned v = r * k + c;
-      if (c + 1 < k)
-        e.push_back({v, v + 1});
-      if (r + 1 < k)
-        e.push_back({v, v + k});
-      if (triangulated && c + 1 < k && r + 1 < k)
-        e.push_back({v, v + k + 1});
-    }
-  return e;
+  return planar::randomMaximalPlanar(n, rng);
 }
 
 Edges seriesParallel(unsigned n) {
   std::mt19937 rng(99 + n);
-  Edges e{{0, 1}};
-  for (unsigned v = 2; v < n; ++v) {
-    const size_t i = rng() % e.size();
-    const auto ab = e[i];
-    if (rng() % 2 == 0) {
-      e[i] = {ab.first, v};
-      e.push_back({v, ab.second});
-    } else {
-      e.push_back({ab.first, v});
-      e.push_back({v, ab.second});
-    }
-  }
-  return e;
+  unsigned nodes;
+  return planar::seriesParallel(n, rng, nodes);
 }
 
 enum Kind { MAXIMAL = 0, TRIANGULATED_GRID = 1, GRID = 2, SERIES_PARALLEL = 3 };
@@ -89,8 +62,8 @@ void BM_ConstraintOrdering(benchmark::State &state) {
   while (k * k < n)
     ++k;
   const Edges edges = kind == MAXIMAL             ? maximalPlanar(n)
-                      : kind == TRIANGULATED_GRID ? grid(k, true)
-                      : kind == GRID              ? grid(k, false)
+                      : kind == TRIANGULATED_GRID ? planar::grid(k, true)
+                      : kind == GRID              ? planar::grid(k, false)
                                                   : seriesParallel(n);
   const unsigned nodes = kind == TRIANGULATED_GRID || kind == GRID ? k * k : n;
   size_t sets = 0, added = 0;
@@ -98,12 +71,8 @@ void BM_ConstraintOrdering(benchmark::State &state) {
   std::unique_ptr<Graph> g;
   for (auto _ : state) {
     state.PauseTiming();
-    g.reset(newGraph()); // the previous iteration's graph goes outside the timing
     std::vector<node> ns;
-    for (unsigned i = 0; i < nodes; ++i)
-      ns.push_back(g->addNode());
-    for (auto &e : edges)
-      g->addEdge(ns[e.first], ns[e.second]);
+    g.reset(planar::build(nodes, edges, &ns)); // the previous iteration's graph goes outside the timing
     Graph *component = newCloneSubGraph(g.get(), "unnamed");
     PlanarConMap map(component);
     if (!BiconnectedTest::isBiconnected(&map)) {
@@ -157,8 +126,80 @@ void BM_Boost_PlanarCanonicalOrdering(benchmark::State &state) {
   state.counters["placed"] = static_cast<double>(placed);
 }
 
+/// Every report of a run, with the thread's processor time (ms) when it came: on a shared
+/// machine this is steadier than the wall clock.
+struct Recorder : public PluginProgress {
+  struct Report {
+    int step, max;
+    double at;
+  };
+  std::vector<Report> reports;
+  ProgressState progress(int step, int max) override {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    reports.push_back({step, max, 1e3 * static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_nsec)});
+    return OBX_CONTINUE;
+  }
+};
+
+void BM_RealComponents(benchmark::State &state, const std::string &file) {
+  unsigned components = 0, largest = 0;
+  double slowest = 0, sum = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unique_ptr<Graph> g(newGraph());
+    DataSet data;
+    data.set("filename", std::string(OBX_TEST_DATA) + "/sbml/" + file);
+    std::string error;
+    if (importGraph("SBMLImport", data, nullptr, g.get(), &error) == nullptr) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    data.set("pathways", std::string());
+    Recorder recorder;
+    state.ResumeTiming();
+    clusterizeGraph(g.get(), error, &data, "Unfolding2", &recorder);
+    state.PauseTiming();
+    components = largest = 0;
+    slowest = sum = 0;
+    const auto &r = recorder.reports;
+    for (size_t i = 0; i + 1 < r.size(); ++i) {
+      // The drawing reports 5 of 100 right before the ordering, which reports 50..850 of 1000
+      // for its steps, then 900.. for the hand-out.
+      if (!(r[i].step == 5 && r[i].max == 100) || r[i + 1].max != 1000 || r[i + 1].step < 50 ||
+          r[i + 1].step > 850)
+        continue;
+      size_t j = i + 1;
+      while (j < r.size() && r[j].max == 1000 && r[j].step >= 50 && r[j].step < 900)
+        ++j;
+      if (j == r.size())
+        break;
+      const double ms = r[j].at - r[i].at;
+      ++components;
+      largest = std::max(largest, static_cast<unsigned>(j - i - 1));
+      slowest = std::max(slowest, ms);
+      sum += ms;
+      i = j;
+    }
+    state.ResumeTiming();
+  }
+  state.counters["components"] = components;
+  state.counters["largest_steps"] = largest;
+  state.counters["slowest_ms"] = slowest;
+  state.counters["ordering_ms"] = sum;
+}
+
 } // namespace
 
+BENCHMARK_CAPTURE(BM_RealComponents, ecoli, std::string("ecoli_core_textbook_L2v1_htmlp.xml"))
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RealComponents, iMM904, std::string("iMM904_yeast_bigg_L2v1.xml"))
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RealComponents, iJO1366, std::string("iJO1366_ecoli_L2v1.xml"))
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConstraintOrdering)
     ->ArgsProduct({{MAXIMAL, TRIANGULATED_GRID, GRID, SERIES_PARALLEL}, {100, 1000, 10000}})
     ->Unit(benchmark::kMillisecond);

@@ -37,12 +37,17 @@ template <class Handle> Handle firstMarked(const MutableContainer<bool> &marks) 
 ConstraintOrdering::ConstraintOrdering(PlanarConMap *map, const Constraints &givenConstraints,
                                        PluginProgress *progress, int minProgress, int deltaProgress,
                                        int maxProgress)
-    : planarMap(nullptr), existMarkedFace(false), givenMap(map), hasFailed(false), stopped(false) {
+    : planarMap(nullptr), constraints(nullptr), existMarkedFace(false), givenMap(map), hasFailed(false), stopped(false) {
   minMarkedFace = MarkedFace{Face(), node(), node()};
   if (map == nullptr || map->nbNodes() < 4 || !BiconnectedTest::isBiconnected(map)) {
     hasFailed = true;
     return;
   }
+  // The constraints are read in place while the ordering runs, and forgotten after.
+  struct Forget {
+    const Constraints *&table;
+    ~Forget() { table = nullptr; }
+  } forget{constraints};
   try {
     map->fixEmbedding();
     Graph *clone = newCloneSubGraph(map, "unnamed");
@@ -119,6 +124,40 @@ std::vector<Face> ConstraintOrdering::facesAround(node v) {
 }
 
 namespace {
+/// A set of the few nodes or faces one step meets: a sorted vector while small, a tree beyond.
+template <class T> class SeenSet {
+public:
+  struct Inserted {
+    bool second;
+  };
+  SeenSet() = default;
+  explicit SeenSet(T x) : small{x} {}
+  Inserted insert(T x) {
+    if (!big.empty())
+      return {big.insert(x).second};
+    const auto it = std::lower_bound(small.begin(), small.end(), x);
+    if (it != small.end() && *it == x)
+      return {false};
+    if (small.size() >= 128) {
+      big.insert(small.begin(), small.end());
+      big.insert(x);
+      small.clear();
+      return {true};
+    }
+    small.insert(it, x);
+    return {true};
+  }
+  size_t count(T x) const {
+    if (!big.empty())
+      return big.count(x);
+    return std::binary_search(small.begin(), small.end(), x) ? 1 : 0;
+  }
+
+private:
+  std::vector<T> small;
+  std::set<T> big;
+};
+
 /// The faces around v, sorted, to answer "does face g pass v" by a binary search.
 struct SortedFaces {
   std::vector<Face> faces;
@@ -131,8 +170,8 @@ bool ConstraintOrdering::isQueued(node v) const { return !placedNodes.get(v.id) 
 void ConstraintOrdering::place(node v, const char *tag, const char *signature) {
   placedNodes.set(v.id, true);
   refreshQueued(v);
-  auto it = constraints.find(v);
-  if (it == constraints.end()) {
+  auto it = constraints->find(v);
+  if (it == constraints->end()) {
     std::cerr << signature << tag << v.id << " not in subgraph." << std::endl;
     return;
   }
@@ -186,17 +225,21 @@ void ConstraintOrdering::refreshQueued(node v) {
     queuedSelectable.erase(position);
 }
 
-void ConstraintOrdering::refreshAugmentable(unsigned faceId) {
+bool ConstraintOrdering::passesRule9(unsigned faceId) const {
   int V = outv.get(faceId), E = oute.get(faceId);
   const int S = seqP.get(faceId);
   if (faceId == notedBase.id) {
     V -= static_cast<int>(v1.size()) - 2;
     E -= static_cast<int>(v1.size()) - 1;
   }
-  if (S + 1 == V && S - E >= 2)
+  return S + 1 == V && S - E >= 2;
+}
+
+// A face joins the index when its counters pass the test; rule 9 drops the faces that no longer
+// do when it reads the index.
+void ConstraintOrdering::refreshAugmentable(unsigned faceId) {
+  if (passesRule9(faceId))
     augmentable.insert(faceId);
-  else
-    augmentable.erase(faceId);
 }
 
 node ConstraintOrdering::firstQueued(bool visitedMark) const {
@@ -251,7 +294,7 @@ Face ConstraintOrdering::split(Face f, node v, node w, node n) {
 
 void ConstraintOrdering::init(const Constraints &givenConstraints) {
   init_outerface();
-  constraints = givenConstraints;
+  constraints = &givenConstraints;
   queuedSelectableVisited.clear();
   queuedSelectable.clear();
   selectableVisitedFaceIds.clear();
@@ -519,9 +562,14 @@ void ConstraintOrdering::mainLoop(PluginProgress *progress, int minProgress, int
       continue;
     // Rule 9: augmentation, on the first face (by id) whose counters pass the test.
     const int baseE = static_cast<int>(v1.size()) - 1;
-    for (unsigned id : augmentable) {
-      const Face f(id);
-      if (f == outerFace || !planarMap->isFace(f))
+    for (auto it = augmentable.begin(); it != augmentable.end();) {
+      const Face f(*it);
+      if (!planarMap->isFace(f) || !passesRule9(f.id)) {
+        it = augmentable.erase(it);
+        continue;
+      }
+      ++it;
+      if (f == outerFace)
         continue;
       const int S = seqP.get(f.id);
       int E = oute.get(f.id);
@@ -615,7 +663,7 @@ void ConstraintOrdering::selectAndUpdate(Face f) {
   // 11.-12.
   bool allOne = true;
   std::vector<Face> out;
-  std::set<Face> seen;
+  SeenSet<Face> seen;
   auto recount = [&](Face g) {
     if (seen.insert(g).second) {
       setCounter(seqP, g.id, seqp(g));
@@ -681,7 +729,7 @@ void ConstraintOrdering::selectAndUpdate(node v) {
   partition.push_back({v});
   // 2. Neighbours in rotation order from l, and the inner faces between them.
   const node l = left.get(v.id);
-  std::set<node> seen{l};
+  SeenSet<node> seen(l);
   std::vector<Face> F{planarMap->getFaceContaining(l, v)};
   std::vector<node> B{l};
   visitedNodes.set(l.id, true);
@@ -783,7 +831,7 @@ void ConstraintOrdering::selectAndUpdate(node v) {
   updateContourLeftRight(px, t, e4, rEnd);
   // 9.-10. Recount.
   std::vector<Face> out;
-  std::set<Face> seenFaces;
+  SeenSet<Face> seenFaces;
   bool allOne = true;
   auto recount = [&](Face g) {
     if (seenFaces.insert(g).second) {
@@ -877,7 +925,7 @@ void ConstraintOrdering::updateSelectableFaces(const std::vector<Face> &faces) {
 
 void ConstraintOrdering::updateNewSelectableNodes(node a, node b, edge, node c, const std::vector<Face> &faces,
                                                   bool X, bool Y, bool Z) {
-  std::set<node> seen;
+  SeenSet<node> seen;
   node last;
   size_t count = faces.size();
   auto mark = [&](node x) {
@@ -949,7 +997,7 @@ ConstraintOrdering::AugAndNodes ConstraintOrdering::getAugAndNodes(Face f) {
     setMinMarkedFace(minMarkedFace.face);
   const node leftLimit = existMarkedFace ? minMarkedFace.leftEnd : leftEnd();
   const node rightLimit = existMarkedFace ? minMarkedFace.rightEnd : rightEnd();
-  std::set<node> onF;
+  SeenSet<node> onF;
   for (node y : faceNodes(f))
     onF.insert(y);
   bool found = false, startsInside = false, passed = false, outside = false;
@@ -1140,7 +1188,7 @@ node ConstraintOrdering::lastOfContourPath(Face f, node p, edge e, bool successo
   for (unsigned guard = 0; !planarMap->containEdge(f, e) && guard <= deg; ++guard)
     e = turnAtP(e, p);
   std::vector<node> path{p};
-  std::set<node> onPath{p};
+  SeenSet<node> onPath(p);
   node y = otherEnd(e, p);
   const unsigned limit = planarMap->nbFacesNodes(f);
   for (unsigned guard = 0; guard <= limit; ++guard) {
@@ -1184,7 +1232,7 @@ void ConstraintOrdering::updateOutAndVisitedFaces(Face f) {
 
 void ConstraintOrdering::setMinMarkedFace(Face f) {
   existMarkedFace = true;
-  std::set<node> onF;
+  SeenSet<node> onF;
   for (node y : faceNodes(f))
     onF.insert(y);
   node first, lastAbove0;

@@ -28,15 +28,20 @@ class PluginProgress;
 /// whose ends are joined to earlier sets and whose inner nodes are not.
 ///
 /// Input: a planar map of a biconnected graph of 4 nodes or more (checked: anything else answers
-/// failed()), the constraints (node -> nodes to queue once it is taken off; copied), a progress
-/// reporter (may be null) and the range of its reports (minProgress + k deltaProgress / n of
-/// maxProgress at step k of n). The computation works on a map of its own over a clone sub-graph
-/// "unnamed" of the given map's graph (left in the hierarchy when the object goes); every edge
-/// it adds is listed in addedEdges and also placed in the given map at the same place.
+/// failed()), the constraints (node -> nodes to queue once it is taken off; read during the
+/// construction only), a progress reporter (may be null) and the range of its reports
+/// (minProgress + k deltaProgress / n of maxProgress at step k of n). The computation works on
+/// a map of its own over a clone sub-graph "unnamed" of the given map's graph (left in the
+/// hierarchy when the object goes); every edge it adds is listed in addedEdges and also placed
+/// in the given map at the same place.
 ///
-/// Cost: each step touches the faces around what it takes off and walks the contour (seqp, the
-/// queue, the base search): about O(n * contour) in all; every mark and counter is a
-/// MutableContainer by node or face id.
+/// Cost: each step touches the faces around what it takes off and the new stretch of contour.
+/// The queued candidates of rules 1 and 5 and the faces rule 9 may augment are kept in ordered
+/// indexes beside the marks (rules 3 and 7 read the faces that hold their mark), so no step scans
+/// the queue or every face. Still linear per step: the selectability test in the degree of the
+/// node (a hub on the contour makes a wheel quadratic), and the contour walks of an augmentation
+/// (getAugAndNodes, setMinMarkedFace). Every mark and counter is a MutableContainer by node or
+/// face id.
 class ConstraintOrdering {
 public:
   typedef std::map<obx::node, std::set<obx::node>> Constraints;
@@ -132,7 +137,10 @@ private:
   obx::MutableContainer<bool> placedNodes;
   obx::MutableContainer<bool> isConstrained;
   std::vector<obx::node> constrainedNodes;
-  Constraints constraints;
+  /// The caller's constraints, read in place while the constructor runs (the whole ordering
+  /// runs there, so a later change of the caller's table cannot reach it; a copy would cost as
+  /// much as the table, which a pathway of p nodes fills with p^2 pairs).
+  const Constraints *constraints;
   bool existMarkedFace;
   MarkedFace minMarkedFace;
   obx::Face outerFace;
@@ -155,6 +163,7 @@ private:
   void setCounter(obx::MutableContainer<int> &table, unsigned id, int value);
   void refreshQueued(obx::node v);
   void refreshAugmentable(unsigned faceId);
+  bool passesRule9(unsigned faceId) const;
   /// The first node of the queue that is queued (on the contour, not placed) and selectable
   /// (visited when visitedMark), or none.
   obx::node firstQueued(bool visitedMark) const;
@@ -168,7 +177,7 @@ private:
   std::set<unsigned> queuedSelectable;          ///< queue indexes of queued selectableNodes
   std::set<unsigned> selectableVisitedFaceIds;  ///< the faces selectableVisitedFaces holds
   std::set<unsigned> selectableFaceIds;         ///< the faces selectableFaces holds
-  std::set<unsigned> augmentable;               ///< faces whose counters pass rule 9's test
+  std::set<unsigned> augmentable;               ///< holds every face whose counters pass rule 9's test
   obx::Face notedBase;                          ///< the base face when the main loop starts
   bool hasFailed;
   bool stopped;

@@ -1,7 +1,7 @@
 #ifndef OBX_TESTS_PLANARMAPS_H
 #define OBX_TESTS_PLANARMAPS_H
-// Planar graph families for the planar map tests and the ordering tests, with coordinates where
-// the embedding is known, and a checker of every invariant a planar map promises.
+// A checker of every invariant a planar map promises, for the planar map tests and the ordering
+// tests; the graph families they run on are in PlanarFamilies.h.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +18,7 @@
 #include <ombrix/PlanarConMap.h>
 
 #include "IteratorTools.h"
+#include "PlanarFamilies.h"
 
 namespace planar {
 
@@ -26,89 +27,6 @@ using obx::Face;
 using obx::Graph;
 using obx::node;
 using obx::PlanarConMap;
-typedef std::vector<std::pair<unsigned, unsigned>> Edges;
-
-/// A graph with n nodes and the given edges (pairs of node positions).
-inline Graph *build(unsigned n, const Edges &edges, std::vector<node> *nodesOut = nullptr) {
-  Graph *g = obx::newGraph();
-  std::vector<node> nodes;
-  for (unsigned i = 0; i < n; ++i)
-    nodes.push_back(g->addNode());
-  for (auto &e : edges)
-    g->addEdge(nodes[e.first], nodes[e.second]);
-  if (nodesOut)
-    *nodesOut = nodes;
-  return g;
-}
-
-inline Edges cycle(unsigned n) {
-  Edges e;
-  for (unsigned i = 0; i < n; ++i)
-    e.push_back({i, (i + 1) % n});
-  return e;
-}
-
-/// Rim 0..n-1, hub n.
-inline Edges wheel(unsigned n) {
-  Edges e = cycle(n);
-  for (unsigned i = 0; i < n; ++i)
-    e.push_back({n, i});
-  return e;
-}
-
-/// k x k grid, node r*k+c at (c, r); with diagonals (r,c)-(r+1,c+1) when triangulated.
-inline Edges grid(unsigned k, bool triangulated) {
-  Edges e;
-  for (unsigned r = 0; r < k; ++r)
-    for (unsigned c = 0; c < k; ++c) {
-      const unsigned v = r * k + c;
-      if (c + 1 < k)
-        e.push_back({v, v + 1});
-      if (r + 1 < k)
-        e.push_back({v, v + k});
-      if (triangulated && c + 1 < k && r + 1 < k)
-        e.push_back({v, v + k + 1});
-    }
-  return e;
-}
-
-/// A random maximal planar graph of n >= 3 nodes: a triangle, then each new node put in a random
-/// inner face and joined to its three corners.
-inline Edges randomMaximalPlanar(unsigned n, std::mt19937 &rng) {
-  std::vector<std::array<unsigned, 3>> tri{{0, 1, 2}};
-  Edges e{{0, 1}, {1, 2}, {2, 0}};
-  for (unsigned v = 3; v < n; ++v) {
-    const size_t t = rng() % tri.size();
-    const auto abc = tri[t];
-    e.push_back({abc[0], v});
-    e.push_back({v, abc[1]});
-    e.push_back({abc[2], v});
-    tri[t] = {abc[0], abc[1], v};
-    tri.push_back({abc[1], abc[2], v});
-    tri.push_back({abc[2], abc[0], v});
-  }
-  return e;
-}
-
-/// A series-parallel graph: from an edge, random series subdivisions and parallel doublings.
-inline Edges seriesParallel(unsigned n, std::mt19937 &rng, unsigned &nodes) {
-  Edges e{{0, 1}};
-  nodes = 2;
-  while (nodes < n) {
-    const size_t i = rng() % e.size();
-    if (rng() % 2 == 0) {
-      const auto ab = e[i];
-      e[i] = {ab.first, nodes};
-      e.push_back({nodes, ab.second});
-    } else {
-      const auto ab = e[i];
-      e.push_back({ab.first, nodes});
-      e.push_back({nodes, ab.second});
-    }
-    ++nodes;
-  }
-  return e;
-}
 
 /// Everything the map shows, to compare a map before and after a refused operation.
 struct Snapshot {
