@@ -215,6 +215,10 @@ void ConstraintOrdering::refreshQueued(node v) {
     return;
   const unsigned position = queuePosition.get(v.id);
   const bool queued = isQueued(v);
+  if (queued)
+    queuedPositions.insert(position);
+  else
+    queuedPositions.erase(position);
   if (queued && selectableVisitedNodes.get(v.id))
     queuedSelectableVisited.insert(position);
   else
@@ -248,7 +252,28 @@ node ConstraintOrdering::firstQueued(bool visitedMark) const {
 }
 
 Face ConstraintOrdering::firstFaceOfQueued(const MutableContainer<bool> &marks, const std::set<unsigned> &ids) {
-  // The queued node of least queue index on a marked face, then its first marked face.
+  // The queued node of least queue index on a marked face, then its first marked face. Two ways
+  // to it: the queued nodes in queue order until one lies on a marked face, or every node of
+  // the marked faces. The first is tried within the cost of the second.
+  if (ids.empty())
+    return Face();
+  size_t budget = 0;
+  for (unsigned id : ids)
+    if (planarMap->isFace(Face(id)))
+      budget += planarMap->nbFacesNodes(Face(id));
+  std::vector<Face> around;
+  size_t spent = 0;
+  for (unsigned position : queuedPositions) {
+    if (spent > budget)
+      break;
+    planarMap->facesAdj(constrainedNodes[position], around);
+    spent += around.size() + 1;
+    for (Face g : around)
+      if (marks.get(g.id))
+        return g;
+  }
+  if (spent <= budget)
+    return Face(); // every queued node was tried
   unsigned best = static_cast<unsigned>(-1);
   for (unsigned id : ids) {
     if (!planarMap->isFace(Face(id)))
@@ -295,6 +320,7 @@ Face ConstraintOrdering::split(Face f, node v, node w, node n) {
 void ConstraintOrdering::init(const Constraints &givenConstraints) {
   init_outerface();
   constraints = &givenConstraints;
+  queuedPositions.clear();
   queuedSelectableVisited.clear();
   queuedSelectable.clear();
   selectableVisitedFaceIds.clear();

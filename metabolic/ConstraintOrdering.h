@@ -37,11 +37,11 @@ class PluginProgress;
 ///
 /// Cost: each step touches the faces around what it takes off and the new stretch of contour.
 /// The queued candidates of rules 1 and 5 and the faces rule 9 may augment are kept in ordered
-/// indexes beside the marks (rules 3 and 7 read the faces that hold their mark), so no step scans
-/// the queue or every face. Still linear per step: the selectability test in the degree of the
-/// node (a hub on the contour makes a wheel quadratic), and the contour walks of an augmentation
-/// (getAugAndNodes, setMinMarkedFace). Every mark and counter is a MutableContainer by node or
-/// face id.
+/// indexes beside the marks (rules 3 and 7 walk the queued nodes in queue order, or the faces
+/// holding their mark when that is cheaper), so no step scans the whole queue or every face.
+/// Still linear per step: the selectability test in the degree of the node (a hub on the contour
+/// makes a wheel quadratic), and the contour walks of an augmentation (getAugAndNodes,
+/// setMinMarkedFace). Every mark and counter is a MutableContainer by node or face id.
 class ConstraintOrdering {
 public:
   typedef std::map<obx::node, std::set<obx::node>> Constraints;
@@ -173,6 +173,7 @@ private:
   obx::PlanarConMap *givenMap;
   obx::MutableContainer<bool> inBase;           ///< nodes of v1 other than its left end
   obx::MutableContainer<unsigned> queuePosition; ///< a constrained node's index in constrainedNodes
+  std::set<unsigned> queuedPositions;           ///< queue indexes of the queued nodes
   std::set<unsigned> queuedSelectableVisited;   ///< queue indexes of queued selectableVisitedNodes
   std::set<unsigned> queuedSelectable;          ///< queue indexes of queued selectableNodes
   std::set<unsigned> selectableVisitedFaceIds;  ///< the faces selectableVisitedFaces holds
