@@ -15,6 +15,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <unordered_set>
+#include <vector>
 
 #include "GlGraphImpl.h"
 #include <ombrix/ForEach.h>
@@ -37,6 +38,10 @@ const double minInnerPixels = 2;
 /// rasterised into an image of their part inside the view (the GL paint engine's text path stops
 /// drawing beyond its glyph cache sizes), so their cost is bounded by the view whatever the zoom.
 const double directLabelPixels = 40;
+/// The rasterised labels of one frame cover at most this many views' worth of pixels, the topmost
+/// first: a network whose nodes all share one spot (imported, not yet drawn) stacks thousands of
+/// view-sized labels whose ink would be one blot anyway, and each costs a view-sized image.
+const double rasterLabelViews = 16;
 /// Font size of labels, in world units (the size "Fit to label" measures with).
 const double labelUnits = 12;
 
@@ -966,26 +971,50 @@ void GlGraph::renderLabels(double devicePixelRatio, QPaintDevice *device) {
   double baseline = (metrics.ascent() - metrics.descent()) / 2;
   double width = vp[0] + vp[2], height = vp[1] + vp[3];
   const QRectF inView(0, 0, width, height);
-  for (const LabelItem &label : d->labels) {
-    QString text = QString::fromUtf8(label.text.data(), int(label.text.size()));
-    double advance = metrics.horizontalAdvance(text);
-    double halfWidth = advance * label.scale / 2, halfHeight = labelUnits * label.scale;
-    if (label.x + halfWidth < 0 || label.x - halfWidth > width || label.y + halfHeight < 0 ||
-        label.y - halfHeight > height)
+  // Where each label lies, and which of the large ones the raster budget keeps: later labels are
+  // painted over earlier ones, so the budget is spent from the last label back.
+  struct Placed {
+    QString text;
+    double advance;
+    QRect part; // the rasterised part inside the view; empty for a label painted directly
+    bool shown;
+  };
+  std::vector<Placed> placed(d->labels.size());
+  double rasterBudget = rasterLabelViews * width * height;
+  for (size_t i = d->labels.size(); i-- > 0;) {
+    const LabelItem &label = d->labels[i];
+    Placed &at = placed[i];
+    at.text = QString::fromUtf8(label.text.data(), int(label.text.size()));
+    at.advance = metrics.horizontalAdvance(at.text);
+    double halfWidth = at.advance * label.scale / 2, halfHeight = labelUnits * label.scale;
+    at.shown = !(label.x + halfWidth < 0 || label.x - halfWidth > width || label.y + halfHeight < 0 ||
+                 label.y - halfHeight > height);
+    if (!at.shown || labelUnits * label.scale <= directLabelPixels)
       continue;
+    at.part = QRectF(label.x - halfWidth, label.y - halfHeight, 2 * halfWidth, 2 * halfHeight)
+                  .intersected(inView)
+                  .toAlignedRect();
+    double area = double(at.part.width()) * at.part.height();
+    at.shown = !at.part.isEmpty() && area <= rasterBudget;
+    if (at.shown)
+      rasterBudget -= area;
+  }
+  for (size_t i = 0; i < d->labels.size(); ++i) {
+    const LabelItem &label = d->labels[i];
+    const Placed &at = placed[i];
+    if (!at.shown)
+      continue;
+    const QString &text = at.text;
+    double advance = at.advance;
     QColor color(label.color[0], label.color[1], label.color[2], label.color[3]);
-    if (labelUnits * label.scale <= directLabelPixels) {
+    if (at.part.isEmpty()) {
       painter.setTransform(QTransform(label.scale, 0, 0, label.scale, label.x, label.y));
       painter.setPen(color);
       painter.drawText(QPointF(-advance / 2, baseline), text);
       continue;
     }
     // The part of the label inside the view, drawn by the raster engine, then shown as an image.
-    QRect part = QRectF(label.x - halfWidth, label.y - halfHeight, 2 * halfWidth, 2 * halfHeight)
-                     .intersected(inView)
-                     .toAlignedRect();
-    if (part.isEmpty())
-      continue;
+    const QRect &part = at.part;
     QImage image(int(std::ceil(part.width() * devicePixelRatio)), int(std::ceil(part.height() * devicePixelRatio)),
                  QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())

@@ -285,3 +285,17 @@ TEST_F(GlGraphPixels, LabelsArePaintedAtEveryHeight) {
     EXPECT_GT(count(shown, black, 0, 0, 400, 300, 60), int(std::min(pixels * pixels, 120000.0) / 20));
   }
 }
+
+// An imported network before drawing stacks every label on one spot, each larger than the view:
+// the frame rasterises only a bounded number of them, and those on top.
+TEST_F(GlGraphPixels, StackedLargeLabelsKeepTheTopmost) {
+  for (int i = 0; i < 200; ++i) {
+    node n = scene.add(0, 0, 40, 12, white, white);
+    scene.label->setNodeValue(n, "WWWWW");
+    scene.labelColor->setNodeValue(n, i == 199 ? red : black);
+  }
+  show(view, scene.graph, white, true);
+  look(view, 0, 0, 150 * 12 / 400.0);
+  QImage shown = frame();
+  EXPECT_GT(count(shown, red, 0, 0, 400, 300, 60), 400 * 300 / 20) << "the last label is on top";
+}
