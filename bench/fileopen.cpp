@@ -153,6 +153,41 @@ void FileOpen(benchmark::State &state, const std::string &file) {
   meter.report(state);
 }
 
+/// The same window opening the model again and again, as a user reopening a file does (the
+/// dialogs answer "&Abandon" to keeping the open network): resident memory after the first, the
+/// fourth and the twelfth open, each followed by the first frames of view and overview.
+void Reopen(benchmark::State &state, const std::string &file) {
+  model = file;
+  auto window = std::make_unique<Skarel>();
+  window->setUserDialogs(std::make_unique<ModelChooser>());
+  window->resize(1024, 768);
+  window->show();
+  QApplication::processEvents();
+  double afterOne = 0, afterFour = 0, afterTwelve = 0;
+  for (auto _ : state)
+    for (int i = 1; i <= 12; ++i) {
+      window->fileOpen();
+      if (!window->file_opened) {
+        state.SkipWithError("File Open failed");
+        return;
+      }
+      window->viewGraphWidget->grabFramebuffer();
+      window->overviewGraphWidget->grabFramebuffer();
+      QApplication::processEvents();
+      (i == 1 ? afterOne : i == 4 ? afterFour : afterTwelve) = memoryMB("VmRSS");
+    }
+  state.counters["rss_1_open_MB"] = afterOne;
+  state.counters["rss_4_opens_MB"] = afterFour;
+  state.counters["rss_12_opens_MB"] = afterTwelve;
+  state.counters["growth_1_to_4_%"] = afterOne > 0 ? 100 * (afterFour - afterOne) / afterOne : 0;
+  state.counters["growth_4_to_12_%"] = afterFour > 0 ? 100 * (afterTwelve - afterFour) / afterFour : 0;
+  // The window releases the networks it replaced and leaves the last one to the process.
+  Graph *shown = window->graph, *reference = window->inputGraph;
+  window.reset();
+  delete shown;
+  delete reference;
+}
+
 /// A window with the model open and drawn (Draw network, every pathway), shown at 1024 x 768.
 std::unique_ptr<Skarel> drawnWindow(const std::string &file) {
   model = file;
@@ -262,6 +297,10 @@ int main(int argc, char **argv) {
         ->Unit(benchmark::kMillisecond)
         ->Iterations(4);
   }
+  for (const Model &m : models)
+    benchmark::RegisterBenchmark((std::string("Reopen/") + m.name).c_str(), Reopen, m.file)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
   for (const Model &m : models) {
     const char *modes[] = {"view", "view_single", "bare", "repaint_memory"};
     for (int mode = 0; mode < 4; ++mode) {
