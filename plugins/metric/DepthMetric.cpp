@@ -5,45 +5,22 @@
 // with "The Graph must be acyclic".
 #include <vector>
 
-#include <ombrix/AcyclicTest.h>
 #include <ombrix/DoubleProperty.h>
-#include <ombrix/Graph.h>
-#include <ombrix/PropertyAlgorithm.h>
 
-#include "CompactGraph.h"
+#include "AcyclicSweep.h"
 
 using namespace obx;
 
-class DepthMetric : public DoubleAlgorithm {
+class DepthMetric : public AcyclicSweep {
 public:
-  explicit DepthMetric(const PropertyContext &context) : DoubleAlgorithm(context) {}
-  ~DepthMetric() override {}
+  explicit DepthMetric(const PropertyContext &context)
+      : AcyclicSweep(context, "The Graph must be acyclic", KeepsExplanation) {}
 
-  bool check(std::string &errorText) override {
-    if (graph != nullptr && AcyclicTest::isAcyclic(graph))
-      return true;
-    errorText = "The Graph must be acyclic";
-    return false;
-  }
-
-  bool run() override {
-    if (graph == nullptr || result == nullptr)
-      return false;
-    result->setAllNodeValue(0);
-    result->setAllEdgeValue(0);
-    const CompactGraph g(graph, CompactGraph::Out);
-    std::vector<double> depth(g.nbNodes(), 0);
-    for (unsigned v : g.postOrder()) {
-      if (g.degree(v) == 0)
-        continue;
-      double deepest = 0;
-      for (unsigned i = g.first(v); i < g.first(v + 1); ++i)
-        if (depth[g.neighbour[i]] > deepest)
-          deepest = depth[g.neighbour[i]];
-      depth[v] = 1 + deepest;
-    }
-    for (unsigned v = 0; v < g.nbNodes(); ++v)
-      result->setNodeValue(g.nodes[v], depth[v]);
+  bool sweep(const CompactGraph &g) override {
+    const std::vector<double> depth = bottomUp<double>(g, [&g](unsigned v, const std::vector<double> &below) {
+      return g.degree(v) == 0 ? 0 : 1 + greatestBelow(g, v, below, 0);
+    });
+    setNodeValues(g, depth);
     return true;
   }
 };

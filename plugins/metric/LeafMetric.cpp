@@ -7,42 +7,23 @@
 // a directed cycle or a loop with "The Graph must be a Acyclic".
 #include <vector>
 
-#include <ombrix/AcyclicTest.h>
 #include <ombrix/DoubleProperty.h>
-#include <ombrix/Graph.h>
-#include <ombrix/PropertyAlgorithm.h>
 
-#include "CompactGraph.h"
+#include "AcyclicSweep.h"
 
 using namespace obx;
 
-class LeafMetric : public DoubleAlgorithm {
+class LeafMetric : public AcyclicSweep {
 public:
-  explicit LeafMetric(const PropertyContext &context) : DoubleAlgorithm(context) {}
-  ~LeafMetric() override {}
+  explicit LeafMetric(const PropertyContext &context)
+      : AcyclicSweep(context, "The Graph must be a Acyclic", KeepsExplanation) {}
 
-  bool check(std::string &errorText) override {
-    if (graph != nullptr && AcyclicTest::isAcyclic(graph))
-      return true;
-    errorText = "The Graph must be a Acyclic";
-    return false;
-  }
-
-  bool run() override {
-    if (graph == nullptr || result == nullptr)
-      return false;
-    result->setAllNodeValue(0);
-    result->setAllEdgeValue(0);
-    const CompactGraph g(graph, CompactGraph::Out);
-    std::vector<double> leaves(g.nbNodes(), 0);
-    for (unsigned v : g.postOrder()) {
-      double sum = 0;
-      for (unsigned i = g.first(v); i < g.first(v + 1); ++i)
-        sum = leaves[g.neighbour[i]] + sum;
-      leaves[v] = sum == 0 ? 1 : sum;
-    }
-    for (unsigned v = 0; v < g.nbNodes(); ++v)
-      result->setNodeValue(g.nodes[v], leaves[v]);
+  bool sweep(const CompactGraph &g) override {
+    const std::vector<double> leaves = bottomUp<double>(g, [&g](unsigned v, const std::vector<double> &below) {
+      const double sum = sumBelow(g, v, below);
+      return sum == 0 ? 1 : sum;
+    });
+    setNodeValues(g, leaves);
     return true;
   }
 };

@@ -6,44 +6,21 @@
 // and empties the explanation when it accepts.
 #include <vector>
 
-#include <ombrix/AcyclicTest.h>
 #include <ombrix/DoubleProperty.h>
-#include <ombrix/Graph.h>
-#include <ombrix/PropertyAlgorithm.h>
 
-#include "CompactGraph.h"
+#include "AcyclicSweep.h"
 
 using namespace obx;
 
-class NodeMetric : public DoubleAlgorithm {
+class NodeMetric : public AcyclicSweep {
 public:
-  explicit NodeMetric(const PropertyContext &context) : DoubleAlgorithm(context) {}
-  ~NodeMetric() override {}
+  explicit NodeMetric(const PropertyContext &context)
+      : AcyclicSweep(context, "The Graph must be acyclic", EmptiesExplanation) {}
 
-  bool check(std::string &errorText) override {
-    if (graph != nullptr && AcyclicTest::isAcyclic(graph)) {
-      errorText = "";
-      return true;
-    }
-    errorText = "The Graph must be acyclic";
-    return false;
-  }
-
-  bool run() override {
-    if (graph == nullptr || result == nullptr)
-      return false;
-    result->setAllNodeValue(0);
-    result->setAllEdgeValue(0);
-    const CompactGraph g(graph, CompactGraph::Out);
-    std::vector<double> count(g.nbNodes(), 0);
-    for (unsigned v : g.postOrder()) {
-      double sum = 0;
-      for (unsigned i = g.first(v); i < g.first(v + 1); ++i)
-        sum = count[g.neighbour[i]] + sum;
-      count[v] = 1 + sum;
-    }
-    for (unsigned v = 0; v < g.nbNodes(); ++v)
-      result->setNodeValue(g.nodes[v], count[v]);
+  bool sweep(const CompactGraph &g) override {
+    const std::vector<double> count =
+        bottomUp<double>(g, [&g](unsigned v, const std::vector<double> &below) { return 1 + sumBelow(g, v, below); });
+    setNodeValues(g, count);
     return true;
   }
 };

@@ -12,50 +12,30 @@
 #include <typeinfo>
 #include <vector>
 
-#include <ombrix/AcyclicTest.h>
 #include <ombrix/DoubleProperty.h>
 #include <ombrix/Graph.h>
-#include <ombrix/PropertyAlgorithm.h>
 
-#include "CompactGraph.h"
+#include "AcyclicSweep.h"
 
 using namespace obx;
 
-class PathLengthMetric : public DoubleAlgorithm {
+class PathLengthMetric : public AcyclicSweep {
 public:
-  explicit PathLengthMetric(const PropertyContext &context) : DoubleAlgorithm(context) {
+  explicit PathLengthMetric(const PropertyContext &context)
+      : AcyclicSweep(context, "The Graph must be acyclic", KeepsExplanation) {
     addDependency(typeid(DoubleAlgorithm).name(), "Leaf");
   }
-  ~PathLengthMetric() override {}
 
-  bool check(std::string &errorText) override {
-    if (graph != nullptr && AcyclicTest::isAcyclic(graph))
-      return true;
-    errorText = "The Graph must be acyclic";
-    return false;
-  }
-
-  bool run() override {
-    if (graph == nullptr || result == nullptr)
-      return false;
-    result->setAllNodeValue(0);
-    result->setAllEdgeValue(0);
+  bool sweep(const CompactGraph &g) override {
     std::unique_ptr<DoubleProperty> leafCount(new DoubleProperty(graph));
     std::string explanation;
     if (!graph->computeProperty("Leaf", leafCount.get(), explanation)) {
       std::cerr << explanation << std::endl;
       return false;
     }
-    const CompactGraph g(graph, CompactGraph::Out);
-    std::vector<double> length(g.nbNodes(), 0);
-    for (unsigned v : g.postOrder()) {
-      if (g.degree(v) == 0)
-        continue;
-      double sum = 0;
-      for (unsigned i = g.first(v); i < g.first(v + 1); ++i)
-        sum = length[g.neighbour[i]] + sum;
-      length[v] = sum + leafCount->getNodeValue(g.nodes[v]);
-    }
+    const std::vector<double> length = bottomUp<double>(g, [&](unsigned v, const std::vector<double> &below) {
+      return g.degree(v) == 0 ? 0 : sumBelow(g, v, below) + leafCount->getNodeValue(g.nodes[v]);
+    });
     // Leaves keep the 0 of the reset.
     for (unsigned v = 0; v < g.nbNodes(); ++v)
       if (g.degree(v) != 0)

@@ -9,52 +9,38 @@
 // cycle or a loop with "The Graph must be Acyclic" and empties the explanation when it accepts.
 #include <vector>
 
-#include <ombrix/AcyclicTest.h>
 #include <ombrix/DoubleProperty.h>
-#include <ombrix/Graph.h>
-#include <ombrix/PropertyAlgorithm.h>
 
-#include "CompactGraph.h"
+#include "AcyclicSweep.h"
 
 using namespace obx;
 
-class SegmentMetric : public DoubleAlgorithm {
+class SegmentMetric : public AcyclicSweep {
 public:
-  explicit SegmentMetric(const PropertyContext &context) : DoubleAlgorithm(context) {}
-  ~SegmentMetric() override {}
+  explicit SegmentMetric(const PropertyContext &context)
+      : AcyclicSweep(context, "The Graph must be Acyclic", EmptiesExplanation) {}
 
-  bool check(std::string &errorText) override {
-    if (graph != nullptr && AcyclicTest::isAcyclic(graph)) {
-      errorText = "";
-      return true;
-    }
-    errorText = "The Graph must be Acyclic";
-    return false;
-  }
+  /// Below one node: the chain that starts at it and the longest segment.
+  struct Run {
+    unsigned chain, segment;
+  };
 
-  bool run() override {
-    if (graph == nullptr || result == nullptr)
-      return false;
-    result->setAllNodeValue(0);
-    result->setAllEdgeValue(0);
-    const CompactGraph g(graph, CompactGraph::Out);
-    std::vector<unsigned> chain(g.nbNodes(), 0), segment(g.nbNodes(), 0);
-    for (unsigned v : g.postOrder()) {
+  bool sweep(const CompactGraph &g) override {
+    const std::vector<Run> runs = bottomUp<Run>(g, [&g](unsigned v, const std::vector<Run> &below) {
       unsigned length = 0, longest = 0;
       for (unsigned i = g.first(v); i < g.first(v + 1); ++i) {
-        const unsigned c = g.neighbour[i];
-        const unsigned k = chain[c] + 1;
+        const Run &c = below[g.neighbour[i]];
+        const unsigned k = c.chain + 1;
         if (k > length)
           length = k;
-        const unsigned b = k > segment[c] ? k : segment[c];
+        const unsigned b = k > c.segment ? k : c.segment;
         if (b > longest)
           longest = b;
       }
-      chain[v] = g.degree(v) > 1 ? 0 : length;
-      segment[v] = longest;
-    }
+      return Run{g.degree(v) > 1 ? 0 : length, longest};
+    });
     for (unsigned v = 0; v < g.nbNodes(); ++v)
-      result->setNodeValue(g.nodes[v], segment[v]);
+      result->setNodeValue(g.nodes[v], runs[v].segment);
     return true;
   }
 };

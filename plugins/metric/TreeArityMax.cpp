@@ -5,47 +5,21 @@
 // "The Graph must be Acyclic" and empties the explanation when it accepts.
 #include <vector>
 
-#include <ombrix/AcyclicTest.h>
 #include <ombrix/DoubleProperty.h>
-#include <ombrix/Graph.h>
-#include <ombrix/PropertyAlgorithm.h>
 
-#include "CompactGraph.h"
+#include "AcyclicSweep.h"
 
 using namespace obx;
 
-class TreeArityMax : public DoubleAlgorithm {
+class TreeArityMax : public AcyclicSweep {
 public:
-  explicit TreeArityMax(const PropertyContext &context) : DoubleAlgorithm(context) {}
-  ~TreeArityMax() override {}
+  explicit TreeArityMax(const PropertyContext &context)
+      : AcyclicSweep(context, "The Graph must be Acyclic", EmptiesExplanation) {}
 
-  bool check(std::string &errorText) override {
-    if (graph != nullptr && AcyclicTest::isAcyclic(graph)) {
-      errorText = "";
-      return true;
-    }
-    errorText = "The Graph must be Acyclic";
-    return false;
-  }
-
-  bool run() override {
-    if (graph == nullptr || result == nullptr)
-      return false;
-    result->setAllNodeValue(0);
-    result->setAllEdgeValue(0);
-    const CompactGraph g(graph, CompactGraph::Out);
-    std::vector<double> arity(g.nbNodes(), 0);
-    for (unsigned v : g.postOrder()) {
-      if (g.degree(v) == 0)
-        continue;
-      double widest = static_cast<double>(g.degree(v));
-      for (unsigned i = g.first(v); i < g.first(v + 1); ++i)
-        if (arity[g.neighbour[i]] > widest)
-          widest = arity[g.neighbour[i]];
-      arity[v] = widest;
-    }
-    for (unsigned v = 0; v < g.nbNodes(); ++v)
-      result->setNodeValue(g.nodes[v], arity[v]);
+  bool sweep(const CompactGraph &g) override {
+    const std::vector<double> arity = bottomUp<double>(
+        g, [&g](unsigned v, const std::vector<double> &below) { return greatestBelow(g, v, below, g.degree(v)); });
+    setNodeValues(g, arity);
     return true;
   }
 };

@@ -1,0 +1,48 @@
+#include "AcyclicSweep.h"
+
+#include <ombrix/AcyclicTest.h>
+#include <ombrix/DoubleProperty.h>
+#include <ombrix/Graph.h>
+
+using namespace obx;
+
+AcyclicSweep::AcyclicSweep(const PropertyContext &context, const char *refusal, Acceptance acceptance)
+    : DoubleAlgorithm(context), refusal(refusal), acceptance(acceptance) {}
+
+bool AcyclicSweep::check(std::string &errorText) {
+  if (graph != nullptr && AcyclicTest::isAcyclic(graph)) {
+    if (acceptance == EmptiesExplanation)
+      errorText = "";
+    return true;
+  }
+  errorText = refusal;
+  return false;
+}
+
+bool AcyclicSweep::run() {
+  if (graph == nullptr || result == nullptr)
+    return false;
+  result->setAllNodeValue(0);
+  result->setAllEdgeValue(0);
+  return sweep(CompactGraph(graph, CompactGraph::Out));
+}
+
+double AcyclicSweep::sumBelow(const CompactGraph &g, unsigned v, const std::vector<double> &values) {
+  double sum = 0;
+  for (unsigned i = g.first(v); i < g.first(v + 1); ++i)
+    sum += values[g.neighbour[i]];
+  return sum;
+}
+
+double AcyclicSweep::greatestBelow(const CompactGraph &g, unsigned v, const std::vector<double> &values, double floor) {
+  double greatest = floor;
+  for (unsigned i = g.first(v); i < g.first(v + 1); ++i)
+    if (values[g.neighbour[i]] > greatest)
+      greatest = values[g.neighbour[i]];
+  return greatest;
+}
+
+void AcyclicSweep::setNodeValues(const CompactGraph &g, const std::vector<double> &values) {
+  for (unsigned v = 0; v < g.nbNodes(); ++v)
+    result->setNodeValue(g.nodes[v], values[v]);
+}
