@@ -6,39 +6,26 @@
 
 #include <cmath>
 
-#include "GlyphTools.h"
+#include "QuadricGlyph.h"
 #include <ombrix/GlTools.h>
 #include <ombrix/Glyph.h>
 #include <ombrix/GlyphFactory.h>
 
 using namespace obx;
 
-class Cone : public Glyph {
+class Cone : public QuadricGlyph {
 public:
-  explicit Cone(GlyphContext *context) : Glyph(context), displayList(0), listsBuilt(false) {}
-  ~Cone() override { glyphtools::deleteLists(listsBuilt, displayList, 1); }
+  explicit Cone(GlyphContext *context) : QuadricGlyph(context) {}
 
-  void draw(node n) override {
-    glyphtools::setNodeMaterial(view, n, 255);
-    if (!listsBuilt) {
-      GLUquadric *quadric = glyphtools::newTexturedQuadric();
-      displayList = glGenLists(1);
-      glNewList(displayList, GL_COMPILE);
-      if (quadric != nullptr) {
-        glTranslatef(0.0f, 0.0f, -0.5f);
-        gluQuadricOrientation(quadric, GLU_OUTSIDE);
-        gluCylinder(quadric, 0.5, 0.0, 1.0, 10, 10);
-        gluQuadricOrientation(quadric, GLU_INSIDE);
-        gluDisk(quadric, 0.0, 0.5, 10, 10);
-      }
-      glEndList();
-      if (quadric != nullptr)
-        gluDeleteQuadric(quadric);
-      listsBuilt = true;
-      glTest("virtual void Cone::draw(obx::node)");
-    }
-    glCallList(displayList);
+  void shape(GLUquadric *quadric) override {
+    glTranslatef(0.0f, 0.0f, -0.5f);
+    gluQuadricOrientation(quadric, GLU_OUTSIDE);
+    gluCylinder(quadric, 0.5, 0.0, 1.0, 10, 10);
+    gluQuadricOrientation(quadric, GLU_INSIDE);
+    gluDisk(quadric, 0.0, 0.5, 10, 10);
   }
+
+  void compiled() override { glTest("virtual void Cone::draw(obx::node)"); }
 
   /// Where a ray from the centre leaves the cone: its side, whose radius at height h is
   /// (0.5 - h) / 2, or its base at z = -0.5. A vertical ray leaves at the apex (0, 0, 0.5) upwards
@@ -57,9 +44,6 @@ public:
     double k = 0.5 / std::fabs(z);
     return Coord(float(x * k), float(y * k), float(z * k));
   }
-
-  GLuint displayList;
-  bool listsBuilt;
 };
 
 GLYPHPLUGIN(Cone, "3D - Cone", "Dravon", "09/07/2002", "Textured cone", "1", "1", 3)

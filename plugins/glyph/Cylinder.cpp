@@ -5,45 +5,24 @@
 #include <GL/gl.h>
 
 #include "GlyphTools.h"
+#include "QuadricGlyph.h"
 #include <ombrix/Glyph.h>
 #include <ombrix/GlyphFactory.h>
 
 using namespace obx;
 
-class Cylinder : public Glyph {
+class Cylinder : public QuadricGlyph {
 public:
-  explicit Cylinder(GlyphContext *context) : Glyph(context), displayList(0), listsBuilt(false) {}
-  ~Cylinder() override { glyphtools::deleteLists(listsBuilt, displayList, 1); }
+  explicit Cylinder(GlyphContext *context) : QuadricGlyph(context) {}
 
-  void draw(node n) override {
-    glyphtools::setNodeMaterial(view, n, 255);
-    if (!listsBuilt) {
-      GLUquadric *quadric = glyphtools::newTexturedQuadric();
-      displayList = glGenLists(1);
-      glNewList(displayList, GL_COMPILE);
-      if (quadric != nullptr) {
-        glTranslatef(0.0f, 0.0f, -0.5f);
-        gluQuadricOrientation(quadric, GLU_INSIDE);
-        gluDisk(quadric, 0.0, 0.5, 10, 10);
-        gluQuadricOrientation(quadric, GLU_OUTSIDE);
-        gluCylinder(quadric, 0.5, 0.5, 1.0, 10, 10);
-        glTranslatef(0.0f, 0.0f, 1.0f);
-        gluDisk(quadric, 0.0, 0.5, 10, 10);
-      }
-      glEndList();
-      if (quadric != nullptr)
-        gluDeleteQuadric(quadric);
-      listsBuilt = true;
-    }
-    glCallList(displayList);
+  void shape(GLUquadric *quadric) override {
+    glTranslatef(0.0f, 0.0f, -0.5f);
+    closedCylinder(quadric, 1.0);
   }
 
   /// The point of the side wall in the ray's direction, its height held to [-0.5, 0.5]; a
   /// vertical ray answers the vector itself.
   Coord getAnchor(const Coord &vector) const override { return glyphtools::cylinderAnchor(vector, -0.5f, 0.5f); }
-
-  GLuint displayList;
-  bool listsBuilt;
 };
 
 GLYPHPLUGIN(Cylinder, "3D - Cylinder", "Dravon", "31/07/2002", "Textured Cylinder", "1", "1", 6)

@@ -5,44 +5,21 @@
 #include <GL/gl.h>
 
 #include "GlyphTools.h"
+#include "QuadricGlyph.h"
 #include <ombrix/Glyph.h>
 #include <ombrix/GlyphFactory.h>
 
 using namespace obx;
 
-class HalfCylinder : public Glyph {
+class HalfCylinder : public QuadricGlyph {
 public:
-  explicit HalfCylinder(GlyphContext *context) : Glyph(context), displayList(0), listsBuilt(false) {}
-  ~HalfCylinder() override { glyphtools::deleteLists(listsBuilt, displayList, 1); }
+  explicit HalfCylinder(GlyphContext *context) : QuadricGlyph(context) {}
 
-  void draw(node n) override {
-    glyphtools::setNodeMaterial(view, n, 255);
-    if (!listsBuilt) {
-      GLUquadric *quadric = glyphtools::newTexturedQuadric();
-      displayList = glGenLists(1);
-      glNewList(displayList, GL_COMPILE);
-      if (quadric != nullptr) {
-        gluQuadricOrientation(quadric, GLU_INSIDE);
-        gluDisk(quadric, 0.0, 0.5, 10, 10);
-        gluQuadricOrientation(quadric, GLU_OUTSIDE);
-        gluCylinder(quadric, 0.5, 0.5, 0.5, 10, 10);
-        glTranslatef(0.0f, 0.0f, 0.5f);
-        gluDisk(quadric, 0.0, 0.5, 10, 10);
-      }
-      glEndList();
-      if (quadric != nullptr)
-        gluDeleteQuadric(quadric);
-      listsBuilt = true;
-    }
-    glCallList(displayList);
-  }
+  void shape(GLUquadric *quadric) override { closedCylinder(quadric, 0.5); }
 
   /// The point of the side wall in the ray's direction, its height held to [0, 0.5]; a vertical
   /// ray answers the vector itself.
   Coord getAnchor(const Coord &vector) const override { return glyphtools::cylinderAnchor(vector, 0.0f, 0.5f); }
-
-  GLuint displayList;
-  bool listsBuilt;
 };
 
 GLYPHPLUGIN(HalfCylinder, "3D - HalfCylinder", "Dravon", "31/07/2002", "Textured HalfCylinder", "1", "1", 10)

@@ -4,35 +4,17 @@
 // for every node.
 #include <GL/gl.h>
 
-#include "GlyphTools.h"
+#include "QuadricGlyph.h"
 #include <ombrix/Glyph.h>
 #include <ombrix/GlyphFactory.h>
 
 using namespace obx;
 
-class Sphere : public Glyph {
+class Sphere : public QuadricGlyph {
 public:
-  explicit Sphere(GlyphContext *context) : Glyph(context), displayList(0), listsBuilt(false) {}
-  ~Sphere() override { glyphtools::deleteLists(listsBuilt, displayList, 1); }
+  explicit Sphere(GlyphContext *context) : QuadricGlyph(context) {}
 
-  void draw(node n) override {
-    glyphtools::setNodeMaterial(view, n, 255);
-    if (!listsBuilt) {
-      GLUquadric *quadric = glyphtools::newTexturedQuadric();
-      displayList = glGenLists(1);
-      glNewList(displayList, GL_COMPILE);
-      if (quadric != nullptr)
-        gluSphere(quadric, 0.5, 30, 30);
-      glEndList();
-      if (quadric != nullptr)
-        gluDeleteQuadric(quadric);
-      listsBuilt = true;
-    }
-    glCallList(displayList);
-  }
-
-  GLuint displayList;
-  bool listsBuilt;
+  void shape(GLUquadric *quadric) override { gluSphere(quadric, 0.5, 30, 30); }
 };
 
 GLYPHPLUGIN(Sphere, "3D - Sphere", "Dravon", "09/07/2002", "Textured sphere", "1", "1", 2)
