@@ -6,8 +6,6 @@
 // instance, compiled on the first draw and replayed for every node.
 #include <GL/gl.h>
 
-#include <algorithm>
-#include <cmath>
 #include <string>
 
 #include "GlyphTools.h"
@@ -65,27 +63,13 @@ public:
   }
 
   /// The square rule.
-  Coord getAnchor(const Coord &vector) const override {
-    float x = vector[0], y = vector[1];
-    float m = std::max(std::fabs(x), std::fabs(y));
-    if (m > 0)
-      return Coord(x * 0.5f / m, y * 0.5f / m, 0);
-    return Coord(x, y, 0);
-  }
+  Coord getAnchor(const Coord &vector) const override { return glyphtools::squareAnchor(vector); }
 
   void drawBillboard() {
     glEnable(GL_ALPHA_TEST);
     glAlphaFunc(GL_GREATER, 0.5f);
     glBegin(GL_QUADS);
-    glNormal3f(0.0f, 0.0f, 1.0f);
-    glTexCoord2f(0.0f, 0.0f);
-    glVertex2f(-0.5f, -0.5f);
-    glTexCoord2f(1.0f, 0.0f);
-    glVertex2f(0.5f, -0.5f);
-    glTexCoord2f(1.0f, 1.0f);
-    glVertex2f(0.5f, 0.5f);
-    glTexCoord2f(0.0f, 1.0f);
-    glVertex2f(-0.5f, 0.5f);
+    glyphtools::squareFrontFace();
     glEnd();
     glDisable(GL_ALPHA_TEST);
   }

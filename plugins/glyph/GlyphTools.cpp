@@ -21,14 +21,17 @@ bool setNodeMaterial(obx::GlGraph *view, obx::node n, unsigned char whiteAlpha) 
   return true;
 }
 
-void drawBorder(obx::GlGraph *view, obx::node n, GLuint list, bool withAlpha) {
+obx::ColorProperty *borderColors(obx::GlGraph *view) {
   obx::Graph *graph = view->getGraph();
-  obx::ColorProperty *border = nullptr;
-  if (graph != nullptr) {
-    obx::PropertyInterface *visible = graph->getProperty("viewBorderColor");
-    border = visible == nullptr ? graph->getProperty<obx::ColorProperty>("viewBorderColor")
-                                : dynamic_cast<obx::ColorProperty *>(visible);
-  }
+  if (graph == nullptr)
+    return nullptr;
+  obx::PropertyInterface *visible = graph->getProperty("viewBorderColor");
+  return visible == nullptr ? graph->getProperty<obx::ColorProperty>("viewBorderColor")
+                            : dynamic_cast<obx::ColorProperty *>(visible);
+}
+
+void drawBorder(obx::GlGraph *view, obx::node n, GLuint list, bool withAlpha) {
+  obx::ColorProperty *border = borderColors(view);
   view->desactivateTexture();
   if (border == nullptr)
     return;
@@ -57,6 +60,18 @@ GLUquadric *newTexturedQuadric() {
   return quadric;
 }
 
+void squareFrontFace() {
+  glNormal3f(0.0f, 0.0f, 1.0f);
+  glTexCoord2f(0.0f, 0.0f);
+  glVertex2f(-0.5f, -0.5f);
+  glTexCoord2f(1.0f, 0.0f);
+  glVertex2f(0.5f, -0.5f);
+  glTexCoord2f(1.0f, 1.0f);
+  glVertex2f(0.5f, 0.5f);
+  glTexCoord2f(0.0f, 1.0f);
+  glVertex2f(-0.5f, 0.5f);
+}
+
 void twoSidedDisk(double inner, int slices) {
   GLUquadric *quadric = newTexturedQuadric();
   if (quadric == nullptr)
@@ -82,6 +97,14 @@ obx::Coord boxAnchor(const obx::Coord &v) {
   if (m > 0)
     return v * (0.5f / m);
   return v;
+}
+
+obx::Coord squareAnchor(const obx::Coord &v) {
+  float x = v[0], y = v[1];
+  float m = std::max(std::fabs(x), std::fabs(y));
+  if (m > 0)
+    return obx::Coord(x * 0.5f / m, y * 0.5f / m, 0);
+  return obx::Coord(x, y, 0);
 }
 
 obx::Coord cylinderAnchor(const obx::Coord &v, float low, float high) {

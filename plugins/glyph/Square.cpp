@@ -3,16 +3,13 @@
 // instance (shape, outline), compiled on the first draw and replayed for every node.
 #include <GL/gl.h>
 
-#include <algorithm>
-#include <cmath>
-#include <string>
+#include <vector>
 
+#include "GlyphTools.h"
 #include <ombrix/ColorProperty.h>
 #include <ombrix/GlGraph.h>
-#include <ombrix/GlTools.h>
 #include <ombrix/Glyph.h>
 #include <ombrix/GlyphFactory.h>
-#include <ombrix/Graph.h>
 #include <ombrix/StringProperty.h>
 
 using namespace obx;
@@ -20,16 +17,10 @@ using namespace obx;
 class Square : public Glyph {
 public:
   explicit Square(GlyphContext *context) : Glyph(context), displayList(0), listsBuilt(false) {}
-  ~Square() override {
-    if (listsBuilt && glIsList(displayList))
-      glDeleteLists(displayList, 2);
-  }
+  ~Square() override { glyphtools::deleteLists(listsBuilt, displayList, 2); }
 
   void draw(node n) override {
-    setMaterial(view->getNodeColorProperty()->getNodeValue(n));
-    std::string texture = view->getNodeTextureProperty()->getNodeValue(n);
-    if (!texture.empty() && view->activateTexture(texture))
-      setMaterial(Color(255, 255, 255, 0));
+    glyphtools::setNodeMaterial(view, n, 0);
     if (!listsBuilt) {
       displayList = glGenLists(2);
       glNewList(displayList, GL_COMPILE);
@@ -41,21 +32,7 @@ public:
       listsBuilt = true;
     }
     glCallList(displayList);
-
-    Graph *graph = view->getGraph();
-    // A "viewBorderColor" of another kind cannot colour the outline: leave it out.
-    PropertyInterface *visible = graph->getProperty("viewBorderColor");
-    ColorProperty *border = visible == nullptr ? graph->getProperty<ColorProperty>("viewBorderColor")
-                                               : dynamic_cast<ColorProperty *>(visible);
-    view->desactivateTexture();
-    if (border == nullptr)
-      return;
-    const Color &c = border->getNodeValue(n);
-    glLineWidth(2.0);
-    glDisable(GL_LIGHTING);
-    glColor4ub(c[0], c[1], c[2], c[3]);
-    glCallList(displayList + 1);
-    glEnable(GL_LIGHTING);
+    glyphtools::drawBorder(view, n, displayList + 1, true);
   }
 
   /// Untextured nodes are the flat square, outlined as draw outlines them.
@@ -63,36 +40,19 @@ public:
     if (!view->getNodeTextureProperty()->getNodeValue(n).empty())
       return false;
     corners = {Coord(-0.5f, -0.5f, 0), Coord(0.5f, -0.5f, 0), Coord(0.5f, 0.5f, 0), Coord(-0.5f, 0.5f, 0)};
-    Graph *graph = view->getGraph();
-    PropertyInterface *visible = graph->getProperty("viewBorderColor");
-    ColorProperty *border = visible == nullptr ? graph->getProperty<ColorProperty>("viewBorderColor")
-                                               : dynamic_cast<ColorProperty *>(visible);
+    ColorProperty *border = glyphtools::borderColors(view);
     outlineWidth = border != nullptr ? 2.0f : 0.0f;
     if (border != nullptr)
       outlineColor = border->getNodeValue(n);
     return true;
   }
 
-  /// The square rule: where a ray along the vector leaves the square's outline (z ignored).
-  Coord getAnchor(const Coord &vector) const override {
-    float x = vector[0], y = vector[1];
-    float m = std::max(std::fabs(x), std::fabs(y));
-    if (m > 0)
-      return Coord(x * 0.5f / m, y * 0.5f / m, 0);
-    return Coord(x, y, 0);
-  }
+  /// The square rule.
+  Coord getAnchor(const Coord &vector) const override { return glyphtools::squareAnchor(vector); }
 
   void drawSquare() {
     glBegin(GL_QUADS);
-    glNormal3f(0.0f, 0.0f, 1.0f);
-    glTexCoord2f(0.0f, 0.0f);
-    glVertex2f(-0.5f, -0.5f);
-    glTexCoord2f(1.0f, 0.0f);
-    glVertex2f(0.5f, -0.5f);
-    glTexCoord2f(1.0f, 1.0f);
-    glVertex2f(0.5f, 0.5f);
-    glTexCoord2f(0.0f, 1.0f);
-    glVertex2f(-0.5f, 0.5f);
+    glyphtools::squareFrontFace();
     // The back face turns the other way and mirrors the texture, to read right from behind.
     glNormal3f(0.0f, 0.0f, -1.0f);
     glTexCoord2f(1.0f, 0.0f);

@@ -22,18 +22,16 @@
 #include <unordered_map>
 #include <vector>
 
-#include <ombrix/ColorProperty.h>
+#include "GlyphTools.h"
 #include <ombrix/DrawingTools.h>
 #include <ombrix/ForEach.h>
 #include <ombrix/GlGraph.h>
-#include <ombrix/GlTools.h>
 #include <ombrix/Glyph.h>
 #include <ombrix/GlyphFactory.h>
 #include <ombrix/Graph.h>
 #include <ombrix/MutableContainer.h>
 #include <ombrix/ObservableGraph.h>
 #include <ombrix/SizeProperty.h>
-#include <ombrix/StringProperty.h>
 #include <ombrix/TreeTest.h>
 
 using namespace obx;
@@ -91,13 +89,7 @@ public:
   }
 
   /// The square rule.
-  Coord getAnchor(const Coord &vector) const override {
-    float x = vector[0], y = vector[1];
-    float m = std::max(std::fabs(x), std::fabs(y));
-    if (m > 0)
-      return Coord(x * 0.5f / m, y * 0.5f / m, 0);
-    return Coord(x, y, 0);
-  }
+  Coord getAnchor(const Coord &vector) const override { return glyphtools::squareAnchor(vector); }
 
   void addNode(Graph *g, const node) override { unInitializeNewGraph(g); }
   void addEdge(Graph *g, const edge) override { unInitializeNewGraph(g); }
@@ -222,7 +214,7 @@ public:
       glEnd();
     }
     glBindTexture(GL_TEXTURE_2D, 0);
-    setOmbrixGLState(n);
+    glyphtools::setNodeMaterial(view, n, 0);
     glBegin(GL_POLYGON);
     glNormal3f(0.0f, 0.0f, 1.0f);
     glTexCoord2f(0.0f, 0.0f);
@@ -235,15 +227,6 @@ public:
     glVertex2fv(a);
     glEnd();
     glEnable(GL_CULL_FACE);
-  }
-
-  /// The node's colour as material; a white material of alpha 0 over its texture when the view
-  /// can activate it.
-  void setOmbrixGLState(node n) {
-    setMaterial(view->getNodeColorProperty()->getNodeValue(n));
-    std::string texture = view->getNodeTextureProperty()->getNodeValue(n);
-    if (!texture.empty() && view->activateTexture(texture))
-      setMaterial(Color(255, 255, 255, 0));
   }
 
   /// Drops g's entry, queuing its texture for the next draw, and stops observing g.
