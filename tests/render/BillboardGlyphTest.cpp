@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "GlTestTools.h"
+#include "GlyphRegistration.h"
 #include <ombrix/GlyphFactory.h>
 
 using namespace obx;
@@ -16,17 +17,8 @@ using namespace gltest;
 namespace {
 
 TEST(BillboardGlyph, IsRegisteredUnderItsNameAndIdWithTheSquareAnchor) {
-  ASSERT_NE(GlyphFactory::factory, nullptr);
-  EXPECT_TRUE(GlyphFactory::factory->pluginExists("2D - Billboard"));
-  GlyphFactory *f = GlyphFactory::getFactoryById(7);
-  ASSERT_NE(f, nullptr);
-  EXPECT_EQ(f->getName(), "2D - Billboard");
-  EXPECT_EQ(f->getGroup(), "");
-  EXPECT_EQ(f->getDate(), "08/03/2004");
-  EXPECT_EQ(f->getInfo(), "Textured billboard");
-  EXPECT_EQ(f->getRelease(), "1");
-  EXPECT_EQ(f->getVersion(), "1");
-  std::unique_ptr<Glyph> glyph(f->createPluginObject(nullptr));
+  expectRegisteredGlyph(7, "2D - Billboard", "08/03/2004", "Textured billboard");
+  std::unique_ptr<Glyph> glyph(GlyphFactory::getFactoryById(7)->createPluginObject(nullptr));
   Coord a = glyph->getAnchor(Coord(2, 1, 5));
   EXPECT_FLOAT_EQ(a[0], 0.5f);
   EXPECT_FLOAT_EQ(a[1], 0.25f);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "GlTestTools.h"
+#include "GlyphRegistration.h"
 #include <ombrix/ForEach.h>
 #include <ombrix/GlyphFactory.h>
 
@@ -37,22 +38,9 @@ const Registered figures[] = {
 };
 
 TEST(GlyphFigures, AreRegisteredUnderTheirNamesAndIds) {
-  ASSERT_NE(GlyphFactory::factory, nullptr);
   for (const Registered &r : figures) {
     SCOPED_TRACE(r.name);
-    EXPECT_TRUE(GlyphFactory::factory->pluginExists(r.name));
-    GlyphFactory *f = GlyphFactory::getFactoryById(r.id);
-    ASSERT_NE(f, nullptr);
-    EXPECT_EQ(f->getName(), r.name);
-    EXPECT_EQ(f->getDate(), r.date);
-    EXPECT_EQ(f->getInfo(), r.info);
-    EXPECT_EQ(f->getGroup(), "");
-    EXPECT_EQ(f->getRelease(), "1");
-    EXPECT_EQ(f->getVersion(), "1");
-    EXPECT_EQ(GlyphFactory::factory->getPluginParameters(r.name).size(), 0u);
-    // Made and destroyed without a view or a context, as registration does.
-    std::unique_ptr<Glyph> loose(f->createPluginObject(nullptr));
-    EXPECT_EQ(loose->view, nullptr);
+    expectRegisteredGlyph(r.id, r.name, r.date, r.info);
   }
 }
 

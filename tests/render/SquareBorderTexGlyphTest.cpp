@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "GlTestTools.h"
+#include "GlyphRegistration.h"
 #include <ombrix/GlyphFactory.h>
 
 using namespace obx;
@@ -16,17 +17,8 @@ using namespace gltest;
 namespace {
 
 TEST(SquareBorderTexGlyph, IsRegisteredUnderItsNameAndIdWithTheSquareAnchor) {
-  ASSERT_NE(GlyphFactory::factory, nullptr);
-  EXPECT_TRUE(GlyphFactory::factory->pluginExists("SquareBorderTex"));
-  GlyphFactory *f = GlyphFactory::getFactoryById(101);
-  ASSERT_NE(f, nullptr);
-  EXPECT_EQ(f->getName(), "SquareBorderTex");
-  EXPECT_EQ(f->getGroup(), "");
-  EXPECT_EQ(f->getDate(), "09/07/2004");
-  EXPECT_EQ(f->getInfo(), "Textured square22");
-  EXPECT_EQ(f->getRelease(), "1");
-  EXPECT_EQ(f->getVersion(), "1");
-  std::unique_ptr<Glyph> glyph(f->createPluginObject(nullptr));
+  expectRegisteredGlyph(101, "SquareBorderTex", "09/07/2004", "Textured square22");
+  std::unique_ptr<Glyph> glyph(GlyphFactory::getFactoryById(101)->createPluginObject(nullptr));
   Coord a = glyph->getAnchor(Coord(-1, 1, 0));
   EXPECT_FLOAT_EQ(a[0], -0.5f);
   EXPECT_FLOAT_EQ(a[1], 0.5f);

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "GlTestTools.h"
+#include "GlyphRegistration.h"
 #include <ombrix/GlyphFactory.h>
 
 using namespace obx;
@@ -15,22 +16,9 @@ using namespace gltest;
 namespace {
 
 TEST(SquareGlyph, IsRegisteredUnderItsNameAndId) {
-  ASSERT_NE(GlyphFactory::factory, nullptr);
-  EXPECT_TRUE(GlyphFactory::factory->pluginExists("2D - Square"));
-  GlyphFactory *f = GlyphFactory::getFactoryById(4);
-  ASSERT_NE(f, nullptr);
-  EXPECT_EQ(f->getName(), "2D - Square");
-  EXPECT_EQ(f->getGroup(), "");
-  EXPECT_EQ(f->getDate(), "09/07/2002");
-  EXPECT_EQ(f->getInfo(), "Textured square");
-  EXPECT_EQ(f->getRelease(), "1");
-  EXPECT_EQ(f->getVersion(), "1");
+  expectRegisteredGlyph(4, "2D - Square", "09/07/2002", "Textured square");
   for (int unused : {1, 5, 8, -1, 1000})
     EXPECT_EQ(GlyphFactory::getFactoryById(unused), nullptr) << unused;
-  // Registration reads the glyph's (empty) declarations from an instance made without a view.
-  EXPECT_EQ(GlyphFactory::factory->getPluginParameters("2D - Square").size(), 0u);
-  std::unique_ptr<Glyph> loose(f->createPluginObject(nullptr));
-  EXPECT_EQ(loose->view, nullptr);
 }
 
 TEST(SquareGlyph, AnchorFollowsTheSquareRule) {
