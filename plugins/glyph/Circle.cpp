@@ -7,35 +7,16 @@
 #include <GL/gl.h>
 
 #include "GlyphTools.h"
+#include "OutlinedGlyph.h"
 #include <ombrix/Glyph.h>
 #include <ombrix/GlyphFactory.h>
 
-class Circle : public obx::Glyph {
+class Circle : public OutlinedGlyph {
 public:
-  explicit Circle(obx::GlyphContext *context) : obx::Glyph(context), displayList(0), listsBuilt(false) {}
-  ~Circle() override { glyphtools::deleteLists(listsBuilt, displayList, 2); }
+  explicit Circle(obx::GlyphContext *context) : OutlinedGlyph(context) {}
 
-  void draw(obx::node n) override {
-    glyphtools::setNodeMaterial(view, n, 0);
-    if (!listsBuilt) {
-      displayList = glGenLists(2);
-      glNewList(displayList, GL_COMPILE);
-      drawCircle();
-      glEndList();
-      glNewList(displayList + 1, GL_COMPILE);
-      drawCircleBorder();
-      glEndList();
-      listsBuilt = true;
-    }
-    glCallList(displayList);
-    glyphtools::drawBorder(view, n, displayList + 1, true);
-  }
-
-  void drawCircle() { glyphtools::twoSidedDisk(0.0, 30); }
-  void drawCircleBorder() { glyphtools::regularLoop(30, 0.5); }
-
-  GLuint displayList;
-  bool listsBuilt;
+  void figure() override { glyphtools::twoSidedDisk(0.0, 30); }
+  void outline() override { glyphtools::regularLoop(30, 0.5); }
 };
 
 GLYPHPLUGIN(Circle, "2D - Circle", "Dravon", "09/07/2002", "Textured Circle", "1", "1", 14)

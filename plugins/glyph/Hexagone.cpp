@@ -6,37 +6,18 @@
 #include <GL/gl.h>
 
 #include "GlyphTools.h"
+#include "OutlinedGlyph.h"
 #include <ombrix/Glyph.h>
 #include <ombrix/GlyphFactory.h>
 
 using namespace obx;
 
-class Hexagone : public Glyph {
+class Hexagone : public OutlinedGlyph {
 public:
-  explicit Hexagone(GlyphContext *context) : Glyph(context), displayList(0), listsBuilt(false) {}
-  ~Hexagone() override { glyphtools::deleteLists(listsBuilt, displayList, 2); }
+  explicit Hexagone(GlyphContext *context) : OutlinedGlyph(context) {}
 
-  void draw(node n) override {
-    glyphtools::setNodeMaterial(view, n, 0);
-    if (!listsBuilt) {
-      displayList = glGenLists(2);
-      glNewList(displayList, GL_COMPILE);
-      drawHexagone();
-      glEndList();
-      glNewList(displayList + 1, GL_COMPILE);
-      drawHexagoneBorder();
-      glEndList();
-      listsBuilt = true;
-    }
-    glCallList(displayList);
-    glyphtools::drawBorder(view, n, displayList + 1, true);
-  }
-
-  void drawHexagone() { glyphtools::twoSidedDisk(0.0, 6); }
-  void drawHexagoneBorder() { glyphtools::regularLoop(6, 0.5); }
-
-  GLuint displayList;
-  bool listsBuilt;
+  void figure() override { glyphtools::twoSidedDisk(0.0, 6); }
+  void outline() override { glyphtools::regularLoop(6, 0.5); }
 };
 
 GLYPHPLUGIN(Hexagone, "2D - Hexagone", "Dravon", "09/07/2002", "Textured Hexagone", "1", "1", 13)

@@ -6,37 +6,18 @@
 #include <GL/gl.h>
 
 #include "GlyphTools.h"
+#include "OutlinedGlyph.h"
 #include <ombrix/Glyph.h>
 #include <ombrix/GlyphFactory.h>
 
 using namespace obx;
 
-class Pentagone : public Glyph {
+class Pentagone : public OutlinedGlyph {
 public:
-  explicit Pentagone(GlyphContext *context) : Glyph(context), displayList(0), listsBuilt(false) {}
-  ~Pentagone() override { glyphtools::deleteLists(listsBuilt, displayList, 2); }
+  explicit Pentagone(GlyphContext *context) : OutlinedGlyph(context) {}
 
-  void draw(node n) override {
-    glyphtools::setNodeMaterial(view, n, 0);
-    if (!listsBuilt) {
-      displayList = glGenLists(2);
-      glNewList(displayList, GL_COMPILE);
-      drawPentagone();
-      glEndList();
-      glNewList(displayList + 1, GL_COMPILE);
-      drawPentagoneBorder();
-      glEndList();
-      listsBuilt = true;
-    }
-    glCallList(displayList);
-    glyphtools::drawBorder(view, n, displayList + 1, true);
-  }
-
-  void drawPentagone() { glyphtools::twoSidedDisk(0.0, 5); }
-  void drawPentagoneBorder() { glyphtools::regularLoop(5, 0.5); }
-
-  GLuint displayList;
-  bool listsBuilt;
+  void figure() override { glyphtools::twoSidedDisk(0.0, 5); }
+  void outline() override { glyphtools::regularLoop(5, 0.5); }
 };
 
 GLYPHPLUGIN(Pentagone, "2D - Pentagone", "Dravon", "09/07/2002", "Textured Pentagone", "1", "1", 12)

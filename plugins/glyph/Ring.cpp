@@ -8,42 +8,23 @@
 #include <string>
 
 #include "GlyphTools.h"
+#include "OutlinedGlyph.h"
 #include <ombrix/Glyph.h>
 #include <ombrix/GlyphFactory.h>
 
 using namespace obx;
 
-class Ring : public Glyph {
+class Ring : public OutlinedGlyph {
 public:
-  explicit Ring(GlyphContext *context) : Glyph(context), displayList(0), listsBuilt(false) {}
-  ~Ring() override { glyphtools::deleteLists(listsBuilt, displayList, 2); }
-
-  void draw(node n) override {
-    glyphtools::setNodeMaterial(view, n, 0);
-    if (!listsBuilt) {
-      displayList = glGenLists(2);
-      glNewList(displayList, GL_COMPILE);
-      drawRing();
-      glEndList();
-      glNewList(displayList + 1, GL_COMPILE);
-      drawRingBorder();
-      glEndList();
-      listsBuilt = true;
-    }
-    glCallList(displayList);
-    glyphtools::drawBorder(view, n, displayList + 1, true);
-  }
+  explicit Ring(GlyphContext *context) : OutlinedGlyph(context) {}
 
   virtual std::string getName() { return "Ring"; }
 
-  void drawRing() { glyphtools::twoSidedDisk(0.2, 30); }
-  void drawRingBorder() {
+  void figure() override { glyphtools::twoSidedDisk(0.2, 30); }
+  void outline() override {
     glyphtools::regularLoop(30, 0.5);
     glyphtools::regularLoop(30, 0.2);
   }
-
-  GLuint displayList;
-  bool listsBuilt;
 };
 
 GLYPHPLUGIN(Ring, "2D - Ring", "Dravon", "09/07/2002", "Textured Ring", "1", "1", 15)

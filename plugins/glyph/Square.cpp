@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "GlyphTools.h"
+#include "OutlinedGlyph.h"
 #include <ombrix/ColorProperty.h>
 #include <ombrix/GlGraph.h>
 #include <ombrix/Glyph.h>
@@ -14,26 +15,9 @@
 
 using namespace obx;
 
-class Square : public Glyph {
+class Square : public OutlinedGlyph {
 public:
-  explicit Square(GlyphContext *context) : Glyph(context), displayList(0), listsBuilt(false) {}
-  ~Square() override { glyphtools::deleteLists(listsBuilt, displayList, 2); }
-
-  void draw(node n) override {
-    glyphtools::setNodeMaterial(view, n, 0);
-    if (!listsBuilt) {
-      displayList = glGenLists(2);
-      glNewList(displayList, GL_COMPILE);
-      drawSquare();
-      glEndList();
-      glNewList(displayList + 1, GL_COMPILE);
-      drawSquareBorder();
-      glEndList();
-      listsBuilt = true;
-    }
-    glCallList(displayList);
-    glyphtools::drawBorder(view, n, displayList + 1, true);
-  }
+  explicit Square(GlyphContext *context) : OutlinedGlyph(context) {}
 
   /// Untextured nodes are the flat square, outlined as draw outlines them.
   bool flatPolygon(node n, std::vector<Coord> &corners, float &outlineWidth, Color &outlineColor) override {
@@ -50,7 +34,7 @@ public:
   /// The square rule.
   Coord getAnchor(const Coord &vector) const override { return glyphtools::squareAnchor(vector); }
 
-  void drawSquare() {
+  void figure() override {
     glBegin(GL_QUADS);
     glyphtools::squareFrontFace();
     // The back face turns the other way and mirrors the texture, to read right from behind.
@@ -66,7 +50,7 @@ public:
     glEnd();
   }
 
-  void drawSquareBorder() {
+  void outline() override {
     glBegin(GL_LINE_LOOP);
     glVertex2f(-0.5f, -0.5f);
     glVertex2f(0.5f, -0.5f);
@@ -74,9 +58,6 @@ public:
     glVertex2f(-0.5f, 0.5f);
     glEnd();
   }
-
-  GLuint displayList;
-  bool listsBuilt;
 };
 
 GLYPHPLUGIN(Square, "2D - Square", "Dravon", "09/07/2002", "Textured square", "1", "1", 4)

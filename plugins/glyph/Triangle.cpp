@@ -6,37 +6,18 @@
 #include <GL/gl.h>
 
 #include "GlyphTools.h"
+#include "OutlinedGlyph.h"
 #include <ombrix/Glyph.h>
 #include <ombrix/GlyphFactory.h>
 
 using namespace obx;
 
-class Triangle : public Glyph {
+class Triangle : public OutlinedGlyph {
 public:
-  explicit Triangle(GlyphContext *context) : Glyph(context), displayList(0), listsBuilt(false) {}
-  ~Triangle() override { glyphtools::deleteLists(listsBuilt, displayList, 2); }
+  explicit Triangle(GlyphContext *context) : OutlinedGlyph(context) {}
 
-  void draw(node n) override {
-    glyphtools::setNodeMaterial(view, n, 0);
-    if (!listsBuilt) {
-      displayList = glGenLists(2);
-      glNewList(displayList, GL_COMPILE);
-      drawTriangle();
-      glEndList();
-      glNewList(displayList + 1, GL_COMPILE);
-      drawTriangleBorder();
-      glEndList();
-      listsBuilt = true;
-    }
-    glCallList(displayList);
-    glyphtools::drawBorder(view, n, displayList + 1, true);
-  }
-
-  void drawTriangle() { glyphtools::twoSidedDisk(0.0, 3); }
-  void drawTriangleBorder() { glyphtools::regularLoop(3, 0.5); }
-
-  GLuint displayList;
-  bool listsBuilt;
+  void figure() override { glyphtools::twoSidedDisk(0.0, 3); }
+  void outline() override { glyphtools::regularLoop(3, 0.5); }
 };
 
 GLYPHPLUGIN(Triangle, "2D - Triangle", "Dravon", "09/07/2002", "Textured Triangle", "1", "1", 11)
