@@ -8,6 +8,7 @@
 //   Unfolding/<model>/none  clusterizeGraph("Unfolding2") with "pathways" empty, on a fresh import
 //                        (the import is not timed);
 //   Unfolding/<model>/all   the same with every pathway named.
+// Recon3D (its pathways are Level 3 groups, not read) is drawn whole, once, without the table.
 // At the end each run's time is printed as a ratio to one import of the same file.
 #include <benchmark/benchmark.h>
 
@@ -29,7 +30,7 @@ using namespace obx;
 namespace {
 
 const char *const models[] = {"ecoli_core_textbook_L2v1_htmlp.xml", "iMM904_yeast_bigg_L2v1.xml",
-                              "iJO1366_ecoli_L2v1.xml"};
+                              "iJO1366_ecoli_L2v1.xml", "Recon3D_human_L3v1_fbc2.xml.gz"};
 constexpr unsigned long long EXHAUSTIVE_CAP = 20000000;
 
 std::string modelPath(const std::string &file) { return std::string(OBX_TEST_DATA) + "/sbml/" + file; }
@@ -153,11 +154,15 @@ void BM_Unfolding(benchmark::State &state, const std::string &file, bool all) {
 int main(int argc, char **argv) {
   for (const char *file : models) {
     const std::string f = file, s = shortName(file);
-    if (s != "ecoli")
+    // Recon3D's pathways are Level 3 groups, which the reader leaves: its quotient is the whole
+    // network, drawn once.
+    const bool whole = s == "Recon3D";
+    if (s != "ecoli" && !whole)
       benchmark::RegisterBenchmark(("SearchTable/" + s).c_str(), BM_SearchTable, f)->Iterations(1)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("Import/" + s).c_str(), BM_Import, f)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("Unfolding/" + s + "/none").c_str(), BM_Unfolding, f, false)->Unit(benchmark::kMillisecond)->Iterations(3);
-    benchmark::RegisterBenchmark(("Unfolding/" + s + "/all").c_str(), BM_Unfolding, f, true)->Unit(benchmark::kMillisecond)->Iterations(3);
+    benchmark::RegisterBenchmark(("Unfolding/" + s + "/none").c_str(), BM_Unfolding, f, false)->Unit(benchmark::kMillisecond)->Iterations(whole ? 1 : 3);
+    if (!whole)
+      benchmark::RegisterBenchmark(("Unfolding/" + s + "/all").c_str(), BM_Unfolding, f, true)->Unit(benchmark::kMillisecond)->Iterations(3);
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

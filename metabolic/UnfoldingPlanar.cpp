@@ -9,15 +9,18 @@
 // "Connected Componnent Packing"; the drawing is made with widths and heights swapped and turned
 // a quarter turn at the end, so that the parts run from right to left.
 //
-// Cost: planarize makes one planarity test per dropped node and one per left-out edge whose ends
-// lie in one component of the planar clone (linear each); the drawing is dominated by the
-// ordering.
+// Cost: planarize tests the whole clone a logarithmic number of times to find how many nodes go,
+// then tests the block of each left-out edge whose ends lie in one component of the planar clone
+// (linear each), within a budget of tested edges; the drawing is dominated by the ordering.
 #include "Unfolding.h"
 
 #include <algorithm>
 #include <iostream>
 #include <memory>
 #include <numeric>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include <ombrix/BiconnectedTest.h>
 #include <ombrix/DoubleProperty.h>
@@ -40,29 +43,51 @@ namespace {
 /// closes rather than the whole clone.
 class PlanarBlocks {
 public:
+  explicit PlanarBlocks(size_t testedEdgesBudget) : testedEdgesBudget(testedEdgesBudget) {}
+  const size_t testedEdgesBudget;
   /// Planarity tests made.
   unsigned tests = 0;
+  /// Edges of the blocks tested so far.
+  size_t testedEdges = 0;
+  bool budgetSpent = false;
 
   void addNode(node n) {
     if (index.count(n.id))
       return;
     index[n.id] = static_cast<unsigned>(adjacency.size());
+    component.push_back(static_cast<unsigned>(adjacency.size()));
     adjacency.emplace_back();
   }
   void addEdge(node s, node t) {
     addNode(s);
     addNode(t);
     link(index[s.id], index[t.id]);
+    join(index[s.id], index[t.id]);
   }
   /// Adds the edge s-t when the block it closes stays planar; answers whether it was added.
   bool addEdgeIfPlanar(node s, node t) {
     addNode(s);
     addNode(t);
     const unsigned a = index[s.id], b = index[t.id];
+    if (budgetSpent) {
+      if (find(a) == find(b))
+        return false;
+      link(a, b);
+      join(a, b);
+      return true;
+    }
     const unsigned k = link(a, b);
     std::vector<unsigned> block = blockOf(a, k);
-    if (block.size() < 9) // every graph of fewer than 9 edges is planar
+    if (block.size() < 9) { // every graph of fewer than 9 edges is planar
+      join(a, b);
       return true;
+    }
+    if (testedEdges + block.size() > testedEdgesBudget) {
+      budgetSpent = true;
+      unlink(a, b);
+      return false;
+    }
+    testedEdges += block.size();
     ++tests;
     localOf.resize(adjacency.size(), NONE);
     unsigned count = 0;
@@ -75,16 +100,31 @@ public:
       pairs.push_back({localOf[ends[j].first], localOf[ends[j].second]});
     for (unsigned j : block)
       localOf[ends[j].first] = localOf[ends[j].second] = NONE;
-    if (PlanarityTest::isPlanar(count, pairs))
+    if (PlanarityTest::isPlanar(count, pairs)) {
+      join(a, b);
       return true;
-    adjacency[a].pop_back();
-    if (a != b)
-      adjacency[b].pop_back();
-    ends.pop_back();
+    }
+    unlink(a, b);
     return false;
   }
 
 private:
+  /// Connected components of the clone (union-find, halving paths).
+  unsigned find(unsigned v) {
+    while (component[v] != v)
+      v = component[v] = component[component[v]];
+    return v;
+  }
+  void join(unsigned a, unsigned b) { component[find(a)] = find(b); }
+
+  /// Takes back the edge a-b that link added last.
+  void unlink(unsigned a, unsigned b) {
+    adjacency[a].pop_back();
+    if (a != b)
+      adjacency[b].pop_back();
+    ends.pop_back();
+  }
+
   unsigned link(unsigned a, unsigned b) {
     const unsigned k = static_cast<unsigned>(ends.size());
     ends.push_back({a, b});
@@ -153,6 +193,7 @@ private:
   std::vector<unsigned> disc, low, localOf;
   std::vector<std::vector<std::pair<unsigned, unsigned>>> adjacency;
   std::vector<std::pair<unsigned, unsigned>> ends;
+  std::vector<unsigned> component;
 };
 
 bool cancelled(PluginProgress *progress) { return progress != nullptr && progress->state() == OBX_CANCEL; }
@@ -176,33 +217,100 @@ struct WatchedProgress : public PluginProgress {
   ProgressState state() const override { return inner->state(); }
 };
 
+/// The nodes that leave the planar clone, in turn: each time the first node (in the clone's order)
+/// of greatest degree, until no edge is left. The order depends on degrees alone, not on the
+/// planarity tests, so it is worked out beforehand.
+std::vector<node> dropOrder(Graph *planar) {
+  std::vector<node> nodes;
+  std::unordered_map<unsigned, unsigned> place;
+  node n;
+  forEach(n, planar->getAllNodes()) {
+    place[n.id] = static_cast<unsigned>(nodes.size());
+    nodes.push_back(n);
+  }
+  std::vector<unsigned> degree(nodes.size());
+  std::vector<std::vector<unsigned>> neighbours(nodes.size());
+  edge e;
+  forEach(e, planar->getAllEdges()) {
+    const unsigned s = place[planar->getEdgeSource(e).id], t = place[planar->getEdgeTarget(e).id];
+    if (s != t) {
+      neighbours[s].push_back(t);
+      neighbours[t].push_back(s);
+    }
+  }
+  // Greatest degree first, then the first in the clone's order.
+  std::set<std::pair<unsigned, unsigned>, std::greater<>> byDegree;
+  auto rank = [&](unsigned i) { return std::make_pair(degree[i], static_cast<unsigned>(nodes.size()) - i); };
+  for (unsigned i = 0; i < nodes.size(); ++i) {
+    degree[i] = planar->inOutDegree(nodes[i]);
+    if (degree[i] > 0)
+      byDegree.insert(rank(i));
+  }
+  std::vector<bool> gone(nodes.size(), false);
+  std::vector<node> order;
+  while (!byDegree.empty()) {
+    const unsigned best = static_cast<unsigned>(nodes.size()) - byDegree.begin()->second;
+    byDegree.erase(byDegree.begin());
+    gone[best] = true;
+    order.push_back(nodes[best]);
+    for (unsigned w : neighbours[best]) {
+      if (gone[w])
+        continue;
+      byDegree.erase(rank(w));
+      if (--degree[w] > 0)
+        byDegree.insert(rank(w));
+    }
+  }
+  return order;
+}
+
+/// Whether the planar clone without the first `count` nodes of `order` is planar.
+bool planarWithout(Graph *planar, const std::vector<node> &order, size_t count) {
+  std::unordered_set<unsigned> without;
+  for (size_t i = 0; i < count; ++i)
+    without.insert(order[i].id);
+  std::unordered_map<unsigned, unsigned> local;
+  std::vector<std::pair<unsigned, unsigned>> pairs;
+  auto at = [&](node v) { return local.emplace(v.id, static_cast<unsigned>(local.size())).first->second; };
+  edge e;
+  forEach(e, planar->getAllEdges()) {
+    const node s = planar->getEdgeSource(e), t = planar->getEdgeTarget(e);
+    if (!without.count(s.id) && !without.count(t.id))
+      pairs.push_back({at(s), at(t)});
+  }
+  return PlanarityTest::isPlanar(static_cast<unsigned>(local.size()), pairs);
+}
+
 } // namespace
 
 void Unfolding::planarize(Graph *quotient, Graph *planar) {
   std::cerr << "void Unfolding::planarize(obx::Graph*, obx::Graph*)" << std::endl;
+  // Drop nodes of greatest degree until the clone is planar. Planarity only grows as nodes leave,
+  // so the shortest planar prefix of the drop order is found by doubling then halving: a few
+  // tests of the whole clone instead of one per dropped node.
   std::set<node> dropped;
-  planarityTests = 0;
-  while (++planarityTests, !PlanarityTest::isPlanar(planar)) {
-    // The first node of greatest degree in the planar clone.
-    node best;
-    unsigned most = 0;
-    node n;
-    forEach(n, planar->getAllNodes()) {
-      const unsigned d = planar->inOutDegree(n);
-      if (d > most) {
-        most = d;
-        best = n;
-      }
+  planarityTests = 1;
+  if (!PlanarityTest::isPlanar(planar)) {
+    const std::vector<node> order = dropOrder(planar);
+    size_t notPlanar = 0, planarAt = 1; // without order[0, planarAt) the clone is planar
+    while (planarAt < order.size() && (++planarityTests, !planarWithout(planar, order, planarAt))) {
+      notPlanar = planarAt;
+      planarAt = std::min(order.size(), 2 * planarAt);
     }
-    if (!best.isValid())
-      break;
-    planar->delNode(best);
-    dropped.insert(best);
+    while (planarAt - notPlanar > 1) {
+      const size_t middle = notPlanar + (planarAt - notPlanar) / 2;
+      ++planarityTests;
+      (planarWithout(planar, order, middle) ? planarAt : notPlanar) = middle;
+    }
+    for (size_t i = 0; i < planarAt && i < order.size(); ++i) {
+      planar->delNode(order[i]);
+      dropped.insert(order[i]);
+    }
   }
   // Put back every edge that keeps the clone planar, in edge order. The clone is planar exactly
   // when each of its blocks is, and a new edge changes only the block that it closes: that block
   // alone is tested, and an edge between two connected components (a block of its own) is not.
-  PlanarBlocks blocks;
+  PlanarBlocks blocks(putBackBudget);
   node n;
   forEach(n, quotient->getAllNodes()) blocks.addNode(n);
   edge e;

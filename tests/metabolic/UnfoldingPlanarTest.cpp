@@ -135,6 +135,18 @@ TEST(UnfoldingPlanarize, AgreesWithTestingTheWholeCloneEveryTime) {
     const unsigned n = 8 + rng() % 120;
     cases.push_back({"hubs " + std::to_string(seed), n, hubGraph(n, 1 + rng() % 6, rng)});
   }
+  // Dense enough that many nodes go, with ties of degree among them.
+  for (unsigned seed = 1; seed <= 3; ++seed) {
+    std::mt19937 rng(100 + seed);
+    Case dense{"dense " + std::to_string(seed), 40, {}};
+    std::set<std::pair<unsigned, unsigned>> seen;
+    while (dense.edges.size() < 240) {
+      const unsigned a = rng() % 40, b = rng() % 40;
+      if (a != b && seen.insert({std::min(a, b), std::max(a, b)}).second)
+        dense.edges.push_back({a, b});
+    }
+    cases.push_back(dense);
+  }
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     PlanarQuotient q(c.n, c.edges);
@@ -172,6 +184,39 @@ TEST(UnfoldingPlanarize, AgreesWithTestingTheWholeCloneEveryTime) {
       // The first node of greatest degree goes; it comes back with all its edges but one.
       EXPECT_EQ(drain(rest->getAllNodes()), std::vector<node>{q.nodes[0]});
       EXPECT_EQ(q.planar()->nbEdges(), 9u);
+    }
+  }
+}
+
+// Past the put-back budget the clone stays planar and every left-out edge still closes a cycle
+// in it, so that its component's drawing routes it; the tests stop.
+TEST(UnfoldingPlanarize, PutBackBudgetKeepsTheClonePlanar) {
+  std::mt19937 rng(7);
+  const planar::Edges edges = hubGraph(120, 6, rng);
+  unsigned unlimitedTests = 0;
+  for (size_t budget : {size_t(4000000), size_t(200), size_t(0)}) {
+    SCOPED_TRACE(budget);
+    PlanarQuotient q(120, edges);
+    q.unfolding.putBackBudget = budget;
+    q.planarize();
+    if (budget == 4000000)
+      unlimitedTests = q.unfolding.planarityTests;
+    else
+      EXPECT_LT(q.unfolding.planarityTests, unlimitedTests);
+    EXPECT_TRUE(PlanarityTest::isPlanar(q.planar()));
+    EXPECT_EQ(q.planar()->nbNodes(), q.quotient->nbNodes());
+    std::map<unsigned, unsigned> parent;
+    std::function<unsigned(unsigned)> find = [&](unsigned x) {
+      while (parent.count(x) && parent[x] != x)
+        x = parent[x];
+      return x;
+    };
+    for (edge e : drain(q.planar()->getAllEdges()))
+      parent[find(q.planar()->getEdgeSource(e).id)] = find(q.planar()->getEdgeTarget(e).id);
+    for (edge e : drain(q.quotient->getAllEdges())) {
+      if (!q.planar()->hasEdge(e)) {
+        EXPECT_EQ(find(q.quotient->getEdgeSource(e).id), find(q.quotient->getEdgeTarget(e).id)) << "edge " << e.id;
+      }
     }
   }
 }
