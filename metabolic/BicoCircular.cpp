@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include <ombrix/DoubleProperty.h>
+#include <ombrix/ComponentSubGraphs.h>
 #include <ombrix/ForEach.h>
 #include <ombrix/Graph.h>
 #include <ombrix/IntegerProperty.h>
@@ -36,16 +36,10 @@ namespace {
 /// The longest flow cycle of the graph, component by component.
 std::vector<node> findMaxCycle(Graph *g, const ReactionMap &reactants, const ReactionMap &products) {
   Graph *clone = newCloneSubGraph(g, "unnamed");
-  DoubleProperty component(clone);
-  std::string error;
-  clone->computeProperty("Connected Component", &component, error);
-  DataSet split;
-  split.set("Property", &component);
-  clusterizeGraph(clone, error, &split, "Equal Value");
+  const std::vector<Graph *> components = componentSubGraphs(clone);
   FlowCycleSearch search(dynamic_cast<IntegerProperty *>(g->getProperty("reaction")),
                          dynamic_cast<IntegerProperty *>(g->getProperty("reversible")), reactants, products);
-  Graph *k;
-  forEach(k, clone->getDirectSubGraphs()) {
+  for (Graph *k : components) {
     if (k->nbNodes() != 1)
       search.addComponent(k);
   }

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include <ombrix/ColorProperty.h>
+#include <ombrix/ComponentSubGraphs.h>
 #include <ombrix/DoubleProperty.h>
 #include <ombrix/DrawingTools.h>
 #include <ombrix/ForEach.h>
@@ -125,15 +126,8 @@ node Unfolding::drawHierarchical(Graph *inner, Graph *outer, node metaNode) {
   DataSet parameters;
   parameters.set("nodeSize", sizes);
   parameters.set("orientation", orientation);
-  DoubleProperty component(inner);
-  std::string error;
-  inner->computeProperty("Connected Component", &component, error);
-  DataSet split;
-  split.set("Property", &component);
-  clusterizeGraph(inner, error, &split, "Equal Value");
   std::vector<node> roots;
-  Graph *k;
-  forEach(k, inner->getDirectSubGraphs()) {
+  for (Graph *k : componentSubGraphs(inner)) {
     node v;
     forEach(v, k->getAllNodes()) {
       if (k->inOutDegree(v) == 1) {
@@ -144,6 +138,7 @@ node Unfolding::drawHierarchical(Graph *inner, Graph *outer, node metaNode) {
   }
   if (!roots.empty())
     parameters.set("roots", roots);
+  std::string error;
   inner->computeProperty("Undirected Hierarchical Graph", &drawing, error, nullptr, &parameters);
   adoptDrawing(inner, outer, metaNode, drawing, sizes, true);
   return metaNode;

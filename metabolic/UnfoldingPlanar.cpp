@@ -23,6 +23,7 @@
 #include <unordered_set>
 
 #include <ombrix/BiconnectedTest.h>
+#include <ombrix/ComponentSubGraphs.h>
 #include <ombrix/DoubleProperty.h>
 #include <ombrix/ForEach.h>
 #include <ombrix/Graph.h>
@@ -511,16 +512,7 @@ bool Unfolding::run2() {
   stops(pluginProgress, 1, 1000);
 
   fatherGraph = newCloneSubGraph(planarClone, "Father");
-  DoubleProperty componentOf(fatherGraph);
-  std::string ignored;
-  fatherGraph->computeProperty("Connected Component", &componentOf, ignored);
-  DataSet parameters;
-  parameters.set("Property", &componentOf);
-  clusterizeGraph(fatherGraph, ignored, &parameters, "Equal Value");
-
-  std::vector<Graph *> components;
-  Graph *sg;
-  forEach(sg, fatherGraph->getDirectSubGraphs()) components.push_back(sg);
+  const std::vector<Graph *> components = componentSubGraphs(fatherGraph);
   unsigned count = 0;
   for (Graph *component : components) {
     ++count;
@@ -598,6 +590,7 @@ bool Unfolding::run2() {
   }
   if (count != 1) {
     LayoutProperty packed(quotientClone);
+    DataSet parameters;
     parameters.set("coordinates", planarLayout);
     std::string error;
     quotientClone->computeProperty("Connected Componnent Packing", &packed, error, nullptr, &parameters);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include <ombrix/Clustering.h>
+#include <ombrix/ComponentSubGraphs.h>
 #include <ombrix/DoubleProperty.h>
 #include <ombrix/ForEach.h>
 #include <ombrix/Graph.h>
@@ -105,24 +106,12 @@ std::vector<node> findMaxCycle(Graph *graph, PluginProgress *progress) {
                "obx::PluginProgress*)"
             << std::endl;
   Graph *clone = newCloneSubGraph(graph, "unnamed");
-  {
-    DoubleProperty components(clone);
-    std::string ignored;
-    clone->computeProperty("Connected Component", &components, ignored);
-    DataSet clusteringParameters;
-    clusteringParameters.set("Property", &components);
-    clusterizeGraph(clone, ignored, &clusteringParameters, "Equal Value");
-  }
+  const std::vector<Graph *> components = componentSubGraphs(clone);
   std::vector<node> overall;
   unsigned int calls = 0;
   std::deque<node> stack;
   MutableContainer<bool> onStack;
-  for (Graph *component : std::vector<Graph *>([&] {
-         std::vector<Graph *> all;
-         Graph *sg;
-         forEach(sg, clone->getDirectSubGraphs()) all.push_back(sg);
-         return all;
-       }())) {
+  for (Graph *component : components) {
     if (component->nbNodes() <= 1)
       continue;
     stack.clear();

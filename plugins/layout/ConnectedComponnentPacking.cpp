@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <ombrix/Clustering.h>
+#include <ombrix/ComponentSubGraphs.h>
 #include <ombrix/DoubleProperty.h>
 #include <ombrix/DrawingTools.h>
 #include <ombrix/ForEach.h>
@@ -89,17 +90,7 @@ public:
       complexity = "auto";
 
     // Components: one direct sub-graph of the clone each, in the order of their numbers.
-    {
-      DoubleProperty components(workingGraph);
-      std::string ignored;
-      workingGraph->computeProperty("Connected Component", &components, ignored);
-      DataSet clusteringParameters;
-      clusteringParameters.set("Property", &components);
-      clusterizeGraph(workingGraph, ignored, &clusteringParameters, "Equal Value");
-    }
-    std::vector<Graph *> componentGraphs;
-    Graph *sg;
-    forEach(sg, workingGraph->getDirectSubGraphs()) componentGraphs.push_back(sg);
+    const std::vector<Graph *> componentGraphs = componentSubGraphs(workingGraph);
 
     std::vector<Rectangle<float>> boxes;
     boxes.reserve(componentGraphs.size());

@@ -31,6 +31,7 @@
 #include <ombrix/CanonicalOrdering.h>
 #include <ombrix/Clustering.h>
 #include <ombrix/ColorProperty.h>
+#include <ombrix/ComponentSubGraphs.h>
 #include <ombrix/DoubleProperty.h>
 #include <ombrix/ForEach.h>
 #include <ombrix/Graph.h>
@@ -317,15 +318,7 @@ bool MixedModel::run() {
     pluginProgress->progress(1, 1000);
 
   Graph *componentsGraph = newCloneSubGraph(graph, "Father");
-  DoubleProperty componentOf(componentsGraph);
-  std::string ignored;
-  componentsGraph->computeProperty("Connected Component", &componentOf, ignored);
-  DataSet parameters;
-  parameters.set("Property", &componentOf);
-  clusterizeGraph(componentsGraph, ignored, &parameters, "Equal Value");
-  std::vector<Graph *> components;
-  Graph *sg;
-  forEach(sg, componentsGraph->getDirectSubGraphs()) components.push_back(sg);
+  const std::vector<Graph *> components = componentSubGraphs(componentsGraph);
   std::vector<edge> planarEdges;
   unsigned count = 0;
   for (Graph *component : components) {
@@ -347,7 +340,9 @@ bool MixedModel::run() {
   }
   if (count != 1) {
     LayoutProperty packed(graph);
+    DataSet parameters;
     parameters.set("coordinates", result);
+    std::string ignored;
     graph->computeProperty("Connected Componnent Packing", &packed, ignored, nullptr, &parameters);
     forEach(n, graph->getAllNodes()) result->setNodeValue(n, packed.getNodeValue(n));
     edge e;
