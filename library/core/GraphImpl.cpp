@@ -49,15 +49,14 @@ public:
     walksSeen = storage->listWalks;
     if (!readsLists)
       return n;
-    unsigned int far = set.peekId(cursor, 2 * PREFETCH_AHEAD), near = set.peekId(cursor, PREFETCH_AHEAD);
-    if (far < storage->nodes.size())
-      __builtin_prefetch(&storage->nodes[far]);
-    if (near < storage->nodes.size()) {
-      const GraphStorage::NodeData &data = storage->nodes[near];
-      const GraphStorage::AdjacencyList &adj = storage->lastWalkOut ? data.out : data.adj;
-      if (!adj.empty()) {
-        __builtin_prefetch(adj.data());
-        __builtin_prefetch(&adj.back()); // a list often spans two cache lines
+    const unsigned int near = set.peekId(cursor, PREFETCH_AHEAD);
+    const GraphStorage::Lists &lists = storage->lastWalkOut ? storage->out : storage->adj;
+    if (near < lists.lists()) {
+      const unsigned int size = lists.size(near);
+      if (size != 0) {
+        const GraphStorage::Adjacency *first = lists.data(near);
+        __builtin_prefetch(first);
+        __builtin_prefetch(first + (size - 1)); // a list often spans two cache lines
       }
     }
     return n;
@@ -173,10 +172,9 @@ public:
 
 private:
   void load() {
-    const GraphStorage::NodeData &d = storage->nodes[n];
-    const GraphStorage::AdjacencyList &l = outgoing ? d.out : d.adj;
-    entries = l.data();
-    size = l.size();
+    const GraphStorage::Lists &l = outgoing ? storage->out : storage->adj;
+    entries = l.data(n);
+    size = l.size(n);
     version = storage->listsVersion;
   }
   const GraphStorage *storage;
@@ -195,7 +193,7 @@ template <class T> class AdjacencyIterator : public PooledIterator<T> {
 public:
   AdjacencyIterator(const GraphImpl *g, node n, Direction dir)
       : storage(g->storage), filter(g->isRoot() ? nullptr : &g->edgeSet),
-        list(dir == OUT_EDGES ? &GraphStorage::NodeData::out : &GraphStorage::NodeData::adj), i(0), version(0), n(n),
+        lists(dir == OUT_EDGES ? &storage->out : &storage->adj), i(0), version(0), n(n),
         dir(dir == OUT_EDGES ? ALL_EDGES : dir), more(false) {
     ++storage->listWalks;
     storage->lastWalkOut = dir == OUT_EDGES;
@@ -207,7 +205,7 @@ public:
     return more;
   }
   T next() override {
-    const GraphStorage::AdjacencyList &l = storage->nodes[n.id].*list;
+    const GraphStorage::Lists::Span l = lists->list(n.id);
     if (i >= l.size()) { // the list shrank since hasNext
       more = false;
       return T();
@@ -220,7 +218,7 @@ public:
 private:
   void advance() {
     version = storage->listsVersion;
-    const GraphStorage::AdjacencyList &l = storage->nodes[n.id].*list;
+    const GraphStorage::Lists::Span l = lists->list(n.id);
     if (filter == nullptr && dir == ALL_EDGES) { // the root's whole list, or its outgoing list
       more = i < l.size();
       return;
@@ -231,7 +229,7 @@ private:
   }
   const GraphStorage *storage;
   const ElementSet<edge> *filter;
-  GraphStorage::AdjacencyList GraphStorage::NodeData::*list; // the whole list or the outgoing one
+  const GraphStorage::Lists *lists; // the whole lists or the outgoing ones
   size_t i;
   unsigned long long version; // of the lists when more was found
   node n;
@@ -428,10 +426,10 @@ void GraphImpl::addNodeHere(node n) {
 }
 
 node GraphImpl::addNode() {
-  if (storage->nodes.size() >= GraphStorage::MAX_NODES)
+  if (storage->nodeSlots() >= GraphStorage::MAX_NODES)
     return node();
-  node n(static_cast<unsigned int>(storage->nodes.size()));
-  storage->nodes.emplace_back();
+  node n(static_cast<unsigned int>(storage->nodeSlots()));
+  storage->resizeNodeSlots(storage->nodeSlots() + 1);
   ++storage->listsVersion;
   // Root first, then down the path to this graph.
   if (isRoot())
@@ -468,10 +466,9 @@ edge GraphImpl::addEdge(const node source, const node target) {
   edge e(static_cast<unsigned int>(storage->edges.size()));
   storage->edges.push_back({source, target});
   ++storage->listsVersion;
-  GraphStorage::NodeData &src = storage->nodes[source.id];
-  src.adj.push_back({e, target.id * 2 + 1});
-  src.out.push_back({e, target.id * 2 + 1});
-  storage->nodes[target.id].adj.push_back({e, source.id * 2});
+  storage->adj.push(source.id, {e, target.id * 2 + 1});
+  storage->out.push(source.id, {e, target.id * 2 + 1});
+  storage->adj.push(target.id, {e, source.id * 2});
   if (isRoot())
     addEdgeHere(e);
   else
@@ -506,12 +503,9 @@ void GraphImpl::removeEdgeHere(edge e) {
 void GraphImpl::unlinkEdge(edge e) {
   ++storage->listsVersion;
   const GraphStorage::EdgeData &d = storage->edges[e.id];
-  GraphStorage::dropOut(storage->nodes[d.source.id], e);
-  for (node end : {d.source, d.target}) {
-    GraphStorage::AdjacencyList &list = storage->nodes[end.id].adj;
-    list.erase(std::remove_if(list.begin(), list.end(), [e](const GraphStorage::Adjacency &a) { return a.e == e; }),
-               list.end());
-  }
+  storage->dropOut(d.source.id, e);
+  for (node end : {d.source, d.target})
+    storage->adj.removeIf(end.id, [e](const GraphStorage::Adjacency &a) { return a.e == e; });
 }
 
 void GraphImpl::delEdge(const edge e) {
@@ -543,7 +537,7 @@ void GraphImpl::delNode(const node n) {
   for (GraphImpl *g : holdersBottomUp(n)) {
     // n's edges in g in n's edge order, each once (a loop is listed twice)
     std::vector<edge> incident;
-    for (const GraphStorage::Adjacency &a : storage->nodes[n.id].adj)
+    for (const GraphStorage::Adjacency &a : storage->adj.list(n.id))
       if ((a.outgoing() || a.other() != n) && (g->isRoot() || g->hasEdge(a.e)))
         incident.push_back(a.e);
     for (edge e : incident)
@@ -552,20 +546,18 @@ void GraphImpl::delNode(const node n) {
   }
   if (isRoot()) {
     ++storage->listsVersion;
-    GraphStorage::NodeData &data = storage->nodes[n.id];
-    for (const GraphStorage::Adjacency &a : data.adj) {
+    // Removals in place move no list, so n's list stays where it is meanwhile.
+    for (const GraphStorage::Adjacency &a : storage->adj.list(n.id)) {
       node other = a.other();
       if (other == n)
         continue;
-      GraphStorage::NodeData &o = storage->nodes[other.id];
       edge e = a.e;
       if (!a.outgoing())
-        GraphStorage::dropOut(o, e); // the edge went from other to n
-      o.adj.erase(std::remove_if(o.adj.begin(), o.adj.end(), [e](const GraphStorage::Adjacency &x) { return x.e == e; }),
-                  o.adj.end());
+        storage->dropOut(other.id, e); // the edge went from other to n
+      storage->adj.removeIf(other.id, [e](const GraphStorage::Adjacency &x) { return x.e == e; });
     }
-    GraphStorage::AdjacencyList().swap(data.adj);
-    GraphStorage::AdjacencyList().swap(data.out);
+    storage->adj.release(n.id);
+    storage->out.release(n.id);
   }
 }
 
@@ -582,7 +574,7 @@ void GraphImpl::delAllElements() {
 void GraphImpl::reorderEdges(const node n, const std::vector<edge> &order) {
   if (!hasNode(n))
     return;
-  GraphStorage::AdjacencyList &list = storage->nodes[n.id].adj;
+  const GraphStorage::Lists::Span list = storage->adj.list(n.id);
   // Rank of each given edge of n in this graph; later repeats are ignored.
   std::unordered_map<unsigned int, size_t> rank;
   for (edge e : order) {
@@ -610,7 +602,7 @@ void GraphImpl::reorderEdges(const node n, const std::vector<edge> &order) {
   for (size_t k = 0; k < slots.size(); ++k)
     list[slots[k]] = moved[k];
   ++storage->listsVersion;
-  GraphStorage::rebuildOut(storage->nodes[n.id]);
+  storage->rebuildOut(n.id);
 }
 
 void GraphImpl::reverseEdge(const edge e) {
@@ -629,14 +621,14 @@ void GraphImpl::reverseEdge(const edge e) {
   }
   if (src != tgt) {
     ++storage->listsVersion;
-    for (GraphStorage::Adjacency &a : storage->nodes[src.id].adj)
+    for (GraphStorage::Adjacency &a : storage->adj.list(src.id))
       if (a.e == e)
         a.end = tgt.id * 2; // now its incoming end
-    for (GraphStorage::Adjacency &a : storage->nodes[tgt.id].adj)
+    for (GraphStorage::Adjacency &a : storage->adj.list(tgt.id))
       if (a.e == e)
         a.end = src.id * 2 + 1; // now its outgoing end
-    GraphStorage::dropOut(storage->nodes[src.id], e);
-    GraphStorage::rebuildOut(storage->nodes[tgt.id]);
+    storage->dropOut(src.id, e);
+    storage->rebuildOut(tgt.id);
   }
   d.source = tgt;
   d.target = src;
@@ -688,22 +680,21 @@ unsigned int GraphImpl::inOutDegree(const node n) const {
   if (!hasNode(n))
     return 0;
   if (isRoot())
-    return static_cast<unsigned int>(storage->nodes[n.id].adj.size());
+    return storage->adj.size(n.id);
   return inDeg.get(n.id) + outDeg.get(n.id);
 }
 unsigned int GraphImpl::inDegree(const node n) const {
   if (!hasNode(n))
     return 0;
   if (isRoot()) {
-    const GraphStorage::NodeData &d = storage->nodes[n.id];
-    return static_cast<unsigned int>(d.adj.size() - d.out.size());
+    return storage->adj.size(n.id) - storage->out.size(n.id);
   }
   return inDeg.get(n.id);
 }
 unsigned int GraphImpl::outDegree(const node n) const {
   if (!hasNode(n))
     return 0;
-  return isRoot() ? static_cast<unsigned int>(storage->nodes[n.id].out.size()) : outDeg.get(n.id);
+  return isRoot() ? storage->out.size(n.id) : outDeg.get(n.id);
 }
 
 node GraphImpl::getEdgeSource(const edge e) const {
@@ -722,7 +713,7 @@ node GraphImpl::getOtherEnd(const edge e, const node n) const {
 edge GraphImpl::findEdge(const node source, const node target) const {
   if (!hasNode(source) || !hasNode(target))
     return edge();
-  for (const GraphStorage::Adjacency &a : storage->nodes[source.id].out)
+  for (const GraphStorage::Adjacency &a : storage->out.list(source.id))
     if (a.other() == target && (isRoot() || hasEdge(a.e)))
       return a.e;
   return edge();
@@ -802,18 +793,19 @@ Iterator<std::string> *GraphImpl::getProperties() const {
 // --- reading back -----------------------------------------------------------------------------
 
 bool GraphImpl::restoreNode(node n) {
-  if (!isRoot() || n.id >= GraphStorage::MAX_NODES || n.id < storage->nodes.size())
+  if (!isRoot() || n.id >= GraphStorage::MAX_NODES || n.id < storage->nodeSlots())
     return false;
-  storage->nodes.resize(size_t(n.id) + 1);
+  storage->resizeNodeSlots(size_t(n.id) + 1);
   ++storage->listsVersion;
   addNodeHere(n);
   return true;
 }
 
 void GraphImpl::reserveNodes(size_t end) {
-  if (!isRoot() || end <= storage->nodes.size())
+  if (!isRoot() || end <= storage->nodeSlots())
     return;
-  storage->nodes.reserve(end);
+  storage->adj.reserveLists(end);
+  storage->out.reserveLists(end);
   ++storage->listsVersion;
   nodeSet.reserve(end);
 }
@@ -825,10 +817,9 @@ bool GraphImpl::restoreEdge(edge e, node source, node target) {
   storage->edges.resize(size_t(e.id) + 1);
   storage->edges.back() = {source, target};
   ++storage->listsVersion;
-  GraphStorage::NodeData &src = storage->nodes[source.id];
-  src.adj.push_back({e, target.id * 2 + 1});
-  src.out.push_back({e, target.id * 2 + 1});
-  storage->nodes[target.id].adj.push_back({e, source.id * 2});
+  storage->adj.push(source.id, {e, target.id * 2 + 1});
+  storage->out.push(source.id, {e, target.id * 2 + 1});
+  storage->adj.push(target.id, {e, source.id * 2});
   addEdgeHere(e);
   return true;
 }

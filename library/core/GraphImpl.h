@@ -8,6 +8,7 @@
 #include <ombrix/PropertyInterface.h>
 
 #include "ElementSet.h"
+#include "ListPool.h"
 
 namespace obx {
 
@@ -22,11 +23,7 @@ struct GraphStorage {
     node other() const { return node(end >> 1); }
     bool outgoing() const { return (end & 1u) != 0; }
   };
-  typedef StorageVector<Adjacency> AdjacencyList;
-  struct NodeData {
-    AdjacencyList adj; // a loop is listed twice: its outgoing end, then its incoming end
-    AdjacencyList out; // the outgoing ends alone, in the order of adj, for out-walks
-  };
+  typedef ListPool<Adjacency> Lists;
   struct EdgeData {
     node source, target;
   };
@@ -35,30 +32,42 @@ struct GraphStorage {
   /// Edge ids stay below this (the all-ones id means none).
   static constexpr unsigned int MAX_EDGES = 0xFFFFFFFEu;
 
-  StorageVector<NodeData> nodes;
+  /// Every node's edges in its edge order (a loop is listed twice: its outgoing end, then its
+  /// incoming end), and its outgoing ends alone in the same order, for out-walks; one list per
+  /// node id in each.
+  Lists adj, out;
   StorageVector<EdgeData> edges;
   unsigned int nextGraphId = 1;
   /// Number of edge list walks begun; tells a node walk whether its caller reads edge lists,
   /// and which list the last one read (for prefetching).
   mutable unsigned long long listWalks = 0;
   mutable bool lastWalkOut = false;
-  /// Changes whenever a list may have moved or changed length (or the node table moved), so
-  /// that a walk may keep a list's address and length until it changes.
+  /// Changes whenever a list may have moved or changed length, so that a walk may keep a list's
+  /// address and length until it changes.
   unsigned long long listsVersion = 0;
 
-  /// Rebuilds a node's outgoing list from its edge list.
-  static void rebuildOut(NodeData &d) {
-    d.out.clear();
-    for (const Adjacency &a : d.adj)
-      if (a.outgoing())
-        d.out.push_back(a);
+  size_t nodeSlots() const { return adj.lists(); }
+  /// Lists for the node ids below n; nothing changes when memory lacks (std::bad_alloc).
+  void resizeNodeSlots(size_t n) {
+    const size_t was = adj.lists();
+    adj.resizeLists(n);
+    try {
+      out.resizeLists(n);
+    } catch (...) {
+      adj.resizeLists(was);
+      throw;
+    }
   }
-  static void dropOut(NodeData &d, edge e) {
-    for (size_t i = 0; i < d.out.size(); ++i)
-      if (d.out[i].e == e) {
-        d.out.erase(d.out.begin() + i);
-        return;
-      }
+  /// Rebuilds node n's outgoing list from its edge list.
+  void rebuildOut(unsigned int n) {
+    out.clear(n);
+    for (const Adjacency &a : adj.list(n))
+      if (a.outgoing())
+        out.push(n, a);
+  }
+  /// Drops edge e from node n's outgoing list.
+  void dropOut(unsigned int n, edge e) {
+    out.removeIf(n, [e](const Adjacency &a) { return a.e == e; });
   }
 };
 

@@ -1,0 +1,262 @@
+// Every node's edge orders against a plain model, under seeded random changes: edges added
+// (loops and parallel edges too), deleted, reversed and reordered, nodes deleted. The lists of
+// many nodes share one block that is moved and laid out again as they grow; whatever the block
+// does, the walks must answer the same edges and neighbours in the same orders, in the root and
+// in a sub-graph holding some of the edges.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <vector>
+
+#include <ombrix/ombrix.h>
+
+#include "IteratorTools.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" size_t __sanitizer_get_current_allocated_bytes(); // the sanitizer runtime's count
+#else
+#include <malloc.h>
+#endif
+
+using namespace obx;
+
+namespace {
+
+/// One listing of an edge at a node: the edge and whether it leaves the node there.
+struct End {
+  unsigned int e;
+  bool out;
+  bool operator==(const End &o) const { return e == o.e && out == o.out; }
+};
+
+/// The graph as the API describes it: each node's ends in its edge order (a loop listed twice,
+/// its outgoing end first), the edges' ends.
+struct Model {
+  std::map<unsigned int, std::vector<End>> lists; // by node id
+  std::map<unsigned int, std::pair<unsigned int, unsigned int>> edges;
+
+  void addEdge(unsigned int e, unsigned int s, unsigned int t) {
+    edges[e] = {s, t};
+    lists[s].push_back({e, true});
+    lists[t].push_back({e, false});
+  }
+  void delEdge(unsigned int e) {
+    auto st = edges[e];
+    for (unsigned int n : {st.first, st.second}) {
+      auto &l = lists[n];
+      l.erase(std::remove_if(l.begin(), l.end(), [e](const End &x) { return x.e == e; }), l.end());
+    }
+    edges.erase(e);
+  }
+  void delNode(unsigned int n) {
+    std::vector<unsigned int> incident;
+    for (const End &x : lists[n])
+      incident.push_back(x.e);
+    for (unsigned int e : incident)
+      if (edges.count(e))
+        delEdge(e);
+    lists.erase(n);
+  }
+  void reverse(unsigned int e) {
+    auto &st = edges[e];
+    if (st.first != st.second)
+      for (unsigned int n : {st.first, st.second})
+        for (End &x : lists[n])
+          if (x.e == e)
+            x.out = !x.out;
+    std::swap(st.first, st.second);
+  }
+  /// The node's edges in the given order, each edge's listings kept together in their order.
+  void reorder(unsigned int n, const std::vector<unsigned int> &order) {
+    std::map<unsigned int, std::vector<End>> byEdge;
+    for (const End &x : lists[n])
+      byEdge[x.e].push_back(x);
+    std::vector<End> sorted;
+    for (unsigned int e : order)
+      sorted.insert(sorted.end(), byEdge[e].begin(), byEdge[e].end());
+    lists[n] = sorted;
+  }
+};
+
+/// Checks every node's walks in g against the model, keeping only the edges `keep` answers true for.
+template <class Keep> void expectSameOrders(Graph *g, const Model &m, Keep keep, const std::string &where) {
+  for (const auto &nl : m.lists) {
+    node n(nl.first);
+    if (!g->hasNode(n))
+      continue;
+    std::vector<unsigned int> outE, inE, allE, outN, inN, allN;
+    for (const End &x : nl.second) {
+      if (!keep(x.e))
+        continue;
+      const auto &st = m.edges.at(x.e);
+      const unsigned int other = x.out ? st.second : st.first;
+      allE.push_back(x.e);
+      allN.push_back(other);
+      (x.out ? outE : inE).push_back(x.e);
+      (x.out ? outN : inN).push_back(other);
+    }
+    auto edgeIds = [](std::vector<edge> v) {
+      std::vector<unsigned int> o;
+      for (edge e : v)
+        o.push_back(e.id);
+      return o;
+    };
+    auto nodeIds = [](std::vector<node> v) {
+      std::vector<unsigned int> o;
+      for (node x : v)
+        o.push_back(x.id);
+      return o;
+    };
+    SCOPED_TRACE(where + ", node " + std::to_string(n.id));
+    ASSERT_EQ(edgeIds(drain(g->getOutgoingEdges(n))), outE);
+    ASSERT_EQ(edgeIds(drain(g->getIncomingEdges(n))), inE);
+    ASSERT_EQ(edgeIds(drain(g->getIncidentEdges(n))), allE);
+    ASSERT_EQ(nodeIds(drain(g->getOutNeighbours(n))), outN);
+    ASSERT_EQ(nodeIds(drain(g->getInNeighbours(n))), inN);
+    ASSERT_EQ(nodeIds(drain(g->getAllNeighbours(n))), allN);
+    ASSERT_EQ(g->outDegree(n), outE.size());
+    ASSERT_EQ(g->inDegree(n), inE.size());
+    ASSERT_EQ(g->inOutDegree(n), allE.size());
+  }
+}
+
+struct Scenario {
+  const char *name;
+  unsigned int nodes;  // nodes made first
+  unsigned int steps;  // random changes
+  unsigned int hubs;   // edges go to the first `hubs` nodes half of the time (long lists), 0: none
+};
+
+class AdjacencyOrder : public ::testing::TestWithParam<Scenario> {};
+
+TEST_P(AdjacencyOrder, WalksFollowTheModelThroughChanges) {
+  const Scenario sc = GetParam();
+  std::mt19937 random(20261214u + sc.nodes);
+  Graph *g = newGraph();
+  Graph *sub = g->createSubGraph();
+  Model m;
+  std::vector<node> alive;
+  for (unsigned int i = 0; i < sc.nodes; ++i) {
+    alive.push_back(g->addNode());
+    m.lists[alive.back().id];
+  }
+  std::vector<unsigned int> edgeIds; // live edges
+  auto pickNode = [&]() {
+    if (sc.hubs != 0 && random() % 2 == 0)
+      return alive[random() % std::min<size_t>(sc.hubs, alive.size())];
+    return alive[random() % alive.size()];
+  };
+  for (unsigned int step = 0; step < sc.steps && !alive.empty(); ++step) {
+    const unsigned int what = random() % 100;
+    if (what < 60 || edgeIds.empty()) {
+      node s = pickNode(), t = random() % 10 == 0 ? s : pickNode();
+      edge e = g->addEdge(s, t);
+      m.addEdge(e.id, s.id, t.id);
+      edgeIds.push_back(e.id);
+      if (random() % 2 == 0)
+        sub->addExistingEdge(e);
+    } else if (what < 75) {
+      size_t k = random() % edgeIds.size();
+      g->delEdge(edge(edgeIds[k]));
+      m.delEdge(edgeIds[k]);
+      edgeIds.erase(edgeIds.begin() + k);
+    } else if (what < 85) {
+      unsigned int e = edgeIds[random() % edgeIds.size()];
+      g->reverseEdge(edge(e));
+      m.reverse(e);
+    } else if (what < 93) {
+      node n = pickNode();
+      std::vector<edge> order = drain(g->getIncidentEdges(n));
+      order.erase(std::unique(order.begin(), order.end()), order.end()); // a loop's two listings
+      std::shuffle(order.begin(), order.end(), random);
+      g->reorderEdges(n, order);
+      std::vector<unsigned int> ids;
+      for (edge e : order)
+        ids.push_back(e.id);
+      m.reorder(n.id, ids);
+    } else if (what < 95 && alive.size() > 2) {
+      size_t k = random() % alive.size();
+      node n = alive[k];
+      g->delNode(n);
+      m.delNode(n.id);
+      alive.erase(alive.begin() + k);
+      edgeIds.clear();
+      for (const auto &e : m.edges)
+        edgeIds.push_back(e.first);
+    } else {
+      alive.push_back(g->addNode());
+      m.lists[alive.back().id];
+    }
+    if (step % (sc.steps / 4) == 0 || step + 1 == sc.steps) {
+      expectSameOrders(g, m, [](unsigned int) { return true; }, "root at step " + std::to_string(step));
+      expectSameOrders(sub, m, [&](unsigned int e) { return sub->hasEdge(edge(e)); },
+                       "sub-graph at step " + std::to_string(step));
+      if (::testing::Test::HasFatalFailure())
+        break;
+    }
+  }
+  delete g;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, AdjacencyOrder,
+                         ::testing::Values(Scenario{"FewNodesLongLists", 5, 4000, 0},
+                                           Scenario{"ManyShortLists", 3000, 8000, 0},
+                                           Scenario{"HubsAmongManyNodes", 2000, 5000, 3}),
+                         [](const ::testing::TestParamInfo<Scenario> &info) { return info.param.name; });
+
+/// A walk begun before its list moves (the lists of the other nodes grow and push it out of
+/// place, or a new layout is made) goes on where it was, in the root and in a sub-graph.
+TEST(AdjacencyOrderWalk, AWalkGoesOnWhileOtherListsGrow) {
+  Graph *g = newGraph();
+  std::vector<node> nodes;
+  for (int i = 0; i < 200; ++i)
+    nodes.push_back(g->addNode());
+  std::vector<unsigned int> expected;
+  for (int i = 1; i < 9; ++i)
+    expected.push_back(g->addEdge(nodes[0], nodes[i]).id);
+  Graph *sub = g->createSubGraph();
+  for (edge e : drain(g->getAllEdges()))
+    sub->addExistingEdge(e);
+  for (Graph *walked : {g, sub}) {
+    std::unique_ptr<Iterator<edge>> it(walked->getOutgoingEdges(nodes[0]));
+    std::vector<unsigned int> seen;
+    for (int k = 0; it->hasNext(); ++k) {
+      seen.push_back(it->next().id);
+      for (int j = 0; j < 500; ++j) // enough to move every list and lay the block out anew
+        g->addEdge(nodes[1 + (k * 500 + j) % 199], nodes[(j * 7) % 200]);
+    }
+    EXPECT_EQ(seen, expected);
+  }
+  delete g;
+}
+
+/// Bytes the heap holds now (the sanitizer's count in a sanitized build).
+size_t heapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  return mallinfo2().uordblks;
+#endif
+}
+
+/// Deleting the nodes gives their lists' memory back (the edge table keeps its ids).
+TEST(AdjacencyOrderMemory, DeletingTheNodesGivesTheirListsBack) {
+  const size_t before = heapInUse();
+  Graph *g = newGraph();
+  std::vector<node> nodes;
+  for (int i = 0; i < 5000; ++i)
+    nodes.push_back(g->addNode());
+  std::mt19937 random(7);
+  for (int i = 0; i < 50000; ++i)
+    g->addEdge(nodes[random() % nodes.size()], nodes[random() % nodes.size()]);
+  const size_t built = heapInUse() - before;
+  g->delAllElements();
+  ASSERT_EQ(g->nbNodes(), 0u);
+  const size_t left = heapInUse() - before;
+  EXPECT_LT(left, built / 2) << "built " << built << " bytes, " << left << " left after deleting every node";
+  delete g;
+}
+
+} // namespace
