@@ -13,7 +13,9 @@
 // Memory: each structure is built in a forked child, which reports the growth of its peak
 // resident set (getrusage ru_maxrss after the build minus ru_maxrss before it). This counts every
 // byte the structure touches, allocator overhead and vector doubling included; the parent's
-// edge list is shared with the child and does not count. Reported as the counter peak_MB.
+// edge list is shared with the child and does not count. Reported as the counter peak_MB. The
+// sub-graph's figure is the growth of the resident set instead (its root's build may have peaked
+// higher than the root keeps).
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -121,6 +123,18 @@ template <class F> double peakMegabytes(F build) {
   return mb;
 }
 
+/// Resident set now, in MB (the sub-graph's growth: the root's build may peak above what it keeps).
+double residentNow() {
+  long pages = 0, resident = 0;
+  FILE *f = std::fopen("/proc/self/statm", "r");
+  if (f == nullptr)
+    return -1;
+  if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+    resident = -1;
+  std::fclose(f);
+  return resident < 0 ? -1 : double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
 /// Peak resident set so far, in MB.
 double peakNow() {
   rusage r;
@@ -148,9 +162,9 @@ void measurePeaks() {
   });
   p.obxSubGraph = peakMegabytes([] {
     obx::Graph *g = buildObx();
-    double before = peakNow();
+    double before = residentNow();
     benchmark::DoNotOptimize(evenSubGraph(g));
-    return peakNow() - before;
+    return residentNow() - before;
   });
   p.boostBidir = peakMegabytes([] {
     double before = peakNow();

@@ -12,13 +12,8 @@
 
 #include <ombrix/ombrix.h>
 
+#include "HeapInUse.h"
 #include "IteratorTools.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" size_t __sanitizer_get_current_allocated_bytes(); // the sanitizer runtime's count
-#else
-#include <malloc.h>
-#endif
 
 using namespace obx;
 
@@ -232,14 +227,6 @@ TEST(AdjacencyOrderWalk, AWalkGoesOnWhileOtherListsGrow) {
   delete g;
 }
 
-/// Bytes the heap holds now (the sanitizer's count in a sanitized build).
-size_t heapInUse() {
-#if defined(__SANITIZE_ADDRESS__)
-  return __sanitizer_get_current_allocated_bytes();
-#else
-  return mallinfo2().uordblks;
-#endif
-}
 
 /// Deleting the nodes gives their lists' memory back (the edge table keeps its ids).
 TEST(AdjacencyOrderMemory, DeletingTheNodesGivesTheirListsBack) {

@@ -9,26 +9,13 @@
 
 #include <ombrix/ombrix.h>
 
+#include "HeapInUse.h"
 #include "IteratorTools.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" size_t __sanitizer_get_current_allocated_bytes(); // the sanitizer runtime's count
-#else
-#include <malloc.h>
-#endif
 
 using namespace obx;
 
 namespace {
 
-/// Bytes the heap holds now (the sanitizer's count in a sanitized build).
-size_t heapInUse() {
-#if defined(__SANITIZE_ADDRESS__)
-  return __sanitizer_get_current_allocated_bytes();
-#else
-  return mallinfo2().uordblks;
-#endif
-}
 
 std::vector<unsigned int> ids(const std::vector<node> &v) {
   std::vector<unsigned int> out;
