@@ -1,5 +1,6 @@
 // The drawing-quality counts and the peer adapters of the benchmarks (see LayoutQuality.h).
 #include "LayoutQuality.h"
+#include "ModelGraphs.h"
 
 #include <algorithm>
 #include <chrono>
@@ -410,16 +411,7 @@ Level pointLevel(const std::vector<Point> &points, const std::vector<std::pair<s
   return level;
 }
 
-obx::Graph *importModel(const std::string &file, obx::DataSet &data) {
-  obx::Graph *g = obx::newGraph();
-  data.set("filename", std::string(OBX_TEST_DATA) + "/sbml/" + file);
-  std::string error;
-  if (obx::importGraph("SBMLImport", data, nullptr, g, &error) == nullptr) {
-    std::fprintf(stderr, "SBMLImport of %s failed: %s\n", file.c_str(), error.c_str());
-    std::exit(1);
-  }
-  return g;
-}
+obx::Graph *importModel(const std::string &file, obx::DataSet &data) { return bench::importModel(file, data); }
 
 // ---- igraph ----
 
@@ -550,6 +542,28 @@ double capFromEnvironment(const char *name, double fallback) {
   const char *text = std::getenv(name);
   const double value = text != nullptr ? std::atof(text) : 0;
   return value > 0 ? value : fallback;
+}
+
+CappedLayout graphvizCapped(double capSeconds, const Indexed &g, const obx::SizeProperty *sizes, bool directed,
+                            const std::string &engine) {
+  const Capped run = runCapped(capSeconds, [&]() {
+    GraphvizGraph ag(g, sizes, directed);
+    GVC_t *gvc = gvContext();
+    const auto begin = std::chrono::steady_clock::now();
+    gvLayout(gvc, ag.graph, engine.c_str());
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    const Counts c = measure(ag.level(g));
+    return std::vector<double>{seconds, double(c.crossings), double(c.overlaps), c.spread};
+  });
+  CappedLayout out;
+  out.cut = !run.finished;
+  out.seconds = run.finished ? run.figures[0] : run.seconds;
+  if (run.finished) {
+    out.counts.crossings = static_cast<unsigned long long>(run.figures[1]);
+    out.counts.overlaps = static_cast<unsigned long long>(run.figures[2]);
+    out.counts.spread = run.figures[3];
+  }
+  return out;
 }
 
 } // namespace layoutquality

@@ -100,8 +100,7 @@ Indexed indexed(size_t n, const std::vector<std::pair<int, int>> &edges);
 Level levelOf(const Indexed &g, const obx::LayoutProperty *layout, const obx::SizeProperty *sizes);
 /// Straight edges between the given points, boxes of zero size.
 Level pointLevel(const std::vector<Point> &points, const std::vector<std::pair<size_t, size_t>> &ends);
-/// A model of tests/data/sbml imported with "SBMLImport" into a new graph (the reader's results,
-/// among them the reaction maps, go into data). Exits the process when the import fails.
+/// A model of tests/data/sbml imported into a new graph, as bench::importModel (ModelGraphs.h).
 obx::Graph *importModel(const std::string &file, obx::DataSet &data);
 
 // ---- igraph ----
@@ -142,6 +141,16 @@ struct Capped {
 Capped runCapped(double capSeconds, const std::function<std::vector<double>()> &work);
 /// The cap in seconds from the environment variable name, else fallback.
 double capFromEnvironment(const char *name, double fallback);
+
+/// A Graphviz engine's layout of g (made as GraphvizGraph makes it) timed in a child process cut
+/// at capSeconds, with the counts of its drawing.
+struct CappedLayout {
+  bool cut = false;
+  double seconds = 0; // the layout's, or the cap when cut
+  Counts counts;      // zero when cut
+};
+CappedLayout graphvizCapped(double capSeconds, const Indexed &g, const obx::SizeProperty *sizes, bool directed,
+                            const std::string &engine);
 
 } // namespace layoutquality
 #endif

@@ -24,20 +24,27 @@ inline EdgeList randomEdges(int n, size_t m, unsigned seed) {
   return edges;
 }
 
-/// m edges i->j with i < j drawn uniformly: a directed acyclic graph (parallel edges may occur).
-inline EdgeList randomDagEdges(int n, size_t m, unsigned seed) {
+/// m edges between uniformly drawn distinct ends (no loops; parallel edges may occur; none when
+/// n < 2).
+inline EdgeList randomLooplessEdges(int n, size_t m, unsigned seed) {
   std::mt19937 random(seed);
   std::uniform_int_distribution<int> end(0, n - 1);
   EdgeList edges;
   edges.reserve(m);
   while (n > 1 && edges.size() < m) {
-    int a = end(random), b = end(random);
-    if (a == b)
-      continue;
-    if (a > b)
-      std::swap(a, b);
-    edges.emplace_back(a, b);
+    const int a = end(random), b = end(random);
+    if (a != b)
+      edges.emplace_back(a, b);
   }
+  return edges;
+}
+
+/// The same edges turned i->j with i < j: a directed acyclic graph (parallel edges may occur).
+inline EdgeList randomDagEdges(int n, size_t m, unsigned seed) {
+  EdgeList edges = randomLooplessEdges(n, m, seed);
+  for (auto &e : edges)
+    if (e.first > e.second)
+      std::swap(e.first, e.second);
   return edges;
 }
 
@@ -100,6 +107,24 @@ inline std::vector<int> caterpillarParents(int n) {
   if (n > 1 && parent[n - 1] == -1)
     parent[n - 1] = spine;
   return parent;
+}
+
+/// A star: the root 0 and n - 1 leaves.
+inline std::vector<int> starParents(int n) {
+  std::vector<int> parent(n, 0);
+  parent[0] = -1;
+  return parent;
+}
+
+/// The tree families of the tree layout benchmarks (a benchmark argument).
+enum TreeFamily { RANDOM_TREE = 0, CATERPILLAR = 1, STAR = 2 };
+
+/// A tree of n nodes of the family (a random one seeded by n): parent[i] < i for every node but
+/// the root 0, children in ascending order.
+inline std::vector<int> treeParents(TreeFamily family, int n) {
+  if (family == STAR)
+    return starParents(n);
+  return family == RANDOM_TREE ? randomTreeParents(n, 12345u + n) : caterpillarParents(n);
 }
 
 /// The tree edges parent -> child, in child order.

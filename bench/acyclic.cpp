@@ -21,6 +21,7 @@
 
 #include <ombrix/ombrix.h>
 
+#include "IgraphGraphs.h"
 #include "SeededGraphs.h"
 
 using namespace obx;
@@ -75,26 +76,11 @@ void BM_Segment(benchmark::State &state) { runOurs<DoubleProperty>(state, "Segme
 void BM_PathLength(benchmark::State &state) { runOurs<DoubleProperty>(state, "Path Length", DAG); }
 void BM_SpanningDag(benchmark::State &state) { runOurs<BooleanProperty>(state, "SpanningDag", DIGRAPH); }
 
-struct IgraphGraph {
-  igraph_t graph;
-  IgraphGraph(int n, const bench::EdgeList &edges) {
-    igraph_vector_int_t ends;
-    igraph_vector_int_init(&ends, static_cast<igraph_integer_t>(2 * edges.size()));
-    for (size_t i = 0; i < edges.size(); ++i) {
-      VECTOR(ends)[2 * i] = edges[i].first;
-      VECTOR(ends)[2 * i + 1] = edges[i].second;
-    }
-    igraph_create(&graph, &ends, n, IGRAPH_DIRECTED);
-    igraph_vector_int_destroy(&ends);
-  }
-  ~IgraphGraph() { igraph_destroy(&graph); }
-};
-
 /// Topological sort, then every node after its successors: Depth (longest path down) or Leaf.
 template <bool LEAVES> void igraphSweep(benchmark::State &state) {
   const int n = static_cast<int>(state.range(0));
   const bench::EdgeList &edges = edgesOf(DAG, n);
-  IgraphGraph g(n, edges);
+  bench::IgraphGraph g(n, edges, true);
   std::vector<double> value(static_cast<size_t>(n));
   double checksum = 0;
   for (auto _ : state) {
@@ -133,7 +119,7 @@ void BM_Leaf_Igraph(benchmark::State &state) { igraphSweep<true>(state); }
 void BM_SpanningDag_IgraphEades(benchmark::State &state) {
   const int n = static_cast<int>(state.range(0));
   const bench::EdgeList &edges = edgesOf(DIGRAPH, n);
-  IgraphGraph g(n, edges);
+  bench::IgraphGraph g(n, edges, true);
   igraph_vector_int_t removed;
   igraph_vector_int_init(&removed, 0);
   for (auto _ : state)

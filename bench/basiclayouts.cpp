@@ -31,6 +31,7 @@
 #include <ombrix/ombrix.h>
 
 #include "LayoutQuality.h"
+#include "ModelGraphs.h"
 #include "SeededGraphs.h"
 
 using namespace obx;
@@ -52,7 +53,7 @@ Input &circularInput(int k, int n) {
     slot.reset(new Input);
     if (n == 0) {
       DataSet data;
-      slot->graph.reset(lq::importModel("iJO1366_ecoli_L2v1.xml", data));
+      slot->graph.reset(bench::importModel("iJO1366_ecoli_L2v1.xml", data));
     } else {
       const size_t m = (k == 0 ? 3 : 6) * static_cast<size_t>(n) / 2;
       slot->graph.reset(bench::buildGraph(n, bench::randomEdges(n, m, 36 + k)));
@@ -79,24 +80,34 @@ void report(benchmark::State &state, const lq::Counts &c) {
   state.counters["spread"] = c.spread;
 }
 
+/// The layout run into a fresh property at every iteration, the call timed; answers the mean
+/// seconds of a call, or -1 when one fails (the benchmark then skipped with its message).
+double timeLayout(benchmark::State &state, Graph *g, const char *name, std::unique_ptr<LayoutProperty> &drawing,
+                  DataSet *set = nullptr) {
+  double total = 0;
+  for (auto _ : state) {
+    drawing.reset(new LayoutProperty(g));
+    std::string error;
+    const auto begin = std::chrono::steady_clock::now();
+    if (!g->computeProperty(name, drawing.get(), error, nullptr, set)) {
+      state.SkipWithError(error.c_str());
+      return -1;
+    }
+    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  }
+  return total / static_cast<double>(state.iterations());
+}
+
 void BM_Circular(benchmark::State &state) {
   const int k = static_cast<int>(state.range(0)), n = static_cast<int>(state.range(1));
   Input &in = circularInput(k, n);
   std::unique_ptr<LayoutProperty> drawing;
-  double total = 0;
-  for (auto _ : state) {
-    drawing.reset(new LayoutProperty(in.graph.get()));
-    std::string error;
-    const auto begin = std::chrono::steady_clock::now();
-    if (!in.graph->computeProperty("Circular", drawing.get(), error)) {
-      state.SkipWithError(error.c_str());
-      return;
-    }
-    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-  }
+  const double seconds = timeLayout(state, in.graph.get(), "Circular", drawing);
+  if (seconds < 0)
+    return;
   const lq::Counts counts = lq::measure(lq::levelOf(in.index, drawing.get(), in.sizes));
   report(state, counts);
-  rows["ours|" + circularKey(k, n)] = Row{total / static_cast<double>(state.iterations()), counts, false};
+  rows["ours|" + circularKey(k, n)] = Row{seconds, counts, false};
 }
 
 void BM_IgraphCircle(benchmark::State &state) {
@@ -123,27 +134,12 @@ void BM_Circo(benchmark::State &state) {
   const int k = static_cast<int>(state.range(0)), n = static_cast<int>(state.range(1));
   Input &in = circularInput(k, n);
   const double cap = lq::capFromEnvironment("BASIC_CIRCO_CAP", 120);
-  lq::Capped run;
-  for (auto _ : state) {
-    run = lq::runCapped(cap, [&]() {
-      lq::GraphvizGraph ag(in.index, in.sizes, false);
-      GVC_t *gvc = gvContext();
-      const auto begin = std::chrono::steady_clock::now();
-      gvLayout(gvc, ag.graph, "circo");
-      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-      const lq::Counts c = lq::measure(ag.level(in.index));
-      return std::vector<double>{seconds, double(c.crossings), double(c.overlaps), c.spread};
-    });
-  }
-  Row row;
-  row.cut = !run.finished;
-  row.seconds = run.finished ? run.figures[0] : run.seconds;
-  if (run.finished) {
-    row.counts.crossings = static_cast<unsigned long long>(run.figures[1]);
-    row.counts.overlaps = static_cast<unsigned long long>(run.figures[2]);
-    row.counts.spread = run.figures[3];
+  lq::CappedLayout run;
+  for (auto _ : state)
+    run = lq::graphvizCapped(cap, in.index, in.sizes, false, "circo");
+  const Row row{run.seconds, run.counts, run.cut};
+  if (!row.cut)
     report(state, row.counts);
-  }
   state.counters["cut"] = row.cut;
   rows["circo|" + circularKey(k, n)] = row;
 }
@@ -174,6 +170,11 @@ Scatter &scatterInput(int n) {
 
 std::map<std::string, double> perNode; // "<layout>|<n>" -> seconds per node
 
+void recordPerNode(benchmark::State &state, const char *layout, int n, double seconds) {
+  state.SetComplexityN(n);
+  perNode[std::string(layout) + "|" + std::to_string(n)] = seconds / n;
+}
+
 void BM_ScatterPlot(benchmark::State &state) {
   const int n = static_cast<int>(state.range(0));
   Scatter &in = scatterInput(n);
@@ -182,39 +183,19 @@ void BM_ScatterPlot(benchmark::State &state) {
   for (int i = 0; i < 3; ++i)
     set.set(names[i], in.metrics[i]);
   std::unique_ptr<LayoutProperty> drawing;
-  double total = 0;
-  for (auto _ : state) {
-    drawing.reset(new LayoutProperty(in.graph.get()));
-    std::string error;
-    const auto begin = std::chrono::steady_clock::now();
-    if (!in.graph->computeProperty("Scatter Plot", drawing.get(), error, nullptr, &set)) {
-      state.SkipWithError(error.c_str());
-      return;
-    }
-    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-  }
-  state.SetComplexityN(n);
-  perNode["scatter|" + std::to_string(n)] = total / static_cast<double>(state.iterations()) / n;
+  const double seconds = timeLayout(state, in.graph.get(), "Scatter Plot", drawing, &set);
+  if (seconds >= 0)
+    recordPerNode(state, "scatter", n, seconds);
 }
 
 void BM_Random(benchmark::State &state) {
   const int n = static_cast<int>(state.range(0));
   Scatter &in = scatterInput(n);
   std::unique_ptr<LayoutProperty> drawing;
-  double total = 0;
   seedRandom(1);
-  for (auto _ : state) {
-    drawing.reset(new LayoutProperty(in.graph.get()));
-    std::string error;
-    const auto begin = std::chrono::steady_clock::now();
-    if (!in.graph->computeProperty("Random", drawing.get(), error)) {
-      state.SkipWithError(error.c_str());
-      return;
-    }
-    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-  }
-  state.SetComplexityN(n);
-  perNode["random|" + std::to_string(n)] = total / static_cast<double>(state.iterations()) / n;
+  const double seconds = timeLayout(state, in.graph.get(), "Random", drawing);
+  if (seconds >= 0)
+    recordPerNode(state, "random", n, seconds);
 }
 
 void BM_IgraphRandom(benchmark::State &state) {
@@ -230,8 +211,7 @@ void BM_IgraphRandom(benchmark::State &state) {
     igraph_layout_random(&g, &res);
     total += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
   }
-  state.SetComplexityN(n);
-  perNode["igraph-random|" + std::to_string(n)] = total / static_cast<double>(state.iterations()) / n;
+  recordPerNode(state, "igraph-random", n, total / static_cast<double>(state.iterations()));
   igraph_matrix_destroy(&res);
   igraph_destroy(&g);
 }

@@ -27,6 +27,8 @@
 #include <ombrix/ombrix.h>
 
 #include "../plugins/clustering/ConvolutionClustering.h"
+#include "IgraphGraphs.h"
+#include "ModelGraphs.h"
 #include "SeededGraphs.h"
 
 using namespace obx;
@@ -47,29 +49,9 @@ bench::EdgeList plantedPartition(int n, unsigned seed) {
   return edges;
 }
 
-/// The structure of iJO1366 as an edge list (nodes in the imported graph's order).
-bench::EdgeList ijo1366(int &n) {
-  std::unique_ptr<Graph> g(newGraph());
-  DataSet data;
-  data.set("filename", std::string(OBX_TEST_DATA) + "/sbml/iJO1366_ecoli_L2v1.xml");
-  std::string error;
-  if (importGraph("SBMLImport", data, nullptr, g.get(), &error) == nullptr) {
-    std::fprintf(stderr, "SBMLImport failed: %s\n", error.c_str());
-    std::exit(1);
-  }
-  std::map<node, int> index;
-  node v;
-  forEach(v, g->getAllNodes()) index.emplace(v, static_cast<int>(index.size()));
-  bench::EdgeList edges;
-  edge e;
-  forEach(e, g->getAllEdges()) edges.emplace_back(index[g->getEdgeSource(e)], index[g->getEdgeTarget(e)]);
-  n = static_cast<int>(index.size());
-  return edges;
-}
-
 bench::EdgeList strengthInput(int &n) {
   if (n == 0)
-    return ijo1366(n);
+    return bench::modelEdges("iJO1366_ecoli_L2v1.xml", n); // nodes in the imported graph's order
   return plantedPartition(n, 77u + static_cast<unsigned>(n));
 }
 
@@ -100,29 +82,15 @@ double mq(int n, const bench::EdgeList &edges, const std::vector<int> &membershi
   return innerPart / k - outerPart;
 }
 
-igraph_t toIgraph(int n, const bench::EdgeList &edges, bool directed) {
-  igraph_vector_int_t ends;
-  igraph_vector_int_init(&ends, static_cast<igraph_integer_t>(2 * edges.size()));
-  for (size_t i = 0; i < edges.size(); ++i) {
-    VECTOR(ends)[2 * i] = edges[i].first;
-    VECTOR(ends)[2 * i + 1] = edges[i].second;
-  }
-  igraph_t graph;
-  igraph_create(&graph, &ends, n, directed);
-  igraph_vector_int_destroy(&ends);
-  return graph;
-}
-
 double modularity(int n, const bench::EdgeList &edges, const std::vector<int> &membership) {
-  igraph_t graph = toIgraph(n, edges, IGRAPH_UNDIRECTED);
+  bench::IgraphGraph graph(n, edges, false);
   igraph_vector_int_t m;
   igraph_vector_int_init(&m, n);
   for (int i = 0; i < n; ++i)
     VECTOR(m)[i] = membership[i];
   igraph_real_t q = 0;
-  igraph_modularity(&graph, &m, nullptr, 1.0, false, &q);
+  igraph_modularity(&graph.graph, &m, nullptr, 1.0, false, &q);
   igraph_vector_int_destroy(&m);
-  igraph_destroy(&graph);
   return q;
 }
 
@@ -174,11 +142,11 @@ void BM_Strength(benchmark::State &state) {
 void BM_Multilevel(benchmark::State &state) {
   int n = static_cast<int>(state.range(0));
   const bench::EdgeList edges = strengthInput(n);
-  igraph_t graph = toIgraph(n, edges, IGRAPH_UNDIRECTED);
+  bench::IgraphGraph graph(n, edges, false);
   igraph_vector_int_t membership;
   igraph_vector_int_init(&membership, 0);
   for (auto _ : state)
-    igraph_community_multilevel(&graph, nullptr, 1.0, &membership, nullptr, nullptr);
+    igraph_community_multilevel(&graph.graph, nullptr, 1.0, &membership, nullptr, nullptr);
   std::vector<int> m(n);
   for (int i = 0; i < n; ++i)
     m[i] = static_cast<int>(VECTOR(membership)[i]);
@@ -187,7 +155,6 @@ void BM_Multilevel(benchmark::State &state) {
   state.counters["modularity"] = modularity(n, edges, m);
   state.counters["clusters"] = *std::max_element(m.begin(), m.end()) + 1;
   igraph_vector_int_destroy(&membership);
-  igraph_destroy(&graph);
 }
 
 constexpr int quotientNodes = 10000;
@@ -222,7 +189,7 @@ void BM_Quotient(benchmark::State &state) {
 void BM_Contract(benchmark::State &state) {
   const int k = static_cast<int>(state.range(0));
   const bench::EdgeList edges = bench::randomEdges(quotientNodes, quotientEdges, 31u);
-  igraph_t original = toIgraph(quotientNodes, edges, IGRAPH_DIRECTED);
+  bench::IgraphGraph original(quotientNodes, edges, true);
   igraph_vector_int_t mapping;
   igraph_vector_int_init(&mapping, quotientNodes);
   for (int i = 0; i < quotientNodes; ++i)
@@ -231,7 +198,7 @@ void BM_Contract(benchmark::State &state) {
   for (auto _ : state) {
     state.PauseTiming();
     igraph_t graph;
-    igraph_copy(&graph, &original);
+    igraph_copy(&graph, &original.graph);
     state.ResumeTiming();
     igraph_contract_vertices(&graph, &mapping, nullptr);
     igraph_simplify(&graph, true, true, nullptr);
@@ -242,7 +209,6 @@ void BM_Contract(benchmark::State &state) {
   }
   state.counters["meta-edges"] = static_cast<double>(metaEdges);
   igraph_vector_int_destroy(&mapping);
-  igraph_destroy(&original);
 }
 
 void BM_Hierarchical(benchmark::State &state) {

@@ -11,7 +11,6 @@
 // Counter "pieces": blocks, components, or core plus tree pieces, as each side counts them.
 #include <benchmark/benchmark.h>
 
-#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,51 +19,26 @@
 
 #include <ombrix/ombrix.h>
 
+#include "IgraphGraphs.h"
+#include "SeededGraphs.h"
+
 using namespace obx;
 
 namespace {
 
-typedef std::vector<std::pair<int, int>> EdgeList;
+using bench::EdgeList;
 
+/// About ratio * n edges between uniform ends, loops allowed or not, seeded by seed and n.
 EdgeList randomEdges(int n, double ratio, unsigned seed, bool loops) {
-  std::mt19937 random(seed + static_cast<unsigned>(n));
-  std::uniform_int_distribution<int> end(0, n - 1);
-  EdgeList edges;
-  edges.reserve(static_cast<size_t>(ratio * n));
-  while (edges.size() < static_cast<size_t>(ratio * n)) {
-    const int a = end(random), b = end(random);
-    if (loops || a != b)
-      edges.emplace_back(a, b);
-  }
-  return edges;
-}
-
-Graph *ombrixGraph(int n, const EdgeList &edges) {
-  Graph *graph = newGraph();
-  std::vector<node> nodes;
-  nodes.reserve(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i)
-    nodes.push_back(graph->addNode());
-  for (const auto &e : edges)
-    graph->addEdge(nodes[static_cast<size_t>(e.first)], nodes[static_cast<size_t>(e.second)]);
-  return graph;
-}
-
-void igraphGraph(igraph_t *graph, int n, const EdgeList &edges, bool directed) {
-  igraph_vector_int_t ends;
-  igraph_vector_int_init(&ends, static_cast<igraph_integer_t>(2 * edges.size()));
-  for (size_t i = 0; i < edges.size(); ++i) {
-    VECTOR(ends)[2 * i] = edges[i].first;
-    VECTOR(ends)[2 * i + 1] = edges[i].second;
-  }
-  igraph_create(graph, &ends, n, directed);
-  igraph_vector_int_destroy(&ends);
+  const size_t m = static_cast<size_t>(ratio * n);
+  const unsigned seeded = seed + static_cast<unsigned>(n);
+  return loops ? bench::randomEdges(n, m, seeded) : bench::randomLooplessEdges(n, m, seeded);
 }
 
 // Our side: the named measure; pieces = largest node (or edge) value + 1.
 void runOmbrix(benchmark::State &state, const char *measure, double ratio, unsigned seed, bool loops, bool edgePieces) {
   const int n = static_cast<int>(state.range(0));
-  Graph *graph = ombrixGraph(n, randomEdges(n, ratio, seed, loops));
+  Graph *graph = bench::buildGraph(n, randomEdges(n, ratio, seed, loops));
   double pieces = 0;
   for (auto _ : state) {
     DoubleProperty result(graph);
@@ -90,39 +64,34 @@ void BM_ConnectedTree_Ombrix(benchmark::State &state) {
 
 void BM_Biconnected_Igraph(benchmark::State &state) {
   const int n = static_cast<int>(state.range(0));
-  igraph_t graph;
-  igraphGraph(&graph, n, randomEdges(n, 2.0, 101, true), IGRAPH_UNDIRECTED);
+  bench::IgraphGraph peer(n, randomEdges(n, 2.0, 101, true), false);
   igraph_integer_t blocks = 0;
   for (auto _ : state) {
     igraph_vector_int_list_t componentEdges;
     igraph_vector_int_list_init(&componentEdges, 0);
-    igraph_biconnected_components(&graph, &blocks, nullptr, &componentEdges, nullptr, nullptr);
+    igraph_biconnected_components(&peer.graph, &blocks, nullptr, &componentEdges, nullptr, nullptr);
     igraph_vector_int_list_destroy(&componentEdges);
   }
   state.counters["pieces"] = static_cast<double>(blocks);
-  igraph_destroy(&graph);
 }
 
 void BM_Strong_Igraph(benchmark::State &state) {
   const int n = static_cast<int>(state.range(0));
-  igraph_t graph;
-  igraphGraph(&graph, n, randomEdges(n, 2.0, 202, true), IGRAPH_DIRECTED);
+  bench::IgraphGraph peer(n, randomEdges(n, 2.0, 202, true), true);
   igraph_vector_int_t membership, sizes;
   igraph_vector_int_init(&membership, 0);
   igraph_vector_int_init(&sizes, 0);
   igraph_integer_t components = 0;
   for (auto _ : state)
-    igraph_connected_components(&graph, &membership, &sizes, &components, IGRAPH_STRONG);
+    igraph_connected_components(&peer.graph, &membership, &sizes, &components, IGRAPH_STRONG);
   state.counters["pieces"] = static_cast<double>(components);
   igraph_vector_int_destroy(&membership);
   igraph_vector_int_destroy(&sizes);
-  igraph_destroy(&graph);
 }
 
 void BM_ConnectedTree_Igraph(benchmark::State &state) {
   const int n = static_cast<int>(state.range(0));
-  igraph_t graph;
-  igraphGraph(&graph, n, randomEdges(n, 1.2, 303, false), IGRAPH_UNDIRECTED);
+  bench::IgraphGraph peer(n, randomEdges(n, 1.2, 303, false), false);
   double pieces = 0;
   for (auto _ : state) {
     igraph_vector_int_t cores, coreNodes, treeNodes, membership, sizes;
@@ -131,14 +100,14 @@ void BM_ConnectedTree_Igraph(benchmark::State &state) {
     igraph_vector_int_init(&treeNodes, 0);
     igraph_vector_int_init(&membership, 0);
     igraph_vector_int_init(&sizes, 0);
-    igraph_coreness(&graph, &cores, IGRAPH_ALL);
+    igraph_coreness(&peer.graph, &cores, IGRAPH_ALL);
     for (igraph_integer_t v = 0; v < n; ++v)
       igraph_vector_int_push_back(VECTOR(cores)[v] >= 2 ? &coreNodes : &treeNodes, v);
     igraph_integer_t coreCount = 0, treeCount = 0;
     igraph_t core, tree;
-    igraph_induced_subgraph(&graph, &core, igraph_vss_vector(&coreNodes), IGRAPH_SUBGRAPH_AUTO);
+    igraph_induced_subgraph(&peer.graph, &core, igraph_vss_vector(&coreNodes), IGRAPH_SUBGRAPH_AUTO);
     igraph_connected_components(&core, &membership, &sizes, &coreCount, IGRAPH_WEAK);
-    igraph_induced_subgraph(&graph, &tree, igraph_vss_vector(&treeNodes), IGRAPH_SUBGRAPH_AUTO);
+    igraph_induced_subgraph(&peer.graph, &tree, igraph_vss_vector(&treeNodes), IGRAPH_SUBGRAPH_AUTO);
     igraph_connected_components(&tree, &membership, &sizes, &treeCount, IGRAPH_WEAK);
     pieces = static_cast<double>(coreCount + treeCount);
     igraph_destroy(&core);
@@ -150,7 +119,6 @@ void BM_ConnectedTree_Igraph(benchmark::State &state) {
     igraph_vector_int_destroy(&sizes);
   }
   state.counters["pieces"] = pieces;
-  igraph_destroy(&graph);
 }
 
 } // namespace

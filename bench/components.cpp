@@ -16,6 +16,7 @@
 
 #include <ombrix/ombrix.h>
 
+#include "IgraphGraphs.h"
 #include "SeededGraphs.h"
 
 using namespace obx;
@@ -27,14 +28,7 @@ bench::EdgeList randomEdges(int n) { return bench::randomEdges(n, static_cast<si
 
 void BM_Ombrix(benchmark::State &state) {
   const int n = static_cast<int>(state.range(0));
-  const std::vector<std::pair<int, int>> edges = randomEdges(n);
-  Graph *graph = newGraph();
-  std::vector<node> nodes;
-  nodes.reserve(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i)
-    nodes.push_back(graph->addNode());
-  for (const auto &e : edges)
-    graph->addEdge(nodes[static_cast<size_t>(e.first)], nodes[static_cast<size_t>(e.second)]);
+  Graph *graph = bench::buildGraph(n, randomEdges(n));
   DoubleProperty last(graph);
   for (auto _ : state) {
     DoubleProperty result(graph);
@@ -50,28 +44,18 @@ void BM_Ombrix(benchmark::State &state) {
 
 void BM_Igraph(benchmark::State &state) {
   const int n = static_cast<int>(state.range(0));
-  const std::vector<std::pair<int, int>> edges = randomEdges(n);
-  igraph_vector_int_t ends;
-  igraph_vector_int_init(&ends, static_cast<igraph_integer_t>(2 * edges.size()));
-  for (size_t i = 0; i < edges.size(); ++i) {
-    VECTOR(ends)[2 * i] = edges[i].first;
-    VECTOR(ends)[2 * i + 1] = edges[i].second;
-  }
-  igraph_t graph;
-  igraph_create(&graph, &ends, n, IGRAPH_DIRECTED);
+  bench::IgraphGraph graph(n, randomEdges(n), true);
   igraph_vector_int_t membership, sizes;
   igraph_vector_int_init(&membership, 0);
   igraph_vector_int_init(&sizes, 0);
   igraph_integer_t components = 0;
   for (auto _ : state) {
-    igraph_connected_components(&graph, &membership, &sizes, &components, IGRAPH_WEAK);
+    igraph_connected_components(&graph.graph, &membership, &sizes, &components, IGRAPH_WEAK);
     benchmark::DoNotOptimize(components);
   }
   state.counters["components"] = static_cast<double>(components);
   igraph_vector_int_destroy(&membership);
   igraph_vector_int_destroy(&sizes);
-  igraph_vector_int_destroy(&ends);
-  igraph_destroy(&graph);
 }
 
 void BM_Boost(benchmark::State &state) {

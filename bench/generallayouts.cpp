@@ -30,7 +30,9 @@
 #include <ombrix/Random.h>
 #include <ombrix/ombrix.h>
 
+#include "IgraphGraphs.h"
 #include "LayoutQuality.h"
+#include "ModelGraphs.h"
 #include "SeededGraphs.h"
 
 using namespace obx;
@@ -112,6 +114,14 @@ void runOurs(benchmark::State &state, const std::string &name, Graph *g, const s
   report(state, level, edges.size());
 }
 
+/// One of our layouts on a new graph of the n nodes and edges.
+void runOursOn(benchmark::State &state, const std::string &name, int n, const bench::EdgeList &edges,
+               DataSet *set = nullptr, bool measure = true) {
+  std::vector<node> nodes;
+  std::unique_ptr<Graph> g(bench::buildGraph(n, edges, &nodes));
+  runOurs(state, name, g.get(), nodes, edges, set, measure);
+}
+
 // ---- Graphviz, in process ----
 void runGraphviz(benchmark::State &state, const char *engine, int n, const bench::EdgeList &edges, bool splines) {
   GVC_t *gvc = gvContext();
@@ -139,17 +149,22 @@ void runGraphviz(benchmark::State &state, const char *engine, int n, const bench
 }
 
 // ---- igraph ----
-struct IGraph {
-  igraph_t graph;
-  IGraph(int n, const bench::EdgeList &edges, bool directed) { lq::toIgraph(lq::indexed(static_cast<size_t>(n), edges), &graph, directed); }
-  ~IGraph() { igraph_destroy(&graph); }
-};
-
 std::vector<Point> rows(const igraph_matrix_t &m, int n) {
   std::vector<Point> points;
   for (int i = 0; i < n; ++i)
     points.push_back({MATRIX(m, i, 0), MATRIX(m, i, 1)});
   return points;
+}
+
+/// An igraph layout of the n nodes and edges (undirected), timed, its drawing counted.
+template <class Layout> void runIgraph(benchmark::State &state, int n, const bench::EdgeList &edges, Layout layout) {
+  bench::IgraphGraph g(n, edges, false);
+  igraph_matrix_t res;
+  igraph_matrix_init(&res, 0, 0);
+  for (auto _ : state)
+    layout(&g.graph, &res);
+  report(state, rows(res, n), edges);
+  igraph_matrix_destroy(&res);
 }
 
 // ---- graphs ----
@@ -168,37 +183,14 @@ Triangulation triangulation(int n) {
   pinRandomSeed(5);
   t.graph.reset(importGraph("Planar Graph", set));
   unpinRandomSeed();
-  std::unordered_map<unsigned, int> index;
-  node v;
-  forEach(v, t.graph->getAllNodes()) {
-    index[v.id] = static_cast<int>(t.nodes.size());
-    t.nodes.push_back(v);
-  }
-  edge e;
-  forEach(e, t.graph->getAllEdges()) t.edges.emplace_back(index[t.graph->getEdgeSource(e).id], index[t.graph->getEdgeTarget(e).id]);
+  t.edges = bench::edgeListOf(t.graph.get(), &t.nodes);
   return t;
 }
 
 /// iJO1366's graph (species and reactions), as an edge list.
 bench::EdgeList &ijo1366(int &n) {
-  static bench::EdgeList edges;
   static int count = -1;
-  if (count < 0) {
-    std::unique_ptr<Graph> g(newGraph());
-    DataSet set;
-    set.set("filename", std::string(OBX_TEST_DATA) + "/sbml/iJO1366_ecoli_L2v1.xml");
-    std::string error;
-    if (importGraph("SBMLImport", set, nullptr, g.get(), &error) == nullptr) {
-      std::fprintf(stderr, "SBMLImport failed: %s\n", error.c_str());
-      std::exit(1);
-    }
-    std::unordered_map<unsigned, int> index;
-    node v;
-    forEach(v, g->getAllNodes()) index[v.id] = static_cast<int>(index.size());
-    edge e;
-    forEach(e, g->getAllEdges()) edges.emplace_back(index[g->getEdgeSource(e).id], index[g->getEdgeTarget(e).id]);
-    count = static_cast<int>(index.size());
-  }
+  static bench::EdgeList edges = bench::modelEdges("iJO1366_ecoli_L2v1.xml", count);
   n = count;
   return edges;
 }
@@ -213,24 +205,16 @@ bench::EdgeList layered(int kind, int &n) {
 // ---- GEM ----
 void BM_GEM(benchmark::State &state) {
   const int n = static_cast<int>(state.range(0));
-  const bench::EdgeList edges = sparse(n);
-  std::vector<node> nodes;
-  std::unique_ptr<Graph> g(bench::buildGraph(n, edges, &nodes));
   DataSet set;
   set.set("initialisation", true);
-  runOurs(state, "GEM (Frick)", g.get(), nodes, edges, &set);
+  runOursOn(state, "GEM (Frick)", n, sparse(n), &set);
 }
 
 void BM_IgraphGEM(benchmark::State &state) {
   const int n = static_cast<int>(state.range(0));
-  const bench::EdgeList edges = sparse(n);
-  IGraph g(n, edges, false);
-  igraph_matrix_t res;
-  igraph_matrix_init(&res, 0, 0);
-  for (auto _ : state)
-    igraph_layout_gem(&g.graph, &res, false, 3 * static_cast<igraph_integer_t>(n) * n, n, 1.0 / 10, std::sqrt(n));
-  report(state, rows(res, n), edges);
-  igraph_matrix_destroy(&res);
+  runIgraph(state, n, sparse(n), [n](igraph_t *g, igraph_matrix_t *res) {
+    igraph_layout_gem(g, res, false, 3 * static_cast<igraph_integer_t>(n) * n, n, 1.0 / 10, std::sqrt(n));
+  });
 }
 
 void BM_Neato(benchmark::State &state) {
@@ -246,36 +230,20 @@ void BM_Fdp(benchmark::State &state) {
 // ---- HDE ----
 void BM_HDE(benchmark::State &state) {
   const int n = static_cast<int>(state.range(0));
-  const bench::EdgeList edges = sparse(n);
-  std::vector<node> nodes;
-  std::unique_ptr<Graph> g(bench::buildGraph(n, edges, &nodes));
-  runOurs(state, "Embedder (HDE)", g.get(), nodes, edges);
+  runOursOn(state, "Embedder (HDE)", n, sparse(n));
 }
 
 void BM_IgraphMDS(benchmark::State &state) {
   const int n = static_cast<int>(state.range(0));
-  const bench::EdgeList edges = sparse(n);
-  IGraph g(n, edges, false);
-  igraph_matrix_t res;
-  igraph_matrix_init(&res, 0, 0);
-  for (auto _ : state)
-    igraph_layout_mds(&g.graph, &res, nullptr, 2);
-  report(state, rows(res, n), edges);
-  igraph_matrix_destroy(&res);
+  runIgraph(state, n, sparse(n), [](igraph_t *g, igraph_matrix_t *res) { igraph_layout_mds(g, res, nullptr, 2); });
 }
 
 void BM_IgraphDrL(benchmark::State &state) {
   const int n = static_cast<int>(state.range(0));
-  const bench::EdgeList edges = sparse(n);
-  IGraph g(n, edges, false);
-  igraph_matrix_t res;
-  igraph_matrix_init(&res, 0, 0);
   igraph_layout_drl_options_t options;
   igraph_layout_drl_options_init(&options, IGRAPH_LAYOUT_DRL_DEFAULT);
-  for (auto _ : state)
-    igraph_layout_drl(&g.graph, &res, false, &options, nullptr);
-  report(state, rows(res, n), edges);
-  igraph_matrix_destroy(&res);
+  runIgraph(state, n, sparse(n),
+            [&options](igraph_t *g, igraph_matrix_t *res) { igraph_layout_drl(g, res, false, &options, nullptr); });
 }
 
 void BM_Sfdp(benchmark::State &state) {
@@ -372,9 +340,7 @@ void BM_TutteNeato(benchmark::State &state) {
 void BM_HierarchicalGraph(benchmark::State &state) {
   int n = static_cast<int>(state.range(1));
   const bench::EdgeList edges = layered(static_cast<int>(state.range(0)), n);
-  std::vector<node> nodes;
-  std::unique_ptr<Graph> g(bench::buildGraph(n, edges, &nodes));
-  runOurs(state, "Hierarchical Graph", g.get(), nodes, edges);
+  runOursOn(state, "Hierarchical Graph", n, edges);
 }
 
 void BM_Dot(benchmark::State &state) {
@@ -386,7 +352,7 @@ void BM_Dot(benchmark::State &state) {
 void BM_IgraphSugiyama(benchmark::State &state) {
   int n = static_cast<int>(state.range(1));
   const bench::EdgeList edges = layered(static_cast<int>(state.range(0)), n);
-  IGraph g(n, edges, true);
+  bench::IgraphGraph g(n, edges, true);
   igraph_matrix_t res;
   igraph_matrix_init(&res, 0, 0);
   igraph_t extended;
@@ -412,10 +378,8 @@ void BM_IgraphSugiyama(benchmark::State &state) {
 
 void BM_HierarchicalGraph3D(benchmark::State &state) {
   const int n = static_cast<int>(state.range(0));
-  const bench::EdgeList edges = bench::randomDagEdges(n, 3 * static_cast<size_t>(n) / 2, 29);
-  std::vector<node> nodes;
-  std::unique_ptr<Graph> g(bench::buildGraph(n, edges, &nodes));
-  runOurs(state, "Hierarchical Graph 3D", g.get(), nodes, edges, nullptr, false);
+  runOursOn(state, "Hierarchical Graph 3D", n, bench::randomDagEdges(n, 3 * static_cast<size_t>(n) / 2, 29), nullptr,
+            false);
   state.SetComplexityN(n);
 }
 

@@ -41,6 +41,7 @@
 
 #include "../metabolic/Unfolding.h"
 #include "LayoutQuality.h"
+#include "ModelGraphs.h"
 #include "SeededGraphs.h"
 
 using namespace obx;
@@ -257,25 +258,14 @@ void Graphviz(benchmark::State &state, std::string engine, std::string source, s
   }
   const lq::Indexed index = lq::indexed(input->graph);
   const double cap = lq::capFromEnvironment("INNER_GRAPHVIZ_CAP", 300);
-  lq::Capped run;
-  for (auto _ : state) {
-    run = lq::runCapped(cap, [&]() {
-      lq::GraphvizGraph ag(index, input->sizes, true);
-      GVC_t *gvc = gvContext();
-      const auto begin = std::chrono::steady_clock::now();
-      gvLayout(gvc, ag.graph, engine.c_str());
-      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-      const lq::Counts c = lq::measure(ag.level(index));
-      return std::vector<double>{seconds, double(c.crossings), double(c.overlaps), c.spread};
-    });
-  }
+  lq::CappedLayout run;
+  for (auto _ : state)
+    run = lq::graphvizCapped(cap, index, input->sizes, true, engine);
   Row row;
-  row.cut = !run.finished;
-  row.seconds = run.finished ? run.figures[0] : run.seconds;
-  if (run.finished) {
-    row.counts.crossings = static_cast<unsigned long long>(run.figures[1]);
-    row.counts.overlaps = static_cast<unsigned long long>(run.figures[2]);
-    row.counts.spread = run.figures[3];
+  row.cut = run.cut;
+  row.seconds = run.seconds;
+  row.counts = run.counts;
+  if (!row.cut) {
     report(state, row.counts);
     state.counters["layout_ms"] = 1000 * row.seconds;
   }

@@ -22,6 +22,7 @@
 
 #include <ombrix/ombrix.h>
 
+#include "IgraphGraphs.h"
 #include "SeededGraphs.h"
 
 using namespace obx;
@@ -55,21 +56,6 @@ struct Fixture {
       : n(static_cast<int>(state.range(1))), edges(edgesOf(static_cast<Family>(state.range(0)), n)) {
     graph.reset(bench::buildGraph(n, edges, &nodes));
   }
-};
-
-struct IgraphGraph {
-  igraph_t graph;
-  IgraphGraph(int n, const bench::EdgeList &edges) {
-    igraph_vector_int_t ends;
-    igraph_vector_int_init(&ends, static_cast<igraph_integer_t>(2 * edges.size()));
-    for (size_t i = 0; i < edges.size(); ++i) {
-      VECTOR(ends)[2 * i] = edges[i].first;
-      VECTOR(ends)[2 * i + 1] = edges[i].second;
-    }
-    igraph_create(&graph, &ends, n, IGRAPH_UNDIRECTED);
-    igraph_vector_int_destroy(&ends);
-  }
-  ~IgraphGraph() { igraph_destroy(&graph); }
 };
 
 double meanOfNodes(DoubleProperty &p, const std::vector<node> &nodes) {
@@ -109,7 +95,7 @@ void BM_Random(benchmark::State &state) { runOurs(state, "Random"); }
 
 void BM_Degree_Igraph(benchmark::State &state) {
   const int n = static_cast<int>(state.range(1));
-  IgraphGraph g(n, edgesOf(static_cast<Family>(state.range(0)), n));
+  bench::IgraphGraph g(n, edgesOf(static_cast<Family>(state.range(0)), n), false);
   igraph_vector_int_t degree;
   igraph_vector_int_init(&degree, 0);
   for (auto _ : state)
@@ -123,7 +109,7 @@ void BM_Degree_Igraph(benchmark::State &state) {
 
 void BM_Cluster_Igraph(benchmark::State &state) {
   const int n = static_cast<int>(state.range(1));
-  IgraphGraph g(n, edgesOf(static_cast<Family>(state.range(0)), n));
+  bench::IgraphGraph g(n, edgesOf(static_cast<Family>(state.range(0)), n), false);
   igraph_vector_t value;
   igraph_vector_init(&value, 0);
   for (auto _ : state)

@@ -87,6 +87,20 @@ void BM_PlainNearestNeighbour(benchmark::State &state) {
 
 // --- Metric Mapping ---------------------------------------------------------------------------
 
+/// The least and greatest of the values of the elements (lo = hi = 0 when there is none).
+template <class Element, class Value>
+void valueRange(Iterator<Element> *elements, Value value, double &lo, double &hi) {
+  lo = hi = 0;
+  bool first = true;
+  Element x;
+  forEach(x, elements) {
+    const double v = value(x);
+    lo = first || v < lo ? v : lo;
+    hi = first || v > hi ? v : hi;
+    first = false;
+  }
+}
+
 template <class Property> void runMapping(benchmark::State &state) {
   Sample s(static_cast<int>(state.range(0)));
   Property result(s.graph.get());
@@ -104,16 +118,11 @@ void BM_PlainSizeLoop(benchmark::State &state) {
   DoubleProperty *metric = s.graph->getLocalProperty<DoubleProperty>("viewMetric");
   SizeProperty *input = s.graph->getLocalProperty<SizeProperty>("viewSize");
   SizeProperty result(s.graph.get());
+  const auto nodeValue = [metric](node n) { return metric->getNodeValue(n); };
   for (auto _ : state) {
-    double lo = 0, hi = 0;
-    bool first = true;
+    double lo, hi;
+    valueRange(s.graph->getAllNodes(), nodeValue, lo, hi);
     node n;
-    forEach(n, s.graph->getAllNodes()) {
-      const double v = metric->getNodeValue(n);
-      lo = first || v < lo ? v : lo;
-      hi = first || v > hi ? v : hi;
-      first = false;
-    }
     forEach(n, s.graph->getAllNodes()) {
       const float side = static_cast<float>(1 + 9 * (metric->getNodeValue(n) - lo) / (hi - lo));
       Size size = input->getNodeValue(n);
@@ -139,25 +148,15 @@ void BM_PlainColorLoop(benchmark::State &state) {
       c[k] = static_cast<unsigned char>(static_cast<int>(start[k] + d * (float(end[k] - start[k]) / range)));
     return c;
   };
+  const auto nodeValue = [metric](node n) { return metric->getNodeValue(n); };
+  const auto edgeValue = [metric](edge e) { return metric->getEdgeValue(e); };
   for (auto _ : state) {
-    double lo = 0, hi = 0;
-    bool first = true;
+    double lo, hi;
+    valueRange(s.graph->getAllNodes(), nodeValue, lo, hi);
     node n;
-    forEach(n, s.graph->getAllNodes()) {
-      const double v = metric->getNodeValue(n);
-      lo = first || v < lo ? v : lo;
-      hi = first || v > hi ? v : hi;
-      first = false;
-    }
     forEach(n, s.graph->getAllNodes()) result.setNodeValue(n, colour(metric->getNodeValue(n), lo, hi));
-    first = true;
+    valueRange(s.graph->getAllEdges(), edgeValue, lo, hi);
     edge e;
-    forEach(e, s.graph->getAllEdges()) {
-      const double v = metric->getEdgeValue(e);
-      lo = first || v < lo ? v : lo;
-      hi = first || v > hi ? v : hi;
-      first = false;
-    }
     forEach(e, s.graph->getAllEdges()) result.setEdgeValue(e, colour(metric->getEdgeValue(e), lo, hi));
   }
 }

@@ -37,6 +37,7 @@
 #include <ombrix/ombrix.h>
 
 #include "LayoutQuality.h"
+#include "ModelGraphs.h"
 #include "SeededGraphs.h"
 
 using namespace obx;
@@ -44,19 +45,6 @@ using namespace obx;
 namespace {
 
 // ---- inputs ----
-bench::EdgeList edgesOf(Graph *g, std::vector<node> &nodes) {
-  std::unordered_map<unsigned, int> index;
-  node v;
-  forEach(v, g->getAllNodes()) {
-    index[v.id] = static_cast<int>(nodes.size());
-    nodes.push_back(v);
-  }
-  bench::EdgeList edges;
-  edge e;
-  forEach(e, g->getAllEdges()) edges.emplace_back(index[g->getEdgeSource(e).id], index[g->getEdgeTarget(e).id]);
-  return edges;
-}
-
 /// Simple undirected edge list: loops and repeated pairs (either way) dropped.
 bench::EdgeList simple(const bench::EdgeList &edges) {
   std::set<std::pair<int, int>> seen;
@@ -75,9 +63,8 @@ bench::EdgeList planarInput(int kind, int &n) {
     pinRandomSeed(5);
     std::unique_ptr<Graph> g(importGraph("Planar Graph", set));
     unpinRandomSeed();
-    std::vector<node> nodes;
-    edges = simple(edgesOf(g.get(), nodes));
-    n = static_cast<int>(nodes.size());
+    edges = simple(bench::edgeListOf(g.get()));
+    n = static_cast<int>(g->nbNodes());
   } else if (kind == 1) {
     const int k = std::max(2, static_cast<int>(std::lround(std::sqrt(n))));
     n = k * k;
@@ -95,20 +82,7 @@ bench::EdgeList planarInput(int kind, int &n) {
   return edges;
 }
 
-bench::EdgeList ijo1366(int &n) {
-  std::unique_ptr<Graph> g(newGraph());
-  DataSet set;
-  set.set("filename", std::string(OBX_TEST_DATA) + "/sbml/iJO1366_ecoli_L2v1.xml");
-  std::string error;
-  if (importGraph("SBMLImport", set, nullptr, g.get(), &error) == nullptr) {
-    std::fprintf(stderr, "SBMLImport failed: %s\n", error.c_str());
-    std::exit(1);
-  }
-  std::vector<node> nodes;
-  bench::EdgeList edges = simple(edgesOf(g.get(), nodes));
-  n = static_cast<int>(nodes.size());
-  return edges;
-}
+bench::EdgeList ijo1366(int &n) { return simple(bench::modelEdges("iJO1366_ecoli_L2v1.xml", n)); }
 
 bench::EdgeList sparseInput(int &n) {
   if (n == 0)

@@ -22,22 +22,19 @@
 
 #include <ombrix/ombrix.h>
 
+#include "IgraphGraphs.h"
+#include "SeededGraphs.h"
+
 using namespace obx;
 
 namespace {
 
-typedef std::vector<std::pair<int, int>> EdgeList;
+using bench::EdgeList;
 
+/// perNode * n edges between uniform distinct ends, seeded by seed and n.
 EdgeList randomEdges(int n, int perNode, unsigned seed) {
-  std::mt19937 random(seed + static_cast<unsigned>(n));
-  std::uniform_int_distribution<int> end(0, n - 1);
-  EdgeList edges;
-  while (edges.size() < static_cast<size_t>(perNode) * static_cast<size_t>(n)) {
-    const int a = end(random), b = end(random);
-    if (a != b)
-      edges.emplace_back(a, b);
-  }
-  return edges;
+  return bench::randomLooplessEdges(n, static_cast<size_t>(perNode) * static_cast<size_t>(n),
+                                    seed + static_cast<unsigned>(n));
 }
 
 // Preferential attachment: nodes 0..3 form a small cycle, then each new node draws 3 ends from
@@ -58,28 +55,6 @@ EdgeList preferentialEdges(int n) {
 
 EdgeList graphEdges(int kind, int n) { return kind == 0 ? randomEdges(n, 3, 55) : preferentialEdges(n); }
 
-Graph *ombrixGraph(int n, const EdgeList &edges) {
-  Graph *graph = newGraph();
-  std::vector<node> nodes;
-  nodes.reserve(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i)
-    nodes.push_back(graph->addNode());
-  for (const auto &e : edges)
-    graph->addEdge(nodes[static_cast<size_t>(e.first)], nodes[static_cast<size_t>(e.second)]);
-  return graph;
-}
-
-void igraphGraph(igraph_t *graph, int n, const EdgeList &edges) {
-  igraph_vector_int_t ends;
-  igraph_vector_int_init(&ends, static_cast<igraph_integer_t>(2 * edges.size()));
-  for (size_t i = 0; i < edges.size(); ++i) {
-    VECTOR(ends)[2 * i] = edges[i].first;
-    VECTOR(ends)[2 * i + 1] = edges[i].second;
-  }
-  igraph_create(graph, &ends, n, IGRAPH_UNDIRECTED);
-  igraph_vector_int_destroy(&ends);
-}
-
 // Runs a measure; answers node 0's value of the last run.
 double runOmbrix(benchmark::State &state, Graph *graph, const char *measure, DataSet *set = nullptr) {
   double first = 0;
@@ -94,78 +69,69 @@ double runOmbrix(benchmark::State &state, Graph *graph, const char *measure, Dat
   return first;
 }
 
+/// The measure on the graph of the case (kind, node count), timed.
+void runOnCase(benchmark::State &state, const char *measure, DataSet *set = nullptr) {
+  const int kind = static_cast<int>(state.range(0)), n = static_cast<int>(state.range(1));
+  Graph *graph = bench::buildGraph(n, graphEdges(kind, n));
+  runOmbrix(state, graph, measure, set);
+  delete graph;
+}
+
+/// igraph's measure of every node into a vector, timed, on the graph of the case.
+template <class Measure> void runIgraphOnCase(benchmark::State &state, Measure measure) {
+  const int kind = static_cast<int>(state.range(0)), n = static_cast<int>(state.range(1));
+  bench::IgraphGraph graph(n, graphEdges(kind, n), false);
+  igraph_vector_t values;
+  igraph_vector_init(&values, 0);
+  for (auto _ : state)
+    measure(&graph.graph, &values);
+  igraph_vector_destroy(&values);
+}
+
 void BM_Betweenness_Ombrix(benchmark::State &state) {
   const int kind = static_cast<int>(state.range(0)), n = static_cast<int>(state.range(1));
   const EdgeList edges = graphEdges(kind, n);
-  Graph *graph = ombrixGraph(n, edges);
+  Graph *graph = bench::buildGraph(n, edges);
   const double ours = runOmbrix(state, graph, "Betweenness Centrality");
   delete graph;
-  igraph_t peer;
-  igraphGraph(&peer, n, edges);
+  bench::IgraphGraph peer(n, edges, false);
   igraph_vector_t values;
   igraph_vector_init(&values, 0);
-  igraph_betweenness(&peer, &values, igraph_vss_1(0), false, nullptr);
+  igraph_betweenness(&peer.graph, &values, igraph_vss_1(0), false, nullptr);
   state.counters["twice"] = std::fabs(ours - 2 * VECTOR(values)[0]) <= 1e-6 * (1 + ours) ? 1 : 0;
   igraph_vector_destroy(&values);
-  igraph_destroy(&peer);
 }
 
 void BM_Betweenness_Igraph(benchmark::State &state) {
-  const int kind = static_cast<int>(state.range(0)), n = static_cast<int>(state.range(1));
-  igraph_t graph;
-  igraphGraph(&graph, n, graphEdges(kind, n));
-  igraph_vector_t values;
-  igraph_vector_init(&values, 0);
-  for (auto _ : state)
-    igraph_betweenness(&graph, &values, igraph_vss_all(), false, nullptr);
-  igraph_vector_destroy(&values);
-  igraph_destroy(&graph);
+  runIgraphOnCase(state, [](igraph_t *g, igraph_vector_t *values) {
+    igraph_betweenness(g, values, igraph_vss_all(), false, nullptr);
+  });
 }
 
-void BM_Eccentricity_Ombrix(benchmark::State &state) {
-  const int kind = static_cast<int>(state.range(0)), n = static_cast<int>(state.range(1));
-  Graph *graph = ombrixGraph(n, graphEdges(kind, n));
-  runOmbrix(state, graph, "Eccentricity");
-  delete graph;
-}
+void BM_Eccentricity_Ombrix(benchmark::State &state) { runOnCase(state, "Eccentricity"); }
 
 void BM_Eccentricity_Igraph(benchmark::State &state) {
-  const int kind = static_cast<int>(state.range(0)), n = static_cast<int>(state.range(1));
-  igraph_t graph;
-  igraphGraph(&graph, n, graphEdges(kind, n));
-  igraph_vector_t values;
-  igraph_vector_init(&values, 0);
-  for (auto _ : state)
-    igraph_eccentricity(&graph, &values, igraph_vss_all(), IGRAPH_ALL);
-  igraph_vector_destroy(&values);
-  igraph_destroy(&graph);
+  runIgraphOnCase(state, [](igraph_t *g, igraph_vector_t *values) {
+    igraph_eccentricity(g, values, igraph_vss_all(), IGRAPH_ALL);
+  });
 }
 
 void BM_EccentricityAllPaths_Ombrix(benchmark::State &state) {
-  const int kind = static_cast<int>(state.range(0)), n = static_cast<int>(state.range(1));
-  Graph *graph = ombrixGraph(n, graphEdges(kind, n));
   DataSet set;
   set.set("all paths", true);
-  runOmbrix(state, graph, "Eccentricity", &set);
-  delete graph;
+  runOnCase(state, "Eccentricity", &set);
 }
 
 void BM_Closeness_Igraph(benchmark::State &state) {
-  const int kind = static_cast<int>(state.range(0)), n = static_cast<int>(state.range(1));
-  igraph_t graph;
-  igraphGraph(&graph, n, graphEdges(kind, n));
-  igraph_vector_t values;
-  igraph_vector_init(&values, 0);
-  for (auto _ : state)
-    igraph_closeness(&graph, &values, nullptr, nullptr, igraph_vss_all(), IGRAPH_ALL, nullptr, false);
-  igraph_vector_destroy(&values);
-  igraph_destroy(&graph);
+  runIgraphOnCase(state, [](igraph_t *g, igraph_vector_t *values) {
+    igraph_closeness(g, values, nullptr, nullptr, igraph_vss_all(), IGRAPH_ALL, nullptr, false);
+  });
 }
 
 void strahler(benchmark::State &state, bool allNodes) {
   const int n = static_cast<int>(state.range(0));
   const EdgeList edges = randomEdges(n, 2, 99);
-  Graph *graph = ombrixGraph(n, edges);
+  Graph *graph = bench::buildGraph(n, edges);
   DataSet set;
   set.set("All nodes", allNodes);
   runOmbrix(state, graph, "Strahler", &set);

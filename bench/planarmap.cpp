@@ -17,34 +17,14 @@
 #include <ombrix/ombrix.h>
 #include <ombrix/PlanarConMap.h>
 
+#include "../tests/PlanarFamilies.h"
+
 using namespace obx;
 
 namespace {
 
-std::vector<std::pair<unsigned, unsigned>> gridEdges(unsigned k, bool triangulated) {
-  std::vector<std::pair<unsigned, unsigned>> e;
-  for (unsigned r = 0; r < k; ++r)
-    for (unsigned c = 0; c < k; ++c) {
-      const unsigned v = r * k + c;
-      if (c + 1 < k)
-        e.push_back({v, v + 1});
-      if (r + 1 < k)
-        e.push_back({v, v + k});
-      if (triangulated && c + 1 < k && r + 1 < k)
-        e.push_back({v, v + k + 1});
-    }
-  return e;
-}
-
-Graph *ombrixGraph(unsigned k, bool triangulated) {
-  Graph *g = newGraph();
-  std::vector<node> nodes;
-  for (unsigned i = 0; i < k * k; ++i)
-    nodes.push_back(g->addNode());
-  for (auto &e : gridEdges(k, triangulated))
-    g->addEdge(nodes[e.first], nodes[e.second]);
-  return g;
-}
+/// The k x k grid (with diagonals when triangulated) as our graph.
+Graph *ombrixGraph(unsigned k, bool triangulated) { return planar::build(k * k, planar::grid(k, triangulated)); }
 
 void BM_PlanarConMap_BuildAndFaces(benchmark::State &state) {
   const unsigned k = static_cast<unsigned>(state.range(0));
@@ -90,7 +70,7 @@ void BM_Boost_PlanarTestAndFaceTraversal(benchmark::State &state) {
   const unsigned k = static_cast<unsigned>(state.range(0));
   BoostGraph g(k * k);
   int index = 0;
-  for (auto &e : gridEdges(k, true))
+  for (auto &e : planar::grid(k, true))
     boost::add_edge(e.first, e.second, index++, g);
   size_t faces = 0, entries = 0;
   for (auto _ : state) {

@@ -13,27 +13,21 @@
 
 #include <ombrix/ombrix.h>
 
+#include "IgraphGraphs.h"
 #include "SeededGraphs.h"
 
 using namespace obx;
 
 namespace {
 
-enum Family { RANDOM_TREE = 0, CATERPILLAR = 1, STAR = 2 };
-
-std::vector<int> makeTree(Family family, int n) {
-  if (family == STAR) {
-    std::vector<int> parent(n, 0);
-    parent[0] = -1;
-    return parent;
-  }
-  return family == RANDOM_TREE ? bench::randomTreeParents(n, 12345u + n) : bench::caterpillarParents(n);
-}
+using bench::CATERPILLAR;
+using bench::RANDOM_TREE;
+using bench::STAR;
 
 void runByName(benchmark::State &state, const char *name, DataSet *parameters) {
-  const Family family = static_cast<Family>(state.range(0));
+  const auto family = static_cast<bench::TreeFamily>(state.range(0));
   const int n = static_cast<int>(state.range(1));
-  Graph *graph = bench::buildGraph(n, bench::treeEdges(makeTree(family, n)));
+  Graph *graph = bench::buildGraph(n, bench::treeEdges(bench::treeParents(family, n)));
   graph->getLocalProperty<SizeProperty>("viewSize")->setAllNodeValue(Size(1, 1, 1));
   LayoutProperty *layout = graph->getLocalProperty<LayoutProperty>("viewLayout");
   std::string message;
@@ -59,32 +53,14 @@ void BM_TreeRadial(benchmark::State &state) { runByName(state, "Tree Radial", nu
 void BM_ConeTree(benchmark::State &state) { runByName(state, "Cone Tree", nullptr); }
 
 void igraphTree(benchmark::State &state, bool circular) {
-  const Family family = static_cast<Family>(state.range(0));
-  const int n = static_cast<int>(state.range(1));
-  const std::vector<int> parent = makeTree(family, n);
-  igraph_vector_int_t edges;
-  igraph_vector_int_init(&edges, 2 * (n - 1));
-  for (int i = 1; i < n; ++i) {
-    VECTOR(edges)[2 * (i - 1)] = parent[i];
-    VECTOR(edges)[2 * (i - 1) + 1] = i;
-  }
-  igraph_t graph;
-  igraph_create(&graph, &edges, n, IGRAPH_DIRECTED);
-  igraph_vector_int_t roots;
-  igraph_vector_int_init(&roots, 1);
-  VECTOR(roots)[0] = 0;
-  igraph_matrix_t result;
-  igraph_matrix_init(&result, 0, 0);
+  const auto family = static_cast<bench::TreeFamily>(state.range(0));
+  bench::IgraphTree t(bench::treeParents(family, static_cast<int>(state.range(1))));
   for (auto _ : state) {
     if (circular)
-      igraph_layout_reingold_tilford_circular(&graph, &result, IGRAPH_OUT, &roots, nullptr);
+      igraph_layout_reingold_tilford_circular(&t.tree.graph, &t.result, IGRAPH_OUT, &t.roots, nullptr);
     else
-      igraph_layout_reingold_tilford(&graph, &result, IGRAPH_OUT, &roots, nullptr);
+      igraph_layout_reingold_tilford(&t.tree.graph, &t.result, IGRAPH_OUT, &t.roots, nullptr);
   }
-  igraph_matrix_destroy(&result);
-  igraph_vector_int_destroy(&roots);
-  igraph_destroy(&graph);
-  igraph_vector_int_destroy(&edges);
 }
 
 void BM_IgraphReingoldTilfordCircular(benchmark::State &state) { igraphTree(state, true); }

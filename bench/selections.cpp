@@ -21,6 +21,8 @@
 
 #include <ombrix/ombrix.h>
 
+#include "IgraphGraphs.h"
+
 using namespace obx;
 
 namespace {
@@ -83,19 +85,9 @@ struct OurGraph {
   }
 };
 
-struct IgraphGraph {
-  igraph_t graph;
-  explicit IgraphGraph(const Sample &s) {
-    igraph_vector_int_t ends;
-    igraph_vector_int_init(&ends, static_cast<igraph_integer_t>(2 * s.edges.size()));
-    for (size_t i = 0; i < s.edges.size(); ++i) {
-      VECTOR(ends)[2 * i] = s.edges[i].first;
-      VECTOR(ends)[2 * i + 1] = s.edges[i].second;
-    }
-    igraph_create(&graph, &ends, s.n, IGRAPH_DIRECTED);
-    igraph_vector_int_destroy(&ends);
-  }
-  ~IgraphGraph() { igraph_destroy(&graph); }
+/// igraph's graph of a sample.
+struct IgraphGraph : bench::IgraphGraph {
+  explicit IgraphGraph(const Sample &s) : bench::IgraphGraph(s.n, s.edges, true) {}
 };
 
 void runOurs(benchmark::State &state, const char *algorithm, DataSet *set = nullptr) {

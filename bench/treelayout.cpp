@@ -14,30 +14,23 @@
 
 #include <ombrix/ombrix.h>
 
+#include "IgraphGraphs.h"
 #include "SeededGraphs.h"
 
 using namespace obx;
 
 namespace {
 
-enum Family { RANDOM_TREE = 0, CATERPILLAR = 1, STAR = 2 };
-
-// parent[i] < i for every node but the root (node 0); children in ascending order.
-std::vector<int> makeTree(Family family, int n) {
-  if (family == STAR) {
-    std::vector<int> parent(n, 0);
-    parent[0] = -1;
-    return parent;
-  }
-  return family == RANDOM_TREE ? bench::randomTreeParents(n, 12345u + n) : bench::caterpillarParents(n);
-}
+using bench::CATERPILLAR;
+using bench::RANDOM_TREE;
+using bench::STAR;
 
 // A tree layout run by its registered name on its presets (unit node sizes), the tree check
 // included, as a user's call makes it.
 void BM_TreeLayout(benchmark::State &state, const char *name) {
-  const Family family = static_cast<Family>(state.range(0));
+  const auto family = static_cast<bench::TreeFamily>(state.range(0));
   const int n = static_cast<int>(state.range(1));
-  Graph *graph = bench::buildGraph(n, bench::treeEdges(makeTree(family, n)));
+  Graph *graph = bench::buildGraph(n, bench::treeEdges(bench::treeParents(family, n)));
   graph->getLocalProperty<SizeProperty>("viewSize")->setAllNodeValue(Size(1, 1, 1));
   LayoutProperty *layout = graph->getLocalProperty<LayoutProperty>("viewLayout");
   std::string message;
@@ -51,16 +44,10 @@ void BM_TreeLayout(benchmark::State &state, const char *name) {
 }
 
 void BM_RTExtended(benchmark::State &state) {
-  const Family family = static_cast<Family>(state.range(0));
+  const auto family = static_cast<bench::TreeFamily>(state.range(0));
   const int n = static_cast<int>(state.range(1));
-  const std::vector<int> parent = makeTree(family, n);
-  Graph *graph = newGraph();
   std::vector<node> nodes;
-  for (int i = 0; i < n; ++i) {
-    nodes.push_back(graph->addNode());
-    if (i > 0)
-      graph->addEdge(nodes[parent[i]], nodes[i]);
-  }
+  Graph *graph = bench::buildGraph(n, bench::treeEdges(bench::treeParents(family, n)), &nodes);
   LayoutProperty *layout = graph->getLocalProperty<LayoutProperty>("viewLayout");
   SizeProperty *sizes = graph->getLocalProperty<SizeProperty>("viewSize");
   DataSet ds;
@@ -85,34 +72,17 @@ void BM_RTExtended(benchmark::State &state) {
 }
 
 void BM_IgraphReingoldTilford(benchmark::State &state) {
-  const Family family = static_cast<Family>(state.range(0));
+  const auto family = static_cast<bench::TreeFamily>(state.range(0));
   const int n = static_cast<int>(state.range(1));
-  const std::vector<int> parent = makeTree(family, n);
-  igraph_vector_int_t edges;
-  igraph_vector_int_init(&edges, 2 * (n - 1));
-  for (int i = 1; i < n; ++i) {
-    VECTOR(edges)[2 * (i - 1)] = parent[i];
-    VECTOR(edges)[2 * (i - 1) + 1] = i;
-  }
-  igraph_t graph;
-  igraph_create(&graph, &edges, n, IGRAPH_DIRECTED);
-  igraph_vector_int_t roots;
-  igraph_vector_int_init(&roots, 1);
-  VECTOR(roots)[0] = 0;
-  igraph_matrix_t result;
-  igraph_matrix_init(&result, 0, 0);
+  bench::IgraphTree t(bench::treeParents(family, n));
   for (auto _ : state)
-    igraph_layout_reingold_tilford(&graph, &result, IGRAPH_OUT, &roots, nullptr);
+    igraph_layout_reingold_tilford(&t.tree.graph, &t.result, IGRAPH_OUT, &t.roots, nullptr);
   double minX = 0, maxX = 0;
   for (int i = 0; i < n; ++i) {
-    minX = std::min(minX, MATRIX(result, i, 0));
-    maxX = std::max(maxX, MATRIX(result, i, 0));
+    minX = std::min(minX, MATRIX(t.result, i, 0));
+    maxX = std::max(maxX, MATRIX(t.result, i, 0));
   }
   state.counters["width"] = maxX - minX;
-  igraph_matrix_destroy(&result);
-  igraph_vector_int_destroy(&roots);
-  igraph_destroy(&graph);
-  igraph_vector_int_destroy(&edges);
 }
 
 // family: 0 random recursive tree, 1 caterpillar, 2 star.
