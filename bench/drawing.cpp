@@ -35,8 +35,8 @@
 #include <graphviz/gvc.h>
 
 #include "LayoutQuality.h"
+#include "MainWindowModels.h"
 #include "Skarel.h"
-#include "UserDialogs.h"
 #include <ombrix/ForEach.h>
 #include <ombrix/GlGraphWidget.h>
 #include <ombrix/GlTools.h>
@@ -52,24 +52,10 @@ namespace dq = layoutquality;
 
 namespace {
 
-const char *const models[] = {"ecoli_core_textbook_L2v1_htmlp.xml", "iMM904_yeast_bigg_L2v1.xml",
-                              "iJO1366_ecoli_L2v1.xml"};
-std::string modelPath(const std::string &file) { return std::string(OBX_TEST_DATA) + "/sbml/" + file; }
+using bench::ModelChooser;
+using bench::modelPath;
+const auto &models = bench::windowModels;
 std::string shortName(const std::string &file) { return file.substr(0, file.find('_')); }
-
-/// Answers "&Abandon" and one file name.
-struct ModelChooser : UserDialogs {
-  std::string path;
-  explicit ModelChooser(std::string p) : path(std::move(p)) {}
-  int ask(QWidget *, Tone, const QString &, const QString &, const QStringList &, int, int) override { return 2; }
-  void tell(QWidget *, Tone, const QString &caption, const QString &text) override {
-    std::cerr << caption.toStdString() << ": " << text.toStdString() << std::endl;
-  }
-  QString openFileName(QWidget *, const QString &, const QString &, const QString &) override {
-    return QString::fromStdString(path);
-  }
-  QString saveFileName(QWidget *, const QString &, const QString &, const QString &) override { return QString(); }
-};
 
 dq::Box boxOf(LayoutProperty *layout, SizeProperty *sizes, node n) {
   const Coord c = layout->getNodeValue(n);
@@ -226,6 +212,19 @@ std::unique_ptr<Graph> importSized(const std::string &file) {
   return g;
 }
 
+/// The sized network indexed for Graphviz; graph null when the import failed.
+struct SizedNetwork {
+  std::unique_ptr<Graph> graph;
+  dq::Indexed index;
+  SizeProperty *sizes = nullptr;
+  explicit SizedNetwork(const std::string &file) : graph(importSized(file)) {
+    if (!graph)
+      return;
+    index = dq::indexed(graph.get());
+    sizes = graph->getProperty<SizeProperty>("viewSize");
+  }
+};
+
 /// Graphviz's drawing of the network as one level with straight edges.
 dq::Counts straightCounts(const dq::GraphvizGraph &ag, const dq::Indexed &index) {
   dq::Level level = ag.level(index);
@@ -235,25 +234,23 @@ dq::Counts straightCounts(const dq::GraphvizGraph &ag, const dq::Indexed &index)
 }
 
 void GraphvizLayout(benchmark::State &state, std::string file, std::string engine) {
-  std::unique_ptr<Graph> g = importSized(file);
-  if (!g) {
+  const SizedNetwork network(file);
+  if (!network.graph) {
     state.SkipWithError("import failed");
     return;
   }
-  const dq::Indexed index = dq::indexed(g.get());
-  SizeProperty *sizes = g->getProperty<SizeProperty>("viewSize");
   GVC_t *gvc = gvContext();
   double total = 0;
   dq::Counts counts;
   for (auto _ : state) {
     state.PauseTiming();
-    auto ag = std::make_unique<dq::GraphvizGraph>(index, sizes, true);
+    auto ag = std::make_unique<dq::GraphvizGraph>(network.index, network.sizes, true);
     state.ResumeTiming();
     auto begin = std::chrono::steady_clock::now();
     gvLayout(gvc, ag->graph, engine.c_str());
     total += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     state.PauseTiming();
-    counts = straightCounts(*ag, index);
+    counts = straightCounts(*ag, network.index);
     gvFreeLayout(gvc, ag->graph);
     ag.reset();
     state.ResumeTiming();
@@ -266,18 +263,16 @@ void GraphvizLayout(benchmark::State &state, std::string file, std::string engin
 
 /// dot once, in a child process cut at the cap; the time is a bound when cut.
 void DotOnce(benchmark::State &state, std::string file) {
-  std::unique_ptr<Graph> g = importSized(file);
-  if (!g) {
+  const SizedNetwork network(file);
+  if (!network.graph) {
     state.SkipWithError("import failed");
     return;
   }
-  const dq::Indexed index = dq::indexed(g.get());
-  SizeProperty *sizes = g->getProperty<SizeProperty>("viewSize");
   const double cap = dq::capFromEnvironment("DRAWING_DOT_CAP", 900);
   dq::Capped run;
   for (auto _ : state)
     run = dq::runCapped(cap, [&]() {
-      dq::GraphvizGraph ag(index, sizes, true);
+      dq::GraphvizGraph ag(network.index, network.sizes, true);
       gvLayout(gvContext(), ag.graph, "dot");
       return std::vector<double>{};
     });
@@ -323,30 +318,27 @@ void printTable() {
 } // namespace
 
 int main(int argc, char **argv) {
-  obx::setDefaultGlFormat();
-  QApplication app(argc, argv);
-  initOmbrixLib(nullptr);
-  for (const char *file : models) {
-    const std::string m = shortName(file);
-    benchmark::RegisterBenchmark(("Dravon/" + m + "/no").c_str(), DravonDraw, std::string(file), false)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1);
-    benchmark::RegisterBenchmark(("Dravon/" + m + "/all").c_str(), DravonDraw, std::string(file), true)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1);
-    benchmark::RegisterBenchmark(("Sfdp/" + m).c_str(), GraphvizLayout, std::string(file), std::string("sfdp"))
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1);
-    benchmark::RegisterBenchmark(("Neato/" + m).c_str(), GraphvizLayout, std::string(file), std::string("neato"))
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1);
-    benchmark::RegisterBenchmark(("Dot/" + m).c_str(), DotOnce, std::string(file))
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1);
-  }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  printTable();
-  return 0;
+  return bench::windowBenchmarkMain(
+      argc, argv,
+      [] {
+        for (const char *file : models) {
+          const std::string m = shortName(file);
+          benchmark::RegisterBenchmark(("Dravon/" + m + "/no").c_str(), DravonDraw, std::string(file), false)
+              ->Unit(benchmark::kMillisecond)
+              ->Iterations(1);
+          benchmark::RegisterBenchmark(("Dravon/" + m + "/all").c_str(), DravonDraw, std::string(file), true)
+              ->Unit(benchmark::kMillisecond)
+              ->Iterations(1);
+          benchmark::RegisterBenchmark(("Sfdp/" + m).c_str(), GraphvizLayout, std::string(file), std::string("sfdp"))
+              ->Unit(benchmark::kMillisecond)
+              ->Iterations(1);
+          benchmark::RegisterBenchmark(("Neato/" + m).c_str(), GraphvizLayout, std::string(file), std::string("neato"))
+              ->Unit(benchmark::kMillisecond)
+              ->Iterations(1);
+          benchmark::RegisterBenchmark(("Dot/" + m).c_str(), DotOnce, std::string(file))
+              ->Unit(benchmark::kMillisecond)
+              ->Iterations(1);
+        }
+      },
+      printTable);
 }

@@ -48,8 +48,8 @@
 #include <vector>
 
 #include "FindMotifForm.h"
+#include "MainWindowModels.h"
 #include "Skarel.h"
-#include "UserDialogs.h"
 #include <ombrix/BooleanProperty.h>
 #include <ombrix/ForEach.h>
 #include <ombrix/GlGraphWidget.h>
@@ -64,28 +64,14 @@ using namespace obx;
 
 namespace {
 
-const char *const models[] = {"ecoli_core_textbook_L2v1_htmlp.xml", "iMM904_yeast_bigg_L2v1.xml",
-                              "iJO1366_ecoli_L2v1.xml"};
-std::string modelPath(const std::string &file) { return std::string(OBX_TEST_DATA) + "/sbml/" + file; }
+using bench::ModelChooser;
+using bench::modelPath;
+const auto &models = bench::windowModels;
 std::string shortName(const std::string &file) {
   const std::string first = file.substr(0, file.find('_'));
   return first == "ecoli" ? "textbook" : first;
 }
 const char *const transportRow = "Transport, Inner Membrane";
-
-/// Answers "&Abandon" and one file name.
-struct ModelChooser : UserDialogs {
-  std::string path;
-  explicit ModelChooser(std::string p) : path(std::move(p)) {}
-  int ask(QWidget *, Tone, const QString &, const QString &, const QStringList &, int, int) override { return 2; }
-  void tell(QWidget *, Tone, const QString &caption, const QString &text) override {
-    std::cerr << caption.toStdString() << ": " << text.toStdString() << std::endl;
-  }
-  QString openFileName(QWidget *, const QString &, const QString &, const QString &) override {
-    return QString::fromStdString(path);
-  }
-  QString saveFileName(QWidget *, const QString &, const QString &, const QString &) override { return QString(); }
-};
 
 GraphProperty *metaGraphsOf(Graph *g) { return dynamic_cast<GraphProperty *>(g->getProperty("viewMetaGraph")); }
 Graph *innerOf(Graph *g, node n) {
@@ -262,6 +248,15 @@ void record(benchmark::State &state, const std::string &action, const std::strin
   state.counters[per] = walked > 0 ? 1000 * ms / (walked / 1000) : 0;
 }
 
+/// Records an action that selects: the nodes selected afterwards, and its time over the nodes of
+/// every level, which the selection walks.
+void recordSelecting(benchmark::State &state, const std::string &action, const std::string &file, const Laps &seconds,
+                     const Drawn &d, double selected) {
+  state.counters["selected"] = selected;
+  state.counters["nodes_walked"] = d.nodesWalked;
+  record(state, action, file, seconds, d.nodesWalked, "us_per_1k_nodes");
+}
+
 // --- Selection, neighbourhood, pathways table, Find -----------------------------------------
 
 /// Press and release on a node of the level shown, in the mode `enter` sets; only the release timed.
@@ -284,12 +279,7 @@ void clickInMode(benchmark::State &state, Drawn &d, void (Skarel::*enter)(), Cho
   }
 }
 
-void Select(benchmark::State &state, std::string file, bool metaNode) {
-  Drawn &d = drawn(file);
-  if (!d.ok) {
-    state.SkipWithError("nothing drawn");
-    return;
-  }
+void Select(benchmark::State &state, Drawn &d, const std::string &file, bool metaNode) {
   Skarel &w = *d.window;
   showLevel(w, w.quotient);
   node picked;
@@ -323,12 +313,7 @@ void Select(benchmark::State &state, std::string file, bool metaNode) {
   record(state, metaNode ? "select-meta" : "select", file, seconds, w.quotient->nbNodes(), "us_per_1k_nodes");
 }
 
-void Neighbours(benchmark::State &state, std::string file) {
-  Drawn &d = drawn(file);
-  if (!d.ok) {
-    state.SkipWithError("nothing drawn");
-    return;
-  }
+void Neighbours(benchmark::State &state, Drawn &d, const std::string &file) {
   Skarel &w = *d.window;
   // The ordinary node of highest degree in the network, and the level of the drawing holding it.
   node h;
@@ -357,17 +342,10 @@ void Neighbours(benchmark::State &state, std::string file) {
   std::string id = d.network->getProperty<StringProperty>("id")->getNodeValue(h);
   state.SetLabel(id);
   state.counters["degree"] = degree;
-  state.counters["selected"] = found;
-  state.counters["nodes_walked"] = d.nodesWalked;
-  record(state, "neighbours", file, seconds, d.nodesWalked, "us_per_1k_nodes");
+  recordSelecting(state, "neighbours", file, seconds, d, found);
 }
 
-void PathwayRow(benchmark::State &state, std::string file) {
-  Drawn &d = drawn(file);
-  if (!d.ok) {
-    state.SkipWithError("nothing drawn");
-    return;
-  }
+void PathwayRow(benchmark::State &state, Drawn &d, const std::string &file) {
   Skarel &w = *d.window;
   showLevel(w, w.quotient);
   QTableWidget *table = w.pathwaysTable;
@@ -412,17 +390,10 @@ void PathwayRow(benchmark::State &state, std::string file) {
     state.SkipWithError("the click did not reach the pathway");
   w.unselect();
   state.SetLabel(pathway);
-  state.counters["selected"] = found;
-  state.counters["nodes_walked"] = d.nodesWalked;
-  record(state, "pathway-row", file, seconds, d.nodesWalked, "us_per_1k_nodes");
+  recordSelecting(state, "pathway-row", file, seconds, d, found);
 }
 
-void Find(benchmark::State &state, std::string file) {
-  Drawn &d = drawn(file);
-  if (!d.ok) {
-    state.SkipWithError("nothing drawn");
-    return;
-  }
+void Find(benchmark::State &state, Drawn &d, const std::string &file) {
   Skarel &w = *d.window;
   showLevel(w, w.quotient);
   // 100 identifiers spread over the network's ordinary nodes (fewer on a smaller network).
@@ -457,9 +428,7 @@ void Find(benchmark::State &state, std::string file) {
   w.unselect();
   dialog->close();
   state.counters["identifiers"] = wanted.size();
-  state.counters["selected"] = found;
-  state.counters["nodes_walked"] = d.nodesWalked;
-  record(state, "find", file, seconds, d.nodesWalked, "us_per_1k_nodes");
+  recordSelecting(state, "find", file, seconds, d, found);
 }
 
 // --- Ungroup and regroup --------------------------------------------------------------------
@@ -482,12 +451,7 @@ node selectLargestMetaNode(Skarel &w) {
   return best;
 }
 
-void Group(benchmark::State &state, std::string file, bool timeRegroup) {
-  Drawn &d = drawn(file);
-  if (!d.ok) {
-    state.SkipWithError("nothing drawn");
-    return;
-  }
+void Group(benchmark::State &state, Drawn &d, const std::string &file, bool timeRegroup) {
   Skarel &w = *d.window;
   showLevel(w, w.quotient);
   const unsigned edgesBefore = d.network->nbEdges();
@@ -543,12 +507,7 @@ void Group(benchmark::State &state, std::string file, bool timeRegroup) {
       Row{1000 * (medianOf(seconds) - medianOf(labels)), double(edgesBefore)};
 }
 
-void Labels(benchmark::State &state, std::string file) {
-  Drawn &d = drawn(file);
-  if (!d.ok) {
-    state.SkipWithError("nothing drawn");
-    return;
-  }
+void Labels(benchmark::State &state, Drawn &d, const std::string &file) {
   Laps seconds;
   for (auto _ : state) {
     const auto begin = std::chrono::steady_clock::now();
@@ -607,39 +566,46 @@ void printTable() {
 } // namespace
 
 int main(int argc, char **argv) {
-  obx::setDefaultGlFormat();
-  QApplication app(argc, argv);
-  initOmbrixLib(nullptr);
-  for (const char *file : models) {
-    const std::string m = shortName(file), f = file;
-    // Fixed rounds: every round repaints the view (untimed), which takes long on a large model.
-    auto add = [&](const std::string &name, auto run, int rounds) {
-      benchmark::RegisterBenchmark(name.c_str(), run)
-          ->Unit(benchmark::kMillisecond)
-          ->UseManualTime()
-          ->Iterations(rounds);
-    };
-    add(
-        "Select/" + m + "/plain", [f](benchmark::State &s) { Select(s, f, false); }, 30);
-    add(
-        "Select/" + m + "/meta", [f](benchmark::State &s) { Select(s, f, true); }, 30);
-    add(
-        "Neighbours/" + m, [f](benchmark::State &s) { Neighbours(s, f); }, 30);
-    add(
-        "PathwayRow/" + m, [f](benchmark::State &s) { PathwayRow(s, f); }, 30);
-    add(
-        "Find/" + m, [f](benchmark::State &s) { Find(s, f); }, 30);
-    add(
-        "Ungroup/" + m, [f](benchmark::State &s) { Group(s, f, false); }, 10);
-    add(
-        "Regroup/" + m, [f](benchmark::State &s) { Group(s, f, true); }, 10);
-    add(
-        "Labels/" + m, [f](benchmark::State &s) { Labels(s, f); }, 30);
-  }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  printTable();
-  releaseDrawn();
-  return 0;
+  return bench::windowBenchmarkMain(
+      argc, argv,
+      [] {
+        for (const char *file : models) {
+          const std::string m = shortName(file), f = file;
+          // Fixed rounds: every round repaints the view (untimed), which takes long on a large model.
+          // Every case runs on the model drawn for it, and is skipped when nothing was drawn.
+          auto add = [&](const std::string &name, auto run, int rounds) {
+            benchmark::RegisterBenchmark(name.c_str(),
+                                         [f, run](benchmark::State &s) {
+                                           Drawn &d = drawn(f);
+                                           if (!d.ok)
+                                             s.SkipWithError("nothing drawn");
+                                           else
+                                             run(s, d);
+                                         })
+                ->Unit(benchmark::kMillisecond)
+                ->UseManualTime()
+                ->Iterations(rounds);
+          };
+          add(
+              "Select/" + m + "/plain", [f](benchmark::State &s, Drawn &d) { Select(s, d, f, false); }, 30);
+          add(
+              "Select/" + m + "/meta", [f](benchmark::State &s, Drawn &d) { Select(s, d, f, true); }, 30);
+          add(
+              "Neighbours/" + m, [f](benchmark::State &s, Drawn &d) { Neighbours(s, d, f); }, 30);
+          add(
+              "PathwayRow/" + m, [f](benchmark::State &s, Drawn &d) { PathwayRow(s, d, f); }, 30);
+          add(
+              "Find/" + m, [f](benchmark::State &s, Drawn &d) { Find(s, d, f); }, 30);
+          add(
+              "Ungroup/" + m, [f](benchmark::State &s, Drawn &d) { Group(s, d, f, false); }, 10);
+          add(
+              "Regroup/" + m, [f](benchmark::State &s, Drawn &d) { Group(s, d, f, true); }, 10);
+          add(
+              "Labels/" + m, [f](benchmark::State &s, Drawn &d) { Labels(s, d, f); }, 30);
+        }
+      },
+      [] {
+        printTable();
+        releaseDrawn();
+      });
 }
