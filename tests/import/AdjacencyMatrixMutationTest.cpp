@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -20,6 +18,7 @@
 
 #include "AdjacencyMatrixReader.h"
 #include "MatrixCounts.h"
+#include "Mutations.h"
 
 using namespace obx;
 
@@ -45,53 +44,34 @@ std::string mutateMatrix(const std::string &text, std::mt19937 &rng) {
     return t.insert(pick(t.size() + 1), piece);
   case 2: // a stretch removed (lines joined when it holds a newline)
     return t.erase(pick(t.size()), pick(20));
-  case 3: { // a stretch repeated
-    const size_t at = pick(t.size());
-    return t.insert(at, t.substr(at, pick(100)));
-  }
-  default: { // two stretches swapped
-    const size_t a = pick(t.size()), b = pick(t.size());
-    const size_t n = std::min<size_t>(pick(20), std::min(t.size() - a, t.size() - b));
-    std::string sa = t.substr(a, n), sb = t.substr(b, n);
-    t.replace(a, n, sb);
-    t.replace(b, n, sa);
-    return t;
-  }
+  case 3:
+    return mutations::stretchRepeated(t, rng, 100);
+  default:
+    return mutations::stretchesSwapped(t, rng, 20);
   }
 }
 
 TEST(AdjacencyMatrixMutation, AnyBytesReadIntoTheCountedGraph) {
-  std::vector<std::string> seeds;
-  for (const auto &entry : std::filesystem::directory_iterator(OBX_TEST_DATA "/matrix")) {
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    seeds.push_back(s.str());
-  }
-  ASSERT_FALSE(seeds.empty());
-  std::mt19937 rng(20261214);
-  for (int round = 0; round < 2000; ++round) {
-    std::string text = seeds[round % seeds.size()];
-    for (int k = 1 + round % 5; k > 0; --k)
-      text = mutateMatrix(text, rng);
-    std::istringstream in(text);
-    std::unique_ptr<Graph> g(newGraph());
-    std::vector<node> matrixNodes;
-    std::string error;
-    ASSERT_TRUE(readAdjacencyMatrix(in, g.get(), matrixNodes, error)) << error;
-    const dravontest::MatrixCounts expected = dravontest::countMatrix(text);
-    ASSERT_EQ(g->nbNodes(), expected.nodes) << text;
-    ASSERT_EQ(matrixNodes.size(), expected.nodes) << text;
-    ASSERT_EQ(g->nbEdges(), expected.edges) << text;
-    DoubleProperty *metric = g->getProperty<DoubleProperty>("viewMetric");
-    node n;
-    forEach(n, g->getAllNodes()) ASSERT_TRUE(std::isfinite(metric->getNodeValue(n))) << text;
-    edge e;
-    forEach(e, g->getAllEdges()) {
-      ASSERT_NE(g->getEdgeSource(e), g->getEdgeTarget(e)) << text;
-      ASSERT_TRUE(std::isfinite(metric->getEdgeValue(e))) << text;
-    }
-  }
+  mutations::forEachMutant(mutations::filesIn(OBX_TEST_DATA "/matrix"), 20261214, 2000, 5, mutateMatrix,
+                           [](const std::string &text) {
+                             std::istringstream in(text);
+                             std::unique_ptr<Graph> g(newGraph());
+                             std::vector<node> matrixNodes;
+                             std::string error;
+                             ASSERT_TRUE(readAdjacencyMatrix(in, g.get(), matrixNodes, error)) << error;
+                             const dravontest::MatrixCounts expected = dravontest::countMatrix(text);
+                             ASSERT_EQ(g->nbNodes(), expected.nodes) << text;
+                             ASSERT_EQ(matrixNodes.size(), expected.nodes) << text;
+                             ASSERT_EQ(g->nbEdges(), expected.edges) << text;
+                             DoubleProperty *metric = g->getProperty<DoubleProperty>("viewMetric");
+                             node n;
+                             forEach(n, g->getAllNodes()) ASSERT_TRUE(std::isfinite(metric->getNodeValue(n))) << text;
+                             edge e;
+                             forEach(e, g->getAllEdges()) {
+                               ASSERT_NE(g->getEdgeSource(e), g->getEdgeTarget(e)) << text;
+                               ASSERT_TRUE(std::isfinite(metric->getEdgeValue(e))) << text;
+                             }
+                           });
 }
 
 } // namespace

@@ -30,6 +30,7 @@
 #include <ombrix/SizeProperty.h>
 #include <ombrix/StringProperty.h>
 
+#include "DotReading.h"
 #include "dotImport.h"
 
 using namespace obx;
@@ -97,15 +98,7 @@ void compareAttributes(const std::string &text, Graph *ours) {
   Agraph_t *g = agmemread(text.c_str());
   ASSERT_NE(g, nullptr);
   const bool directed = agisdirected(g);
-  StringProperty *label = ours->getProperty<StringProperty>("viewLabel");
-  StringProperty *comment = ours->getProperty<StringProperty>("comment");
-  StringProperty *url = ours->getProperty<StringProperty>("URL");
-  IntegerProperty *shape = ours->getProperty<IntegerProperty>("viewShape");
-  SizeProperty *size = ours->getProperty<SizeProperty>("viewSize");
-  LayoutProperty *layout = ours->getProperty<LayoutProperty>("viewLayout");
-  ColorProperty *fill = ours->getProperty<ColorProperty>("viewColor");
-  ColorProperty *border = ours->getProperty<ColorProperty>("viewBorderColor");
-  ColorProperty *font = ours->getProperty<ColorProperty>("viewLabelColor");
+  const dotreading::Written props(ours);
   auto expectColour = [&](const std::string &text, ColorProperty *p, bool isNode, unsigned id, const std::string &what) {
     const Color got = isNode ? p->getNodeValue(node(id)) : p->getEdgeValue(edge(id));
     const bool unset = isNode ? p->isNodeDefault(node(id)) : p->isEdgeDefault(edge(id));
@@ -126,36 +119,34 @@ void compareAttributes(const std::string &text, Graph *ours) {
     for (int k = 0; k < 3; ++k)
       EXPECT_LE(std::abs(int(got[k]) - int(it->second[k])), 6) << what << " " << text << " channel " << k;
   };
-  std::vector<node> nodes;
-  node m;
-  forEach(m, ours->getAllNodes()) nodes.push_back(m);
+  const std::vector<node> nodes = dotreading::nodesOf(ours);
   size_t k = 0;
   for (Agnode_t *n = agfstnode(g); n != nullptr; n = agnxtnode(g, n), ++k) {
     ASSERT_LT(k, nodes.size());
     const node o = nodes[k];
     const std::string name = agnameof(n), what = "node " + name;
     const std::string l = get(n, "label");
-    EXPECT_EQ(label->getNodeValue(o), l.empty() || l == "\\N" ? name : l) << what;
-    EXPECT_EQ(comment->getNodeValue(o), get(n, "comment")) << what;
-    EXPECT_EQ(url->getNodeValue(o), get(n, "URL")) << what;
+    EXPECT_EQ(props.label->getNodeValue(o), l.empty() || l == "\\N" ? name : l) << what;
+    EXPECT_EQ(props.comment->getNodeValue(o), get(n, "comment")) << what;
+    EXPECT_EQ(props.url->getNodeValue(o), get(n, "URL")) << what;
     static const std::map<std::string, int> shapes = {{"box", 0}, {"sphere", 2}, {"cone", 3}, {"square", 4},
                                                       {"circle", 2}, {"ellipse", 2}};
     auto sh = shapes.find(get(n, "shape"));
-    EXPECT_EQ(shape->getNodeValue(o), sh == shapes.end() ? 1 : sh->second) << what;
+    EXPECT_EQ(props.shape->getNodeValue(o), sh == shapes.end() ? 1 : sh->second) << what;
     const std::string w = get(n, "width"), h = get(n, "height");
-    EXPECT_FLOAT_EQ(size->getNodeValue(o)[0], w.empty() ? 0.75f : std::stof(w)) << what;
-    EXPECT_FLOAT_EQ(size->getNodeValue(o)[1], h.empty() ? 0.5f : std::stof(h)) << what;
+    EXPECT_FLOAT_EQ(props.size->getNodeValue(o)[0], w.empty() ? 0.75f : std::stof(w)) << what;
+    EXPECT_FLOAT_EQ(props.size->getNodeValue(o)[1], h.empty() ? 0.5f : std::stof(h)) << what;
     const std::string pos = get(n, "pos");
     if (pos.empty()) {
-      EXPECT_TRUE(layout->isNodeDefault(o)) << what;
+      EXPECT_TRUE(props.layout->isNodeDefault(o)) << what;
     } else {
       float x = 0, y = 0;
       ASSERT_EQ(sscanf(pos.c_str(), "%f,%f", &x, &y), 2);
-      EXPECT_EQ(layout->getNodeValue(o), Coord(x, y, 0)) << what;
+      EXPECT_EQ(props.layout->getNodeValue(o), Coord(x, y, 0)) << what;
     }
-    expectColour(get(n, "fillcolor"), fill, true, o.id, what + " fill");
-    expectColour(get(n, "color"), border, true, o.id, what + " border");
-    expectColour(get(n, "fontcolor"), font, true, o.id, what + " font");
+    expectColour(get(n, "fillcolor"), props.fill, true, o.id, what + " fill");
+    expectColour(get(n, "color"), props.border, true, o.id, what + " border");
+    expectColour(get(n, "fontcolor"), props.font, true, o.id, what + " font");
   }
   EXPECT_EQ(k, nodes.size());
   // Edges: ours come in another order (chains right to left) and twice when undirected; match
@@ -182,8 +173,9 @@ void compareAttributes(const std::string &text, Graph *ours) {
           const edge o = candidates[i];
           if (o == edge())
             continue;
-          if (label->getEdgeValue(o) == l && comment->getEdgeValue(o) == c && url->getEdgeValue(o) == u) {
-            expectColour(get(ge, "color"), fill, false, o.id, "edge colour");
+          if (props.label->getEdgeValue(o) == l && props.comment->getEdgeValue(o) == c &&
+              props.url->getEdgeValue(o) == u) {
+            expectColour(get(ge, "color"), props.fill, false, o.id, "edge colour");
             candidates[i] = edge();
             found = true;
           }
@@ -195,13 +187,10 @@ void compareAttributes(const std::string &text, Graph *ours) {
 }
 
 std::unique_ptr<Graph> ourReading(const std::string &text) {
-  std::istringstream in(text);
-  std::ostringstream log;
-  std::string error;
-  std::unique_ptr<Graph> g(newGraph());
-  EXPECT_TRUE(readDotGraph(in, g.get(), "agreement.dot", log, error)) << error;
-  EXPECT_EQ(log.str(), "") << text;
-  return g;
+  dotreading::Read r = dotreading::readDot(text, nullptr, "agreement.dot");
+  EXPECT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.log, "") << text;
+  return std::move(r.graph);
 }
 
 void expectAgreement(const std::string &text) {
@@ -213,9 +202,7 @@ void expectAgreement(const std::string &text) {
   std::multiset<std::pair<std::string, std::string>> ourEdges, theirEdges;
   // Names in order: our node i is Graphviz's node i.
   ASSERT_EQ(ours->nbNodes(), theirs.names.size());
-  std::vector<node> nodes;
-  node n;
-  forEach(n, ours->getAllNodes()) nodes.push_back(n);
+  const std::vector<node> nodes = dotreading::nodesOf(ours.get());
   std::map<unsigned, std::string> nameOf;
   for (size_t i = 0; i < nodes.size(); ++i)
     nameOf[nodes[i].id] = theirs.names[i];
@@ -320,16 +307,9 @@ struct Difference {
 };
 
 std::string ourEdges(const std::string &text, const char *attribute = nullptr) {
-  std::unique_ptr<Graph> g(newGraph());
-  std::istringstream in(text);
-  std::ostringstream log;
-  std::string error;
-  readDotGraph(in, g.get(), "difference.dot", log, error);
-  StringProperty *label = g->getProperty<StringProperty>("viewLabel");
-  std::string out;
-  edge e;
-  forEach(e, g->getAllEdges()) out += (out.empty() ? "" : " ") + label->getNodeValue(g->getEdgeSource(e)) + ">" +
-                                      label->getNodeValue(g->getEdgeTarget(e));
+  const dotreading::Read r = dotreading::readDot(text, nullptr, "difference.dot");
+  Graph *g = r.graph.get();
+  std::string out = dotreading::edgesByLabel(g);
   if (attribute != nullptr) {
     ColorProperty *c = g->getProperty<ColorProperty>(attribute);
     const Color v = c->getNodeValue(g->getAnyNode());

@@ -19,34 +19,16 @@
 #include <ombrix/SizeProperty.h>
 #include <ombrix/StringProperty.h>
 
+#include "DotReading.h"
 #include "dotImport.h"
 
 using namespace obx;
 
 namespace {
 
-struct Read {
-  std::unique_ptr<Graph> graph;
-  std::string log, error;
-  bool ok;
-};
-
-Read readDot(const std::string &text, PluginProgress *progress = nullptr) {
-  std::istringstream in(text);
-  std::ostringstream log;
-  Read r;
-  r.graph.reset(newGraph());
-  r.ok = readDotGraph(in, r.graph.get(), "t.dot", log, r.error, progress);
-  r.log = log.str();
-  return r;
-}
-
-std::vector<node> nodesOf(Graph *g) {
-  std::vector<node> out;
-  node n;
-  forEach(n, g->getAllNodes()) out.push_back(n);
-  return out;
-}
+using dotreading::nodesOf;
+using dotreading::Read;
+using dotreading::readDot;
 
 /// Node labels in order, then edges as "a>b" by label, in order made.
 std::string shape(Graph *g) {
@@ -54,12 +36,8 @@ std::string shape(Graph *g) {
   std::string out;
   for (node n : nodesOf(g))
     out += (out.empty() ? "" : " ") + label->getNodeValue(n);
-  out += " |";
-  edge e;
-  forEach(e, g->getAllEdges()) {
-    out += " " + label->getNodeValue(g->getEdgeSource(e)) + ">" + label->getNodeValue(g->getEdgeTarget(e));
-  }
-  return out;
+  const std::string edges = dotreading::edgesByLabel(g);
+  return out + " |" + (edges.empty() ? "" : " ") + edges;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -117,41 +95,35 @@ TEST(DotAttributes, NodeDefaultsPositionsShapesSizesAndLabels) {
   ASSERT_EQ(n.size(), 17u);
   for (size_t k = 0; k < n.size(); ++k)
     byName[names[k]] = n[k];
-  LayoutProperty *layout = g->getProperty<LayoutProperty>("viewLayout");
-  SizeProperty *size = g->getProperty<SizeProperty>("viewSize");
-  IntegerProperty *shapes = g->getProperty<IntegerProperty>("viewShape");
-  StringProperty *label = g->getProperty<StringProperty>("viewLabel");
-  StringProperty *comment = g->getProperty<StringProperty>("comment");
-  StringProperty *url = g->getProperty<StringProperty>("URL");
-  ColorProperty *border = g->getProperty<ColorProperty>("viewBorderColor");
+  const dotreading::Written props(g);
   // A node named without attributes: its name as labels, the default size, shape 1, nothing else.
-  EXPECT_EQ(label->getNodeValue(byName["plain"]), "plain");
+  EXPECT_EQ(props.label->getNodeValue(byName["plain"]), "plain");
   EXPECT_EQ(extern_->getNodeValue(byName["plain"]), "plain");
-  EXPECT_EQ(size->getNodeValue(byName["plain"]), Size(0.75f, 0.5f, 0.5f));
-  EXPECT_EQ(shapes->getNodeValue(byName["plain"]), 1);
-  EXPECT_TRUE(layout->isNodeDefault(byName["plain"]));
-  EXPECT_TRUE(border->isNodeDefault(byName["plain"]));
-  EXPECT_TRUE(comment->isNodeDefault(byName["plain"]));
-  EXPECT_EQ(layout->getNodeValue(byName["p1"]), Coord(1, 2, 0));
-  EXPECT_EQ(layout->getNodeValue(byName["p2"]), Coord(3, 0, 0));
-  EXPECT_EQ(layout->getNodeValue(byName["p3"]), Coord(1, 2, 3));
-  EXPECT_TRUE(layout->isNodeDefault(byName["p4"]));
-  EXPECT_EQ(shapes->getNodeValue(byName["s1"]), 0);
-  EXPECT_EQ(shapes->getNodeValue(byName["s2"]), 2);
-  EXPECT_EQ(shapes->getNodeValue(byName["s3"]), 6);
-  EXPECT_EQ(shapes->getNodeValue(byName["s4"]), 1);
-  EXPECT_EQ(size->getNodeValue(byName["w1"]), Size(2, 0.5f, 0.5f));
-  EXPECT_EQ(size->getNodeValue(byName["w2"]), Size(0, 0.5f, 0.5f));
-  EXPECT_EQ(size->getNodeValue(byName["w3"]), Size(0.75f, 1.5f, 4));
-  EXPECT_EQ(g->getProperty<ColorProperty>("viewColor")->getNodeValue(byName["f"]), Color(255, 0, 0));
-  EXPECT_EQ(g->getProperty<ColorProperty>("viewLabelColor")->getNodeValue(byName["f"]), Color(0, 0, 255));
-  EXPECT_EQ(label->getNodeValue(byName["l"]), "l"); // an empty label keeps the name
-  EXPECT_TRUE(url->isNodeDefault(byName["l"]));
-  EXPECT_EQ(label->getNodeValue(byName["m"]), "x");
-  EXPECT_EQ(comment->getNodeValue(byName["m"]), "c");
-  EXPECT_EQ(url->getNodeValue(byName["m"]), "u");
-  EXPECT_EQ(border->getNodeValue(byName["c"]), Color(0, 0, 255));
-  EXPECT_EQ(border->getNodeValue(byName["d"]), Color(255, 0, 0));
+  EXPECT_EQ(props.size->getNodeValue(byName["plain"]), Size(0.75f, 0.5f, 0.5f));
+  EXPECT_EQ(props.shape->getNodeValue(byName["plain"]), 1);
+  EXPECT_TRUE(props.layout->isNodeDefault(byName["plain"]));
+  EXPECT_TRUE(props.border->isNodeDefault(byName["plain"]));
+  EXPECT_TRUE(props.comment->isNodeDefault(byName["plain"]));
+  EXPECT_EQ(props.layout->getNodeValue(byName["p1"]), Coord(1, 2, 0));
+  EXPECT_EQ(props.layout->getNodeValue(byName["p2"]), Coord(3, 0, 0));
+  EXPECT_EQ(props.layout->getNodeValue(byName["p3"]), Coord(1, 2, 3));
+  EXPECT_TRUE(props.layout->isNodeDefault(byName["p4"]));
+  EXPECT_EQ(props.shape->getNodeValue(byName["s1"]), 0);
+  EXPECT_EQ(props.shape->getNodeValue(byName["s2"]), 2);
+  EXPECT_EQ(props.shape->getNodeValue(byName["s3"]), 6);
+  EXPECT_EQ(props.shape->getNodeValue(byName["s4"]), 1);
+  EXPECT_EQ(props.size->getNodeValue(byName["w1"]), Size(2, 0.5f, 0.5f));
+  EXPECT_EQ(props.size->getNodeValue(byName["w2"]), Size(0, 0.5f, 0.5f));
+  EXPECT_EQ(props.size->getNodeValue(byName["w3"]), Size(0.75f, 1.5f, 4));
+  EXPECT_EQ(props.fill->getNodeValue(byName["f"]), Color(255, 0, 0));
+  EXPECT_EQ(props.font->getNodeValue(byName["f"]), Color(0, 0, 255));
+  EXPECT_EQ(props.label->getNodeValue(byName["l"]), "l"); // an empty label keeps the name
+  EXPECT_TRUE(props.url->isNodeDefault(byName["l"]));
+  EXPECT_EQ(props.label->getNodeValue(byName["m"]), "x");
+  EXPECT_EQ(props.comment->getNodeValue(byName["m"]), "c");
+  EXPECT_EQ(props.url->getNodeValue(byName["m"]), "u");
+  EXPECT_EQ(props.border->getNodeValue(byName["c"]), Color(0, 0, 255));
+  EXPECT_EQ(props.border->getNodeValue(byName["d"]), Color(255, 0, 0));
 }
 
 TEST(DotAttributes, EdgeLabelsAndDefaultsReapplied) {
