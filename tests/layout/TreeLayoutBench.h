@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <ombrix/ombrix.h>
@@ -93,35 +95,48 @@ inline void expectNear(const Coord &got, const Coord &want, double eps, const st
   EXPECT_NEAR(got.getZ(), want.getZ(), eps) << what;
 }
 
-// Graphs every tree layout refuses with "The Graph must be a Tree", writing nothing.
-inline void expectRefusals(const std::string &name) {
-  const std::vector<std::pair<const char *, void (*)(TreeBench &)>> cases = {
-      {"empty", [](TreeBench &) {}},
+// Graphs that are not trees, built on a bench of either kind: a cycle, two roots sharing a child, a
+// forest.
+template <class Bench> std::vector<std::pair<const char *, std::function<void(Bench &)>>> nonTrees() {
+  return {
       {"cycle",
-       [](TreeBench &t) {
+       [](Bench &t) {
          node a = t.addNode(), b = t.addChild(a);
          t.graph->addEdge(b, a);
        }},
       {"two roots sharing a child",
-       [](TreeBench &t) {
+       [](Bench &t) {
          node a = t.addNode(), b = t.addNode(), c = t.addChild(a);
          t.graph->addEdge(b, c);
        }},
-      {"forest", [](TreeBench &t) { t.addChild(t.addNode()), t.addChild(t.addNode()); }},
+      {"forest", [](Bench &t) { t.addChild(t.addNode()), t.addChild(t.addNode()); }},
   };
+}
+
+// Expects run(t) to refuse the bench's graph with "The Graph must be a Tree", writing nothing over
+// the layout marked beforehand.
+template <class Bench, class Run> void expectRefusedUntouched(Bench &t, Run run) {
+  const std::vector<Coord> marker = {Coord(7, 7, 7)};
+  t.layout->setAllNodeValue(Coord(1, 2, 3));
+  t.layout->setAllEdgeValue(marker);
+  EXPECT_FALSE(run(t));
+  EXPECT_EQ(t.message, "The Graph must be a Tree");
+  node n;
+  forEach(n, t.graph->getAllNodes()) EXPECT_EQ(t.layout->getNodeValue(n), Coord(1, 2, 3));
+  edge e;
+  forEach(e, t.graph->getAllEdges()) EXPECT_EQ(t.layout->getEdgeValue(e), marker);
+}
+
+// Graphs every tree layout refuses with "The Graph must be a Tree", writing nothing.
+inline void expectRefusals(const std::string &name) {
+  std::vector<std::pair<const char *, std::function<void(TreeBench &)>>> cases = {{"empty", [](TreeBench &) {}}};
+  for (auto &c : nonTrees<TreeBench>())
+    cases.push_back(c);
   for (const auto &c : cases) {
     SCOPED_TRACE(name + ", " + c.first);
     TreeBench t;
     c.second(t);
-    const std::vector<Coord> marker = {Coord(7, 7, 7)};
-    t.layout->setAllNodeValue(Coord(1, 2, 3));
-    t.layout->setAllEdgeValue(marker);
-    EXPECT_FALSE(t.run(name));
-    EXPECT_EQ(t.message, "The Graph must be a Tree");
-    node n;
-    forEach(n, t.graph->getAllNodes()) EXPECT_EQ(t.layout->getNodeValue(n), Coord(1, 2, 3));
-    edge e;
-    forEach(e, t.graph->getAllEdges()) EXPECT_EQ(t.layout->getEdgeValue(e), marker);
+    expectRefusedUntouched(t, [&](TreeBench &b) { return b.run(name); });
   }
 }
 

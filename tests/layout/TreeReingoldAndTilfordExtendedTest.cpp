@@ -9,6 +9,8 @@
 
 #include <ombrix/ombrix.h>
 
+#include "TreeLayoutBench.h"
+
 using namespace obx;
 
 namespace {
@@ -250,38 +252,20 @@ TEST(TreeReingoldAndTilfordExtended, EdgeCases) {
 }
 
 TEST(TreeReingoldAndTilfordExtended, RefusesWhatIsNotATreeAndWritesNothing) {
-  const std::vector<std::pair<const char *, std::function<void(TreeBench &)>>> cases = {
-      {"cycle",
-       [](TreeBench &t) {
-         node a = t.addNode(), b = t.addChild(a);
-         t.graph->addEdge(b, a);
-       }},
-      {"two roots sharing a child",
-       [](TreeBench &t) {
-         node a = t.addNode(), b = t.addNode(), c = t.addChild(a);
-         t.graph->addEdge(b, c);
-       }},
-      {"forest", [](TreeBench &t) { t.addChild(t.addNode()), t.addChild(t.addNode()); }},
-      {"loop on the root", [](TreeBench &t) {
-         node a = t.addNode();
-         t.addChild(a);
-         t.graph->addEdge(a, a);
-       }},
-  };
+  auto cases = treebench::nonTrees<TreeBench>();
+  cases.push_back({"loop on the root", [](TreeBench &t) {
+                     node a = t.addNode();
+                     t.addChild(a);
+                     t.graph->addEdge(a, a);
+                   }});
   for (const auto &c : cases) {
     SCOPED_TRACE(c.first);
     TreeBench t;
     c.second(t);
-    const Bends marker = {Coord(7, 7, 7)};
-    t.layout->setAllNodeValue(Coord(1, 2, 3));
-    t.layout->setAllEdgeValue(marker);
-    DataSet ds = t.vertical();
-    EXPECT_FALSE(t.runLayout(&ds));
-    EXPECT_EQ(t.message, "The Graph must be a Tree");
-    node n;
-    forEach(n, t.graph->getAllNodes()) EXPECT_EQ(t.layout->getNodeValue(n), Coord(1, 2, 3));
-    edge e;
-    forEach(e, t.graph->getAllEdges()) EXPECT_EQ(t.layout->getEdgeValue(e), marker);
+    treebench::expectRefusedUntouched(t, [](TreeBench &b) {
+      DataSet ds = b.vertical();
+      return b.runLayout(&ds);
+    });
   }
 }
 

@@ -29,6 +29,14 @@ std::function<void(Network &)> twoReactionCycle(std::function<void(Network &)> r
   };
 }
 
+/// Species `a` and the irreversible cycle a -> r1 -> b -> r2 -> a.
+void twoStepCycle(Network &n, const std::string &a, const std::string &r1, const std::string &b,
+                  const std::string &r2) {
+  n.species(a);
+  n.reactionNode(r1, {a}, {b});
+  n.reactionNode(r2, {b}, {a});
+}
+
 class FindMaxCycleCases : public ::testing::TestWithParam<CycleCase> {};
 
 TEST_P(FindMaxCycleCases, AnswersTheFirstLongestFlowCycle) {
@@ -73,19 +81,13 @@ const CycleCase cycleCases[] = {
      {"r3", "b", "r1", "a"}},
     {"FirstComponentWinsATie",
      [](Network &n) {
-       n.species("a");
-       n.reactionNode("r1", {"a"}, {"b"});
-       n.reactionNode("r2", {"b"}, {"a"});
-       n.species("c");
-       n.reactionNode("r3", {"c"}, {"d"});
-       n.reactionNode("r4", {"d"}, {"c"});
+       twoStepCycle(n, "a", "r1", "b", "r2");
+       twoStepCycle(n, "c", "r3", "d", "r4");
      },
      {"r2", "b", "r1", "a"}},
     {"LongerCycleOfALaterComponentWins",
      [](Network &n) {
-       n.species("a");
-       n.reactionNode("r1", {"a"}, {"b"});
-       n.reactionNode("r2", {"b"}, {"a"});
+       twoStepCycle(n, "a", "r1", "b", "r2");
        n.species("c");
        n.reactionNode("r3", {"c"}, {"d"});
        n.reactionNode("r4", {"d"}, {"e"});
@@ -115,9 +117,7 @@ INSTANTIATE_TEST_SUITE_P(Rules, FindMaxCycleCases, ::testing::ValuesIn(cycleCase
 
 TEST(FindMaxCycle, LeavesOutThisRunsMetaNodes) {
   Network net;
-  net.species("a");
-  net.reactionNode("r1", {"a"}, {"b"});
-  net.reactionNode("r2", {"b"}, {"a"});
+  twoStepCycle(net, "a", "r1", "b", "r2");
   UnfoldingOn u(net);
   u->isMetaNode.set(net["b"].id, true);
   EXPECT_TRUE(u->findMaxCycle(net.graph.get()).empty());
@@ -127,9 +127,7 @@ TEST(FindMaxCycle, WithoutMapsOrPropertiesFindsNothing) {
   // No reaction map: no reaction can be crossed. No "reaction" property: every node is a species,
   // and the edges alone lead.
   Network net;
-  net.species("a");
-  net.reactionNode("r1", {"a"}, {"b"});
-  net.reactionNode("r2", {"b"}, {"a"});
+  twoStepCycle(net, "a", "r1", "b", "r2");
   UnfoldingOn u(net);
   u->reactants.clear();
   u->products.clear();
@@ -242,9 +240,7 @@ TEST(FlowCycleSearchBudget, CutSearchStillLooksIntoEveryComponent) {
   // A large exploding component first, a small cycle after it: the small one is walked first and
   // whole, the large one with what is left.
   Network net = ladder(24);
-  net.species("x");
-  net.reactionNode("p", {"x"}, {"y"});
-  net.reactionNode("q", {"y"}, {"x"});
+  twoStepCycle(net, "x", "p", "y", "q");
   UnfoldingOn u(net);
   u->cycleSearchBudget = 100;
   const std::vector<node> cycle = u->findMaxCycle(net.graph.get());

@@ -85,6 +85,25 @@ EdgeList randomEdges(std::mt19937 &random, unsigned &n, double ratio, bool simpl
   return edges;
 }
 
+// 100 rounds of a seeded random graph (randomEdges with ratio and simple) with the measure run on
+// it into a fresh property; check(round, n, edges, graph, result) looks at each. Stops at the first
+// fatal failure.
+template <class Check>
+void forRandomGraphs(unsigned seed, double ratio, bool simple, const char *measure, Check check) {
+  std::mt19937 random(seed);
+  for (int round = 0; round < 100; ++round) {
+    unsigned n;
+    const EdgeList edges = randomEdges(random, n, ratio, simple);
+    TestGraph t = makeGraph(n, edges);
+    DoubleProperty result(t.graph.get());
+    std::string msg;
+    ASSERT_TRUE(t.graph->computeProperty(measure, &result, msg));
+    check(round, n, edges, t, result);
+    if (::testing::Test::HasFatalFailure())
+      return;
+  }
+}
+
 // ---------------------------------------------------------------- "Connected_Tree Component"
 
 class ConnectedTreeCases : public ::testing::TestWithParam<MeasureCase> {};
@@ -132,34 +151,29 @@ std::vector<bool> naiveCore(unsigned n, const EdgeList &edges) {
 }
 
 TEST(ConnectedTreeComponent, CoreIsTheNaivePeelingOnRandomGraphs) {
-  std::mt19937 random(2811);
-  for (int round = 0; round < 100; ++round) {
-    unsigned n;
-    const EdgeList edges = randomEdges(random, n, 1.1, false);
-    TestGraph t = makeGraph(n, edges);
-    DoubleProperty result(t.graph.get());
-    std::string msg;
-    ASSERT_TRUE(t.graph->computeProperty("Connected_Tree Component", &result, msg));
-    ASSERT_EQ(t.graph->numberOfSubGraphs(), 0u) << "round " << round;
-    const std::vector<bool> core = naiveCore(n, edges);
-    double coreMax = -1;
-    for (unsigned v = 0; v < n; ++v)
-      if (core[v])
-        coreMax = std::max(coreMax, result.getNodeValue(t.nodes[v]));
-    // Core values are 0..k-1, tree values start above them (at 1 with no core).
-    for (unsigned v = 0; v < n; ++v) {
-      const double value = result.getNodeValue(t.nodes[v]);
-      if (core[v])
-        EXPECT_LE(value, coreMax) << "round " << round << " node " << v;
-      else
-        EXPECT_GE(value, std::max(coreMax, 0.0) + 1) << "round " << round << " node " << v;
-    }
-    // Within each part, two ends of an edge share their piece.
-    for (const auto &e : edges)
-      if (core[e.first] == core[e.second]) {
-        EXPECT_EQ(result.getNodeValue(t.nodes[e.first]), result.getNodeValue(t.nodes[e.second])) << "round " << round;
-      }
-  }
+  forRandomGraphs(2811, 1.1, false, "Connected_Tree Component",
+                  [](int round, unsigned n, const EdgeList &edges, TestGraph &t, DoubleProperty &result) {
+                    ASSERT_EQ(t.graph->numberOfSubGraphs(), 0u) << "round " << round;
+                    const std::vector<bool> core = naiveCore(n, edges);
+                    double coreMax = -1;
+                    for (unsigned v = 0; v < n; ++v)
+                      if (core[v])
+                        coreMax = std::max(coreMax, result.getNodeValue(t.nodes[v]));
+                    // Core values are 0..k-1, tree values start above them (at 1 with no core).
+                    for (unsigned v = 0; v < n; ++v) {
+                      const double value = result.getNodeValue(t.nodes[v]);
+                      if (core[v])
+                        EXPECT_LE(value, coreMax) << "round " << round << " node " << v;
+                      else
+                        EXPECT_GE(value, std::max(coreMax, 0.0) + 1) << "round " << round << " node " << v;
+                    }
+                    // Within each part, two ends of an edge share their piece.
+                    for (const auto &e : edges)
+                      if (core[e.first] == core[e.second]) {
+                        EXPECT_EQ(result.getNodeValue(t.nodes[e.first]), result.getNodeValue(t.nodes[e.second]))
+                            << "round " << round;
+                      }
+                  });
 }
 
 TEST(ConnectedTreeComponent, RunOnASubGraphLeavesOnlyItsOwnSubGraphs) {
@@ -224,34 +238,29 @@ TEST(BiconnectedComponent, BlocksEqualBoostsOnRandomGraphsWhateverTheEdgeDirecti
   typedef boost::adjacency_list<boost::vecS, boost::vecS, boost::undirectedS, boost::no_property,
                                 boost::property<boost::edge_index_t, unsigned>>
       BoostGraph;
-  std::mt19937 random(2812);
-  for (int round = 0; round < 100; ++round) {
-    unsigned n;
-    const EdgeList edges = randomEdges(random, n, 1.5, true);
-    TestGraph t = makeGraph(n, edges);
-    DoubleProperty result(t.graph.get());
-    std::string msg;
-    ASSERT_TRUE(t.graph->computeProperty("Biconnected Component", &result, msg));
-    BoostGraph b(n);
-    for (unsigned i = 0; i < edges.size(); ++i)
-      boost::add_edge(edges[i].first, edges[i].second, i, b);
-    std::vector<unsigned> boostBlock(edges.size());
-    boost::biconnected_components(b, boost::make_iterator_property_map(boostBlock.begin(),
-                                                                       boost::get(boost::edge_index, b)));
-    std::vector<double> ours;
-    for (edge e : t.edges)
-      ours.push_back(result.getEdgeValue(e));
-    EXPECT_TRUE(samePartition(ours, boostBlock)) << "round " << round;
-    for (node v : t.nodes)
-      EXPECT_EQ(result.getNodeValue(v), -1);
-    // Swapping the ends of every other edge changes no value.
-    for (unsigned i = 0; i < t.edges.size(); i += 2)
-      t.graph->reverseEdge(t.edges[i]);
-    DoubleProperty reversed(t.graph.get());
-    ASSERT_TRUE(t.graph->computeProperty("Biconnected Component", &reversed, msg));
-    for (edge e : t.edges)
-      EXPECT_EQ(reversed.getEdgeValue(e), result.getEdgeValue(e)) << "round " << round;
-  }
+  forRandomGraphs(2812, 1.5, true, "Biconnected Component",
+                  [](int round, unsigned n, const EdgeList &edges, TestGraph &t, DoubleProperty &result) {
+                    BoostGraph b(n);
+                    for (unsigned i = 0; i < edges.size(); ++i)
+                      boost::add_edge(edges[i].first, edges[i].second, i, b);
+                    std::vector<unsigned> boostBlock(edges.size());
+                    boost::biconnected_components(
+                        b, boost::make_iterator_property_map(boostBlock.begin(), boost::get(boost::edge_index, b)));
+                    std::vector<double> ours;
+                    for (edge e : t.edges)
+                      ours.push_back(result.getEdgeValue(e));
+                    EXPECT_TRUE(samePartition(ours, boostBlock)) << "round " << round;
+                    for (node v : t.nodes)
+                      EXPECT_EQ(result.getNodeValue(v), -1);
+                    // Swapping the ends of every other edge changes no value.
+                    for (unsigned i = 0; i < t.edges.size(); i += 2)
+                      t.graph->reverseEdge(t.edges[i]);
+                    DoubleProperty reversed(t.graph.get());
+                    std::string msg;
+                    ASSERT_TRUE(t.graph->computeProperty("Biconnected Component", &reversed, msg));
+                    for (edge e : t.edges)
+                      EXPECT_EQ(reversed.getEdgeValue(e), result.getEdgeValue(e)) << "round " << round;
+                  });
 }
 
 // ---------------------------------------------------------------- "Strongly Connected Component"
@@ -282,31 +291,26 @@ TEST(StrongComponent, CheckEmptiesTheExplanation) {
 
 TEST(StrongComponent, ComponentsEqualBoostsAndEdgesLeadDownOnRandomDigraphs) {
   typedef boost::adjacency_list<boost::vecS, boost::vecS, boost::directedS> BoostGraph;
-  std::mt19937 random(2813);
-  for (int round = 0; round < 100; ++round) {
-    unsigned n;
-    const EdgeList edges = randomEdges(random, n, 1.6, false);
-    TestGraph t = makeGraph(n, edges);
-    DoubleProperty result(t.graph.get());
-    std::string msg;
-    ASSERT_TRUE(t.graph->computeProperty("Strongly Connected Component", &result, msg));
-    BoostGraph b(n);
-    for (const auto &e : edges)
-      boost::add_edge(e.first, e.second, b);
-    std::vector<int> boostComponent(n);
-    const int count = boost::strong_components(b, boost::make_iterator_property_map(
-                                                      boostComponent.begin(), boost::get(boost::vertex_index, b)));
-    std::vector<double> ours;
-    for (node v : t.nodes)
-      ours.push_back(result.getNodeValue(v));
-    EXPECT_TRUE(samePartition(ours, boostComponent)) << "round " << round;
-    EXPECT_EQ(result.getNodeMax(), count - 1);
-    for (unsigned i = 0; i < edges.size(); ++i) {
-      const double s = ours[edges[i].first], d = ours[edges[i].second];
-      EXPECT_GE(s, d) << "round " << round << " edge " << i;
-      EXPECT_EQ(result.getEdgeValue(t.edges[i]), s == d ? s : count) << "round " << round << " edge " << i;
-    }
-  }
+  forRandomGraphs(
+      2813, 1.6, false, "Strongly Connected Component",
+      [](int round, unsigned n, const EdgeList &edges, TestGraph &t, DoubleProperty &result) {
+        BoostGraph b(n);
+        for (const auto &e : edges)
+          boost::add_edge(e.first, e.second, b);
+        std::vector<int> boostComponent(n);
+        const int count = boost::strong_components(
+            b, boost::make_iterator_property_map(boostComponent.begin(), boost::get(boost::vertex_index, b)));
+        std::vector<double> ours;
+        for (node v : t.nodes)
+          ours.push_back(result.getNodeValue(v));
+        EXPECT_TRUE(samePartition(ours, boostComponent)) << "round " << round;
+        EXPECT_EQ(result.getNodeMax(), count - 1);
+        for (unsigned i = 0; i < edges.size(); ++i) {
+          const double s = ours[edges[i].first], d = ours[edges[i].second];
+          EXPECT_GE(s, d) << "round " << round << " edge " << i;
+          EXPECT_EQ(result.getEdgeValue(t.edges[i]), s == d ? s : count) << "round " << round << " edge " << i;
+        }
+      });
 }
 
 // ---------------------------------------------------------------- all three

@@ -20,6 +20,7 @@
 
 #include "ConvolutionClustering.h"
 #include "ConvolutionClusteringSetup.h"
+#include "ModalDialogs.h"
 #include "TinyGraphs.h"
 
 using namespace obx;
@@ -28,26 +29,7 @@ namespace {
 
 /// Runs answer on the dialog once it is shown while action runs; a guard closes any dialog left.
 bool whenDialog(const std::function<void()> &action, const std::function<void(ConvolutionClusteringSetup *)> &answer) {
-  bool seen = false;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto *dialog = qobject_cast<ConvolutionClusteringSetup *>(QApplication::activeModalWidget());
-    if (dialog == nullptr || !dialog->isVisible())
-      return;
-    poll.stop();
-    seen = true;
-    answer(dialog);
-  });
-  poll.start(20);
-  QTimer guard;
-  guard.setSingleShot(true);
-  QObject::connect(&guard, &QTimer::timeout, [] {
-    if (QWidget *w = QApplication::activeModalWidget())
-      w->close();
-  });
-  guard.start(15000);
-  action();
-  return seen;
+  return whenModal<ConvolutionClusteringSetup>(action, answer);
 }
 
 /// Two groups of values, 0 and 1 then 9 and 10, three nodes each, with a chain of edges through
