@@ -367,14 +367,17 @@ TEST(StrengthClustering, MultiplyScalesStrengthsByTheQuantifiedMetric) {
     const std::string kind = c.ratios;
     for (size_t i = 2; i < ratios.size(); ++i)
       EXPECT_DOUBLE_EQ(ratios[i], ratios[1]) << c.name;
-    if (kind == "one")
+    if (kind == "one") {
       EXPECT_DOUBLE_EQ(ratios[0], 1) << c.name;
-    if (kind == "one" || kind == "equal")
+    }
+    if (kind == "one" || kind == "equal") {
       EXPECT_DOUBLE_EQ(ratios[0], ratios[1]) << c.name;
-    else
+    } else {
       EXPECT_GT(ratios[0], ratios[1]) << c.name;
-    if (kind != "one")
+    }
+    if (kind != "one") {
       EXPECT_GT(ratios[1], 1) << c.name << ": equal values fall in a class above 0 as well";
+    }
   }
 }
 
