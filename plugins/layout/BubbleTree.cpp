@@ -24,10 +24,11 @@
 #include <ombrix/LayoutProperty.h>
 #include <ombrix/PropertyAlgorithm.h>
 #include <ombrix/SizeProperty.h>
-#include <ombrix/TreeTest.h>
 #include <ombrix/Vector.h>
 
+#include "EdgeTools.h"
 #include "RootedTree.h"
+#include "TreeTools.h"
 
 using namespace obx;
 
@@ -66,14 +67,7 @@ public:
   }
   ~BubbleTree() override {}
 
-  bool check(std::string &error) override {
-    if (TreeTest::isTree(graph)) {
-      error = "";
-      return true;
-    }
-    error = "The Graph must be a Tree";
-    return false;
-  }
+  bool check(std::string &error) override { return checkIsTree(graph, error); }
 
   bool run() override {
     node root;
@@ -94,13 +88,7 @@ public:
     complexity = parameter<bool>(dataSet, "complexity");
 
     // Bends go for the edges laid out here; those of an ancestor's other edges stay.
-    if (result->getGraph() == graph)
-      result->setAllEdgeValue(std::vector<Coord>());
-    else {
-      OwnedIterator<edge> itE(graph->getAllEdges());
-      while (itE->hasNext())
-        result->setEdgeValue(itE->next(), std::vector<Coord>());
-    }
+    clearEdgeBends(result, graph);
     relativePosition.assign(tree.size(), Vector<double, 5>());
     computeRelativePosition();
     calcLayout();

@@ -24,9 +24,10 @@
 #include <ombrix/PropertyAlgorithm.h>
 #include <ombrix/SizeProperty.h>
 #include <ombrix/StringCollection.h>
-#include <ombrix/TreeTest.h>
 
+#include "EdgeTools.h"
 #include "RootedTree.h"
+#include "TreeTools.h"
 
 using namespace obx;
 
@@ -53,14 +54,7 @@ public:
   }
   ~ConeTreeExtended() override {}
 
-  bool check(std::string &error) override {
-    if (TreeTest::isTree(graph)) {
-      error = "";
-      return true;
-    }
-    error = "The Graph must be a Tree";
-    return false;
-  }
+  bool check(std::string &error) override { return checkIsTree(graph, error); }
 
   bool run() override {
     // An entry of another type or a null property counts as absent.
@@ -78,13 +72,7 @@ public:
       swapWidthAndHeight();
 
     // Bends go for the edges laid out here; those of an ancestor's other edges stay.
-    if (result->getGraph() == graph)
-      result->setAllEdgeValue(std::vector<Coord>());
-    else {
-      OwnedIterator<edge> itE(graph->getAllEdges());
-      while (itE->hasNext())
-        result->setEdgeValue(itE->next(), std::vector<Coord>());
-    }
+    clearEdgeBends(result, graph);
 
     std::vector<double> offsetX, offsetZ;
     treePlace3D(offsetX, offsetZ);

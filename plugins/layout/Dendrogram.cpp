@@ -18,7 +18,6 @@
 #include <ombrix/LayoutProperty.h>
 #include <ombrix/PropertyAlgorithm.h>
 #include <ombrix/SizeProperty.h>
-#include <ombrix/TreeTest.h>
 
 #include "DatasetTools.h"
 #include "EdgeTools.h"
@@ -34,14 +33,7 @@ public:
   explicit Dendrogram(const PropertyContext &context) : LayoutAlgorithm(context) { addOrientationParameters(this); }
   ~Dendrogram() override {}
 
-  bool check(std::string &error) override {
-    if (TreeTest::isTree(graph)) {
-      error = "";
-      return true;
-    }
-    error = "The Graph must be a Tree";
-    return false;
-  }
+  bool check(std::string &error) override { return checkIsTree(graph, error); }
 
   bool run() override {
     // check refuses the graphs that fail here; nothing is written for them.

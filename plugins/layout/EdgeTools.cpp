@@ -1,13 +1,44 @@
 #include "EdgeTools.h"
 
+#include <utility>
 #include <vector>
 
+#include <ombrix/ForEach.h>
 #include <ombrix/Graph.h>
+#include <ombrix/LayoutProperty.h>
 
 #include "OrientableLayout.h"
 #include "OrientableSizeProxy.h"
 
 using namespace obx;
+
+void clearEdgeBends(LayoutProperty *result, const Graph *graph) {
+  if (result->getGraph() == graph) {
+    result->setAllEdgeValue(std::vector<Coord>());
+    return;
+  }
+  OwnedIterator<edge> itE(graph->getAllEdges());
+  while (itE->hasNext())
+    result->setEdgeValue(itE->next(), std::vector<Coord>());
+}
+
+std::vector<Coord> splitEdgeBends(const Graph *graph, edge e, edge first, const LayoutProperty *layout, bool reversed) {
+  edge c = first;
+  const node target = graph->getEdgeTarget(e);
+  while (graph->getEdgeTarget(c) != target) {
+    edge next;
+    forEach(next, graph->getOutgoingEdges(graph->getEdgeTarget(c))) break;
+    if (!next.isValid() || next == c)
+      break;
+    c = next;
+  }
+  Coord a = layout->getNodeValue(graph->getEdgeTarget(first)), b = layout->getNodeValue(graph->getEdgeSource(c));
+  if (reversed)
+    std::swap(a, b);
+  if (a == b)
+    return {a};
+  return {a, b};
+}
 
 void setOrthogonalEdge(OrientableLayout *layout, OrientableSizeProxy *sizes, const Graph *graph, float spacing) {
   OwnedIterator<node> itN(graph->getAllNodes());

@@ -26,6 +26,8 @@
 #include <ombrix/SizeProperty.h>
 #include <ombrix/StringCollection.h>
 
+#include "EdgeTools.h"
+
 using namespace obx;
 
 namespace {
@@ -174,22 +176,7 @@ bool GeneralGraph3D::run() {
     // chain's last edge even when the spanning tree took it out of the clone.
     for (const auto &split : splitEdges) {
       const edge e = split.first;
-      edge c = split.second;
-      const node target = graph->getEdgeTarget(e);
-      while (graph->getEdgeTarget(c) != target) {
-        edge next;
-        forEach(next, graph->getOutgoingEdges(graph->getEdgeTarget(c))) break;
-        if (!next.isValid() || next == c)
-          break;
-        c = next;
-      }
-      Coord a = cone.getNodeValue(graph->getEdgeTarget(split.second)), b = cone.getNodeValue(graph->getEdgeSource(c));
-      if (reversed.count(e) == 1)
-        std::swap(a, b);
-      if (a == b)
-        result->setEdgeValue(e, {a});
-      else
-        result->setEdgeValue(e, {a, b});
+      result->setEdgeValue(e, splitEdgeBends(graph, e, split.second, &cone, reversed.count(e) == 1));
     }
 
     for (const SelfLoops &record : loops) {

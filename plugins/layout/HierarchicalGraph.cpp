@@ -42,6 +42,8 @@
 #include <ombrix/StringCollection.h>
 #include <ombrix/TreeTest.h>
 
+#include "EdgeTools.h"
+
 using namespace obx;
 
 namespace {
@@ -235,27 +237,9 @@ void HierarchicalGraph::computeEdgeBends(Graph *clone, LayoutProperty *treeLayou
   const std::unordered_set<edge> wasReversed(reversed.begin(), reversed.end());
   for (const auto &entry : splitEdges) {
     const edge e = entry.first;
-    edge c = entry.second;
-    // Along the chain to its last edge. A chain node's only outgoing edge is the next chain edge;
-    // it is read in the graph, which keeps the chain edges that the spanning tree took out of
-    // the clone.
-    const node target = graph->getEdgeTarget(e);
-    while (graph->getEdgeTarget(c) != target) {
-      edge next;
-      forEach(next, graph->getOutgoingEdges(graph->getEdgeTarget(c))) break;
-      if (!next.isValid() || next == c)
-        break;
-      c = next;
-    }
-    const node first = graph->getEdgeTarget(entry.second);
-    const node last = graph->getEdgeSource(c);
-    Coord a = treeLayout->getNodeValue(first), b = treeLayout->getNodeValue(last);
-    if (wasReversed.count(e) == 1)
-      std::swap(a, b);
-    if (a == b)
-      result->setEdgeValue(e, {a});
-    else
-      result->setEdgeValue(e, {a, b});
+    // A chain node's only outgoing edge is the next chain edge; the chain is read in the graph,
+    // which keeps the chain edges that the spanning tree took out of the clone.
+    result->setEdgeValue(e, splitEdgeBends(graph, e, entry.second, treeLayout, wasReversed.count(e) == 1));
   }
 }
 

@@ -23,7 +23,6 @@
 #include <ombrix/LayoutProperty.h>
 #include <ombrix/PropertyAlgorithm.h>
 #include <ombrix/SizeProperty.h>
-#include <ombrix/TreeTest.h>
 
 #include "DatasetTools.h"
 #include "EdgeTools.h"
@@ -65,14 +64,7 @@ public:
   }
   ~ImprovedWalker() override {}
 
-  bool check(std::string &error) override {
-    if (TreeTest::isTree(graph)) {
-      error = "";
-      return true;
-    }
-    error = "The Graph must be a Tree";
-    return false;
-  }
+  bool check(std::string &error) override { return checkIsTree(graph, error); }
 
   bool run() override {
     const node root = searchRoot(graph);

@@ -10,7 +10,6 @@
 #include <ombrix/LayoutProperty.h>
 #include <ombrix/PropertyAlgorithm.h>
 #include <ombrix/SizeProperty.h>
-#include <ombrix/TreeTest.h>
 
 #include "RootedTree.h"
 #include "TreeTools.h"
@@ -22,14 +21,7 @@ public:
   explicit TreeLeaf(const PropertyContext &context) : LayoutAlgorithm(context) {}
   ~TreeLeaf() override {}
 
-  bool check(std::string &error) override {
-    if (TreeTest::isTree(graph)) {
-      error = "";
-      return true;
-    }
-    error = "The Graph must be a Tree";
-    return false;
-  }
+  bool check(std::string &error) override { return checkIsTree(graph, error); }
 
   bool run() override {
     SizeProperty *sizes = graph->getLocalProperty<SizeProperty>("viewSize");

@@ -15,7 +15,6 @@
 #include <ombrix/LayoutProperty.h>
 #include <ombrix/PropertyAlgorithm.h>
 #include <ombrix/SizeProperty.h>
-#include <ombrix/TreeTest.h>
 
 #include "RootedTree.h"
 #include "TreeTools.h"
@@ -27,14 +26,7 @@ public:
   explicit TreeMap(const PropertyContext &context) : LayoutAlgorithm(context), sizes(nullptr), metric(nullptr) {}
   ~TreeMap() override {}
 
-  bool check(std::string &error) override {
-    if (TreeTest::isTree(graph)) {
-      error = "";
-      return true;
-    }
-    error = "The Graph must be a Tree";
-    return false;
-  }
+  bool check(std::string &error) override { return checkIsTree(graph, error); }
 
   bool run() override {
     metric = graph->getProperty<DoubleProperty>("viewMetric");

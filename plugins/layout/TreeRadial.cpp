@@ -19,9 +19,9 @@
 #include <ombrix/LayoutProperty.h>
 #include <ombrix/PropertyAlgorithm.h>
 #include <ombrix/SizeProperty.h>
-#include <ombrix/TreeTest.h>
 
 #include "RootedTree.h"
+#include "TreeTools.h"
 
 using namespace obx;
 
@@ -32,14 +32,7 @@ public:
   }
   ~TreeRadial() override {}
 
-  bool check(std::string &error) override {
-    if (TreeTest::isTree(graph)) {
-      error = "";
-      return true;
-    }
-    error = "The Graph must be a Tree";
-    return false;
-  }
+  bool check(std::string &error) override { return checkIsTree(graph, error); }
 
   bool run() override {
     node root;

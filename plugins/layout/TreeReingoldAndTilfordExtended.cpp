@@ -11,6 +11,8 @@
 #include <ombrix/StringCollection.h>
 #include <ombrix/TreeTest.h>
 
+#include "EdgeTools.h"
+
 using namespace obx;
 
 namespace {
@@ -366,13 +368,7 @@ bool TreeReingoldAndTilfordExtended::run() {
 
   // Bends of the laid-out edges are cleared; a property of an ancestor graph keeps the bends of
   // the edges outside this graph.
-  if (result->getGraph() == graph)
-    result->setAllEdgeValue(std::vector<Coord>());
-  else {
-    OwnedIterator<edge> itE(graph->getAllEdges());
-    while (itE->hasNext())
-      result->setEdgeValue(itE->next(), std::vector<Coord>());
-  }
+  clearEdgeBends(result, graph);
 
   const size_t n = order.size();
   width.assign(n, 0);

@@ -8,8 +8,18 @@
 #include <ombrix/LayoutProperty.h>
 #include <ombrix/MutableContainer.h>
 #include <ombrix/SizeProperty.h>
+#include <ombrix/TreeTest.h>
 
 using namespace obx;
+
+bool checkIsTree(const Graph *graph, std::string &error) {
+  if (TreeTest::isTree(graph)) {
+    error = "";
+    return true;
+  }
+  error = "The Graph must be a Tree";
+  return false;
+}
 
 node searchRoot(const Graph *graph) {
   node root;

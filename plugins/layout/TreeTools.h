@@ -1,5 +1,7 @@
 #ifndef DRAVON_LAYOUT_TREETOOLS_H
 #define DRAVON_LAYOUT_TREETOOLS_H
+#include <string>
+
 #include <ombrix/Node.h>
 
 namespace obx {
@@ -8,6 +10,9 @@ class LayoutProperty;
 class SizeProperty;
 }
 
+// The tree layouts' check: true with error emptied when the graph is a tree (TreeTest), else
+// false with "The Graph must be a Tree".
+bool checkIsTree(const obx::Graph *graph, std::string &error);
 // The first node, in getAllNodes order, without an in-edge; the invalid node when there is none.
 obx::node searchRoot(const obx::Graph *graph);
 // Whether n has no out-edge.
