@@ -6,11 +6,9 @@
 // words). Rows of any length; a row after empty lines still stands for its own node. Time and
 // memory linear in the file.
 #include <algorithm>
-#include <filesystem>
 #include <fstream>
 #include <istream>
 #include <string>
-#include <system_error>
 #include <string_view>
 #include <vector>
 
@@ -21,6 +19,7 @@
 #include <ombrix/StringProperty.h>
 
 #include "AdjacencyMatrixReader.h"
+#include "ImportFile.h"
 
 using namespace obx;
 
@@ -33,16 +32,9 @@ public:
 
   bool import(const std::string &) override {
     const std::string path = parameter<std::string>(dataSet, "file::name");
-    std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored)) {
-      pluginProgress->setError("cannot read " + path + ": it is a folder");
+    std::ifstream file;
+    if (!openImportFile(path, file, pluginProgress, "read"))
       return false;
-    }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-      pluginProgress->setError("cannot open " + path);
-      return false;
-    }
     return readMatrix(file, path);
   }
 

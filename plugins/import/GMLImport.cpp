@@ -12,7 +12,6 @@
 // positions, as the GML export writes them). Values given out of order are reported and ignored.
 // Time and memory linear in the file.
 #include <cmath>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -32,6 +31,7 @@
 #include <ombrix/StringProperty.h>
 
 #include "GMLParser.h"
+#include "ImportFile.h"
 
 using namespace obx;
 
@@ -442,16 +442,9 @@ public:
 
   bool import(const std::string &) override {
     const std::string path = parameter<std::string>(dataSet, "file::filename");
-    std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored)) {
-      pluginProgress->setError("cannot open " + path + ": it is a folder");
+    std::ifstream file;
+    if (!openImportFile(path, file, pluginProgress))
       return false;
-    }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-      pluginProgress->setError("cannot open " + path);
-      return false;
-    }
     std::string error;
     if (!readGMLGraph(file, graph, std::cerr, error)) {
       pluginProgress->setError(path + ": " + error);

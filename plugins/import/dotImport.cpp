@@ -17,7 +17,6 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <limits>
@@ -36,6 +35,7 @@
 #include <ombrix/SizeProperty.h>
 #include <ombrix/StringProperty.h>
 
+#include "ImportFile.h"
 #include "X11Clut.h"
 
 using namespace obx;
@@ -1140,16 +1140,9 @@ public:
 
   bool import(const std::string &) override {
     const std::string path = parameter<std::string>(dataSet, "file::filename");
-    std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored)) {
-      pluginProgress->setError("cannot open " + path + ": it is a folder");
+    std::ifstream file;
+    if (!openImportFile(path, file, pluginProgress))
       return false;
-    }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-      pluginProgress->setError("cannot open " + path);
-      return false;
-    }
     std::string error;
     if (!readDotGraph(file, graph, path, std::cerr, error, pluginProgress)) {
       pluginProgress->setError(error);
