@@ -992,17 +992,20 @@ void ConstraintOrdering::updateNewSelectableNodes(node a, node b, edge, node c, 
     if (count > 0)
       --count;
   }
+  const auto dropIfStale = [&](node u) {
+    if (!seen.count(u) && (selectableNodes.get(u.id) || selectableVisitedNodes.get(u.id)) && !isSelectable(u)) {
+      setNodeMark(selectableNodes, u.id, false);
+      setNodeMark(selectableVisitedNodes, u.id, false);
+    }
+  };
   // 4.
-  if (!Z || Y)
+  if (!Z || Y) {
     for (size_t i = 0; i < count; ++i) {
       const Face f = faces[i];
       const bool faceMarked = selectableFaces.get(f.id) || selectableVisitedFaces.get(f.id);
       for (node u : faceNodes(f)) {
         if (!faceMarked) {
-          if (!seen.count(u) && (selectableNodes.get(u.id) || selectableVisitedNodes.get(u.id)) && !isSelectable(u)) {
-            setNodeMark(selectableNodes, u.id, false);
-            setNodeMark(selectableVisitedNodes, u.id, false);
-          }
+          dropIfStale(u);
         } else {
           setNodeMark(selectableNodes, u.id, false);
           setNodeMark(selectableVisitedNodes, u.id, false);
@@ -1010,6 +1013,17 @@ void ConstraintOrdering::updateNewSelectableNodes(node a, node b, edge, node c, 
         seen.insert(u);
       }
     }
+  } else {
+    // A chain taken off a face that was not visited. The faces listed gained contour nodes, so
+    // one of them may have become a separation face of a node marked earlier, beside the new
+    // stretch of contour but off it: such a mark no longer holds and goes (taking that node off
+    // could leave a neighbour hanging by one edge, after which nothing can be taken off).
+    for (Face f : faces)
+      for (node u : faceNodes(f)) {
+        dropIfStale(u);
+        seen.insert(u);
+      }
+  }
 }
 
 // --- augmentation ------------------------------------------------------------------------------------------

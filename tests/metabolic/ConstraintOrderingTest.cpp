@@ -131,6 +131,8 @@ struct Input {
   std::string name;
   unsigned n;
   Edges edges;
+  /// Fixed constraints (node position, named node position) in place of random ones.
+  Edges constraints = {};
 };
 
 std::vector<Input> inputs() {
@@ -157,6 +159,13 @@ std::vector<Input> inputs() {
     out.push_back({"random maximal planar " + std::to_string(seed), n, maximal});
     out.push_back({"random planar " + std::to_string(seed), n, sparse});
   }
+  // Taking off 6 queues 4, and the chain 7 of face 4-9-10-7 goes next: the new contour puts 9
+  // on the triangle 3-8-9, now a separation face of 8, whose selectable mark must go (8 taken
+  // off would leave 10 with one edge).
+  out.push_back({"a mark outdated by a chain", 11,
+                 {{2, 4}, {1, 5}, {0, 5}, {4, 5}, {6, 2}, {4, 6}, {3, 6}, {6, 8}, {4, 9}, {8, 9}, {8, 10}, {0, 2},
+                  {4, 7}, {10, 7}, {10, 9}, {2, 1}, {3, 8}, {9, 3}},
+                 {{6, 4}}});
   return out;
 }
 
@@ -169,7 +178,8 @@ struct Outcome {
 /// Builds the input, makes it biconnected through its map as the drawing does, runs the
 /// ordering and checks it.
 Outcome runOne(const Input &in, unsigned seed, bool check) {
-  std::unique_ptr<Graph> root(build(in.n, in.edges));
+  std::vector<node> nodes;
+  std::unique_ptr<Graph> root(build(in.n, in.edges, &nodes));
   Graph *component = newCloneSubGraph(root.get(), "unnamed");
   PlanarConMap map(component);
   if (!BiconnectedTest::isBiconnected(&map)) {
@@ -177,7 +187,12 @@ Outcome runOne(const Input &in, unsigned seed, bool check) {
     BiconnectedTest::makeBiconnected(&map, biconnecting);
   }
   std::mt19937 rng(seed);
-  const Constraints constraints = randomConstraints(component, rng, seed % 3 == 0);
+  Constraints constraints = randomConstraints(component, rng, seed % 3 == 0);
+  if (!in.constraints.empty()) {
+    constraints.clear();
+    for (auto &c : in.constraints)
+      constraints[nodes[c.first]].insert(nodes[c.second]);
+  }
   const unsigned edgesBefore = component->nbEdges();
   ::testing::internal::CaptureStderr();
   ConstraintOrdering order(&map, constraints, nullptr, 50, 850, 1000);
