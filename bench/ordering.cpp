@@ -1,7 +1,7 @@
 // The constrained canonical ordering beside Boost's planar_canonical_ordering. Inputs (seeded):
 // random maximal planar graphs (stacked triangulations, the only kind Boost's ordering takes),
 // triangulated grids, plain grids and series-parallel graphs made biconnected, of about 10^2,
-// 10^3 and 10^4 nodes, each node constrained with its neighbours as the quotient's constraints
+// 10^3 and 10^4 nodes, and wheels of 10^2 to 3 10^3 rim nodes (one hub of high degree), each node constrained with its neighbours as the quotient's constraints
 // are. Timed: the ConstraintOrdering construction (its clone, its own map and the whole
 // ordering) and the hand-out; the input graph and the given map are made outside the timing.
 // Boost: planar_canonical_ordering on a precomputed embedding of the same maximal planar graph.
@@ -53,7 +53,7 @@ Edges seriesParallel(unsigned n) {
   return planar::seriesParallel(n, rng, nodes);
 }
 
-enum Kind { MAXIMAL = 0, TRIANGULATED_GRID = 1, GRID = 2, SERIES_PARALLEL = 3 };
+enum Kind { MAXIMAL = 0, TRIANGULATED_GRID = 1, GRID = 2, SERIES_PARALLEL = 3, WHEEL = 4 };
 
 void BM_ConstraintOrdering(benchmark::State &state) {
   const Kind kind = static_cast<Kind>(state.range(0));
@@ -64,8 +64,9 @@ void BM_ConstraintOrdering(benchmark::State &state) {
   const Edges edges = kind == MAXIMAL             ? maximalPlanar(n)
                       : kind == TRIANGULATED_GRID ? planar::grid(k, true)
                       : kind == GRID              ? planar::grid(k, false)
+                      : kind == WHEEL             ? planar::wheel(n)
                                                   : seriesParallel(n);
-  const unsigned nodes = kind == TRIANGULATED_GRID || kind == GRID ? k * k : n;
+  const unsigned nodes = kind == TRIANGULATED_GRID || kind == GRID ? k * k : kind == WHEEL ? n + 1 : n;
   size_t sets = 0, added = 0;
   bool failed = false;
   std::unique_ptr<Graph> g;
@@ -203,6 +204,8 @@ BENCHMARK_CAPTURE(BM_RealComponents, iJO1366, std::string("iJO1366_ecoli_L2v1.xm
 BENCHMARK(BM_ConstraintOrdering)
     ->ArgsProduct({{MAXIMAL, TRIANGULATED_GRID, GRID, SERIES_PARALLEL}, {100, 1000, 10000}})
     ->Unit(benchmark::kMillisecond);
+// A hub of degree n on the contour from the first step on.
+BENCHMARK(BM_ConstraintOrdering)->ArgsProduct({{WHEEL}, {100, 1000, 3000}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Boost_PlanarCanonicalOrdering)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
