@@ -26,8 +26,8 @@
 #include <GL/gl.h>
 
 #include "BareGl.h"
+#include "MainWindowModels.h"
 #include "Skarel.h"
-#include "UserDialogs.h"
 #include <ombrix/GWOverviewWidget.h>
 #include <ombrix/GlGraphWidget.h>
 #include <ombrix/GlTools.h>
@@ -38,10 +38,8 @@ using namespace obx;
 
 namespace {
 
-const std::string ijo1366 = OBX_TEST_DATA "/sbml/iJO1366_ecoli_L2v1.xml";
-const std::string recon3d = OBX_TEST_DATA "/sbml/Recon3D_human_L3v1_fbc2.xml.gz";
-/// The file that the dialogs answer and the imports read.
-std::string model = ijo1366;
+const std::string ijo1366 = bench::modelPath("iJO1366_ecoli_L2v1.xml");
+const std::string recon3d = bench::modelPath("Recon3D_human_L3v1_fbc2.xml.gz");
 
 /// Resident memory figures of this process from /proc, in MB: "VmHWM" (peak) or "VmRSS".
 double memoryMB(const char *field) {
@@ -73,28 +71,33 @@ struct PeakMeter {
   }
 };
 
-/// Answers "&Abandon" and the model's file name.
-struct ModelChooser : UserDialogs {
-  int ask(QWidget *, Tone, const QString &, const QString &, const QStringList &, int, int) override { return 2; }
-  void tell(QWidget *, Tone, const QString &caption, const QString &text) override {
-    std::cerr << caption.toStdString() << ": " << text.toStdString() << std::endl;
-  }
-  QString openFileName(QWidget *, const QString &, const QString &, const QString &) override {
-    return QString::fromStdString(model);
-  }
-  QString saveFileName(QWidget *, const QString &, const QString &, const QString &) override { return QString(); }
-};
+/// A window shown at 1024 x 768 whose dialogs answer "&Abandon" and the model's file name.
+std::unique_ptr<Skarel> shownWindow(const std::string &file) {
+  auto window = std::make_unique<Skarel>();
+  window->setUserDialogs(std::make_unique<bench::ModelChooser>(file));
+  window->resize(1024, 768);
+  window->show();
+  QApplication::processEvents();
+  return window;
+}
+
+/// Closes the window and releases the network it leaves to the process.
+void releaseWindow(std::unique_ptr<Skarel> &window) {
+  Graph *shown = window->graph != nullptr ? window->graph->getRootGraph() : nullptr, *reference = window->inputGraph;
+  window.reset();
+  delete shown;
+  delete reference;
+}
 
 double bareImportSeconds = 0;
 
 void BareImport(benchmark::State &state, const std::string &file) {
-  model = file;
   PeakMeter meter;
   double total = 0;
   for (auto _ : state) {
     auto begin = std::chrono::steady_clock::now();
     DataSet data;
-    data.set("filename", model);
+    data.set("filename", file);
     std::string error;
     Graph *g = importGraph("SBMLImport", data, nullptr, nullptr, &error);
     if (g == nullptr) {
@@ -109,16 +112,11 @@ void BareImport(benchmark::State &state, const std::string &file) {
   meter.report(state);
 }
 void FileOpen(benchmark::State &state, const std::string &file) {
-  model = file;
   PeakMeter meter;
   double total = 0, openSeconds = 0, peakBeforeFrame = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    auto window = std::make_unique<Skarel>();
-    window->setUserDialogs(std::make_unique<ModelChooser>());
-    window->resize(1024, 768);
-    window->show();
-    QApplication::processEvents();
+    auto window = shownWindow(file);
     state.ResumeTiming();
 
     auto begin = std::chrono::steady_clock::now();
@@ -137,11 +135,7 @@ void FileOpen(benchmark::State &state, const std::string &file) {
       state.SkipWithError("File Open failed");
       return;
     }
-    // The window leaves its graphs to the process; this run releases them.
-    Graph *shown = window->graph, *reference = window->inputGraph;
-    window.reset();
-    delete shown;
-    delete reference;
+    releaseWindow(window);
     state.ResumeTiming();
   }
   double seconds = total / double(state.iterations());
@@ -157,12 +151,7 @@ void FileOpen(benchmark::State &state, const std::string &file) {
 /// dialogs answer "&Abandon" to keeping the open network): resident memory after the first, the
 /// fourth and the twelfth open, each followed by the first frames of view and overview.
 void Reopen(benchmark::State &state, const std::string &file) {
-  model = file;
-  auto window = std::make_unique<Skarel>();
-  window->setUserDialogs(std::make_unique<ModelChooser>());
-  window->resize(1024, 768);
-  window->show();
-  QApplication::processEvents();
+  auto window = shownWindow(file);
   double afterOne = 0, afterFour = 0, afterTwelve = 0;
   for (auto _ : state)
     for (int i = 1; i <= 12; ++i) {
@@ -181,34 +170,19 @@ void Reopen(benchmark::State &state, const std::string &file) {
   state.counters["rss_12_opens_MB"] = afterTwelve;
   state.counters["growth_1_to_4_%"] = afterOne > 0 ? 100 * (afterFour - afterOne) / afterOne : 0;
   state.counters["growth_4_to_12_%"] = afterFour > 0 ? 100 * (afterTwelve - afterFour) / afterFour : 0;
-  // The window releases the networks it replaced and leaves the last one to the process.
-  Graph *shown = window->graph, *reference = window->inputGraph;
-  window.reset();
-  delete shown;
-  delete reference;
+  // The window released the networks it replaced.
+  releaseWindow(window);
 }
 
 /// A window with the model open and drawn (Draw network, every pathway), shown at 1024 x 768.
 std::unique_ptr<Skarel> drawnWindow(const std::string &file) {
-  model = file;
-  auto window = std::make_unique<Skarel>();
-  window->setUserDialogs(std::make_unique<ModelChooser>());
-  window->resize(1024, 768);
-  window->show();
-  QApplication::processEvents();
+  auto window = shownWindow(file);
   window->fileOpen();
   if (!window->file_opened)
     return nullptr;
   window->view("");
   QApplication::processEvents();
   return window;
-}
-
-void releaseWindow(std::unique_ptr<Skarel> &window) {
-  Graph *shown = window->graph != nullptr ? window->graph->getRootGraph() : nullptr, *reference = window->inputGraph;
-  window.reset();
-  delete shown;
-  delete reference;
 }
 
 /// The drawn network's frame: the view's own rendering (batched, and node by node) into an
@@ -279,42 +253,37 @@ void DrawnFrame(benchmark::State &state, const std::string &file, int mode) {
 } // namespace
 
 int main(int argc, char **argv) {
-  obx::setDefaultGlFormat();
-  QApplication app(argc, argv);
-  initOmbrixLib(nullptr);
-  benchmark::Initialize(&argc, argv);
-  // Fixed iteration counts for the imports and opens: one run each, so that the peak memory is
-  // that run's alone.
-  struct Model {
-    const char *name;
-    const std::string &file;
-  } models[] = {{"iJO1366", ijo1366}, {"Recon3D", recon3d}};
-  for (const Model &m : models) {
-    benchmark::RegisterBenchmark((std::string("BareImport/") + m.name).c_str(), BareImport, m.file)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(m.file == ijo1366 ? 40 : 10);
-    benchmark::RegisterBenchmark((std::string("FileOpen/") + m.name).c_str(), FileOpen, m.file)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(4);
-  }
-  for (const Model &m : models)
-    benchmark::RegisterBenchmark((std::string("Reopen/") + m.name).c_str(), Reopen, m.file)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1);
-  for (const Model &m : models) {
-    const char *modes[] = {"view", "view_single", "bare", "repaint_memory"};
-    for (int mode = 0; mode < 4; ++mode) {
-      auto *b = benchmark::RegisterBenchmark((std::string("DrawnFrame/") + m.name + "/" + modes[mode]).c_str(),
-                                             DrawnFrame, m.file, mode)
-                    ->Unit(benchmark::kMillisecond)
-                    ->UseRealTime();
-      if (mode == 3)
-        b->Iterations(1);
-      else
-        b->MinTime(2)->Repetitions(3)->ReportAggregatesOnly(true);
+  return bench::windowBenchmarkMain(argc, argv, [] {
+    // Fixed iteration counts for the imports and opens: one run each, so that the peak memory is
+    // that run's alone.
+    struct Model {
+      const char *name;
+      const std::string &file;
+    } models[] = {{"iJO1366", ijo1366}, {"Recon3D", recon3d}};
+    for (const Model &m : models) {
+      benchmark::RegisterBenchmark((std::string("BareImport/") + m.name).c_str(), BareImport, m.file)
+          ->Unit(benchmark::kMillisecond)
+          ->Iterations(m.file == ijo1366 ? 40 : 10);
+      benchmark::RegisterBenchmark((std::string("FileOpen/") + m.name).c_str(), FileOpen, m.file)
+          ->Unit(benchmark::kMillisecond)
+          ->Iterations(4);
     }
-  }
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+    for (const Model &m : models)
+      benchmark::RegisterBenchmark((std::string("Reopen/") + m.name).c_str(), Reopen, m.file)
+          ->Unit(benchmark::kMillisecond)
+          ->Iterations(1);
+    for (const Model &m : models) {
+      const char *modes[] = {"view", "view_single", "bare", "repaint_memory"};
+      for (int mode = 0; mode < 4; ++mode) {
+        auto *b = benchmark::RegisterBenchmark((std::string("DrawnFrame/") + m.name + "/" + modes[mode]).c_str(),
+                                               DrawnFrame, m.file, mode)
+                      ->Unit(benchmark::kMillisecond)
+                      ->UseRealTime();
+        if (mode == 3)
+          b->Iterations(1);
+        else
+          b->MinTime(2)->Repetitions(3)->ReportAggregatesOnly(true);
+      }
+    }
+  }, [] {});
 }

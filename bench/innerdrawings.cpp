@@ -30,7 +30,7 @@
 #include <tuple>
 #include <vector>
 
-#include <ombrix/DoubleProperty.h>
+#include <ombrix/ComponentSubGraphs.h>
 #include <ombrix/ForEach.h>
 #include <ombrix/GraphProperty.h>
 #include <ombrix/LayoutProperty.h>
@@ -67,15 +67,9 @@ std::vector<node> rootsOf(Graph *inner) {
   std::vector<Graph *> before;
   Graph *k;
   forEach(k, inner->getDirectSubGraphs()) before.push_back(k);
-  DoubleProperty component(inner);
-  std::string error;
-  inner->computeProperty("Connected Component", &component, error);
-  DataSet split;
-  split.set("Property", &component);
-  clusterizeGraph(inner, error, &split, "Equal Value");
   std::vector<node> roots;
   std::vector<Graph *> made;
-  forEach(k, inner->getDirectSubGraphs()) {
+  for (Graph *k : componentSubGraphs(inner)) {
     if (std::find(before.begin(), before.end(), k) != before.end())
       continue;
     made.push_back(k);
