@@ -5,6 +5,7 @@
 #ifndef OBX_BENCH_BAREGL_H
 #define OBX_BENCH_BAREGL_H
 #include <GL/gl.h>
+#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +29,23 @@ inline double memoryMB(const char *field = "VmRSS") {
     if (line.compare(0, key.size(), key) == 0)
       return std::stod(line.substr(key.size())) / 1024.0;
   return 0;
+}
+
+/// Draws `frame` 100 times per benchmark iteration and reports the resident memory after the 10th
+/// and after the 100th, and the growth between them.
+template <class Frame> void reportFrameMemory(benchmark::State &state, Frame frame) {
+  double after10 = 0, after100 = 0;
+  for (auto _ : state) {
+    for (int i = 1; i <= 100; ++i) {
+      frame();
+      if (i == 10)
+        after10 = memoryMB();
+    }
+    after100 = memoryMB();
+  }
+  state.counters["rss_10_MB"] = after10;
+  state.counters["rss_100_MB"] = after100;
+  state.counters["growth_10_to_100_%"] = after10 > 0 ? 100 * (after100 - after10) / after10 : 0;
 }
 
 struct BareProgram {

@@ -41,17 +41,6 @@ namespace {
 const std::string ijo1366 = bench::modelPath("iJO1366_ecoli_L2v1.xml");
 const std::string recon3d = bench::modelPath("Recon3D_human_L3v1_fbc2.xml.gz");
 
-/// Resident memory figures of this process from /proc, in MB: "VmHWM" (peak) or "VmRSS".
-double memoryMB(const char *field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  std::string key = std::string(field) + ":";
-  while (std::getline(status, line))
-    if (line.compare(0, key.size(), key) == 0)
-      return std::stod(line.substr(key.size())) / 1024.0;
-  return 0;
-}
-
 /// Starts a new peak measurement (Linux: writing 5 to clear_refs resets VmHWM to VmRSS).
 void resetPeak() {
   std::ofstream clear("/proc/self/clear_refs");
@@ -62,10 +51,10 @@ struct PeakMeter {
   double start;
   PeakMeter() {
     resetPeak();
-    start = memoryMB("VmRSS");
+    start = barebench::memoryMB();
   }
   void report(benchmark::State &state) const {
-    double peak = memoryMB("VmHWM");
+    double peak = barebench::memoryMB("VmHWM");
     state.counters["peak_MB"] = peak;
     state.counters["peak_growth_MB"] = peak - start;
   }
@@ -123,7 +112,7 @@ void FileOpen(benchmark::State &state, const std::string &file) {
     window->fileOpen();
     auto opened = std::chrono::steady_clock::now();
     if (peakBeforeFrame == 0) // the first window's: later ones start above the first frame's peak
-      peakBeforeFrame = memoryMB("VmHWM");
+      peakBeforeFrame = barebench::memoryMB("VmHWM");
     QImage frame = window->viewGraphWidget->grabFramebuffer();
     QImage overview = window->overviewGraphWidget->grabFramebuffer();
     auto drawn = std::chrono::steady_clock::now();
@@ -163,7 +152,7 @@ void Reopen(benchmark::State &state, const std::string &file) {
       window->viewGraphWidget->grabFramebuffer();
       window->overviewGraphWidget->grabFramebuffer();
       QApplication::processEvents();
-      (i == 1 ? afterOne : i == 4 ? afterFour : afterTwelve) = memoryMB("VmRSS");
+      (i == 1 ? afterOne : i == 4 ? afterFour : afterTwelve) = barebench::memoryMB();
     }
   state.counters["rss_1_open_MB"] = afterOne;
   state.counters["rss_4_opens_MB"] = afterFour;
@@ -221,19 +210,11 @@ void DrawnFrame(benchmark::State &state, const std::string &file, int mode) {
     state.counters["nodes"] = double(shown->nbNodes());
     state.counters["edges"] = double(shown->nbEdges());
   } else if (mode == 3) {
-    double after10 = 0, after100 = 0;
-    for (auto _ : state)
-      for (int i = 1; i <= 100; ++i) {
-        window->viewGraphWidget->repaint();
-        window->overviewGraphWidget->repaint();
-        QApplication::processEvents();
-        if (i == 10)
-          after10 = barebench::memoryMB();
-      }
-    after100 = barebench::memoryMB();
-    state.counters["rss_10_MB"] = after10;
-    state.counters["rss_100_MB"] = after100;
-    state.counters["growth_10_to_100_%"] = after10 > 0 ? 100 * (after100 - after10) / after10 : 0;
+    barebench::reportFrameMemory(state, [&] {
+      window->viewGraphWidget->repaint();
+      window->overviewGraphWidget->repaint();
+      QApplication::processEvents();
+    });
   } else {
     GlGraph view;
     params.setViewport(0, 0, width, height);

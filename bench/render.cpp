@@ -143,18 +143,7 @@ void BM_BareFrame(benchmark::State &state) {
 void BM_FrameMemory(benchmark::State &state) {
   bench->view.setBatching(true);
   bench->show("viewLayout", true, 1);
-  double after10 = 0, after100 = 0;
-  for (auto _ : state) {
-    for (int i = 1; i <= 100; ++i) {
-      bench->frame();
-      if (i == 10)
-        after10 = barebench::memoryMB();
-    }
-    after100 = barebench::memoryMB();
-  }
-  state.counters["rss_10_MB"] = after10;
-  state.counters["rss_100_MB"] = after100;
-  state.counters["growth_10_to_100_%"] = after10 > 0 ? 100 * (after100 - after10) / after10 : 0;
+  barebench::reportFrameMemory(state, [] { bench->frame(); });
 }
 
 void BM_DoSelect(benchmark::State &state) {
