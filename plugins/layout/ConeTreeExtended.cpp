@@ -25,6 +25,7 @@
 #include <ombrix/SizeProperty.h>
 #include <ombrix/StringCollection.h>
 
+#include "DatasetTools.h"
 #include "EdgeTools.h"
 #include "RootedTree.h"
 #include "TreeTools.h"
@@ -43,14 +44,7 @@ float minRadius(float r1, float a1, float r2, float a2) {
 class ConeTreeExtended : public LayoutAlgorithm {
 public:
   explicit ConeTreeExtended(const PropertyContext &context) : LayoutAlgorithm(context), nodeSize(nullptr) {
-    declare<SizeProperty>("nodeSize", "viewSize",
-                          ParameterHelp("Size", "This parameter defines the property used for node's sizes.")
-                              .values("An existing size property"));
-    // A run without the entry draws vertically, yet the help has always said "horizontal".
-    declare<StringCollection>(
-        "orientation", "vertical;horizontal;",
-        ParameterHelp("String Collection", "This parameter enables to choose the orientation of the drawing")
-            .defaultRowText("horizontal"));
+    addNodeSizeAndOrientationParameters(this);
   }
   ~ConeTreeExtended() override {}
 

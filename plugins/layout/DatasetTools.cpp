@@ -1,6 +1,7 @@
 #include "DatasetTools.h"
 
 #include <ombrix/PropertyAlgorithm.h>
+#include <ombrix/SizeProperty.h>
 #include <ombrix/StringCollection.h>
 
 using namespace obx;
@@ -17,6 +18,17 @@ void addOrientationParameters(LayoutAlgorithm *algorithm) {
       ParameterHelp("StringCollection", "Choose your <BR> wished orientation")
           .values("up to down <BR> down to up <BR> right to left <BR> left to right")
           .capitalisedLabels());
+}
+
+void addNodeSizeAndOrientationParameters(LayoutAlgorithm *algorithm) {
+  algorithm->declare<SizeProperty>("nodeSize", "viewSize",
+                                   ParameterHelp("Size", "This parameter defines the property used for node's sizes.")
+                                       .values("An existing size property"));
+  // A run without the entry draws vertically, yet the help has always said "horizontal".
+  algorithm->declare<StringCollection>(
+      "orientation", "vertical;horizontal;",
+      ParameterHelp("String Collection", "This parameter enables to choose the orientation of the drawing")
+          .defaultRowText("horizontal"));
 }
 
 void addOrthogonalParameters(LayoutAlgorithm *algorithm) {

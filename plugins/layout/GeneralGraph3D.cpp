@@ -26,6 +26,7 @@
 #include <ombrix/SizeProperty.h>
 #include <ombrix/StringCollection.h>
 
+#include "DatasetTools.h"
 #include "EdgeTools.h"
 
 using namespace obx;
@@ -52,14 +53,7 @@ LAYOUTPLUGINOFGROUP(GeneralGraph3D, "Hierarchical Graph 3D", "Dravon team", "23/
                     "Hierarchical")
 
 GeneralGraph3D::GeneralGraph3D(const PropertyContext &context) : LayoutAlgorithm(context) {
-  declare<SizeProperty>("nodeSize", "viewSize",
-                        ParameterHelp("Size", "This parameter defines the property used for node's sizes.")
-                            .values("An existing size property"));
-  // The help names "horizontal", although the collection's current choice is "vertical".
-  declare<StringCollection>(
-      "orientation", "vertical;horizontal;",
-      ParameterHelp("String Collection", "This parameter enables to choose the orientation of the drawing")
-          .defaultRowText("horizontal"));
+  addNodeSizeAndOrientationParameters(this);
   addDependency(typeid(BooleanAlgorithm).name(), "SpanningDag");
   addDependency(typeid(DoubleAlgorithm).name(), "DagLevel");
   addDependency(typeid(LayoutAlgorithm).name(), "Cone Tree");

@@ -47,6 +47,8 @@
 #include <ombrix/SizeProperty.h>
 #include <ombrix/StringCollection.h>
 
+#include "DatasetTools.h"
+
 using namespace obx;
 
 namespace {
@@ -58,14 +60,7 @@ float edgeNodeSpacing = 2;
 class MixedModel : public LayoutAlgorithm {
 public:
   explicit MixedModel(const PropertyContext &context) : LayoutAlgorithm(context) {
-    declare<SizeProperty>("nodeSize", "viewSize",
-                          ParameterHelp("Size", "This parameter defines the property used for node's sizes.")
-                              .values("An existing size property"));
-    // A run without the entry draws vertically, yet the help has always said "horizontal".
-    declare<StringCollection>(
-        "orientation", "vertical;horizontal;",
-        ParameterHelp("String Collection", "This parameter enables to choose the orientation of the drawing")
-            .defaultRowText("horizontal"));
+    addNodeSizeAndOrientationParameters(this);
     declare<float>("y node-node spacing", "2",
                    ParameterHelp("float", "This parameter defines the minimum y-spacing between any two nodes."));
     declare<float>("x node-node and edge-node spacing", "2",
