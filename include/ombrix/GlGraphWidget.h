@@ -29,6 +29,15 @@ public:
   /// Takes the settings but keeps the widget's own size as viewport.
   void setRenderingParameters(const GlGraphRenderingParameters &parameters) override;
 
+  /// A press of the left button that the navigators follow: where it went down, where the pointer
+  /// was last seen, and whether it has left the few pixels around the press (then it is a drag).
+  /// It lives in the view because the navigators' own layout is fixed.
+  struct ButtonTrack {
+    bool down = false, dragging = false;
+    double fromX = 0, fromY = 0, lastX = 0, lastY = 0;
+  };
+  ButtonTrack panButton;
+
 protected:
   void resizeEvent(QResizeEvent *e) override;
   bool event(QEvent *e) override;

@@ -50,13 +50,35 @@ TEST_F(Interactors, NavigatorZoomsWithTheWheelAboutThePointer) {
 
 TEST_F(Interactors, NavigatorClickBringsThePointToTheMiddle) {
   widget.resetInteractors(new MouseNKeysNavigator());
-  send(&widget, QEvent::MouseButtonPress, at(Coord(50, 0, 0)), Qt::LeftButton, Qt::LeftButton);
+  // A pointer that trembles by a pixel or two still clicks.
+  const QPointF p = at(Coord(50, 0, 0));
+  send(&widget, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
+  send(&widget, QEvent::MouseMove, p + QPointF(1, 1), Qt::NoButton, Qt::LeftButton);
+  send(&widget, QEvent::MouseButtonRelease, p + QPointF(1, 1), Qt::LeftButton, Qt::NoButton);
   QPointF middle = at(Coord(50, 0, 0));
   EXPECT_NEAR(middle.x(), 200, 0.5);
   EXPECT_NEAR(middle.y(), 150, 0.5);
   // Other buttons are not the navigator's.
   Camera before = widget.getCamera();
   send(&widget, QEvent::MouseButtonPress, QPointF(10, 10), Qt::RightButton, Qt::RightButton);
+  EXPECT_TRUE(widget.getCamera() == before);
+}
+
+TEST_F(Interactors, NavigatorDragPansTheDrawingAlongWithThePointer) {
+  widget.resetInteractors(new MouseNKeysNavigator());
+  const QPointF from = at(Coord(50, 0, 0)), to = from + QPointF(-120, 45);
+  send(&widget, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+  send(&widget, QEvent::MouseMove, from + QPointF(-60, 20), Qt::NoButton, Qt::LeftButton);
+  send(&widget, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+  send(&widget, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+  // The grabbed point stays under the pointer; the release does not centre it.
+  QPointF now = at(Coord(50, 0, 0));
+  EXPECT_NEAR(now.x(), to.x(), 0.5);
+  EXPECT_NEAR(now.y(), to.y(), 0.5);
+  // Moves after the release, or with no press of the navigator's, leave the camera.
+  Camera before = widget.getCamera();
+  send(&widget, QEvent::MouseMove, to + QPointF(50, 50), Qt::NoButton, Qt::NoButton);
+  send(&widget, QEvent::MouseMove, to + QPointF(80, 80), Qt::NoButton, Qt::LeftButton);
   EXPECT_TRUE(widget.getCamera() == before);
 }
 
