@@ -80,9 +80,12 @@ int scanFloats(std::string_view text, char separator, float *out, int count) {
   return read;
 }
 
-/// A colour component from a fraction: the integer part of fraction × 255, kept modulo 256.
+/// A colour component from a fraction: the integer part of fraction × 255, kept modulo 256. A
+/// fraction beyond a float's range (read as infinite) gives 0, as the largest finite ones do.
 unsigned char fractionByte(float fraction) {
   double v = std::trunc(static_cast<double>(fraction) * 255.0);
+  if (!std::isfinite(v))
+    return 0;
   v = std::fmod(v, 256.0);
   if (v < 0)
     v += 256.0;
