@@ -201,6 +201,10 @@ BENCHMARK_CAPTURE(BM_RealComponents, iMM904, std::string("iMM904_yeast_bigg_L2v1
 BENCHMARK_CAPTURE(BM_RealComponents, iJO1366, std::string("iJO1366_ecoli_L2v1.xml"))
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+// No pathway of Recon3D is read (Level 3 groups): its quotient is the whole network.
+BENCHMARK_CAPTURE(BM_RealComponents, Recon3D, std::string("Recon3D_human_L3v1_fbc2.xml.gz"))
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConstraintOrdering)
     ->ArgsProduct({{MAXIMAL, TRIANGULATED_GRID, GRID, SERIES_PARALLEL}, {100, 1000, 10000}})
     ->Unit(benchmark::kMillisecond);

@@ -1168,6 +1168,10 @@ void ConstraintOrdering::augment(Face f, node a, node b, node c, node d, int hal
     setCounter(outv, items[0].id, outv.get(items[0].id) + static_cast<int>(v1.size()) - 2);
     setCounter(oute, items[0].id, oute.get(items[0].id) + static_cast<int>(v1.size()) - 1);
   }
+  // The pieces hold other contour steps than the face they were cut from: their seqP is counted
+  // again, as after a removal, or the selectability tests below and rule 9 read the old face's.
+  for (Face g : items)
+    setCounter(seqP, g.id, seqp(g));
   // 7. Marks.
   const size_t m = items.size();
   const bool lastPieceBlocks = !even || !((vL == 2 && cL == 1) || (vL == 1 && cL == 0));
@@ -1192,7 +1196,13 @@ void ConstraintOrdering::augment(Face f, node a, node b, node c, node d, int hal
     else
       setNodeMark(selectableNodes, y.id, true);
   };
-  if (!even) {
+  if (!even && m >= 2 && lastNode.isValid() && !isSelectable(lastNode)) {
+    // lastNode fails the selectability test (on a real network, taking it off left a contour
+    // neighbour with a single edge and the run stopped at its step limit): the unmarked middle
+    // piece, whose contour chain ends at lastNode, is offered instead.
+    const Face g = items[m - 2];
+    setFaceMark(visitedFaces.get(g.id) ? selectableVisitedFaces : selectableFaces, g.id, true);
+  } else if (!even) {
     candidate(lastNode, false);
   } else if (vL == 2 && cL == 1) {
     candidate(wL, true);

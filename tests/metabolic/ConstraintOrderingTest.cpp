@@ -166,6 +166,15 @@ std::vector<Input> inputs() {
                  {{2, 4}, {1, 5}, {0, 5}, {4, 5}, {6, 2}, {4, 6}, {3, 6}, {6, 8}, {4, 9}, {8, 9}, {8, 10}, {0, 2},
                   {4, 7}, {10, 7}, {10, 9}, {2, 1}, {3, 8}, {9, 3}},
                  {{6, 4}}});
+  // Reduced from the planar quotient of a genome-scale network. Augmenting the big inner face
+  // cuts it in three; the middle piece has the contour chain 1-20-2, and its end 2, which the
+  // cut offers, cannot go (20 would keep one edge). The pieces also kept the cut face's seqP.
+  out.push_back({"an odd cut whose last node cannot go", 28,
+                 {{24, 14}, {9, 19}, {17, 0}, {11, 1}, {1, 20}, {16, 17}, {20, 2}, {2, 10}, {16, 15}, {3, 7},
+                  {24, 15}, {4, 25}, {4, 10}, {5, 10}, {6, 13}, {13, 7}, {7, 10}, {13, 8}, {26, 8}, {8, 27},
+                  {9, 11}, {18, 19}, {11, 21}, {13, 22}, {23, 14}, {12, 25}, {9, 0}, {25, 10}, {27, 26}, {25, 5},
+                  {21, 1}, {5, 0}, {22, 8}, {26, 6}, {6, 2}, {23, 18}, {3, 13}, {12, 5}},
+                 {{0, 17}}});
   return out;
 }
 
