@@ -588,6 +588,7 @@ void ConstraintOrdering::mainLoop(PluginProgress *progress, int minProgress, int
       continue;
     // Rule 9: augmentation, on the first face (by id) whose counters pass the test.
     const int baseE = static_cast<int>(v1.size()) - 1;
+    bool augmented = false;
     for (auto it = augmentable.begin(); it != augmentable.end();) {
       const Face f(*it);
       if (!planarMap->isFace(f) || !passesRule9(f.id)) {
@@ -611,8 +612,11 @@ void ConstraintOrdering::mainLoop(PluginProgress *progress, int minProgress, int
       if (!known)
         continue; // the face's ends were not found on the upper contour
       augment(f, aug.nodes[0], aug.nodes[1], aug.nodes[2], aug.nodes[3], (D + 1) / 2, D % 2 == 0);
+      augmented = true;
       break; // augment changed the index
     }
+    if (!augmented && existMarkedFace)
+      dropMarkedFaces();
   }
   if (c == 1)
     fail();
@@ -1278,6 +1282,15 @@ void ConstraintOrdering::updateOutAndVisitedFaces(Face f) {
   setCounter(outv, f.id, ov);
   setCounter(oute, f.id, oe);
   visitedFaces.set(f.id, visited);
+}
+
+void ConstraintOrdering::dropMarkedFaces() {
+  markedFaces.setAll(false);
+  minMarkedf();
+  // The marks kept the nodes of the marked faces from being selectable: test them again.
+  for (node x : faceNodes(outerFace))
+    if (degree(x) >= 3 && x != leftEnd() && x != rightEnd() && isSelectable(x))
+      setNodeMark(visitedNodes.get(x.id) ? selectableVisitedNodes : selectableNodes, x.id, true);
 }
 
 void ConstraintOrdering::setMinMarkedFace(Face f) {

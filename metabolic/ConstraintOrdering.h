@@ -98,6 +98,9 @@ private:
   void updateOutAndVisitedFaces(obx::Face f);
   void setMinMarkedFace(obx::Face f);
   void minMarkedf();
+  /// A step in which nothing could be taken off and the marked faces kept every face from
+  /// being augmented: the marks go, so that the next step may augment anywhere.
+  void dropMarkedFaces();
 
   // Helpers.
   unsigned degree(obx::node v) const;

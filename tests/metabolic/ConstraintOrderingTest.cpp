@@ -175,6 +175,16 @@ std::vector<Input> inputs() {
                   {9, 11}, {18, 19}, {11, 21}, {13, 22}, {23, 14}, {12, 25}, {9, 0}, {25, 10}, {27, 26}, {25, 5},
                   {21, 1}, {5, 0}, {22, 8}, {26, 6}, {6, 2}, {23, 18}, {3, 13}, {12, 5}},
                  {{0, 17}}});
+  // Reduced from the same network. The node an odd cut offers goes and uncovers a face with two
+  // gaps; the two marked pieces, one contour edge each, keep it from being augmented, and no
+  // node on them may go: the marks are dropped.
+  out.push_back({"marked pieces that block every step", 33,
+                 {{18, 2}, {0, 1}, {10, 1}, {23, 32}, {16, 24}, {18, 20}, {1, 25}, {20, 1}, {25, 26}, {26, 2},
+                  {27, 2}, {26, 6}, {26, 3}, {3, 28}, {27, 4}, {4, 28}, {27, 6}, {26, 7}, {7, 29}, {27, 8},
+                  {30, 8}, {32, 28}, {4, 19}, {29, 9}, {27, 21}, {21, 22}, {10, 20}, {25, 0}, {19, 28}, {29, 26},
+                  {30, 26}, {22, 27}, {29, 25}, {22, 2}, {31, 5}, {5, 3}, {9, 25}, {23, 17}, {17, 16}, {24, 15},
+                  {15, 14}, {14, 13}, {13, 12}, {12, 11}, {11, 31}},
+                 {{0, 1}}});
   return out;
 }
 
