@@ -70,13 +70,14 @@ public:
     addNode(s);
     addNode(t);
     const unsigned a = index[s.id], b = index[t.id];
-    if (budgetSpent) {
-      if (find(a) == find(b))
-        return false;
+    // An edge between two components is a block of its own: planar, with no search.
+    if (find(a) != find(b)) {
       link(a, b);
       join(a, b);
       return true;
     }
+    if (budgetSpent)
+      return false;
     const unsigned k = link(a, b);
     std::vector<unsigned> block = blockOf(a, k);
     if (block.size() < 9) { // every graph of fewer than 9 edges is planar
