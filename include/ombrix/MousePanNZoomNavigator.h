@@ -6,8 +6,8 @@ namespace obx {
 
 /// Moves the camera with the mouse: dragging with the left button pans the drawing along with the
 /// pointer; a left click without a drag brings the clicked point to the middle of the view (on
-/// the release); the wheel zooms in (away from the user) or out by 1.1 per notch, keeping the point under
-/// the pointer in place.
+/// the release); the wheel zooms in (away from the user) or out by 1.1 per notch, keeping the
+/// point under the pointer in place.
 class MousePanNZoomNavigator : public GWInteractor {
 public:
   MousePanNZoomNavigator() : GWInteractor() {}
