@@ -200,6 +200,14 @@ void ConstraintOrdering::setFaceMark(MutableContainer<bool> &table, unsigned id,
     ids.erase(id);
 }
 
+void ConstraintOrdering::markSelectable(node v) {
+  setNodeMark(visitedNodes.get(v.id) ? selectableVisitedNodes : selectableNodes, v.id, true);
+}
+
+void ConstraintOrdering::markSelectable(Face f) {
+  setFaceMark(visitedFaces.get(f.id) ? selectableVisitedFaces : selectableFaces, f.id, true);
+}
+
 void ConstraintOrdering::setContour(unsigned id, bool value) {
   contour.set(id, value);
   refreshQueued(node(id));
@@ -456,9 +464,13 @@ void ConstraintOrdering::init_outv_oute() {
 void ConstraintOrdering::init_selectableNodes() {
   selectableVisitedNodes.setAll(false);
   selectableNodes.setAll(false);
+  markSelectableContour();
+}
+
+void ConstraintOrdering::markSelectableContour() {
   for (node x : faceNodes(outerFace))
     if (degree(x) >= 3 && x != leftEnd() && x != rightEnd() && isSelectable(x))
-      setNodeMark(selectableNodes, x.id, true);
+      markSelectable(x);
 }
 
 void ConstraintOrdering::init_selectableFaces() {
@@ -960,10 +972,7 @@ void ConstraintOrdering::updateNewSelectableNodes(node a, node b, edge, node c, 
   size_t count = faces.size();
   auto mark = [&](node x) {
     if (degree(x) > 2 && isSelectable(x)) {
-      if (visitedNodes.get(x.id))
-        setNodeMark(selectableVisitedNodes, x.id, true);
-      else
-        setNodeMark(selectableNodes, x.id, true);
+      markSelectable(x);
     } else {
       setNodeMark(selectableVisitedNodes, x.id, false);
       setNodeMark(selectableNodes, x.id, false);
@@ -1193,19 +1202,14 @@ void ConstraintOrdering::augment(Face f, node a, node b, node c, node d, int hal
   }
   // 8. New candidates.
   auto candidate = [&](node y, bool test) {
-    if (!y.isValid() || (test && !isSelectable(y)))
-      return;
-    if (visitedNodes.get(y.id))
-      setNodeMark(selectableVisitedNodes, y.id, true);
-    else
-      setNodeMark(selectableNodes, y.id, true);
+    if (y.isValid() && (!test || isSelectable(y)))
+      markSelectable(y);
   };
   if (!even && m >= 2 && lastNode.isValid() && !isSelectable(lastNode)) {
     // lastNode fails the selectability test (on a real network, taking it off left a contour
     // neighbour with a single edge and the run stopped at its step limit): the unmarked middle
     // piece, whose contour chain ends at lastNode, is offered instead.
-    const Face g = items[m - 2];
-    setFaceMark(visitedFaces.get(g.id) ? selectableVisitedFaces : selectableFaces, g.id, true);
+    markSelectable(items[m - 2]);
   } else if (!even) {
     candidate(lastNode, false);
   } else if (vL == 2 && cL == 1) {
@@ -1215,10 +1219,8 @@ void ConstraintOrdering::augment(Face f, node a, node b, node c, node d, int hal
     const Face g = items.back();
     if (outv.get(g.id) < 2)
       candidate(lastNode, false);
-    else if (visitedFaces.get(g.id))
-      setFaceMark(selectableVisitedFaces, g.id, true);
     else
-      setFaceMark(selectableFaces, g.id, true);
+      markSelectable(g);
   }
 }
 
@@ -1287,10 +1289,9 @@ void ConstraintOrdering::updateOutAndVisitedFaces(Face f) {
 void ConstraintOrdering::dropMarkedFaces() {
   markedFaces.setAll(false);
   minMarkedf();
-  // The marks kept the nodes of the marked faces from being selectable: test them again.
-  for (node x : faceNodes(outerFace))
-    if (degree(x) >= 3 && x != leftEnd() && x != rightEnd() && isSelectable(x))
-      setNodeMark(visitedNodes.get(x.id) ? selectableVisitedNodes : selectableNodes, x.id, true);
+  // The marks kept the nodes of the marked faces from being selectable: test them again. (The
+  // tables are not cleared as at set-up: clearing would change the order they yield marks in.)
+  markSelectableContour();
 }
 
 void ConstraintOrdering::setMinMarkedFace(Face f) {

@@ -81,6 +81,9 @@ private:
   void init_selectableNodes();
   void init_selectableFaces();
   bool isSelectable(obx::node v);
+  /// Marks every contour node of degree 3 or more, other than the base's ends, that passes
+  /// isSelectable.
+  void markSelectableContour();
   unsigned infFaceSize() const;
 
   void mainLoop(obx::PluginProgress *progress, int minProgress, int deltaProgress, int maxProgress);
@@ -162,6 +165,9 @@ private:
   // a mark, a counter, the contour or the queue goes through the setters below.
   void setNodeMark(obx::MutableContainer<bool> &table, unsigned id, bool value);
   void setFaceMark(obx::MutableContainer<bool> &table, unsigned id, bool value);
+  /// Marks a node or a face selectable, in the visited table when it is visited.
+  void markSelectable(obx::node v);
+  void markSelectable(obx::Face f);
   void setContour(unsigned id, bool value);
   void setCounter(obx::MutableContainer<int> &table, unsigned id, int value);
   void refreshQueued(obx::node v);
