@@ -539,9 +539,16 @@ Capped runCapped(double capSeconds, const std::function<std::vector<double>()> &
 }
 
 double capFromEnvironment(const char *name, double fallback) {
-  const char *text = std::getenv(name);
-  const double value = text != nullptr ? std::atof(text) : 0;
-  return value > 0 ? value : fallback;
+  auto seconds = [](const char *variable) {
+    const char *text = std::getenv(variable);
+    const double value = text != nullptr ? std::atof(text) : 0;
+    return value > 0 ? value : 0.0;
+  };
+  if (const double own = seconds(name))
+    return own;
+  // The suite's cap (bench/run sets it: 120 s, 10 s with --quick) bounds every peer's run.
+  const double suite = seconds("OBX_BENCH_CAP");
+  return std::min(fallback, suite > 0 ? suite : 120.0);
 }
 
 CappedLayout graphvizCapped(double capSeconds, const Indexed &g, const obx::SizeProperty *sizes, bool directed,

@@ -139,7 +139,8 @@ struct Capped {
 /// Runs work in a forked child, killed after capSeconds; work answers the figures to send back.
 /// Use for peers that can take minutes; the child must not touch state the parent relies on.
 Capped runCapped(double capSeconds, const std::function<std::vector<double>()> &work);
-/// The cap in seconds from the environment variable name, else fallback.
+/// The cap in seconds from the environment variable name; else fallback, bounded by the suite's cap
+/// (OBX_BENCH_CAP, 120 s when unset).
 double capFromEnvironment(const char *name, double fallback);
 
 /// A Graphviz engine's layout of g (made as GraphvizGraph makes it) timed in a child process cut

@@ -4,7 +4,8 @@
 // - "Depth" and "Leaf" on random DAGs (edges i->j, i < j) beside igraph: its topological sort,
 //   then the same longest-path or leaf-count sweep over an igraph_adjlist written here.
 // - "SpanningDag" on random digraphs beside igraph_feedback_arc_set with IGRAPH_FAS_APPROX_EADES
-//   (a linear-time set of edges whose removal leaves a DAG).
+//   (a linear-time set of edges whose removal leaves a DAG), run once in a child process cut at the
+//   suite's cap (counter "cut"; the time is then the cap).
 // - "Node", "TreeArityMax", "Segment", "Path Length": no igraph peer; counter "per element" (the time per node and
 // edge, in ns)
 //   (time over n + m) shows the growth.
@@ -22,9 +23,12 @@
 #include <ombrix/ombrix.h>
 
 #include "IgraphGraphs.h"
+#include "LayoutQuality.h"
 #include "SeededGraphs.h"
 
 using namespace obx;
+
+namespace lq = layoutquality;
 
 namespace {
 
@@ -120,12 +124,24 @@ void BM_SpanningDag_IgraphEades(benchmark::State &state) {
   const int n = static_cast<int>(state.range(0));
   const bench::EdgeList &edges = edgesOf(DIGRAPH, n);
   bench::IgraphGraph g(n, edges, true);
-  igraph_vector_int_t removed;
-  igraph_vector_int_init(&removed, 0);
-  for (auto _ : state)
-    igraph_feedback_arc_set(&g.graph, &removed, nullptr, IGRAPH_FAS_APPROX_EADES);
-  state.counters["removed"] = static_cast<double>(igraph_vector_int_size(&removed));
-  igraph_vector_int_destroy(&removed);
+  // igraph's Eades takes about 20 minutes at 10^6 nodes: run in a child cut at the suite's cap,
+  // the removed count sent back.
+  const double cap = lq::capFromEnvironment("ACYCLIC_EADES_CAP", 120);
+  lq::Capped run;
+  for (auto _ : state) {
+    run = lq::runCapped(cap, [&]() {
+      igraph_vector_int_t removed;
+      igraph_vector_int_init(&removed, 0);
+      igraph_feedback_arc_set(&g.graph, &removed, nullptr, IGRAPH_FAS_APPROX_EADES);
+      const double count = static_cast<double>(igraph_vector_int_size(&removed));
+      igraph_vector_int_destroy(&removed);
+      return std::vector<double>{count};
+    });
+    state.SetIterationTime(run.seconds);
+  }
+  state.counters["cut"] = !run.finished;
+  if (run.finished)
+    state.counters["removed"] = run.figures[0];
   perElement(state, n, edges.size());
 }
 
@@ -137,7 +153,7 @@ BENCHMARK(BM_Depth_Igraph)->SIZES;
 BENCHMARK(BM_Leaf)->SIZES;
 BENCHMARK(BM_Leaf_Igraph)->SIZES;
 BENCHMARK(BM_SpanningDag)->SIZES;
-BENCHMARK(BM_SpanningDag_IgraphEades)->SIZES;
+BENCHMARK(BM_SpanningDag_IgraphEades)->SIZES->UseManualTime()->Iterations(1);
 BENCHMARK(BM_Node)->SIZES;
 BENCHMARK(BM_TreeArityMax)->SIZES;
 BENCHMARK(BM_Segment)->SIZES;

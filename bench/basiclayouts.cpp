@@ -5,7 +5,8 @@
 //       n = 0 stands for iJO1366 as "SBMLImport" reads it (its own sizes). "Circular" with its
 //       defaults (no cycle search); igraph_layout_circle; Graphviz's circo through libgvc with
 //       fixed-size boxes of the same sizes, once, in a child process cut at BASIC_CIRCO_CAP
-//       seconds (120 by default, a cut run is shown as a bound).
+//       seconds (the suite's cap, 120 s by default; a cut run is shown as a bound, and a graph at
+//       least as large as one circo was cut on is not run again: it is shown cut).
 //       Counters (bench/LayoutQuality.h): crossings, overlaps (ours and circo's with the graph's
 //       sizes; igraph's circle ignores sizes: scaled to a mean edge length of 1, nodes 0.3
 //       squares), spread.
@@ -18,6 +19,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <memory>
 #include <random>
@@ -134,9 +136,21 @@ void BM_Circo(benchmark::State &state) {
   const int k = static_cast<int>(state.range(0)), n = static_cast<int>(state.range(1));
   Input &in = circularInput(k, n);
   const double cap = lq::capFromEnvironment("BASIC_CIRCO_CAP", 120);
+  // circo's time grows with the graph: once cut on some size, it is taken as cut on every graph at
+  // least as large, without spending the cap again.
+  static size_t smallestCut = std::numeric_limits<size_t>::max();
+  const size_t size = in.index.nodes.size();
   lq::CappedLayout run;
-  for (auto _ : state)
-    run = lq::graphvizCapped(cap, in.index, in.sizes, false, "circo");
+  for (auto _ : state) {
+    if (size >= smallestCut) {
+      run.cut = true;
+      run.seconds = cap;
+    } else {
+      run = lq::graphvizCapped(cap, in.index, in.sizes, false, "circo");
+    }
+  }
+  if (run.cut)
+    smallestCut = std::min(smallestCut, size);
   const Row row{run.seconds, run.counts, run.cut};
   if (!row.cut)
     report(state, row.counts);

@@ -57,16 +57,17 @@ void report(benchmark::State &state, const std::vector<Point> &nodes, const benc
   report(state, lq::pointLevel(nodes, lq::indexed(nodes.size(), edges).ends), edges.size());
 }
 
-/// Stops a run after ten minutes.
+/// Stops a run once the suite's cap has passed (OBX_BENCH_CAP, 120 s), as the peers are cut.
 class TimeLimit : public PluginProgress {
 public:
-  TimeLimit() : start(std::chrono::steady_clock::now()) {}
+  TimeLimit() : start(std::chrono::steady_clock::now()), cap(lq::capFromEnvironment("GENERAL_OURS_CAP", 120)) {}
   ProgressState progress(int, int) override {
-    if (_state == OBX_CONTINUE && std::chrono::steady_clock::now() - start > std::chrono::minutes(10))
+    if (_state == OBX_CONTINUE && std::chrono::steady_clock::now() - start > std::chrono::duration<double>(cap))
       stop();
     return _state;
   }
   std::chrono::steady_clock::time_point start;
+  double cap;
 };
 
 /// One of our layouts, timed; positions and polylines (with bends) read back.
