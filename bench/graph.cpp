@@ -20,9 +20,10 @@
 // Deletion: DeleteNodes/<n> deletes 90% of the nodes of a path of n nodes (n - 1 edges), in a seeded
 // random order, and DeleteEdges/<n> 90% of its edges; beside them the same deletions in a
 // boost::adjacency_list<listS, listS, bidirectionalS> (vertices that can be removed one by one:
-// clear_vertex then remove_vertex). Counters: kept_MB, the heap the graph holds after the
-// deletions, and built_MB, what it held before them (mallinfo2); a graph that gives its lists
-// back keeps a small part of what it was built with.
+// clear_vertex then remove_vertex); DeleteStarLeaves/<n> deletes 90% of the leaves of a star.
+// Counters: kept_MB, the heap the graph holds after the deletions, and built_MB, what it held
+// before them (mallinfo2); a graph that gives its lists back keeps a small part of what it was
+// built with.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -431,10 +432,14 @@ std::vector<unsigned int> ninetyPercent(unsigned int count) {
   return order;
 }
 
-/// Deletes 90% of the nodes (or of the edges) of a path of n nodes.
-void BM_Delete_Obx(benchmark::State &state, bool nodes) {
+/// Deletes 90% of the nodes (or of the edges) of a path of n nodes; star: of the leaves of a star
+/// of n - 1 leaves (node 0 its centre).
+void BM_Delete_Obx(benchmark::State &state, bool nodes, bool star = false) {
   const unsigned int n = static_cast<unsigned int>(state.range(0));
-  const std::vector<unsigned int> order = ninetyPercent(nodes ? n : n - 1);
+  std::vector<unsigned int> order = ninetyPercent(nodes ? n : n - 1);
+  if (star)
+    for (unsigned int &i : order)
+      ++i; // leaves 1..n-1 (the centre is never deleted)
   double built = 0, kept = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -445,7 +450,7 @@ void BM_Delete_Obx(benchmark::State &state, bool nodes) {
     for (unsigned int i = 0; i < n; ++i)
       path[i] = g->addNode();
     for (unsigned int i = 0; i + 1 < n; ++i)
-      links[i] = g->addEdge(path[i], path[i + 1]);
+      links[i] = g->addEdge(path[star ? 0 : i], path[i + 1]);
     built = heapMegabytes() - before;
     state.ResumeTiming();
     for (unsigned int i : order)
@@ -510,6 +515,8 @@ BENCHMARK_CAPTURE(BM_Delete_Obx, nodes, true)->Name("DeleteNodes_Obx")->RangeMul
 BENCHMARK_CAPTURE(BM_Delete_Boost, nodes, true)->Name("DeleteNodes_BoostListS")->RangeMultiplier(4)->Range(1 << 14, 1 << 20)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Delete_Obx, edges, false)->Name("DeleteEdges_Obx")->RangeMultiplier(4)->Range(1 << 14, 1 << 20)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Delete_Boost, edges, false)->Name("DeleteEdges_BoostListS")->RangeMultiplier(4)->Range(1 << 14, 1 << 20)->Iterations(1)->Unit(benchmark::kMillisecond);
+// A node of high degree: each deletion searches and closes up the centre's list.
+BENCHMARK_CAPTURE(BM_Delete_Obx, leaves, true, true)->Name("DeleteStarLeaves_Obx")->RangeMultiplier(4)->Range(1 << 12, 1 << 16)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
