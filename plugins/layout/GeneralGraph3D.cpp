@@ -168,7 +168,7 @@ bool GeneralGraph3D::run() {
       clone->delNodeEverywhere(n);
     graph->removeSubGraph(clone);
   };
-  const int steps = 3;
+  const int steps = 2;
   auto goOn = [&](int step) {
     return pluginProgress == nullptr || pluginProgress->progress(step, steps) == OBX_CONTINUE;
   };
