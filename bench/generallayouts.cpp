@@ -5,8 +5,11 @@
 //   Tutte/<n>, TutteFloor/<n> (conjugate gradients on the same barycentric system), TutteNeato/<n>:
 //   "Planar Graph" triangulations
 //   HierarchicalGraph/<kind>/<n>, Dot/<kind>/<n>, IgraphSugiyama/<kind>/<n>: kind 0 random DAGs,
-//   1 random digraphs with cycles (m = 1.5 n); n = 0 stands for iJO1366's reaction graph
-//   HierarchicalGraph3D/<n>: random DAGs, growth only
+//   1 random digraphs with cycles (m = 1.5 n), 2 sparse graphs with cycles (a random recursive
+//   tree, edges parent -> child, plus n/2 random edges); n = 0 stands for iJO1366's reaction graph
+//   HierarchicalGraph3D/<n>: random DAGs, growth only; HierarchicalGraph3D/2/<n>: kind 2
+//   DotCapped/<kind>/<n>: dot in a child process cut at 120 s ("cut" 1), for the sizes where dot
+//   may not finish; "dot_s" is its layout time
 // Crossings (LayoutQuality.h): pairs of segments of the drawn polylines (straight edges; our bends;
 // dot's spline control points; igraph's dummy nodes) of edges with no common end that cross inside
 // both. Overlaps: pairs of nodes whose 0.3 squares intersect once the drawing is scaled to a mean
@@ -200,6 +203,12 @@ bench::EdgeList layered(int kind, int &n) {
   if (n == 0)
     return ijo1366(n);
   const size_t m = 3 * static_cast<size_t>(n) / 2;
+  if (kind == 2) {
+    bench::EdgeList edges = bench::treeEdges(bench::randomTreeParents(n, 41));
+    const bench::EdgeList more = bench::randomLooplessEdges(n, static_cast<size_t>(n) / 2, 43);
+    edges.insert(edges.end(), more.begin(), more.end());
+    return edges;
+  }
   return kind == 0 ? bench::randomDagEdges(n, m, 23) : bench::randomEdges(n, m, 23);
 }
 
@@ -350,6 +359,21 @@ void BM_Dot(benchmark::State &state) {
   runGraphviz(state, "dot", n, edges, true);
 }
 
+void BM_DotCapped(benchmark::State &state) {
+  int n = static_cast<int>(state.range(1));
+  const bench::EdgeList edges = layered(static_cast<int>(state.range(0)), n);
+  const lq::Indexed index = lq::indexed(static_cast<size_t>(n), edges);
+  lq::CappedLayout run;
+  for (auto _ : state)
+    run = lq::graphvizCapped(120, index, nullptr, true, "dot");
+  state.counters["cut"] = run.cut;
+  state.counters["dot_s"] = run.seconds;
+  if (!run.cut && edges.size() <= 30000) {
+    state.counters["crossings"] = static_cast<double>(run.counts.crossings);
+    state.counters["overlaps"] = static_cast<double>(run.counts.overlaps);
+  }
+}
+
 void BM_IgraphSugiyama(benchmark::State &state) {
   int n = static_cast<int>(state.range(1));
   const bench::EdgeList edges = layered(static_cast<int>(state.range(0)), n);
@@ -384,6 +408,19 @@ void BM_HierarchicalGraph3D(benchmark::State &state) {
   state.SetComplexityN(n);
 }
 
+void BM_HierarchicalGraph3DCycles(benchmark::State &state) {
+  int n = static_cast<int>(state.range(0));
+  runOursOn(state, "Hierarchical Graph 3D", n, layered(2, n), nullptr, false);
+}
+
+/// Sparse graphs with cycles, growth, dot (capped) beside. Their chains grow about as n^2 (1.4
+/// million chain nodes at 10^4 nodes, some 10^8 at 10^5, past this machine's memory): 10^4 is
+/// the largest size run.
+void sparseCycleCases(benchmark::internal::Benchmark *b) {
+  for (int n : {500, 2000, 10000})
+    b->Args({2, n});
+}
+
 void layeredCases(benchmark::internal::Benchmark *b) {
   for (int kind : {0, 1})
     for (int n : {100, 1000, 10000})
@@ -416,5 +453,8 @@ BENCHMARK(BM_HierarchicalGraph)->Apply(layeredCases) ONCE;
 BENCHMARK(BM_Dot)->Apply(layeredPeerCases) ONCE;
 BENCHMARK(BM_IgraphSugiyama)->Apply(layeredCases) ONCE;
 BENCHMARK(BM_HierarchicalGraph3D)->Arg(1000)->Arg(10000)->Arg(100000) ONCE;
+BENCHMARK(BM_HierarchicalGraph)->Apply(sparseCycleCases) ONCE;
+BENCHMARK(BM_DotCapped)->Apply(sparseCycleCases)->Args({0, 1000}) ONCE;
+BENCHMARK(BM_HierarchicalGraph3DCycles)->Name("BM_HierarchicalGraph3D/2")->Arg(500)->Arg(2000)->Arg(10000) ONCE;
 
 BENCHMARK_MAIN();

@@ -16,15 +16,27 @@
 // edge list is shared with the child and does not count. Reported as the counter peak_MB. The
 // sub-graph's figure is the growth of the resident set instead (its root's build may have peaked
 // higher than the root keeps).
+//
+// Deletion: DeleteNodes/<n> deletes 90% of the nodes of a path of n nodes (n - 1 edges), in a seeded
+// random order, and DeleteEdges/<n> 90% of its edges; beside them the same deletions in a
+// boost::adjacency_list<listS, listS, bidirectionalS> (vertices that can be removed one by one:
+// clear_vertex then remove_vertex); DeleteStarLeaves/<n> deletes 90% of the leaves of a star.
+// Counters: kept_MB, the heap the graph holds after the deletions, and built_MB, what it held
+// before them (mallinfo2); a graph that gives its lists back keeps a small part of what it was
+// built with.
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include <boost/graph/adjacency_list.hpp>
@@ -400,6 +412,84 @@ void BM_SubGraphDoubleProperty_BoostFiltered(benchmark::State &state) {
     benchmark::DoNotOptimize(boostPropertyPass(even, values));
 }
 
+// --- deletion ----------------------------------------------------------------------------------
+
+typedef boost::adjacency_list<boost::listS, boost::listS, boost::bidirectionalS> BoostRemovable;
+
+/// Heap in use, in MB.
+double heapMegabytes() {
+  const struct mallinfo2 info = mallinfo2();
+  return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
+
+/// The positions 0..count-1 in a seeded random order, 90% of them.
+std::vector<unsigned int> ninetyPercent(unsigned int count) {
+  std::vector<unsigned int> order(count);
+  for (unsigned int i = 0; i < count; ++i)
+    order[i] = i;
+  std::shuffle(order.begin(), order.end(), std::mt19937(count));
+  order.resize(size_t(count) * 9 / 10);
+  return order;
+}
+
+/// Deletes 90% of the nodes (or of the edges) of a path of n nodes; star: of the leaves of a star
+/// of n - 1 leaves (node 0 its centre).
+void BM_Delete_Obx(benchmark::State &state, bool nodes, bool star = false) {
+  const unsigned int n = static_cast<unsigned int>(state.range(0));
+  std::vector<unsigned int> order = ninetyPercent(nodes ? n : n - 1);
+  if (star)
+    for (unsigned int &i : order)
+      ++i; // leaves 1..n-1 (the centre is never deleted)
+  double built = 0, kept = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const double before = heapMegabytes();
+    std::unique_ptr<obx::Graph> g(obx::newGraph());
+    std::vector<obx::node> path(n);
+    std::vector<obx::edge> links(n - 1);
+    for (unsigned int i = 0; i < n; ++i)
+      path[i] = g->addNode();
+    for (unsigned int i = 0; i + 1 < n; ++i)
+      links[i] = g->addEdge(path[star ? 0 : i], path[i + 1]);
+    built = heapMegabytes() - before;
+    state.ResumeTiming();
+    for (unsigned int i : order)
+      if (nodes)
+        g->delNode(path[i]);
+      else
+        g->delEdge(links[i]);
+    state.PauseTiming();
+    kept = heapMegabytes() - before;
+    g.reset();
+    state.ResumeTiming();
+  }
+  state.counters["built_MB"] = built;
+  state.counters["kept_MB"] = kept;
+}
+
+void BM_Delete_Boost(benchmark::State &state, bool nodes) {
+  const unsigned int n = static_cast<unsigned int>(state.range(0));
+  const std::vector<unsigned int> order = ninetyPercent(nodes ? n : n - 1);
+  for (auto _ : state) {
+    state.PauseTiming();
+    BoostRemovable g;
+    std::vector<BoostRemovable::vertex_descriptor> path(n);
+    std::vector<BoostRemovable::edge_descriptor> links(n - 1);
+    for (unsigned int i = 0; i < n; ++i)
+      path[i] = boost::add_vertex(g);
+    for (unsigned int i = 0; i + 1 < n; ++i)
+      links[i] = boost::add_edge(path[i], path[i + 1], g).first;
+    state.ResumeTiming();
+    for (unsigned int i : order)
+      if (nodes) {
+        boost::clear_vertex(path[i], g);
+        boost::remove_vertex(path[i], g);
+      } else {
+        boost::remove_edge(links[i], g);
+      }
+  }
+}
+
 } // namespace
 
 BENCHMARK(BM_Build_Obx)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -421,6 +511,12 @@ BENCHMARK(BM_SubGraphAllNeighbours_Obx)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SubGraphAllNeighbours_BoostFiltered)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SubGraphDoubleProperty_Obx)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SubGraphDoubleProperty_BoostFiltered)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Delete_Obx, nodes, true)->Name("DeleteNodes_Obx")->RangeMultiplier(4)->Range(1 << 14, 1 << 20)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Delete_Boost, nodes, true)->Name("DeleteNodes_BoostListS")->RangeMultiplier(4)->Range(1 << 14, 1 << 20)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Delete_Obx, edges, false)->Name("DeleteEdges_Obx")->RangeMultiplier(4)->Range(1 << 14, 1 << 20)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Delete_Boost, edges, false)->Name("DeleteEdges_BoostListS")->RangeMultiplier(4)->Range(1 << 14, 1 << 20)->Iterations(1)->Unit(benchmark::kMillisecond);
+// A node of high degree: each deletion searches and closes up the centre's list.
+BENCHMARK_CAPTURE(BM_Delete_Obx, leaves, true, true)->Name("DeleteStarLeaves_Obx")->RangeMultiplier(4)->Range(1 << 12, 1 << 16)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iostream>
 #include <memory>
+#include <unordered_set>
 
 #include <ombrix/DoubleProperty.h>
 #include <ombrix/ForEach.h>
@@ -75,7 +76,7 @@ bool UndirectedHierarchicalGraph::run() {
   if (graph == nullptr || result == nullptr)
     return true;
   grid.clear();
-  // 1-4: edges turned to follow a depth-first order.
+  // Edges turned to follow a depth-first order.
   std::vector<node> roots;
   if (dataSet != nullptr)
     dataSet->get("roots", roots);
@@ -94,7 +95,7 @@ bool UndirectedHierarchicalGraph::run() {
   for (edge e : edgesOf(graph))
     result->setEdgeValue(e, std::vector<Coord>());
 
-  // 5-7: the working copy and the settings.
+  // The working copy and the settings.
   Graph *copy = newCloneSubGraph(graph, "tmp clone");
   std::unique_ptr<SizeProperty> ownSizes;
   nodeSize = parameter<SizeProperty *>(dataSet, "nodeSize", graph);
@@ -116,7 +117,7 @@ bool UndirectedHierarchicalGraph::run() {
   if (horizontal)
     swapSizes();
 
-  // 8-11: acyclic, one source, proper layers ordered, then a spanning tree.
+  // Acyclic, one source, proper layers ordered, then a spanning tree.
   std::vector<edge> reversed;
   std::vector<SelfLoops> loops;
   AcyclicTest::makeAcyclic(copy, reversed, loops);
@@ -153,7 +154,7 @@ bool UndirectedHierarchicalGraph::run() {
   embedding = nullptr;
   ownEmbedding.reset();
 
-  // 12-13: the tree layout.
+  // The tree layout.
   LayoutProperty layout(graph);
   DataSet treeParameters;
   treeParameters.set("nodeSize", nodeSize);
@@ -174,7 +175,7 @@ bool UndirectedHierarchicalGraph::run() {
   for (auto it = reordered.rbegin(); it != reordered.rend(); ++it)
     graph->reorderEdges(it->first, it->second);
 
-  // 14-16: long edges and loops, then the copy and what it added are gone.
+  // Long edges and loops, then the copy and what it added are gone.
   computeEdgeBends(copy, &layout, replaced, reversed);
   computeSelfLoops(copy, &layout, loops);
   for (edge e : reversed)
@@ -185,7 +186,7 @@ bool UndirectedHierarchicalGraph::run() {
   graph->removeSubGraph(copy);
   lengths.reset();
 
-  // 17: the height of every layer.
+  // The height of every layer.
   std::vector<float> height(grid.size(), 0.f);
   MutableContainer<int> layerOf;
   layerOf.setAll(0);
@@ -200,7 +201,7 @@ bool UndirectedHierarchicalGraph::run() {
   };
   auto bandHalf = [&](int layer) { return layerHeight(layer) * 0.5 + layerSpacing * 0.25; };
 
-  // 18: stubs at both ends of every edge but loops.
+  // Stubs at both ends of every edge but loops.
   for (edge e : edgesOf(graph)) {
     const node s = graph->getEdgeSource(e), t = graph->getEdgeTarget(e);
     if (s == t)
@@ -220,13 +221,13 @@ bool UndirectedHierarchicalGraph::run() {
     }
   }
 
-  // 19: the nodes of a layer share the side of their band towards the next layer.
+  // The nodes of a layer share the side of their band towards the next layer.
   for (node n : nodes) {
     const double lift = (layerHeight(layerOf.get(n.id)) - nodeSize->getNodeValue(n).getH()) * 0.5;
     result->setNodeValue(n, shifted(result->getNodeValue(n), -lift));
   }
 
-  // 20: the quarter turn.
+  // The quarter turn.
   if (horizontal) {
     swapSizes();
     for (node n : nodes)
@@ -239,7 +240,7 @@ bool UndirectedHierarchicalGraph::run() {
     }
   }
 
-  // 21: the edges turned to the order get their direction back, bends from source to target.
+  // The edges turned to the order get their direction back, bends from source to target.
   for (edge e : turnedToOrder) {
     graph->reverseEdge(e);
     std::vector<Coord> bends = result->getEdgeValue(e);
@@ -364,6 +365,7 @@ void UndirectedHierarchicalGraph::DagLevelSpanningTree(Graph *copy, DoubleProper
 void UndirectedHierarchicalGraph::computeEdgeBends(Graph *, LayoutProperty *layout,
                                                    const std::unordered_map<edge, edge> &replaced,
                                                    const std::vector<edge> &reversed) {
+  const std::unordered_set<edge> wasReversed(reversed.begin(), reversed.end());
   for (const auto &entry : replaced) {
     const edge p = entry.first;
     const node end = graph->getEdgeTarget(p);
@@ -382,7 +384,7 @@ void UndirectedHierarchicalGraph::computeEdgeBends(Graph *, LayoutProperty *layo
     }
     const Coord f = layout->getNodeValue(graph->getEdgeTarget(entry.second));
     const Coord g = layout->getNodeValue(graph->getEdgeSource(last));
-    const bool turnedBack = std::find(reversed.begin(), reversed.end(), p) != reversed.end();
+    const bool turnedBack = wasReversed.count(p) == 1;
     if (f == g)
       result->setEdgeValue(p, {f});
     else if (turnedBack)

@@ -19,7 +19,9 @@
 // root's walk reached, are skipped). Answers true in every case.
 //
 // Cost: O((n + m) log n) plus the dummies, d of them for an edge crossing d layers. Every walk is
-// iterative.
+// iterative. The depth-first orientation makes long paths, so that on random sparse graphs the
+// dummies grow about as n^2 (10^5 at 1,000 nodes, 2.6 million at 5,000): they, not the steps
+// around them, set the time there.
 #include <string>
 #include <unordered_map>
 #include <vector>

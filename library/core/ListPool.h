@@ -33,6 +33,12 @@ namespace obx {
 /// list), the free end is only touched as lists move there; while a new layout is made, the old
 /// block and the new one exist together. An empty list takes no room in the block.
 ///
+/// Giving room back: a release lays the block out anew only when that would at least halve it
+/// (besides the block being big and a quarter full at most). A layout costs time in the lists
+/// and entries; halving the block means that entries and lists in proportion were removed since
+/// the last one, so releasing (and deleting many nodes one by one) costs constant amortised time,
+/// and the block stays within about twice what its lists need.
+///
 /// Addresses into the block hold until the next append or release (which may move lists);
 /// in-place changes (removal of entries, clearing, reordering) never move anything. Allocation failures throw
 /// std::bad_alloc, before anything changes.
@@ -79,6 +85,8 @@ public:
     if (refs[i].size == refs[i].cap)
       grow(i);
     Ref &r = refs[i];
+    if (r.size == 0)
+      ++nonEmpty;
     slots[r.at + r.size++] = value;
     ++live;
   }
@@ -90,27 +98,36 @@ public:
       if (!drop(*q))
         *out++ = *q;
     const uint32_t kept = static_cast<uint32_t>(out - p);
+    if (kept == 0 && r.size != 0)
+      --nonEmpty;
     live -= r.size - kept;
     r.size = kept;
   }
   /// Empties the list and keeps its room.
   void clear(unsigned int i) {
+    if (refs[i].size != 0)
+      --nonEmpty;
     live -= refs[i].size;
     refs[i].size = 0;
   }
   /// Empties the list and gives its room up: it is reclaimed at the next layout, made here
-  /// once the lists hold less than a quarter of a block that is not small (so this one may move
-  /// lists).
+  /// once the lists hold less than a quarter of a block that is not small and the layout would
+  /// at least halve the block (so this one may move lists).
   void release(unsigned int i) {
     clear(i);
     refs[i] = Ref();
-    if (live * 4 < room && room > 2 * (refs.size() / 4 + SHRINK_FROM))
+    if (live * 4 < room && room > 2 * (refs.size() / 4 + SHRINK_FROM) && room > 2 * laidOutRoomBound())
       layOut(NO_LIST, 0);
   }
 
 private:
   /// Room given to a list of size entries when the block is laid out.
   static uint64_t laidOutCap(uint32_t size) { return size == 0 ? 0 : uint64_t(size) + size / 4 + 2; }
+  /// At least the room of a block laid out now (see layOut), in constant time.
+  uint64_t laidOutRoomBound() const {
+    const uint64_t need = live + live / 4 + 2 * nonEmpty;
+    return need + (need + refs.size()) / 4 + 64;
+  }
 
   void grow(unsigned int i) {
     const Ref &r = refs[i];
@@ -191,6 +208,7 @@ private:
   uint64_t top = 0;   // first entry of the free end
   uint64_t live = 0;  // entries held by the lists
   uint64_t moved = 0; // room taken by lists moved to the free end since the last layout
+  uint64_t nonEmpty = 0; // lists holding at least one entry
 };
 
 } // namespace obx

@@ -8,9 +8,10 @@
 // and reversed edges are turned back: the graph ends as it was.
 // Parameters: "nodeSize" and "orientation" are declared for "Cone Tree", which reads them from
 // the caller's own set (passed on unchanged, or none: then the cone tree's presets apply); this
-// layout reads none. Time O((n + m) log n) plus the chains and the cone tree's own cost. The run
-// cannot be interrupted and answers true; a refusal of a nested plug-in is printed and the run
-// goes on.
+// layout reads none. Time O((n + m) log n) plus the chains and the cone tree's own cost. The
+// progress reporter is asked between the stages: a stop or a cancel takes every temporary element
+// away again, leaves the result as it was and answers false; otherwise the run answers true. A
+// refusal of a nested plug-in is printed and the run goes on.
 #include "GeneralGraph3D.h"
 
 #include <iostream>
@@ -154,8 +155,33 @@ bool GeneralGraph3D::run() {
   std::map<edge, edge> splitEdges;
   makeAcyclic(clone, reversed, loops);
   const node source = makeSimpleSource(clone);
+  // Every temporary element and the clone go; the reversed edges are turned back.
+  auto cleanUp = [&]() {
+    for (const SelfLoops &record : loops) {
+      clone->delNodeEverywhere(record.ghostNode1);
+      clone->delNodeEverywhere(record.ghostNode2);
+    }
+    for (edge e : reversed)
+      graph->reverseEdge(e);
+    clone->delNodeEverywhere(source);
+    for (node n : chain)
+      clone->delNodeEverywhere(n);
+    graph->removeSubGraph(clone);
+  };
+  const int steps = 2;
+  auto goOn = [&](int step) {
+    return pluginProgress == nullptr || pluginProgress->progress(step, steps) == OBX_CONTINUE;
+  };
+  if (!goOn(0)) {
+    cleanUp();
+    return false;
+  }
   makeProperDag(clone, chain, splitEdges);
   DagLevelSpanningTree(clone, source);
+  if (!goOn(1)) {
+    cleanUp();
+    return false;
+  }
 
   {
     LayoutProperty cone(clone);
@@ -184,15 +210,8 @@ bool GeneralGraph3D::run() {
       drawing.push_back(cone.getNodeValue(record.ghostNode2));
       append(cone.getEdgeValue(record.ghostEdge3));
       result->setEdgeValue(record.oldEdge, drawing);
-      clone->delNodeEverywhere(record.ghostNode1);
-      clone->delNodeEverywhere(record.ghostNode2);
     }
   }
-  for (edge e : reversed)
-    graph->reverseEdge(e);
-  clone->delNodeEverywhere(source);
-  for (node n : chain)
-    clone->delNodeEverywhere(n);
-  graph->removeSubGraph(clone);
+  cleanUp();
   return true;
 }

@@ -18,7 +18,10 @@
 // Parameters: "nodeSize" (the graph's "viewSize"), "orientation" ("horizontal"; any other choice
 // draws vertically), "layer spacing" (64), "node spacing" (18); an entry of another type reads as
 // absent. Time O((n + m) log(n + m)) plus the chains, whose nodes number the levels the long
-// edges cross. The run cannot be interrupted and answers true.
+// edges cross (on sparse graphs with cycles they grow about as n^2: 1.4 million for 10^4 nodes).
+// The progress reporter is asked between the stages and sweeps: a stop or a cancel takes every
+// temporary element away again, leaves the result as it was and answers false; otherwise the
+// run answers true.
 #include <algorithm>
 #include <iostream>
 #include <string>
@@ -72,6 +75,9 @@ std::vector<node> nodesOfGraph(const Graph *g) {
   return out;
 }
 
+/// Progress steps: acyclic clone, chains, grid, four sweeps, tree layout.
+const int STEPS = 8;
+
 } // namespace
 
 class HierarchicalGraph : public LayoutAlgorithm {
@@ -108,7 +114,10 @@ private:
   std::string orientationText;
 
   void buildGrid(Graph *g);
-  void crossReduction(Graph *g);
+  /// False when the progress reporter asks to stop (the sink is gone again).
+  bool crossReduction(Graph *g);
+  /// False when the progress reporter asks to stop or cancel.
+  bool goOn(int step);
   void initCross(Graph *g, node n, MutableContainer<bool> &visited, int depth);
   void twoLayerCrossReduction(Graph *g, unsigned int level, bool upward);
   void DagLevelSpanningTree(Graph *g, DoubleProperty *key);
@@ -187,7 +196,11 @@ void HierarchicalGraph::twoLayerCrossReduction(Graph *g, unsigned int level, boo
   }
 }
 
-void HierarchicalGraph::crossReduction(Graph *g) {
+bool HierarchicalGraph::goOn(int step) {
+  return pluginProgress == nullptr || pluginProgress->progress(step, STEPS) == OBX_CONTINUE;
+}
+
+bool HierarchicalGraph::crossReduction(Graph *g) {
   const node sink = g->addNode();
   embedding->setNodeValue(sink, 0);
   for (node n : nodesOfGraph(g))
@@ -205,14 +218,18 @@ void HierarchicalGraph::crossReduction(Graph *g) {
   // The sweeps read the graph being laid out: it holds the clone's new elements and also the
   // edges the clone no longer has (split long edges, replaced loops).
   const unsigned int levels = static_cast<unsigned int>(grid.size());
-  for (int iteration = 0; iteration < 4; ++iteration) {
+  bool going = true;
+  for (int iteration = 0; iteration < 4 && going; ++iteration) {
     for (unsigned int i = levels; i-- > 0;)
       twoLayerCrossReduction(graph, i, true);
     for (unsigned int i = 0; i < levels; ++i)
       twoLayerCrossReduction(graph, i, false);
+    going = goOn(3 + iteration);
   }
-  sortLevels();
+  if (going)
+    sortLevels();
   g->delNodeEverywhere(sink);
+  return going;
 }
 
 void HierarchicalGraph::DagLevelSpanningTree(Graph *g, DoubleProperty *key) {
@@ -301,14 +318,50 @@ bool HierarchicalGraph::run() {
   // The edge orders that the crossing reduction imposes, to be put back at the end: the order of a
   // node's edges is shared by the whole hierarchy.
   std::vector<std::pair<node, std::vector<edge>>> savedOrders;
+  // Every temporary element and the clone go, and the graph's edges get their directions and
+  // orders back (loops whose ghost nodes were drawn are gone from `loops` already).
+  auto cleanUp = [&]() {
+    for (const SelfLoops &record : loops) {
+      clone->delNodeEverywhere(record.ghostNode1);
+      clone->delNodeEverywhere(record.ghostNode2);
+    }
+    loops.clear();
+    for (edge e : reversed)
+      graph->reverseEdge(e);
+    clone->delNodeEverywhere(source);
+    for (node n : chainNodes)
+      clone->delNodeEverywhere(n);
+    edgeLength.reset();
+    graph->removeSubGraph(clone);
+    for (const auto &saved : savedOrders) {
+      std::vector<edge> still;
+      for (edge e : saved.second)
+        if (graph->getRootGraph()->hasEdge(e))
+          still.push_back(e);
+      graph->getRootGraph()->reorderEdges(saved.first, still);
+    }
+  };
+  auto stopped = [&]() {
+    cleanUp();
+    if (horizontal)
+      swapSizes();
+    grid.clear();
+    embedding = sortKey = nullptr;
+    return false;
+  };
+  if (!goOn(0))
+    return stopped();
   if (!TreeTest::isTree(clone)) {
     edgeLength.reset(new IntegerProperty(clone));
     makeProperDag(clone, chainNodes, splitEdges, edgeLength.get());
+    if (!goOn(1))
+      return stopped();
     DoubleProperty order(clone);
     embedding = &order;
     sortKey = embedding;
     buildGrid(clone);
-    crossReduction(clone);
+    if (!goOn(2) || !crossReduction(clone))
+      return stopped();
     Graph *root = graph->getRootGraph();
     for (node n : nodes) {
       std::vector<edge> before, after;
@@ -332,6 +385,8 @@ bool HierarchicalGraph::run() {
     buildGrid(clone);
     embedding = nullptr;
   }
+  if (!goOn(STEPS - 1))
+    return stopped();
 
   LayoutProperty treeLayout(graph);
   {
@@ -354,20 +409,7 @@ bool HierarchicalGraph::run() {
   // Chains and loops, then the graph as it was.
   computeEdgeBends(clone, &treeLayout, splitEdges, reversed);
   computeSelfLoops(clone, &treeLayout, loops);
-  for (edge e : reversed)
-    graph->reverseEdge(e);
-  clone->delNodeEverywhere(source);
-  for (node n : chainNodes)
-    clone->delNodeEverywhere(n);
-  edgeLength.reset();
-  graph->removeSubGraph(clone);
-  for (const auto &saved : savedOrders) {
-    std::vector<edge> still;
-    for (edge e : saved.second)
-      if (graph->getRootGraph()->hasEdge(e))
-        still.push_back(e);
-    graph->getRootGraph()->reorderEdges(saved.first, still);
-  }
+  cleanUp();
 
   // Rows: a height per level (a level the table lacks counts with height 0), a level per node.
   std::vector<float> rowHeight(grid.size(), 0.0f);

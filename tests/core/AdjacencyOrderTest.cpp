@@ -228,6 +228,46 @@ TEST(AdjacencyOrderWalk, AWalkGoesOnWhileOtherListsGrow) {
 }
 
 
+/// Deleting most nodes one by one, in a random order: the remaining lists keep their orders
+/// (in the root and in a sub-graph) while the block shrinks under them, and the memory of the
+/// deleted lists is given back before the last node goes.
+TEST(AdjacencyOrderMemory, DeletingMostNodesKeepsTheOtherOrdersAndGivesRoomBack) {
+  const size_t before = heapInUse();
+  Graph *g = newGraph();
+  Graph *sub = g->createSubGraph();
+  Model m;
+  std::vector<node> nodes;
+  for (int i = 0; i < 12000; ++i) {
+    nodes.push_back(g->addNode());
+    m.lists[nodes.back().id];
+  }
+  std::mt19937 random(11);
+  for (int i = 0; i < 36000; ++i) {
+    // a third of the edges at a few hubs: long lists among many short ones
+    node s = nodes[random() % nodes.size()], t = nodes[random() % (i % 3 == 0 ? 8 : nodes.size())];
+    edge e = g->addEdge(s, t);
+    m.addEdge(e.id, s.id, t.id);
+    if (random() % 2 == 0)
+      sub->addExistingEdge(e);
+  }
+  const size_t built = heapInUse() - before;
+  std::shuffle(nodes.begin(), nodes.end(), random);
+  const size_t deleted = nodes.size() * 9 / 10;
+  for (size_t k = 0; k < deleted; ++k) {
+    g->delNode(nodes[k]);
+    m.delNode(nodes[k].id);
+    if ((k + 1) % (deleted / 3) == 0) {
+      expectSameOrders(g, m, [](unsigned int) { return true; }, "root after " + std::to_string(k + 1));
+      expectSameOrders(sub, m, [&](unsigned int e) { return sub->hasEdge(edge(e)); },
+                       "sub-graph after " + std::to_string(k + 1));
+      ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    }
+  }
+  const size_t left = heapInUse() - before;
+  EXPECT_LT(left, built / 2) << "built " << built << " bytes, " << left << " left with a tenth of the nodes";
+  delete g;
+}
+
 /// Deleting the nodes gives their lists' memory back (the edge table keeps its ids).
 TEST(AdjacencyOrderMemory, DeletingTheNodesGivesTheirListsBack) {
   const size_t before = heapInUse();

@@ -139,6 +139,62 @@ TEST(HierarchicalGraph, BothLayoutsLeaveTheGraphAsItWas) {
     }
 }
 
+/// Stops (or cancels) the run at its k-th question.
+class StopAt : public PluginProgress {
+public:
+  StopAt(int k, bool cancelling) : left(k), cancelling(cancelling) {}
+  ProgressState progress(int, int) override {
+    ++asked;
+    if (_state == OBX_CONTINUE && left-- == 0) {
+      if (cancelling)
+        cancel();
+      else
+        stop();
+    }
+    return _state;
+  }
+  int asked = 0;
+
+private:
+  int left;
+  bool cancelling;
+};
+
+TEST(HierarchicalGraph, BothLayoutsStopAtEveryStageAndLeaveTheGraphAsItWas) {
+  // A cycle (reversed edge), a loop (ghost nodes), long edges (chains) and crossings (edge orders).
+  const std::vector<std::pair<unsigned, unsigned>> edges = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {1, 1}, {0, 3},
+                                                            {0, 4}, {4, 5}, {1, 5}, {2, 4}, {0, 5}};
+  // Questions asked: after the acyclic clone, after the chains, after the grid, after each of the
+  // four sweeps, before the tree layout; the 3-D form: before the chains, before the cone tree.
+  const std::vector<std::pair<const char *, int>> layouts = {{HG, 8}, {"Hierarchical Graph 3D", 2}};
+  for (const auto &[name, questions] : layouts)
+    for (bool cancelling : {false, true})
+      for (int k = 0;; ++k) {
+        TestGraph t = makeGraph(6, edges);
+        SizeProperty *sizes = uniformSizes(t, 10, 20);
+        const Snapshot before = snapshot(t.graph.get(), sizes);
+        LayoutProperty result(t.graph.get());
+        result.setAllNodeValue(Coord(7, 7, 7));
+        StopAt progress(k, cancelling);
+        std::string message;
+        const bool answer = t.graph->computeProperty(name, &result, message, &progress, nullptr);
+        const std::string what = std::string(name) + (cancelling ? " cancelled" : " stopped") + " at question " +
+                                 std::to_string(k);
+        EXPECT_TRUE(snapshot(t.graph.get(), sizes) == before) << what;
+        EXPECT_EQ(t.graph->numberOfSubGraphs(), 0u) << what;
+        EXPECT_EQ(t.graph->nbNodes(), 6u) << what;
+        if (progress.asked <= k) { // never stopped: the whole drawing
+          EXPECT_TRUE(answer) << what;
+          EXPECT_NE(result.getNodeValue(t.nodes[0]), Coord(7, 7, 7)) << what;
+          EXPECT_EQ(k, questions) << name << " asks at each stage";
+          break;
+        }
+        EXPECT_FALSE(answer) << what;
+        for (node v : t.nodes)
+          EXPECT_EQ(result.getNodeValue(v), Coord(7, 7, 7)) << what;
+      }
+}
+
 TEST(HierarchicalGraph, EachNodeKeepsItsMedianInEdge) {
   // Parents 0 .. k-1 of node k: in their level in node order, so the median in-edge is the one
   // from parent k / 2, and the child is drawn right under it.
