@@ -1,17 +1,19 @@
 // "dot (graphviz)": reads a DOT file ("file::filename") into the graph: a node per distinct name in
 // the order of first mention, edges for every edge operator of every edge statement (an undirected
-// operator gives two opposite edges), and the attributes "pos"/"layout", "shape", "width",
-// "height", "depth", "label", "headlabel", "taillabel", "URL", "comment", "color", "fontcolor" and
-// "fillcolor" as view properties. Subgraphs only group nodes as edge operands.
+// operator gives two opposite edges; a strict graph keeps one edge per pair), and the attributes
+// "pos"/"layout", "shape", "width", "height", "depth", "label", "headlabel", "taillabel", "URL",
+// "comment", "color", "fontcolor" and "fillcolor" as view properties. Subgraphs only group nodes as
+// edge operands (each node once) and bound the node and edge defaults set inside them.
 //
-// The scanner reads the file through a buffer (never whole), takes the longest token (keywords
-// before identifiers of the same length), skips blanks, both comment forms and "#" to the end of
-// the line, and reads quoted and nested HTML strings. The parser follows an LALR(1) grammar with
-// right-recursive edge chains and attribute lists and a parse stack of 2048 entries, whose depth it
-// counts as that parser would; an error inside a body drops the statement and reading goes on at
-// the next token that can begin a statement or close the body. Syntax errors are reported as
-// "<file>:<line>:<char>: syntax error near '<token>'". Time linear in the file and the edges made;
-// memory in the names, edges and the longest token (at most 10 MiB).
+// The scanner reads the file through a buffer (never whole), takes the longest token (keywords, in
+// any case, before identifiers of the same length; bytes above 127 are letters), skips blanks,
+// both comment forms and "#" to the end of the line, and reads quoted strings as Graphviz does and
+// nested HTML strings. The parser follows an LALR(1) grammar with right-recursive edge chains and
+// attribute lists, read in loops whatever their length; subgraphs nest up to 5,000 deep. The first
+// syntax error ends the reading: "<file>:<line>:<char>: syntax error near '<token>'" goes to the
+// log and the error text, and everything the reading added is taken back. Time linear in the file
+// and the edges made; memory in the names, edges, the longest statement and the longest token (at
+// most 10 MiB).
 #include "dotImport.h"
 
 #include <cctype>
@@ -644,9 +646,9 @@ struct DOT_YY {
   /// The edges of one operator between two node lists, appended to `made` in the order made (of
   /// a strict graph's repeated edges, the ones made before); asks the reporter every 65,536
   /// edges and makes no more once it says stop or cancel.
-  void bindEdge(bool isDirected, const node *first, size_t firstCount, const node *second, size_t secondCount,
+  void bindEdge(bool directedOp, const node *first, size_t firstCount, const node *second, size_t secondCount,
                 std::vector<edge> &made) {
-    const bool both = !isDirected;
+    const bool both = !directedOp;
     for (size_t i = 0; i < firstCount; ++i)
       for (size_t j = 0; j < secondCount; ++j) {
         if (stopped || cancelled)
@@ -1025,10 +1027,11 @@ private:
         ends.push_back(operand.one);
         continue;
       }
-      seen.clear();
       for (size_t k = operand.begin; k < operand.end; ++k)
         if (seen.insert(mentions[k].id).second)
           ends.push_back(mentions[k]);
+      for (size_t k = starts.back(); k < ends.size(); ++k) // not clear(): its cost is the set's capacity
+        seen.erase(ends[k].id);
     }
     starts.push_back(ends.size());
     auto count = [&](size_t k) { return starts[k + 1] - starts[k]; };
