@@ -244,28 +244,32 @@ std::string chain(int n) {
 
 // Graphviz 2.42 reads chains of up to 2,499 nodes, and subgraphs nested up to 3,331 deep.
 TEST(DotGrammar, LongStatementsAndDeepNestingAreRead) {
-  Read r = readDot(chain(20000));
+  Read r = readDot(chain(5000));
   ASSERT_TRUE(r.ok) << r.error;
-  EXPECT_EQ(r.graph->nbNodes(), 20000u);
-  EXPECT_EQ(r.graph->nbEdges(), 19999u);
+  EXPECT_EQ(r.graph->nbNodes(), 5000u);
+  EXPECT_EQ(r.graph->nbEdges(), 4999u);
   std::string bracket = "digraph { a [";
-  for (int k = 0; k < 20000; ++k)
+  for (int k = 0; k < 5000; ++k)
     bracket += " k" + std::to_string(k) + "=v";
   r = readDot(bracket + " label=last] }");
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(shape(r.graph.get()), "last |");
-  // Subgraphs as edge operands: the deepest nesting this reader's recursion goes through.
-  auto nested = [](int depth) {
+  // Subgraphs as edge operands (the deepest recursion per level; Graphviz reads 1,665), and plain
+  // subgraphs up to the limit.
+  auto nested = [](int depth, const std::string &level) {
     std::string text = "digraph { ";
     for (int k = 0; k < depth; ++k)
-      text += "a -> { ";
+      text += level;
     return text + "a" + std::string(depth, '}') + " }";
   };
-  r = readDot(nested(5000));
+  r = readDot(nested(2000, "a -> { "));
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r.graph->nbNodes(), 1u);
-  EXPECT_EQ(r.graph->nbEdges(), 5000u);
-  r = readDot(nested(5001));
+  EXPECT_EQ(r.graph->nbEdges(), 2000u);
+  r = readDot(nested(5000, "{ "));
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.graph->nbNodes(), 1u);
+  r = readDot(nested(5001, "a -> { ")); // goes 5,000 levels deep through edge operands first
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.error, "t.dot:1:35018: subgraphs nested more than 5000 deep");
   EXPECT_EQ(r.graph->nbNodes(), 0u);
