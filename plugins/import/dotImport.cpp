@@ -790,7 +790,7 @@ private:
 
   /// The reason the token in hand cannot be read: a scanner failure, the end of the input inside
   /// a comment or string, or a token no rule accepts here.
-  bool syntaxError() {
+  [[gnu::noinline]] bool syntaxError() {
     if (la == T_FATAL)
       return fail(where() + ": " + scanner.fatal);
     if (la == T_END && !scanner.unfinished.empty())
