@@ -3,8 +3,9 @@
 // undirected edge as two opposite edges), labels, comments, URLs, shapes, sizes, positions and
 // colours (exact for "#rrggbb"; for X11 names within 6 per channel: their hue, saturation and value
 // are kept as truncated bytes, and one hue step moves a channel by up to 6).
-// A second table gives the intended differences with both readings. Built only when the test
-// build finds libcgraph; the program never links it.
+// A second table gives the intended differences with both readings. Then every sample graph of
+// the graphviz-doc package (skipped when it is not installed). Built only when the test build
+// finds libcgraph; the program never links it.
 #ifdef OBX_WITH_CGRAPH
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 // The "dot (graphviz)" import: attributes and colours, the grammar's nodes and edges in the order
-// made, the parse stack's limits, error recovery and its messages, and the scanner's failures.
+// made, long statements and deep nesting, failures with their messages (a failed read keeps
+// nothing), and the scanner's failures.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
