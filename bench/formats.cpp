@@ -260,6 +260,36 @@ BENCHMARK(BM_DotRead)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond)->
 BENCHMARK(BM_DotReadAgread)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_DotReadBoost)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+/// One edge statement chaining n nodes, "p0 -> p1 -> ...": Graphviz 2.42 reads at most 2,499.
+std::string dotChain(int n) {
+  std::string text = "digraph { p0";
+  for (int k = 1; k < n; ++k)
+    text += " -> p" + std::to_string(k);
+  return text + " }\n";
+}
+void BM_DotReadChain(benchmark::State &state) {
+  const std::string text = dotChain(int(state.range(0)));
+  for (auto _ : state) {
+    std::istringstream in(text);
+    std::unique_ptr<Graph> g(newGraph());
+    std::ostringstream log;
+    std::string error;
+    readDotGraph(in, g.get(), "chain.dot", log, error);
+    state.counters["edges"] = g->nbEdges();
+  }
+}
+void BM_DotReadChainAgread(benchmark::State &state) {
+  const std::string text = dotChain(int(state.range(0)));
+  for (auto _ : state) {
+    Agraph_t *g = agmemread(text.c_str());
+    state.counters["edges"] = g ? agnedges(g) : -1;
+    if (g)
+      agclose(g);
+  }
+}
+BENCHMARK(BM_DotReadChain)->Arg(1000)->Arg(2499)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DotReadChainAgread)->Arg(1000)->Arg(2499)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -1,17 +1,19 @@
 // "dot (graphviz)": reads a DOT file ("file::filename") into the graph: a node per distinct name in
 // the order of first mention, edges for every edge operator of every edge statement (an undirected
-// operator gives two opposite edges), and the attributes "pos"/"layout", "shape", "width",
-// "height", "depth", "label", "headlabel", "taillabel", "URL", "comment", "color", "fontcolor" and
-// "fillcolor" as view properties. Subgraphs only group nodes as edge operands.
+// operator gives two opposite edges; a strict graph keeps one edge per pair), and the attributes
+// "pos"/"layout", "shape", "width", "height", "depth", "label", "headlabel", "taillabel", "URL",
+// "comment", "color", "fontcolor" and "fillcolor" as view properties. Subgraphs only group nodes as
+// edge operands (each node once) and bound the node and edge defaults set inside them.
 //
-// The scanner reads the file through a buffer (never whole), takes the longest token (keywords
-// before identifiers of the same length), skips blanks, both comment forms and "#" to the end of
-// the line, and reads quoted and nested HTML strings. The parser follows an LALR(1) grammar with
-// right-recursive edge chains and attribute lists and a parse stack of 2048 entries, whose depth it
-// counts as that parser would; an error inside a body drops the statement and reading goes on at
-// the next token that can begin a statement or close the body. Syntax errors are reported as
-// "<file>:<line>:<char>: syntax error near '<token>'". Time linear in the file and the edges made;
-// memory in the names, edges and the longest token (at most 10 MiB).
+// The scanner reads the file through a buffer (never whole), takes the longest token (keywords, in
+// any case, before identifiers of the same length; bytes above 127 are letters), skips blanks,
+// both comment forms and "#" to the end of the line, and reads quoted strings as Graphviz does and
+// nested HTML strings. The parser follows an LALR(1) grammar with right-recursive edge chains and
+// attribute lists, read in loops whatever their length; subgraphs nest up to 5,000 deep. The first
+// syntax error ends the reading: "<file>:<line>:<char>: syntax error near '<token>'" goes to the
+// log and the error text, and everything the reading added is taken back. Time linear in the file
+// and the edges made; memory in the names, edges, the longest statement and the longest token (at
+// most 10 MiB).
 #include "dotImport.h"
 
 #include <cctype>
@@ -24,6 +26,7 @@
 #include <string>
 #include <typeinfo>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <ombrix/ColorProperty.h>
@@ -257,22 +260,13 @@ struct DOT_ATTR {
   }
 };
 
-/// The value of one grammar symbol.
+/// The value of one edge operand: a node, or a subgraph. A subgraph stands for the nodes named in
+/// its body, kept as its stretch [begin, end) of the parser's log of node mentions (in the order
+/// named, repetitions included), so that no operand copies the lists of the ones inside it.
 struct DOT_YYType {
-  std::string text;
-  bool created = false;
   bool isSubgraph = false;
-  std::vector<node> nodes;
-  std::vector<edge> edges;
-  DOT_ATTR attr;
-
-  void clear() {
-    text.clear();
-    created = isSubgraph = false;
-    nodes.clear();
-    edges.clear();
-    attr.flags = 0;
-  }
+  node one;
+  size_t begin = 0, end = 0;
 };
 
 namespace {
@@ -321,9 +315,10 @@ public:
         while (isLetter(peek(0)) || isDigit(peek(0)))
           if (!take())
             return T_FATAL;
+        // Keywords are read in any case ("Digraph", "NODE"), as Graphviz reads them.
         static const char *keywords[] = {"strict", "digraph", "graph", "node", "edge", "subgraph"};
         for (int k = 0; k < 6; ++k)
-          if (text == keywords[k])
+          if (equalNoCase(text, keywords[k]))
             return T_STRICT + k;
         return T_ID;
       }
@@ -347,9 +342,12 @@ public:
   std::string text;
   int line = 1, column = 1;
   std::string fatal;
+  /// What the input ended inside ("a comment begun at line 3"), or empty.
+  std::string unfinished;
 
 private:
-  static bool isLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+  /// Bytes above 127 are letters, so that UTF-8 and Latin-1 names need no quotes.
+  static bool isLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c > 127; }
   static bool isDigit(int c) { return c >= '0' && c <= '9'; }
 
   /// The byte k places ahead, or -1 at the end of the input.
@@ -421,12 +419,15 @@ private:
         while (peek(0) >= 0 && peek(0) != '\n')
           advance();
       } else if (c == '/' && peek(1) == '*') {
+        const int begun = curLine;
         advance();
         advance();
         for (;;) {
           const int d = advance();
-          if (d < 0)
-            return; // an unfinished comment is dropped with the rest of the input
+          if (d < 0) {
+            unfinished = "a comment begun at line " + std::to_string(begun);
+            return;
+          }
           if (d == '*' && peek(0) == '/') {
             advance();
             break;
@@ -472,20 +473,30 @@ private:
   }
 
   int quoted() {
+    const int begun = curLine;
     advance(); // the opening quote
     for (;;) {
       const int c = advance();
-      if (c < 0)
-        return T_END; // an unfinished string is dropped
+      if (c < 0) {
+        unfinished = "a quoted string begun at line " + std::to_string(begun);
+        line = curLine, column = curColumn;
+        return T_END;
+      }
       if (c == '"')
         return T_STRING;
+      // As Graphviz reads it: backslash-quote is a quote and backslash-newline nothing; any
+      // other backslash stays, for the label escapes ("\n", "\l", "\N") that drawing reads, and
+      // a doubled one stays doubled so that it cannot escape the closing quote.
       if (c == '\\') {
-        const int d = advance();
-        if (d == '\n' || d < 0)
+        const int d = peek(0);
+        if (d == '"' || d == '\n') {
+          advance();
+          if (d == '"' && !append(d))
+            return T_FATAL;
           continue;
-        if (!append(d))
+        }
+        if (d == '\\' && !append(advance()))
           return T_FATAL;
-        continue;
       }
       if (!append(c))
         return T_FATAL;
@@ -493,12 +504,16 @@ private:
   }
 
   int html() {
+    const int begun = curLine;
     advance(); // the opening "<"
     int depth = 1;
     for (;;) {
       const int c = advance();
-      if (c < 0)
+      if (c < 0) {
+        unfinished = "an HTML string begun at line " + std::to_string(begun);
+        line = curLine, column = curColumn;
         return T_END;
+      }
       if (c == '\\') {
         const int d = advance();
         if (d < 0 || d == '\n')
@@ -527,8 +542,8 @@ private:
 
 } // namespace
 
-/// The parse context of one file: the graph, the names met, how edge operators read and the
-/// attribute defaults.
+/// The parse context of one file: the graph, the names met, how edge operators read, the
+/// attribute defaults, and what the reading added (so that a failed reading can take it back).
 struct DOT_YY {
   DOT_YY(Graph *graph, std::ostream &log, PluginProgress *progress)
       : graph(graph), log(log), progress(progress) {}
@@ -539,6 +554,9 @@ struct DOT_YY {
   std::unordered_map<std::string, node> nodeMap;
   bool directed = true;
   bool fixedDirection = true;
+  /// "strict": at most one edge per ordered pair of nodes (one pair of opposite edges for an
+  /// undirected operator); a repeated edge takes the later statement's attributes.
+  bool strict = false;
   DOT_ATTR nodeDefaults, edgeDefaults, graphAttributes;
   unsigned long long edgesMade = 0;
   bool stopped = false;   // the reporter asked to stop: keep what was made
@@ -552,51 +570,53 @@ struct DOT_YY {
       return static_cast<P *>(it->second);
     P *found = nullptr;
     const PropertyInterface *existing = graph->hasProperty(name) ? graph->getProperty(name) : nullptr;
-    if (existing != nullptr && typeid(*existing) != typeid(P))
+    if (existing != nullptr && typeid(*existing) != typeid(P)) {
       log << "dot import: the graph's property \"" << name << "\" is of another kind: left alone\n";
-    else
+    } else {
       found = graph->getProperty<P>(name);
+      if (existing == nullptr)
+        propertiesMade.push_back(name);
+    }
     properties.emplace(name, found);
     return found;
   }
 
-  void SetupNode(const std::vector<node> &nodes, const DOT_ATTR &a) {
-    for (const node n : nodes) {
-      if (a.flags & DOT_ATTR::LAYOUT)
-        if (auto *p = property<LayoutProperty>("viewLayout"))
-          p->setNodeValue(n, a.layout);
-      if ((a.flags & DOT_ATTR::LABEL) && !a.label.empty()) {
-        if (auto *p = property<StringProperty>("viewLabel"))
-          p->setNodeValue(n, a.label);
-        if (auto *p = property<StringProperty>("externLabel"))
-          p->setNodeValue(n, a.label);
-      }
-      if (auto *p = property<SizeProperty>("viewSize"))
-        p->setNodeValue(n, Size((a.flags & DOT_ATTR::WIDTH) ? a.width : 0.75f,
-                                (a.flags & DOT_ATTR::HEIGHT) ? a.height : 0.5f,
-                                (a.flags & DOT_ATTR::DEPTH) ? a.depth : 0.5f));
-      if (a.flags & DOT_ATTR::FILLCOLOR)
-        if (auto *p = property<ColorProperty>("viewColor"))
-          p->setNodeValue(n, a.fillcolor);
-      if (a.flags & DOT_ATTR::COLOR)
-        if (auto *p = property<ColorProperty>("viewBorderColor"))
-          p->setNodeValue(n, a.color);
-      if (a.flags & DOT_ATTR::FONTCOLOR)
-        if (auto *p = property<ColorProperty>("viewLabelColor"))
-          p->setNodeValue(n, a.fontcolor);
-      if (auto *p = property<IntegerProperty>("viewShape"))
-        p->setNodeValue(n, (a.flags & DOT_ATTR::SHAPE) ? a.shape : 1);
-      if (a.flags & DOT_ATTR::COMMENT)
-        if (auto *p = property<StringProperty>("comment"))
-          p->setNodeValue(n, a.comment);
-      if ((a.flags & DOT_ATTR::URLF) && !a.URL.empty())
-        if (auto *p = property<StringProperty>("URL"))
-          p->setNodeValue(n, a.URL);
+  void SetupNode(node n, const DOT_ATTR &a) {
+    if (a.flags & DOT_ATTR::LAYOUT)
+      if (auto *p = property<LayoutProperty>("viewLayout"))
+        p->setNodeValue(n, a.layout);
+    if ((a.flags & DOT_ATTR::LABEL) && !a.label.empty()) {
+      if (auto *p = property<StringProperty>("viewLabel"))
+        p->setNodeValue(n, a.label);
+      if (auto *p = property<StringProperty>("externLabel"))
+        p->setNodeValue(n, a.label);
     }
+    if (auto *p = property<SizeProperty>("viewSize"))
+      p->setNodeValue(n, Size((a.flags & DOT_ATTR::WIDTH) ? a.width : 0.75f, (a.flags & DOT_ATTR::HEIGHT) ? a.height : 0.5f,
+                              (a.flags & DOT_ATTR::DEPTH) ? a.depth : 0.5f));
+    if (a.flags & DOT_ATTR::FILLCOLOR)
+      if (auto *p = property<ColorProperty>("viewColor"))
+        p->setNodeValue(n, a.fillcolor);
+    if (a.flags & DOT_ATTR::COLOR)
+      if (auto *p = property<ColorProperty>("viewBorderColor"))
+        p->setNodeValue(n, a.color);
+    if (a.flags & DOT_ATTR::FONTCOLOR)
+      if (auto *p = property<ColorProperty>("viewLabelColor"))
+        p->setNodeValue(n, a.fontcolor);
+    if (auto *p = property<IntegerProperty>("viewShape"))
+      p->setNodeValue(n, (a.flags & DOT_ATTR::SHAPE) ? a.shape : 1);
+    if (a.flags & DOT_ATTR::COMMENT)
+      if (auto *p = property<StringProperty>("comment"))
+        p->setNodeValue(n, a.comment);
+    if ((a.flags & DOT_ATTR::URLF) && !a.URL.empty())
+      if (auto *p = property<StringProperty>("URL"))
+        p->setNodeValue(n, a.URL);
   }
 
-  void SetupEdge(const std::vector<edge> &edges, const DOT_ATTR &a) {
-    for (const edge e : edges) {
+  /// Writes the set into the edges from `from` to the end of the list.
+  void SetupEdge(const std::vector<edge> &edges, size_t from, const DOT_ATTR &a) {
+    for (size_t k = from; k < edges.size(); ++k) {
+      const edge e = edges[k];
       if ((a.flags & DOT_ATTR::LABEL) && !a.label.empty()) {
         if (auto *p = property<StringProperty>("viewLabel"))
           p->setEdgeValue(e, a.label);
@@ -623,23 +643,36 @@ struct DOT_YY {
 
   bool isDirected(const std::string &op) const { return fixedDirection ? directed : op == "->"; }
 
-  /// How many edges bindEdge would make.
-  unsigned long long edgeCount(const std::string &op, size_t sources, size_t targets) const {
-    return static_cast<unsigned long long>(sources) * targets * (isDirected(op) ? 1 : 2);
-  }
-
-  /// The edges of one operator between two node lists, in the order made; asks the reporter
-  /// every 65,536 edges and makes no more once it says stop or cancel.
-  std::vector<edge> bindEdge(const std::string &op, const std::vector<node> &first, const std::vector<node> &second) {
-    std::vector<edge> made;
-    const bool both = !isDirected(op);
-    for (const node a : first)
-      for (const node b : second) {
+  /// The edges of one operator between two node lists, appended to `made` in the order made (of
+  /// a strict graph's repeated edges, the ones made before); asks the reporter every 65,536
+  /// edges and makes no more once it says stop or cancel.
+  void bindEdge(bool directedOp, const node *first, size_t firstCount, const node *second, size_t secondCount,
+                std::vector<edge> &made) {
+    const bool both = !directedOp;
+    for (size_t i = 0; i < firstCount; ++i)
+      for (size_t j = 0; j < secondCount; ++j) {
         if (stopped || cancelled)
-          return made;
-        made.push_back(graph->addEdge(a, b));
+          return;
+        const node a = first[i], b = second[j];
+        if (strict) {
+          auto found = strictEdges.find(pairKey(a, b));
+          if (found != strictEdges.end()) {
+            made.push_back(found->second.first);
+            if (both)
+              made.push_back(found->second.second);
+            continue;
+          }
+        }
+        const edge ab = graph->addEdge(a, b);
+        const edge ba = both ? graph->addEdge(b, a) : edge();
+        made.push_back(ab);
         if (both)
-          made.push_back(graph->addEdge(b, a));
+          made.push_back(ba);
+        if (strict) {
+          strictEdges.emplace(pairKey(a, b), std::make_pair(ab, ba));
+          if (both)
+            strictEdges.emplace(pairKey(b, a), std::make_pair(ba, ab));
+        }
         edgesMade += both ? 2 : 1;
         if (progress != nullptr && (edgesMade & 0xffff) < (both ? 2u : 1u)) {
           if (progress->progress(static_cast<int>(edgesMade >> 16), 0) != OBX_CONTINUE) {
@@ -650,130 +683,118 @@ struct DOT_YY {
           }
         }
       }
-    return made;
   }
 
   /// The node of the name, made (with the node defaults and its name as label) on first mention.
-  DOT_YYType nodeNamed(const std::string &name) {
-    DOT_YYType v;
-    v.attr = nodeDefaults;
+  node nodeNamed(const std::string &name, bool &created) {
     auto it = nodeMap.find(name);
-    if (it != nodeMap.end()) {
-      v.nodes.push_back(it->second);
-      return v;
-    }
+    created = it == nodeMap.end();
+    if (!created)
+      return it->second;
     const node n = graph->addNode();
     nodeMap.emplace(name, n);
-    v.created = true;
-    v.nodes.push_back(n);
-    if (!(v.attr.flags & DOT_ATTR::LABEL) || v.attr.label.empty()) {
-      v.attr.label = name;
-      v.attr.flags |= DOT_ATTR::LABEL;
+    SetupNode(n, withNameLabel(nodeDefaults, name));
+    return n;
+  }
+
+  /// Graphviz's label for "the node's name".
+  static constexpr const char *nameEscape = "\\N";
+
+  /// The set with the name as its label when it has none, an empty one or nameEscape.
+  static DOT_ATTR withNameLabel(DOT_ATTR set, const std::string &name) {
+    if (!(set.flags & DOT_ATTR::LABEL) || set.label.empty() || set.label == nameEscape) {
+      set.label = name;
+      set.flags |= DOT_ATTR::LABEL;
     }
-    SetupNode(v.nodes, v.attr);
-    return v;
+    return set;
+  }
+
+  /// Takes back what the reading added: its nodes (and so its edges) from the whole hierarchy,
+  /// and the properties it made.
+  void undo() {
+    for (const auto &named : nodeMap)
+      graph->delNodeEverywhere(named.second);
+    nodeMap.clear();
+    for (const std::string &name : propertiesMade)
+      graph->removeLocalProperty(name);
+    propertiesMade.clear();
+    properties.clear();
   }
 
 private:
+  static unsigned long long pairKey(node a, node b) { return (static_cast<unsigned long long>(a.id) << 32) | b.id; }
+
   std::unordered_map<std::string, PropertyInterface *> properties;
+  std::vector<std::string> propertiesMade;
+  std::unordered_map<unsigned long long, std::pair<edge, edge>> strictEdges;
 };
 
 namespace {
 
-const int stackSize = 2048;
+/// Subgraphs nested deeper than this are refused, so that the parser's recursion stays well within
+/// a thread's stack (about 0.9 kB a level in a sanitized debug build). Graphviz 2.42 reads
+/// subgraphs nested 3,331 deep, or 1,665 as edge operands, and refuses more.
+const int maxNesting = 5000;
 
-/// The grammar, read by recursive descent over the tokens. Each function is given the parse
-/// stack slot where its symbol lies, so that the stack's depth is counted as the LALR(1) parser of
-/// the grammar holds it (one entry per symbol, two per edge chain element and attribute item).
+/// The grammar, read by recursive descent over the tokens; only subgraph bodies nest, edge chains
+/// and attribute lists of any length are read in loops. The first syntax error ends the reading.
 class DotParser {
 public:
-  DotParser(DOT_YY &yy, DotScanner &scanner, const std::string &source)
-      : yy(yy), scanner(scanner), source(source) {}
+  DotParser(DOT_YY &yy, DotScanner &scanner, const std::string &source) : yy(yy), scanner(scanner), source(source) {}
 
-  /// True when the file was read to its end (errors inside bodies recovered); false with `failure`.
+  /// True when the file was read; false with `failure` (empty when the reporter said stop).
   bool parseFile() {
     advance();
-    if (halted())
-      return fail();
     if (la == T_END)
-      return true; // empty, or comments only
+      return scanner.unfinished.empty() ? true : syntaxError(); // empty, or comments only
     if (la == T_STRICT) {
-      push(2);
+      yy.strict = true;
       advance();
-      if (la == T_DIGRAPH)
-        yy.directed = true, yy.fixedDirection = true;
-      else if (la == T_GRAPH)
-        yy.directed = false, yy.fixedDirection = true;
-      else
-        return noBody();
+      if (la != T_DIGRAPH && la != T_GRAPH)
+        return syntaxError();
+      yy.directed = la == T_DIGRAPH;
+      yy.fixedDirection = true;
       advance();
     } else if (la == T_DIGRAPH || la == T_GRAPH) {
       yy.directed = la == T_DIGRAPH;
       yy.fixedDirection = false;
-      push(2);
       advance();
     }
-    if (isAtomStart()) {
-      std::string name;
-      if (!parseAtom(3, name))
-        return halted() ? fail() : noBody();
-    }
-    if (la != '{' || !push(4))
-      return halted() ? fail() : noBody();
+    if (isAtomStart() && !parseAtom(ignored))
+      return false;
+    if (la != '{')
+      return syntaxError();
     advance();
-    DOT_YYType body;
-    if (!parseStmtList(5, body))
-      return fail();
+    if (!parseBody())
+      return false;
     advance(); // the closing brace
-    if (halted())
-      return fail();
-    if (la != T_END)
-      syntaxError(); // a second graph or other text after the body: reported, not read
-    return true;
+    if (la == T_STRICT || la == T_DIGRAPH || la == T_GRAPH || la == '{') {
+      yy.log << where() << ": only the first graph is read\n";
+      return true;
+    }
+    return la == T_END && scanner.unfinished.empty() ? true : syntaxError();
   }
 
   std::string failure;
 
 private:
-  bool halted() const { return fatal || yy.stopped || yy.cancelled || !scanner.fatal.empty(); }
-  bool fail() {
-    if (!scanner.fatal.empty())
-      failure = scanner.fatal + " at line " + std::to_string(scanner.line);
-    else if (yy.cancelled)
-      failure = "cancelled";
-    else if (yy.stopped)
-      return true;
-    else if (failure.empty())
-      failure = "syntax error";
-    return false;
-  }
-  bool noBody() {
-    syntaxError();
-    failure = lastError + " (no graph body)";
+  void advance() { la = scanner.next(); }
+
+  std::string where() const { return source + ":" + std::to_string(scanner.line) + ":" + std::to_string(scanner.column); }
+
+  bool fail(const std::string &message) {
+    if (failure.empty())
+      failure = message;
     return false;
   }
 
-  void advance() {
-    la = scanner.next();
+  /// The reason the token in hand cannot be read: a scanner failure, the end of the input inside
+  /// a comment or string, or a token no rule accepts here.
+  [[gnu::noinline]] bool syntaxError() {
     if (la == T_FATAL)
-      fatal = true;
-  }
-
-  /// A symbol enters slot s of the stack: the parse ends once the stack would hold 2048 entries.
-  bool push(int slot) {
-    if (slot >= stackSize && !fatal) {
-      fatal = true;
-      failure = where() + ": parser stack exhausted (more than " + std::to_string(stackSize) + " entries)";
-      yy.log << failure << "\n";
-    }
-    return !fatal;
-  }
-
-  std::string where() const {
-    return source + ":" + std::to_string(scanner.line) + ":" + std::to_string(scanner.column);
-  }
-
-  void syntaxError() {
+      return fail(where() + ": " + scanner.fatal);
+    if (la == T_END && !scanner.unfinished.empty())
+      return fail(where() + ": the file ends inside " + scanner.unfinished);
     std::string shown;
     if (la == T_END)
       shown = "end of file";
@@ -786,168 +807,147 @@ private:
     for (char &c : shown)
       if (c == '\n' || c == '\r')
         c = ' ';
-    lastError = where() + ": syntax error near '" + shown + "'";
-    if (++errorsReported <= 100)
-      yy.log << lastError << "\n";
-    else if (errorsReported == 101)
-      yy.log << source << ": more syntax errors are not shown\n";
+    return fail(where() + ": syntax error near '" + shown + "'");
   }
 
   bool isAtomStart() const { return la == T_ID || la == T_NUMBER || la == T_STRING; }
-  bool isStmtStart() const {
-    return isAtomStart() || la == T_SUBGRAPH || la == '{' || la == T_GRAPH || la == T_NODE || la == T_EDGE;
-  }
 
   /// atom: identifier | number | string_expr (strings joined by "+").
-  bool parseAtom(int slot, std::string &out) {
+  bool parseAtom(std::string &out) {
     if (!isAtomStart())
-      return error();
-    if (!push(slot))
-      return false;
+      return syntaxError();
     out = scanner.text;
     const bool isString = la == T_STRING;
     advance();
     while (isString && la == '+') {
-      if (!push(slot + 1))
-        return false;
       advance();
       if (la != T_STRING)
-        return error();
-      if (!push(slot + 2))
-        return false;
+        return syntaxError();
       out += scanner.text;
       advance();
     }
-    return !fatal;
-  }
-
-  bool error() {
-    if (!fatal)
-      syntaxError();
-    return false;
-  }
-
-  /// stmt_list and the statements of one body, up to (not past) its closing brace.
-  bool parseStmtList(int slot, DOT_YYType &list) {
-    if (!push(slot))
-      return false;
-    list.clear();
-    for (;;) {
-      if (halted())
-        return false;
-      if (la == '}')
-        return true;
-      DOT_YYType stmt;
-      if (parseStmt(slot + 1, stmt)) {
-        list.nodes.insert(list.nodes.end(), stmt.nodes.begin(), stmt.nodes.end());
-        list.edges.insert(list.edges.end(), stmt.edges.begin(), stmt.edges.end());
-        if (la == ';') {
-          if (!push(slot + 2))
-            return false;
-          advance();
-        }
-        continue;
-      }
-      if (halted())
-        return false;
-      // The statement is dropped: skip to a token that begins a statement or closes the body.
-      while (!isStmtStart() && la != '}') {
-        if (la == T_END) {
-          failure = lastError + " (the file ends inside a body)";
-          return false;
-        }
-        advance();
-        if (halted())
-          return false;
-      }
-    }
-  }
-
-  bool parseStmt(int slot, DOT_YYType &out) {
-    out.clear();
-    if (la == T_GRAPH || la == T_NODE || la == T_EDGE) {
-      const int kind = la;
-      if (!push(slot))
-        return false;
-      advance();
-      if (la != '[')
-        return error();
-      DOT_ATTR attr;
-      if (!parseAttrBracket(slot + 1, attr))
-        return false;
-      DOT_ATTR &target = kind == T_NODE ? yy.nodeDefaults : kind == T_EDGE ? yy.edgeDefaults : yy.graphAttributes;
-      target = target + attr;
-      return true;
-    }
-    DOT_YYType first;
-    if (la == '{' || la == T_SUBGRAPH) {
-      if (!parseSubgraph(slot, first))
-        return false;
-      if (la == T_EDGEOP)
-        return parseEdgeStmt(slot, first, out);
-      out = first;
-      out.isSubgraph = false;
-      return true;
-    }
-    std::string name;
-    if (!parseAtom(slot, name))
-      return false;
-    if (la == '=') { // a lone attr_set: no effect
-      if (!push(slot + 1))
-        return false;
-      advance();
-      std::string value;
-      return parseAtom(slot + 2, value);
-    }
-    first = yy.nodeNamed(name);
-    if (!parsePort(slot + 1))
-      return false;
-    if (la == T_EDGEOP)
-      return parseEdgeStmt(slot, first, out);
-    DOT_ATTR lists;
-    if (!parseAttrLists(slot + 1, lists))
-      return false;
-    yy.SetupNode(first.nodes, first.attr + lists);
-    out.nodes = first.nodes;
     return true;
   }
 
-  /// port: ε | ":" atom | ":" "(" atom "," atom ")" | "@" atom, and the two orders of both.
-  bool parsePort(int slot) {
-    if (!push(slot))
+  /// The statements of one body, up to (not past) its closing brace. What the top body's
+  /// statements named is forgotten after each of them: only subgraph operands need it.
+  bool parseBody() {
+    if (depth > maxNesting)
+      return tooDeep();
+    ++depth;
+    while (la != '}') {
+      if (!parseStmt())
+        return false;
+      if (la == ';')
+        advance();
+      if (depth == 1) {
+        mentions.clear();
+        edgeLog.clear();
+      }
+    }
+    --depth;
+    return true;
+  }
+
+  [[gnu::noinline]] bool tooDeep() {
+    return fail(where() + ": subgraphs nested more than " + std::to_string(maxNesting) + " deep");
+  }
+
+  // parseBody, parseStmt, parseEdgeStmt, parseOperand and parseSubgraph call one another for
+  // every level of nesting: they keep their own locals few, texts in the members `name` and
+  // `ignored`, and leave the rest of the work to functions outside that loop.
+
+  bool parseStmt() {
+    if (la == T_GRAPH || la == T_NODE || la == T_EDGE)
+      return parseAttrStmt();
+    const size_t edgeStart = edgeLog.size();
+    DOT_YYType first;
+    if (la == '{' || la == T_SUBGRAPH) {
+      if (!parseSubgraph(first))
+        return false;
+      return la == T_EDGEOP ? parseEdgeStmt(first, edgeStart) : true;
+    }
+    if (!parseAtom(name))
       return false;
+    if (la == '=') { // a lone attr_set: no effect
+      advance();
+      return parseAtom(ignored);
+    }
+    bool created = false;
+    first.one = mention(name, created);
+    if (!parsePort())
+      return false;
+    if (la == T_EDGEOP)
+      return parseEdgeStmt(first, edgeStart);
+    return parseNodeStmt(first.one, created);
+  }
+
+  /// "graph", "node" or "edge" with its brackets: merged into the attributes of the file or the
+  /// defaults of the nodes or edges named after it.
+  [[gnu::noinline]] bool parseAttrStmt() {
+    DOT_ATTR &target = la == T_NODE ? yy.nodeDefaults : la == T_EDGE ? yy.edgeDefaults : yy.graphAttributes;
+    advance();
+    if (la != '[')
+      return syntaxError();
+    DOT_ATTR attr;
+    if (!parseAttrLists(attr))
+      return false;
+    target = target + attr;
+    return true;
+  }
+
+  /// A node statement writes the defaults as they stand, then its own attributes, into the node
+  /// (a node made by this very statement keeps its name as label unless the set gives one).
+  [[gnu::noinline]] bool parseNodeStmt(node n, bool created) {
+    DOT_ATTR lists;
+    if (!parseAttrLists(lists))
+      return false;
+    DOT_ATTR set = (created ? DOT_YY::withNameLabel(yy.nodeDefaults, name) : yy.nodeDefaults) + lists;
+    if ((set.flags & DOT_ATTR::LABEL) && set.label == DOT_YY::nameEscape)
+      set.label = name;
+    yy.SetupNode(n, set);
+    return true;
+  }
+
+  node mention(const std::string &name, bool &created) {
+    const node n = yy.nodeNamed(name, created);
+    mentions.push_back(n);
+    return n;
+  }
+
+  /// port: ε | ":" atom (":" compass point)? | ":" "(" atom "," atom ")" | "@" atom, and the two
+  /// orders of a location and an angle. Ports are not kept.
+  bool parsePort() {
     bool location = false, angle = false;
     for (;;) {
       if (la == ':' && !location) {
         location = true;
         advance();
-        std::string a;
         if (la == '(') {
-          if (!push(slot + 1))
-            return false;
           advance();
-          if (!parseAtom(slot + 2, a))
+          if (!parseAtom(ignored))
             return false;
           if (la != ',')
-            return error();
-          if (!push(slot + 3))
-            return false;
+            return syntaxError();
           advance();
-          if (!parseAtom(slot + 4, a))
+          if (!parseAtom(ignored))
             return false;
           if (la != ')')
-            return error();
-          if (!push(slot + 5))
-            return false;
+            return syntaxError();
           advance();
-        } else if (!parseAtom(slot + 1, a)) {
-          return false;
+        } else {
+          if (!parseAtom(ignored))
+            return false;
+          if (la == ':') { // a compass point after the port's name
+            advance();
+            if (!parseAtom(ignored))
+              return false;
+          }
         }
       } else if (la == '@' && !angle) {
         angle = true;
         advance();
-        std::string a;
-        if (!parseAtom(slot + 1, a))
+        if (!parseAtom(ignored))
           return false;
       } else {
         return true;
@@ -955,168 +955,158 @@ private:
     }
   }
 
-  /// subgraph: "subgraph" atom? "{" stmt_list "}" | "{" stmt_list "}" | "subgraph" atom.
-  bool parseSubgraph(int slot, DOT_YYType &out) {
-    out.clear();
-    int next = slot;
+  /// subgraph: "subgraph" atom? "{" stmt_list "}" | "{" stmt_list "}" | "subgraph" atom (no
+  /// body: no nodes; subgraphs are not remembered by name).
+  bool parseSubgraph(DOT_YYType &out) {
+    out = DOT_YYType();
+    out.isSubgraph = true;
+    out.begin = out.end = mentions.size();
     if (la == T_SUBGRAPH) {
-      if (!push(slot))
-        return false;
       advance();
-      next = slot + 1;
       if (isAtomStart()) {
-        std::string name;
-        if (!parseAtom(next, name))
+        if (!parseAtom(ignored))
           return false;
-        ++next;
-        if (la != '{') {
-          out.isSubgraph = true; // a subgraph named without a body holds no node
+        if (la != '{')
           return true;
-        }
       } else if (la != '{') {
-        return error();
+        return syntaxError();
       }
     }
-    if (!push(next))
+    advance(); // the opening brace
+    // Defaults set inside a subgraph hold to its end, as in Graphviz.
+    scopes.emplace_back(yy.nodeDefaults, yy.edgeDefaults);
+    if (!parseBody())
       return false;
-    advance();
-    if (!parseStmtList(next + 1, out))
-      return false;
-    if (!push(next + 2))
-      return false;
+    yy.nodeDefaults = scopes.back().first;
+    yy.edgeDefaults = scopes.back().second;
+    scopes.pop_back();
     advance(); // the closing brace
-    out.isSubgraph = true;
-    return !fatal;
+    out.end = mentions.size();
+    return true;
   }
 
-  /// One operand of an edge chain at the slot: a subgraph, or a node name with its port.
-  bool parseOperand(int slot, DOT_YYType &out) {
+  /// One operand of an edge chain: a subgraph, or a node name with its port.
+  bool parseOperand(DOT_YYType &out) {
     if (la == '{' || la == T_SUBGRAPH)
-      return parseSubgraph(slot, out);
-    std::string name;
-    if (!parseAtom(slot, name))
+      return parseSubgraph(out);
+    out = DOT_YYType();
+    if (!parseAtom(name))
       return false;
-    out = yy.nodeNamed(name);
-    return parsePort(slot + 1);
+    bool created = false;
+    out.one = mention(name, created);
+    return parsePort();
   }
 
-  static const std::vector<node> &targetsOf(const DOT_YYType &head, std::vector<node> &one) {
-    if (head.isSubgraph)
-      return head.nodes;
-    one.clear();
-    if (!head.nodes.empty())
-      one.push_back(head.nodes.front());
-    return one;
-  }
-
-  bool parseEdgeStmt(int slot, DOT_YYType &first, DOT_YYType &out) {
-    std::vector<DOT_YYType> operands;
-    std::vector<std::string> ops;
-    operands.push_back(std::move(first));
+  /// An edge chain: first [op operand]+ with its attribute lists. Each operator joins the nodes
+  /// of its left operand to those of its right one; a subgraph counts each node once, in the
+  /// order first named. The chain's operators make their edges from the last back to the
+  /// first; the attributes go to every edge made in the statement, its subgraphs' too.
+  bool parseEdgeStmt(const DOT_YYType &first, size_t edgeStart) {
+    std::vector<DOT_YYType> operands(1, first);
+    std::vector<bool> directed;
     while (la == T_EDGEOP) {
-      const int at = slot + 2 * static_cast<int>(ops.size()) + 1;
-      if (!push(at))
-        return false;
-      ops.push_back(scanner.text);
+      directed.push_back(yy.isDirected(scanner.text));
       advance();
-      DOT_YYType operand;
-      if (!parseOperand(at + 1, operand))
+      operands.emplace_back();
+      if (!parseOperand(operands.back()))
         return false;
-      operands.push_back(std::move(operand));
     }
+    return bindChain(operands, directed, edgeStart);
+  }
+
+  [[gnu::noinline]] bool bindChain(const std::vector<DOT_YYType> &operands, const std::vector<bool> &directed,
+                                   size_t edgeStart) {
+    // The distinct nodes of every operand, one after the other: operand k's are
+    // ends[starts[k] .. starts[k + 1]).
+    std::vector<node> ends;
+    std::vector<size_t> starts;
+    std::unordered_set<unsigned> seen;
+    for (const DOT_YYType &operand : operands) {
+      starts.push_back(ends.size());
+      if (!operand.isSubgraph) {
+        ends.push_back(operand.one);
+        continue;
+      }
+      for (size_t k = operand.begin; k < operand.end; ++k)
+        if (seen.insert(mentions[k].id).second)
+          ends.push_back(mentions[k]);
+      for (size_t k = starts.back(); k < ends.size(); ++k) // not clear(): its cost is the set's capacity
+        seen.erase(ends[k].id);
+    }
+    starts.push_back(ends.size());
+    auto count = [&](size_t k) { return starts[k + 1] - starts[k]; };
     // Nothing is made before the whole statement's edges are known to fit.
-    unsigned long long wanted = 0;
-    std::vector<node> one;
-    for (size_t k = 0; k < ops.size(); ++k)
-      wanted += yy.edgeCount(ops[k], operands[k].nodes.size(), targetsOf(operands[k + 1], one).size());
     const unsigned long long room = static_cast<unsigned long long>(std::numeric_limits<int>::max()) - yy.graph->nbEdges();
-    if (wanted > room) {
-      fatal = true;
-      failure = where() + ": an edge statement asks for " + std::to_string(wanted) +
-                " edges, more than a graph can number";
-      yy.log << failure << "\n";
-      return false;
+    unsigned long long wanted = 0;
+    bool tooMany = false;
+    for (size_t k = 0; k < directed.size(); ++k) {
+      const unsigned long long a = count(k), b = count(k + 1) * (directed[k] ? 1 : 2);
+      tooMany = tooMany || (a != 0 && b > (std::numeric_limits<unsigned long long>::max() - wanted) / a);
+      wanted += a * b;
     }
-    // The chain's elements reduce from the last back to the first; the targets of an operator
-    // are its right operand's nodes when that is a subgraph, else its one node.
-    DOT_YYType rest = operands.back();
-    for (size_t k = ops.size() - 1; k >= 1; --k) {
-      const DOT_YYType &left = operands[k];
-      std::vector<edge> made = yy.bindEdge(ops[k], left.nodes, targetsOf(operands[k + 1], one));
-      DOT_YYType joined;
-      joined.nodes = left.nodes;
-      joined.nodes.insert(joined.nodes.end(), rest.nodes.begin(), rest.nodes.end());
-      joined.edges = left.edges;
-      joined.edges.insert(joined.edges.end(), rest.edges.begin(), rest.edges.end());
-      joined.edges.insert(joined.edges.end(), made.begin(), made.end());
-      rest = std::move(joined);
-    }
+    if (tooMany || wanted > room)
+      return fail(where() + ": an edge statement asks for " + (tooMany ? std::string("too many") : std::to_string(wanted)) +
+                  " edges, more than a graph can number");
+    for (size_t k = directed.size() - 1; k >= 1; --k)
+      yy.bindEdge(directed[k], ends.data() + starts[k], count(k), ends.data() + starts[k + 1], count(k + 1), edgeLog);
     DOT_ATTR lists;
-    if (!parseAttrLists(slot + 3, lists))
+    if (!parseAttrLists(lists))
       return false;
-    std::vector<edge> made = yy.bindEdge(ops[0], operands[0].nodes, targetsOf(operands[1], one));
-    out.clear();
-    out.nodes = operands[0].nodes;
-    out.nodes.insert(out.nodes.end(), rest.nodes.begin(), rest.nodes.end());
-    out.edges = operands[0].edges;
-    out.edges.insert(out.edges.end(), rest.edges.begin(), rest.edges.end());
-    out.edges.insert(out.edges.end(), made.begin(), made.end());
-    yy.SetupEdge(out.edges, yy.edgeDefaults + lists);
-    return !yy.cancelled;
+    yy.bindEdge(directed[0], ends.data(), count(0), ends.data() + starts[1], count(1), edgeLog);
+    yy.SetupEdge(edgeLog, edgeStart, yy.edgeDefaults + lists);
+    if (yy.cancelled)
+      return fail("cancelled");
+    return !yy.stopped;
   }
 
   /// attr_lists: any number of brackets, the later winning.
-  bool parseAttrLists(int slot, DOT_ATTR &attr) {
-    if (!push(slot))
-      return false;
+  bool parseAttrLists(DOT_ATTR &attr) {
     while (la == '[') {
       DOT_ATTR bracket;
-      if (!parseAttrBracket(slot + 1, bracket))
+      if (!parseAttrBracket(bracket))
         return false;
       attr = attr + bracket;
     }
     return true;
   }
 
-  /// attr_bracket: "[" a_list "]", items (name = value, or a lone ignored atom) with optional commas.
-  bool parseAttrBracket(int slot, DOT_ATTR &attr) {
-    if (!push(slot))
-      return false;
+  /// attr_bracket: "[" a_list "]", items (name = value, or a lone ignored atom) each followed by
+  /// an optional "," or ";" (Graphviz takes both).
+  bool parseAttrBracket(DOT_ATTR &attr) {
     advance();
-    int item = slot + 1;
+    std::string name, value;
     while (isAtomStart()) {
-      std::string name, value;
-      if (!parseAtom(item, name))
+      if (!parseAtom(name))
         return false;
       if (la == '=') {
-        if (!push(item + 1))
-          return false;
         advance();
-        if (!parseAtom(item + 2, value))
+        if (!parseAtom(value))
           return false;
         attr.setValue(name, value);
       }
-      if (!push(item + 1)) // the optional comma
-        return false;
-      if (la == ',')
+      if (la == ',' || la == ';')
         advance();
-      item += 2;
     }
-    if (!push(item)) // the empty end of the list
-      return false;
     if (la != ']')
-      return error();
+      return syntaxError();
     advance();
-    return !fatal;
+    return true;
   }
 
   DOT_YY &yy;
   DotScanner &scanner;
   std::string source;
   int la = T_END;
-  bool fatal = false;
-  std::string lastError;
-  int errorsReported = 0;
+  int depth = 0;
+  /// Every node named, in order, since the top body's current statement began; a subgraph
+  /// operand is a stretch of it.
+  std::vector<node> mentions;
+  /// The node name in hand, and a text read for the grammar only (graph, subgraph and port names).
+  std::string name, ignored;
+  /// Every edge made (or met again in a strict graph) since that statement began.
+  std::vector<edge> edgeLog;
+  /// The node and edge defaults outside each subgraph being read, innermost last.
+  std::vector<std::pair<DOT_ATTR, DOT_ATTR>> scopes;
 };
 
 } // namespace
@@ -1126,11 +1116,19 @@ bool readDotGraph(std::istream &input, Graph *graph, const std::string &source, 
   DOT_YY yy(graph, log, progress);
   DotScanner scanner(input);
   DotParser parser(yy, scanner, source);
-  const bool ok = parser.parseFile();
-  if (!scanner.fatal.empty())
-    log << scanner.fatal << " (" << source << ":" << scanner.line << ")\n";
-  if (!ok)
+  bool ok = false;
+  try {
+    ok = parser.parseFile();
+  } catch (const std::bad_alloc &) {
+    parser.failure = source + ":" + std::to_string(scanner.line) + ":" + std::to_string(scanner.column) + ": out of memory";
+  }
+  if (!ok && parser.failure.empty())
+    return true; // the reporter said stop: what was made stays
+  if (!ok) {
+    yy.undo();
     error = parser.failure;
+    log << error << "\n";
+  }
   return ok;
 }
 

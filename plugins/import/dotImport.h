@@ -12,10 +12,11 @@ class PluginProgress;
 } // namespace obx
 
 /// Reads DOT text into the graph. `source` names the input in messages ("<source>:<line>:<char>:
-/// syntax error near '<token>'"), which go to log. False with the reason in error when the text has
-/// no graph body, the parser's stack is exhausted, an error cannot be recovered, the scanner fails,
-/// an edge statement asks for more edges than a graph can number, or progress cancels; what was
-/// made stays in the graph. progress may be null.
+/// <reason>"). False with the reason in error, also written to log, on the first syntax error, at
+/// an end of input inside a comment or string, when subgraphs nest too deep, the scanner fails,
+/// an edge statement asks for more edges than a graph can number, memory runs out or progress
+/// cancels: then the graph is left as it was given (what the reading added is taken back). When
+/// progress says stop, what was made stays and the answer is true. progress may be null.
 bool readDotGraph(std::istream &input, obx::Graph *graph, const std::string &source, std::ostream &log,
                   std::string &error, obx::PluginProgress *progress = nullptr);
 

@@ -3,17 +3,21 @@
 // undirected edge as two opposite edges), labels, comments, URLs, shapes, sizes, positions and
 // colours (exact for "#rrggbb"; for X11 names within 6 per channel: their hue, saturation and value
 // are kept as truncated bytes, and one hue step moves a channel by up to 6).
-// A second table gives the intended differences with both readings. Built only when the test
-// build finds libcgraph; the program never links it.
+// A second table gives the intended differences with both readings. Then every sample graph of
+// the graphviz-doc package (skipped when it is not installed). Built only when the test build
+// finds libcgraph; the program never links it.
 #ifdef OBX_WITH_CGRAPH
 #include <gtest/gtest.h>
 
 #include <graphviz/cgraph.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <random>
@@ -193,7 +197,8 @@ std::unique_ptr<Graph> ourReading(const std::string &text) {
   return std::move(r.graph);
 }
 
-void expectAgreement(const std::string &text) {
+/// Equal node names in order and equal edges; equal attributes unless `attributes` is false.
+void expectAgreement(const std::string &text, bool attributes = true) {
   SCOPED_TRACE(text);
   Reading theirs;
   bool directed = true;
@@ -214,7 +219,8 @@ void expectAgreement(const std::string &text) {
       theirEdges.insert({p.second, p.first});
   }
   EXPECT_EQ(ourEdges, theirEdges);
-  compareAttributes(text, ours.get());
+  if (attributes)
+    compareAttributes(text, ours.get());
 }
 
 TEST(DotAgreement, HandWrittenFiles) {
@@ -229,7 +235,15 @@ TEST(DotAgreement, HandWrittenFiles) {
       "digraph { \"x y\" -> x_y; a1b -> -1.5; \"a\" + \"b\" -> c }",
       "/* comment */ digraph { // line\n a -> b; /* inner */ c }",
       "digraph { a:p1 -> b:n; c -> d [color=crimson]; e [color=gray50 fillcolor=aliceblue] }",
-      "graph { a -- {b c} -- d [label=\"x\\\"y\"] }"};
+      "graph { a -- {b c} -- d [label=\"x\\\"y\"] }",
+      // Keywords in any case, names with bytes above 127, compass points, repeated names in an
+      // operand, and a strict graph's repeated edges taking the later attributes.
+      "Digraph G { NODE [shape=box]; Edge [label=x]; SubGraph s { a } -> b }",
+      "digraph { caf\xc3\xa9 -> \xd0\xae\xd0\xbb\xd1\x8f; caf\xe9 -> _\x80 }",
+      "digraph { a:p1:n -> b:sw; c:\"p\":\"se\" -> d }",
+      "digraph { a -> {b b}; {c c} -> {b d b} }",
+      "strict digraph { a -> b; a -> b [label=x]; b -> a; a -> a; a -> a }",
+      "strict graph { a -- b [comment=k]; b -- a [label=y]; a -- a; a -- a }"};
   for (const char *f : files)
     expectAgreement(f);
 }
@@ -338,13 +352,12 @@ std::string theirEdges(const std::string &text, const char *attribute = nullptr)
 
 TEST(DotAgreement, IntendedDifferences) {
   const Difference table[] = {
-      {"StrictKeepsParallelEdges", "strict digraph { a -> b; a -> b }", "a>b", "a>b a>b"},
       {"StrictGraphDirectedOperatorGoesBothWays", "strict graph { a -- b }", "a>b", "a>b b>a"},
       {"HashEndsTheLineInBoth", "digraph { a -> b # c -> d\n}", "a>b", "a>b"},
       {"ChainsAreMadeFromTheRight", "digraph { a -> b -> c }", "a>b b>c", "b>c a>b"},
       {"UndirectedEdgeIsTwoEdges", "graph { a -- b }", "a>b", "a>b b>a"},
       {"NumbersTakeAnExponent", "digraph { a -> 1e3 }", "a>1", "a>1e3"},
-      {"KeywordsAreLowerCaseOnly", "digraph { Graph -> NODE }", "refused", "Graph>NODE"}};
+      {"OperatorsOfTheOtherKindAreRead", "graph { a -> b }", "refused", "a>b"}};
   for (const Difference &d : table) {
     EXPECT_EQ(theirEdges(d.text), d.graphviz) << d.name;
     EXPECT_EQ(ourEdges(d.text), d.ours) << d.name;
@@ -353,6 +366,65 @@ TEST(DotAgreement, IntendedDifferences) {
   const char *again = "digraph { node [color=red]; a; node [color=blue]; a }";
   EXPECT_EQ(theirEdges(again, "color"), " red");
   EXPECT_EQ(ourEdges(again, "viewBorderColor"), " 0,0,255");
+}
+
+/// Where the graphviz-doc package installs its sample graphs.
+const char *const sampleFolder = "/usr/share/doc/graphviz";
+
+/// The sample graphs (".gv", or compressed ".gv.gz"), by path in byte order.
+std::vector<std::string> sampleGraphs() {
+  std::vector<std::string> out;
+  std::error_code failed;
+  for (std::filesystem::recursive_directory_iterator it(sampleFolder, failed), end; !failed && it != end;
+       it.increment(failed)) {
+    const std::string path = it->path().string();
+    auto endsWith = [&](const std::string &tail) {
+      return path.size() >= tail.size() && path.compare(path.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    if (it->is_regular_file() && (endsWith(".gv") || endsWith(".gv.gz")))
+      out.push_back(path);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+/// The file's text; gzip data is inflated.
+std::string sampleText(const std::string &path) {
+  gzFile in = gzopen(path.c_str(), "rb");
+  std::string text;
+  if (in == nullptr)
+    return text;
+  char chunk[65536];
+  for (int got; (got = gzread(in, chunk, sizeof chunk)) > 0;)
+    text.append(chunk, static_cast<size_t>(got));
+  gzclose(in);
+  return text;
+}
+
+TEST(DotAgreement, GraphvizSampleGraphs) {
+  const std::vector<std::string> samples = sampleGraphs();
+  if (samples.empty())
+    GTEST_SKIP() << "no sample graphs in " << sampleFolder << " (Debian package graphviz-doc)";
+  // Every sample gives the same nodes, names and edges. These give other attributes, because of
+  // how this import maps them into properties.
+  const std::string hsv = "colours written as three fractions are hue, saturation and value to Graphviz, red, "
+                          "green and blue here";
+  const std::string shapes = "shapes this import does not know (doublecircle, plaintext, record, diamond) leave "
+                             "the shape given before";
+  const std::string again = "a node named again in a node statement gets the node defaults of that moment again";
+  const std::map<std::string, std::string> otherAttributes = {
+      {"biological.gv", hsv},          {"jsort.gv.gz", hsv},     {"nhg.gv", shapes},
+      {"pm2way.gv", shapes},           {"pmpipe.gv", shapes},    {"triedds.gv", shapes},
+      {"ER.gv", shapes},               {"shells.gv", again},     {"html2.gv", again},
+      {"ldbxtried.gv.gz", again}};
+  for (const std::string &path : samples) {
+    SCOPED_TRACE(path);
+    const std::string text = sampleText(path);
+    ASSERT_FALSE(text.empty());
+    expectAgreement(text, otherAttributes.count(std::filesystem::path(path).filename().string()) == 0);
+  }
+  std::cout << samples.size() << " sample graphs read, " << samples.size() - otherAttributes.size()
+            << " of them with every attribute compared\n";
 }
 
 } // namespace

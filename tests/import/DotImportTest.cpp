@@ -1,5 +1,6 @@
 // The "dot (graphviz)" import: attributes and colours, the grammar's nodes and edges in the order
-// made, the parse stack's limits, error recovery and its messages, and the scanner's failures.
+// made, long statements and deep nesting, failures with their messages (a failed read keeps
+// nothing), and the scanner's failures.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -172,38 +173,67 @@ INSTANTIATE_TEST_SUITE_P(
         GrammarCase{"CommentsOnly", "/* a */ // b\n# c\n", " |", true},
         GrammarCase{"DigraphUndirectedOperator", "digraph { a -- b }", "a b | a>b b>a", true},
         GrammarCase{"GraphDirectedOperator", "graph { a -> b }", "a b | a>b", true},
-        GrammarCase{"StrictGraph", "strict graph { a -> b }", "a b | a>b b>a", true},
+        GrammarCase{"StrictGraph", "strict graph { a -> b; b -- a; a -- a; a -- a }", "a b | a>b b>a a>a a>a", true},
+        GrammarCase{"StrictDigraph", "strict digraph { a -> b; a -> b; b -> a; a -- a; a -> a }",
+                    "a b | a>b b>a a>a", true},
+        GrammarCase{"StrictThroughSubgraphs", "strict digraph { {a b} -> {b c}; a -> c }", "a b c | a>b a>c b>b b>c", true},
         GrammarCase{"NoGraphType", "{ a -- b }", "a b | a>b", true},
         GrammarCase{"ChainRightToLeft", "digraph { a -> b -> c }", "a b c | b>c a>b", true},
         GrammarCase{"ToSubgraph", "digraph { a -> {b c} }", "a b c | a>b a>c", true},
         GrammarCase{"FromSubgraph", "digraph { {a b} -> c }", "a b c | a>c b>c", true},
         GrammarCase{"ThroughSubgraph", "digraph { a -> {b c} -> d }", "a b c d | b>d c>d a>b a>c", true},
+        GrammarCase{"RepeatedNamesInAnOperandCountOnce", "digraph { a -> {b b}; {a a; a -> c} -> {b c b} }",
+                    "a b c | a>b a>c a>b a>c c>b c>c", true},
         GrammarCase{"SubgraphWithoutBody", "digraph { a -> subgraph s -> b }", "a b |", true},
         GrammarCase{"NamedSubgraphs", "digraph G { subgraph cluster_x { a; b } -> c; subgraph { d } }",
                     "a b c d | a>c b>c", true},
-        GrammarCase{"NamesAndKeywords", "digraph { \"x y\" -> x_y; Graph -> NODE; a1b -> -1.5e3 }",
-                    "x y x_y Graph NODE a1b -1.5e3 | x y>x_y Graph>NODE a1b>-1.5e3", true},
+        GrammarCase{"Names", "digraph { \"x y\" -> x_y; a1b -> -1.5e3 }", "x y x_y a1b -1.5e3 | x y>x_y a1b>-1.5e3", true},
+        GrammarCase{"KeywordsInAnyCase", "DiGraph G { NODE [label=n]; Edge [label=e]; SUBGRAPH s { a } -> b }",
+                    "n n | n>n", true},
+        GrammarCase{"BytesAbove127AreLetters", "digraph { caf\xc3\xa9 -> \xd0\xae\xd0\xbb\xd1\x8f; caf\xe9; _\x80x }",
+                    "caf\xc3\xa9 \xd0\xae\xd0\xbb\xd1\x8f caf\xe9 _\x80x | caf\xc3\xa9>\xd0\xae\xd0\xbb\xd1\x8f", true},
         GrammarCase{"StringsJoined", "digraph { \"a\" + \"b\" -> <c<i>d</i>> }", "ab c<i>d</i> | ab>c<i>d</i>", true},
-        GrammarCase{"Escapes", "digraph { \"q\\\"x\\\\y\\n\" -> \"l\\\n2\" }", "q\"x\\yn l2 | q\"x\\yn>l2", true},
-        GrammarCase{"PortsDropped", "digraph { a:p1 -> b:(1,2)@ne; c@w:q }", "a b c | a>b", true},
-        GrammarCase{"AttributeStatementsAndSemicolons", "digraph { graph [x=1]; k = v; ; a }", "a |", true},
-        GrammarCase{"BrokenStatementDropped", "digraph { a -> ; b -> c }", "a b c | b>c", true},
+        GrammarCase{"EscapesAsGraphvizReadsThem", "digraph { \"q\\\"x\\\\y\\n\" -> \"l\\\n2\\\\\"; \"\\N\" }",
+                    "q\"x\\\\y\\n l2\\\\ \\N | q\"x\\\\y\\n>l2\\\\", true},
+        GrammarCase{"NameEscapeAsLabel", "digraph { node [label=\"\\N\"]; a; b [label=\"\\N\"]; c [label=x]; c [label=\"\\N\"] }",
+                    "a b c |", true},
+        GrammarCase{"PortsDropped", "digraph { a:p1 -> b:(1,2)@ne; c@w:q; d:p:n -> e:sw }", "a b c d e | a>b d>e", true},
+        GrammarCase{"AttributeStatementsAndSeparators", "digraph { graph [x=1]; k = v; a [k=v; l=w,]; node [x=1][y=2] }",
+                    "a |", true},
+        GrammarCase{"NodeDefaultsHoldToTheSubgraphsEnd", "digraph { { node [label=in] a } b; { { node [label=deep] } c } }",
+                    "in b c |", true},
+        GrammarCase{"SyntaxErrorKeepsNothing", "digraph { a -> ; b -> c }", " |", false},
+        GrammarCase{"EmptyStatement", "digraph { a; ; b }", " |", false},
         GrammarCase{"HashEndsTheLine", "digraph {\na -> b # c -> d\n}", "a b | a>b", true},
-        GrammarCase{"ErrorInsideSubgraphStaysThere", "digraph { x -> { a -> ] b } -> y }", "x a b y | b>y x>b", true},
-        GrammarCase{"NulIsASyntaxError", std::string("digraph { a -> \0 ; b }", 22), "a b |", true},
-        GrammarCase{"SecondGraphReportedNotRead", "digraph { a } digraph { b }", "a |", true},
+        GrammarCase{"ErrorInsideSubgraph", "digraph { x -> { a -> ] b } -> y }", " |", false},
+        GrammarCase{"NulIsASyntaxError", std::string("digraph { a -> \0 ; b }", 22), " |", false},
+        GrammarCase{"OnlyTheFirstGraphIsRead", "digraph { a } digraph { b }", "a |", true},
+        GrammarCase{"TextAfterTheBody", "digraph { a } }", " |", false},
         GrammarCase{"NoBody", "digraph x y { a }", " |", false},
         GrammarCase{"NoBodyAtAll", "a -> b", " |", false},
-        GrammarCase{"EndsInsideBody", "digraph { a -> b", "a b | a>b", false},
-        GrammarCase{"EndsInsideComment", "digraph { a -> b; c /* d -> e }", "a b c | a>b", false},
-        GrammarCase{"EndsInsideString", "digraph { a -> b; c -> \"d }", "a b c | a>b", false}));
+        GrammarCase{"EndsInsideBody", "digraph { a -> b", " |", false},
+        GrammarCase{"EndsInsideComment", "digraph { a -> b; c /* d -> e }", " |", false},
+        GrammarCase{"EndsInsideCommentAfterTheBody", "digraph { a -> b } /* d", " |", false},
+        GrammarCase{"EndsInsideString", "digraph { a -> b; c -> \"d }", " |", false}));
 
-TEST(DotGrammar, SyntaxErrorsNameFileLineCharAndToken) {
-  Read r = readDot("digraph {\n  a -> ;\n  b = ]\n}");
-  EXPECT_TRUE(r.ok);
-  EXPECT_EQ(r.log, "t.dot:2:8: syntax error near ';'\nt.dot:3:7: syntax error near ']'\n");
-  r = readDot("digraph { a } b");
-  EXPECT_EQ(r.log, "t.dot:1:15: syntax error near 'b'\n");
+TEST(DotGrammar, FailureNamesFileLineCharAndReason) {
+  const struct {
+    std::string text, error;
+  } cases[] = {
+      {"digraph {\n  a -> ;\n  b = ]\n}", "t.dot:2:8: syntax error near ';'"},
+      {"digraph { a } b", "t.dot:1:15: syntax error near 'b'"},
+      {"digraph {\n a -> b", "t.dot:2:8: syntax error near 'end of file'"},
+      {"digraph {\n a /* b\n c", "t.dot:3:3: the file ends inside a comment begun at line 2"},
+      {"digraph {\n a -> \"b\n c", "t.dot:3:3: the file ends inside a quoted string begun at line 2"},
+      {"digraph { a -> <b<i>\n }", "t.dot:2:3: the file ends inside an HTML string begun at line 1"},
+      {"digraph { a } /* b", "t.dot:1:19: the file ends inside a comment begun at line 1"},
+      {"digraph { a:p:n:s }", "t.dot:1:16: syntax error near ':'"}};
+  for (const auto &c : cases) {
+    Read r = readDot(c.text);
+    EXPECT_FALSE(r.ok) << c.text;
+    EXPECT_EQ(r.error, c.error);
+    EXPECT_EQ(r.log, c.error + "\n");
+  }
 }
 
 std::string chain(int n) {
@@ -213,24 +243,37 @@ std::string chain(int n) {
   return text + " }";
 }
 
-TEST(DotGrammar, ParseStackHolds2047Entries) {
-  Read r = readDot(chain(1021));
-  EXPECT_TRUE(r.ok) << r.error;
-  EXPECT_EQ(r.graph->nbNodes(), 1021u);
-  EXPECT_EQ(r.graph->nbEdges(), 1020u);
-  r = readDot(chain(1022));
-  EXPECT_FALSE(r.ok);
-  EXPECT_NE(r.error.find("stack exhausted"), std::string::npos) << r.error;
-  EXPECT_EQ(r.graph->nbNodes(), 1021u); // p0 to p1020
-  EXPECT_EQ(r.graph->nbEdges(), 0u);
-  auto bracket = [](int items) {
-    std::string text = "digraph { a [";
-    for (int k = 0; k < items; ++k)
-      text += " k" + std::to_string(k) + "=v";
-    return text + " label=last] }";
+// Graphviz 2.42 reads chains of up to 2,499 nodes, and subgraphs nested up to 3,331 deep.
+TEST(DotGrammar, LongStatementsAndDeepNestingAreRead) {
+  Read r = readDot(chain(5000));
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.graph->nbNodes(), 5000u);
+  EXPECT_EQ(r.graph->nbEdges(), 4999u);
+  std::string bracket = "digraph { a [";
+  for (int k = 0; k < 5000; ++k)
+    bracket += " k" + std::to_string(k) + "=v";
+  r = readDot(bracket + " label=last] }");
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(shape(r.graph.get()), "last |");
+  // Subgraphs as edge operands (the deepest recursion per level; Graphviz reads 1,665), and plain
+  // subgraphs up to the limit.
+  auto nested = [](int depth, const std::string &level) {
+    std::string text = "digraph { ";
+    for (int k = 0; k < depth; ++k)
+      text += level;
+    return text + "a" + std::string(depth, '}') + " }";
   };
-  EXPECT_TRUE(readDot(bracket(1018)).ok);
-  EXPECT_FALSE(readDot(bracket(1019)).ok);
+  r = readDot(nested(2000, "a -> { "));
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.graph->nbNodes(), 1u);
+  EXPECT_EQ(r.graph->nbEdges(), 2000u);
+  r = readDot(nested(5000, "{ "));
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.graph->nbNodes(), 1u);
+  r = readDot(nested(5001, "a -> { ")); // goes 5,000 levels deep through edge operands first
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error, "t.dot:1:35018: subgraphs nested more than 5000 deep");
+  EXPECT_EQ(r.graph->nbNodes(), 0u);
 }
 
 TEST(DotGrammar, EdgeProductBeyondEdgeIdsRefusedBeforeAnyEdge) {
@@ -242,7 +285,7 @@ TEST(DotGrammar, EdgeProductBeyondEdgeIdsRefusedBeforeAnyEdge) {
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.error.find("more than a graph can number"), std::string::npos) << r.error;
   EXPECT_EQ(r.graph->nbEdges(), 0u);
-  EXPECT_EQ(r.graph->nbNodes(), 50000u);
+  EXPECT_EQ(r.graph->nbNodes(), 0u);
 }
 
 class Answering : public PluginProgress {
@@ -260,7 +303,7 @@ public:
   int asked = 0;
 };
 
-TEST(DotGrammar, ReporterAskedEvery65536EdgesCancelFailsStopKeeps) {
+TEST(DotGrammar, ReporterAskedEvery65536EdgesCancelKeepsNothingStopKeeps) {
   std::string text = "digraph { {";
   for (int k = 0; k < 300; ++k)
     text += " a" + std::to_string(k);
@@ -275,7 +318,7 @@ TEST(DotGrammar, ReporterAskedEvery65536EdgesCancelFailsStopKeeps) {
   EXPECT_EQ(goOn.asked, 1);
   r = readDot(text, &cancel);
   EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.graph->nbEdges(), 65536u);
+  EXPECT_EQ(r.graph->nbNodes(), 0u);
   r = readDot(text, &stop);
   EXPECT_TRUE(r.ok);
   EXPECT_EQ(r.graph->nbEdges(), 65536u);
@@ -286,7 +329,7 @@ TEST(DotScanner, TokenOver10MiBAndPropertyOfAnotherKind) {
   Read r = readDot("digraph { a -> \"" + std::string(11 << 20, 'x') + "\" }");
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.error.find("fatal error - scanner input buffer overflow"), std::string::npos) << r.error;
-  EXPECT_EQ(r.graph->nbNodes(), 1u);
+  EXPECT_EQ(r.graph->nbNodes(), 0u);
   Graph *g = newGraph();
   g->getLocalProperty<DoubleProperty>("viewShape");
   std::istringstream in("digraph { a; b }");
@@ -308,7 +351,9 @@ TEST(DotImport, FoundByNameMissingFileRefusedNextImportStartsClean) {
   std::string error;
   std::ofstream(path) << "digraph { a -> \"b";
   std::unique_ptr<Graph> g(newGraph());
+  g->addNode();
   EXPECT_EQ(importGraph("dot (graphviz)", set, nullptr, g.get(), &error), nullptr);
+  EXPECT_NE(error.find(":1:18: the file ends inside a quoted string begun at line 1"), std::string::npos) << error;
   EXPECT_EQ(g->nbNodes(), 1u);
   std::ofstream(path) << "digraph { c -> d }";
   std::unique_ptr<Graph> h(importGraph("dot (graphviz)", set, nullptr, nullptr, &error));
@@ -318,6 +363,31 @@ TEST(DotImport, FoundByNameMissingFileRefusedNextImportStartsClean) {
   EXPECT_EQ(importGraph("dot (graphviz)", set, nullptr, g.get(), &error), nullptr);
   EXPECT_EQ(error, std::string("cannot open ") + path);
   EXPECT_EQ(g->nbNodes(), 1u);
+}
+
+// A failed reading leaves the graph it was given as it found it, sub-graph or not: no node, edge
+// or property of its own stays, in the graph or its ancestors.
+TEST(DotImport, FailedReadingLeavesTheGivenGraphAsFound) {
+  std::unique_ptr<Graph> root(newGraph());
+  const node kept = root->addNode();
+  root->addEdge(kept, root->addNode());
+  root->getLocalProperty<StringProperty>("viewLabel")->setNodeValue(kept, "kept");
+  Graph *sub = newSubGraph(root.get());
+  sub->addExistingNode(kept);
+  for (const char *text : {"digraph { a -> b [color=red, comment=c]; c -> }", "strict digraph { {x y} -> z; w -> ]"}) {
+    std::istringstream in(text);
+    std::ostringstream log;
+    std::string error;
+    EXPECT_FALSE(readDotGraph(in, sub, "t.dot", log, error)) << text;
+    EXPECT_EQ(root->nbNodes(), 2u);
+    EXPECT_EQ(root->nbEdges(), 1u);
+    EXPECT_EQ(sub->nbNodes(), 1u);
+    EXPECT_EQ(sub->nbEdges(), 0u);
+    EXPECT_EQ(root->getProperty<StringProperty>("viewLabel")->getNodeValue(kept), "kept");
+    for (const char *made : {"viewSize", "viewShape", "externLabel", "viewColor", "comment"})
+      EXPECT_FALSE(root->hasProperty(made) || sub->hasLocalProperty(made)) << made;
+    EXPECT_FALSE(sub->hasLocalProperty("viewLabel"));
+  }
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // Deterministic mutation test of the DOT reader: the kept DOT files, mutated by a fixed random
 // sequence (bytes changed, stretches cut, repeated or swapped, DOT pieces inserted). Whatever the
-// bytes, reading ends without a crash, a hang or a sanitizer report, a refusal names its reason,
-// every syntax error names file, line and character, and every edge joins nodes of the graph.
+// bytes, reading ends without a crash, a hang or a sanitizer report, a refusal names its reason
+// and keeps nothing, every message names file, line and character, and every edge joins nodes of
+// the graph.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -38,6 +39,9 @@ TEST(DotMutation, AnyBytesReadIntoAWholeGraph) {
                              std::unique_ptr<Graph> g(newGraph());
                              if (!readDotGraph(in, g.get(), "m.dot", log, error)) {
                                ASSERT_FALSE(error.empty()) << text;
+                               std::unique_ptr<Iterator<std::string>> properties(g->getLocalProperties());
+                               ASSERT_EQ(g->nbNodes(), 0u) << text;
+                               ASSERT_FALSE(properties->hasNext()) << text;
                              }
                              std::istringstream messages(log.str());
                              for (std::string line; std::getline(messages, line);)
