@@ -141,7 +141,7 @@ public:
     if (it != small.end() && *it == x)
       return {false};
     if (small.size() >= 128) {
-      table.assign(1024, EMPTY);
+      table.assign(256, EMPTY); // grows as soon as the small elements are in
       for (T y : small)
         insertBig(y.id);
       small.clear();
