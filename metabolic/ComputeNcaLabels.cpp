@@ -208,18 +208,18 @@ void ComputeNcaLabels::phase3(node n) {
     v.labelStart = start;
     v.labelLength = static_cast<unsigned>(text.size() - start);
   }
-  // In id order, so that the result's table grows at its end only.
+  // In id order, so that the result's table grows at its end only. Where each label lies is
+  // first copied into a table by id, so that the writes read one table front to back.
   unsigned largestId = 0;
   for (const Place &v : places)
     largestId = std::max(largestId, v.n.id);
-  std::vector<unsigned> positionOf(largestId + 1, NONE);
-  for (size_t i = 0; i < places.size(); ++i)
-    positionOf[places[i].n.id] = static_cast<unsigned>(i);
+  std::vector<std::pair<size_t, unsigned>> labelOf(largestId + 1, {0, NONE});
+  for (const Place &v : places)
+    labelOf[v.n.id] = {v.labelStart, v.labelLength};
   std::string label;
   for (unsigned id = 0; id <= largestId; ++id)
-    if (positionOf[id] != NONE) {
-      const Place &v = places[positionOf[id]];
-      label.assign(text, v.labelStart, v.labelLength);
+    if (labelOf[id].second != NONE) {
+      label.assign(text, labelOf[id].first, labelOf[id].second);
       result->setNodeValue(node(id), label);
     }
 }

@@ -12,9 +12,9 @@
 // its heavy child "2", its second light child "1.2.1".
 //
 // Three depth-first passes on explicit stacks (subtree sizes, heavy marks and path heads,
-// labels), each visiting every node once; what they compute is kept by node id and the labels
-// are written once, in id order, so the run takes linear time plus the total length of the
-// labels. No parameters. Refuses a graph that is not a directed rooted tree with "The graph must
+// labels), each visiting every node once; what they compute is kept in one table by pre-order
+// position and the labels are written once, in id order, so the run takes linear time plus the
+// total length of the labels. check reads the tree test off the same walk. No parameters. Refuses a graph that is not a directed rooted tree with "The graph must
 // be a tree". The tree's nodes and edges are left alone (no node is added above the root: the
 // labels of the root's path simply extend the empty text). During the run the tree carries five
 // local properties ("size", "lsize", "isHeavy", "llabel", "hlabel"; own properties of those names
@@ -49,7 +49,7 @@ public:
 
   /// Takes the tree, makes the local properties and labels the root.
   void init();
-  /// Subtree sizes below n; marks each node's heavy child and edge. Answers n's subtree size.
+  /// Subtree sizes below n; marks each node's heavy child. Answers n's subtree size.
   double phase1(obx::node n);
   /// Path heads, light ranks and heavy positions below n.
   void phase2(obx::node n);

@@ -1,6 +1,7 @@
 #include "ConstraintOrdering.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iostream>
 #include <memory>
 
@@ -160,6 +161,8 @@ private:
   static constexpr unsigned EMPTY = static_cast<unsigned>(-1);
   static size_t slotOf(unsigned id, size_t mask) { return (static_cast<size_t>(id) * 0x9E3779B1u) & mask; }
   bool findBig(unsigned id) const {
+    if (id == EMPTY) // the invalid handle, kept beside the table
+      return holdsInvalid;
     const size_t mask = table.size() - 1;
     for (size_t i = slotOf(id, mask);; i = (i + 1) & mask) {
       if (table[i] == id)
@@ -169,6 +172,11 @@ private:
     }
   }
   bool insertBig(unsigned id) {
+    if (id == EMPTY) {
+      const bool added = !holdsInvalid;
+      holdsInvalid = true;
+      return added;
+    }
     if (2 * (stored + 1) > table.size()) {
       std::vector<unsigned> old(2 * table.size(), EMPTY);
       old.swap(table);
@@ -191,6 +199,7 @@ private:
   std::vector<T> small;
   std::vector<unsigned> table;
   size_t stored = 0;
+  bool holdsInvalid = false;
 };
 
 /// The faces around v, sorted, to answer "does face g pass v" by a binary search.
@@ -461,7 +470,7 @@ int ConstraintOrdering::seqp(Face f) {
   // The contour nodes of f, each once, get this call's stamp; then the steps from one of them
   // (off the base) to a stamped right neighbour are counted.
   planarMap->faceNodes(f, seqpNodes);
-  const unsigned stamp = nextStamp();
+  const uint64_t stamp = nextStamp();
   size_t on = 0;
   for (node x : seqpNodes) {
     if (!contour.get(x.id))
@@ -485,14 +494,7 @@ int ConstraintOrdering::seqp(Face f) {
   return count;
 }
 
-unsigned ConstraintOrdering::nextStamp() {
-  if (++stampCounter == 0) { // wrapped: every table starts afresh
-    for (std::vector<unsigned> *stamps : {&seqpStamps, &aroundRight, &aroundLeft})
-      std::fill(stamps->begin(), stamps->end(), 0);
-    stampCounter = 1;
-  }
-  return stampCounter;
-}
+uint64_t ConstraintOrdering::nextStamp() { return ++stampCounter; }
 
 void ConstraintOrdering::init_seqP() {
   seqP.setAll(0);
@@ -547,8 +549,8 @@ bool ConstraintOrdering::isSelectable(node v) {
   const Face base = baseFace();
   // The faces around r and l, stamped once when first needed (containNode would walk r's or
   // l's rotation per face).
-  unsigned stampR = 0, stampL = 0;
-  auto passes = [&](Face g, node y, std::vector<unsigned> &stamps, unsigned &stamp) {
+  uint64_t stampR = 0, stampL = 0;
+  auto passes = [&](Face g, node y, std::vector<uint64_t> &stamps, uint64_t &stamp) {
     if (stamp == 0) {
       stamp = nextStamp();
       planarMap->facesAdj(y, besideFaces);
