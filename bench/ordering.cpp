@@ -1,10 +1,12 @@
 // The constrained canonical ordering beside Boost's planar_canonical_ordering. Inputs (seeded):
 // random maximal planar graphs (stacked triangulations, the only kind Boost's ordering takes),
-// triangulated grids, plain grids and series-parallel graphs made biconnected, of about 10^2,
-// 10^3 and 10^4 nodes, and wheels of 10^2 to 3 10^3 rim nodes (one hub of high degree), each node constrained with its neighbours as the quotient's constraints
-// are. Timed: the ConstraintOrdering construction (its clone, its own map and the whole
+// triangulated grids, plain grids and series-parallel graphs made biconnected, of about 10^2 to
+// 10^5 nodes, and wheels of 10^2 to 10^4 rim nodes (one hub of high degree), each node
+// constrained with its neighbours as the quotient's constraints are. Timed: the ConstraintOrdering construction (its clone, its own map and the whole
 // ordering) and the hand-out; the input graph and the given map are made outside the timing.
-// Boost: planar_canonical_ordering on a precomputed embedding of the same maximal planar graph.
+// Boost: planar_canonical_ordering on a precomputed embedding of the same maximal planar graph
+// (kind 0), or of the wheel with a second hub outside its rim (kind 4; Boost takes maximal planar
+// graphs only), 10^2 to 10^5 nodes.
 // Counters: nodes, sets, added edges, failed.
 //
 // RealComponents/<model>: one "Unfolding2" run on a real model; the ordering of each component
@@ -109,10 +111,18 @@ typedef boost::graph_traits<BoostGraph>::edge_descriptor BoostEdge;
 typedef boost::graph_traits<BoostGraph>::vertex_descriptor BoostVertex;
 
 void BM_Boost_PlanarCanonicalOrdering(benchmark::State &state) {
-  const unsigned n = static_cast<unsigned>(state.range(0));
+  const Kind kind = static_cast<Kind>(state.range(0));
+  const unsigned rim = static_cast<unsigned>(state.range(1));
+  // Boost orders maximal planar graphs only: the wheel gets a second hub outside its rim (rim
+  // nodes 0..n-1, hubs n and n + 1), which keeps a hub of degree n.
+  Edges edges = kind == WHEEL ? planar::wheel(rim) : maximalPlanar(rim);
+  const unsigned n = kind == WHEEL ? rim + 2 : rim;
+  if (kind == WHEEL)
+    for (unsigned i = 0; i < rim; ++i)
+      edges.push_back({rim + 1, i});
   BoostGraph g(n);
   int index = 0;
-  for (auto &e : maximalPlanar(n))
+  for (auto &e : edges)
     boost::add_edge(e.first, e.second, index++, g);
   std::vector<std::vector<BoostEdge>> embedding(n);
   boost::boyer_myrvold_planarity_test(boost::boyer_myrvold_params::graph = g,
@@ -208,8 +218,16 @@ BENCHMARK_CAPTURE(BM_RealComponents, Recon3D, std::string("Recon3D_human_L3v1_fb
 BENCHMARK(BM_ConstraintOrdering)
     ->ArgsProduct({{MAXIMAL, TRIANGULATED_GRID, GRID, SERIES_PARALLEL}, {100, 1000, 10000}})
     ->Unit(benchmark::kMillisecond);
-// A hub of degree n on the contour from the first step on.
+BENCHMARK(BM_ConstraintOrdering)
+    ->ArgsProduct({{MAXIMAL, TRIANGULATED_GRID, GRID, SERIES_PARALLEL}, {100000}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+// A hub of degree n on the contour from the first step on. The run is quadratic in the hub's
+// degree (10^4 rim nodes take seconds), so 10^5 is left out to keep the case bounded.
 BENCHMARK(BM_ConstraintOrdering)->ArgsProduct({{WHEEL}, {100, 1000, 3000}})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Boost_PlanarCanonicalOrdering)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConstraintOrdering)->ArgsProduct({{WHEEL}, {10000}})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Boost_PlanarCanonicalOrdering)
+    ->ArgsProduct({{MAXIMAL, WHEEL}, {100, 1000, 10000, 100000}})
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -1,7 +1,6 @@
 #include "ComputeNcaLabels.h"
 
 #include <algorithm>
-#include <iostream>
 #include <vector>
 
 #include <ombrix/BooleanProperty.h>
@@ -9,24 +8,12 @@
 #include <ombrix/ForEach.h>
 #include <ombrix/Graph.h>
 #include <ombrix/StringProperty.h>
-#include <ombrix/TreeTest.h>
 
 using namespace obx;
 
 namespace {
 
 const char *const localNames[] = {"size", "lsize", "isHeavy", "llabel", "hlabel"};
-
-/// The value of a decimal text written by this plug-in (digits only).
-unsigned long decimalValue(const std::string &text) {
-  unsigned long value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9')
-      break;
-    value = value * 10 + static_cast<unsigned long>(c - '0');
-  }
-  return value;
-}
 
 } // namespace
 
@@ -37,7 +24,7 @@ ComputeNcaLabels::ComputeNcaLabels(const PropertyContext &context)
 ComputeNcaLabels::~ComputeNcaLabels() {}
 
 bool ComputeNcaLabels::check(std::string &message) {
-  if (graph != nullptr && TreeTest::isTree(graph)) {
+  if (graph != nullptr && isRootedTree()) {
     message = "no error";
     return true;
   }
@@ -68,33 +55,72 @@ node ComputeNcaLabels::getRoot(Graph *g) {
 
 node ComputeNcaLabels::getParent(node n) { return tree->getInNeighbour(n, 1); }
 
-const ComputeNcaLabels::Walk &ComputeNcaLabels::walkFrom(node n) {
-  if (walk.start == n && !walk.nodes.empty())
-    return walk;
-  walk = Walk();
-  walk.start = n;
-  // Depth-first pre-order on an explicit stack, children in edge order. A walk longer than the
-  // graph has nodes means a cycle: it stops there.
-  std::vector<node> stack{n};
-  while (!stack.empty() && walk.nodes.size() <= tree->nbNodes()) {
-    const node v = stack.back();
-    stack.pop_back();
-    walk.nodes.push_back(v);
-    walk.first.push_back(walk.childEdges.size());
-    edge e;
-    forEach(e, tree->getOutgoingEdges(v)) walk.childEdges.push_back(e);
-    for (size_t i = walk.childEdges.size(); i-- > walk.first.back();)
-      stack.push_back(tree->getEdgeTarget(walk.childEdges[i]));
+bool ComputeNcaLabels::isRootedTree() {
+  // What the core's tree test accepts, read off the walk that the run then uses: n - 1 edges,
+  // and the walk from the first node without an incoming edge meets every node once. (With
+  // n - 1 edges that is every node but the root entered by exactly one edge, all reached.)
+  tree = graph;
+  const unsigned n = tree->nbNodes();
+  if (n == 0 || tree->nbEdges() != n - 1)
+    return false;
+  const node start = getRoot(tree);
+  if (!start.isValid())
+    return false;
+  walkStart = node();
+  walkFrom(start);
+  if (places.size() != n)
+    return false;
+  std::vector<bool> met;
+  for (const Place &v : places) {
+    if (met.size() <= v.n.id)
+      met.resize(std::max<size_t>(v.n.id + 1, 2 * met.size()), false);
+    if (met[v.n.id])
+      return false;
+    met[v.n.id] = true;
   }
-  walk.first.push_back(walk.childEdges.size());
-  return walk;
+  return true;
+}
+
+void ComputeNcaLabels::walkFrom(node n) {
+  if (walkStart == n && !places.empty())
+    return;
+  walkStart = n;
+  places.clear();
+  const unsigned nodes = tree->nbNodes();
+  places.reserve(nodes);
+  // Depth-first pre-order on an explicit stack of (node, parent position), children in edge
+  // order. A walk longer than the graph has nodes means a cycle: it stops there. Leaves and
+  // nodes of one child are read without an iterator (most nodes of a tree are one or the other).
+  std::vector<std::pair<node, unsigned>> stack{{n, NONE}};
+  std::vector<node> children;
+  while (!stack.empty() && places.size() <= nodes) {
+    const auto top = stack.back();
+    stack.pop_back();
+    const unsigned position = static_cast<unsigned>(places.size());
+    places.emplace_back();
+    places.back().n = top.first;
+    places.back().parent = top.second;
+    const unsigned degree = tree->outDegree(top.first);
+    if (degree == 1) {
+      stack.emplace_back(tree->getOutNeighbour(top.first, 1), position);
+    } else if (degree > 1) {
+      children.clear();
+      node c;
+      forEach(c, tree->getOutNeighbours(top.first)) children.push_back(c);
+      for (size_t i = children.size(); i-- > 0;)
+        stack.emplace_back(children[i], position);
+    }
+  }
 }
 
 void ComputeNcaLabels::init() {
   tree = graph;
-  walk = Walk();
+  text.clear();
   // Own properties of these names are the run's to overwrite; they are made anew so that one of
-  // another class under the same name cannot stop the run.
+  // another class under the same name cannot stop the run. The passes keep their values in
+  // their own tables, and the labels are written once, in id order: writing values node by node
+  // in walk order made the properties' tables switch form and grow piece by piece, and took most
+  // of a run.
   for (const char *name : localNames)
     tree->removeLocalProperty(name);
   size = tree->getLocalProperty<DoubleProperty>("size");
@@ -103,117 +129,107 @@ void ComputeNcaLabels::init() {
   isHeavy = tree->getLocalProperty<BooleanProperty>("isHeavy");
   llabel = tree->getLocalProperty<StringProperty>("llabel");
   hlabel = tree->getLocalProperty<StringProperty>("hlabel");
-
-  root = getRoot(tree);
-  superRoot = tree->addNode();
-  tree->addEdge(superRoot, root);
-  headOf.clear();
-  parentOf.clear();
   isHeavy->setAllNodeValue(false);
   isHeavy->setAllEdgeValue(false);
-  llabel->setNodeValue(root, "");
-  llabel->setNodeValue(superRoot, "");
-  hlabel->setNodeValue(root, "1");
-  result->setNodeValue(superRoot, "");
-  result->setNodeValue(root, "1");
+  root = getRoot(tree); // the walk that check made from it is kept
 }
 
 double ComputeNcaLabels::phase1(node n) {
-  const Walk &w = walkFrom(n);
-  // Backwards through the pre-order, every child comes before its parent.
-  for (size_t i = w.nodes.size(); i-- > 0;) {
-    const node v = w.nodes[i];
-    double total = 1.0;
-    double largest = 0.0;
-    node heavyChild;
-    edge heavyEdge;
-    for (size_t k = w.first[i]; k < w.first[i + 1]; ++k) {
-      const edge e = w.childEdges[k];
-      const node c = tree->getEdgeTarget(e);
-      const double s = size->getNodeValue(c);
-      total += s;
-      if (s > largest) { // of equal subtrees the first in edge order stays heavy
-        largest = s;
-        heavyChild = c;
-        heavyEdge = e;
-      }
-    }
-    size->setNodeValue(v, total);
-    if (largest > 0.0) {
-      lsize->setNodeValue(v, total - largest);
-      isHeavy->setNodeValue(heavyChild, true);
-      isHeavy->setEdgeValue(heavyEdge, true);
-    }
+  walkFrom(n);
+  // Backwards through the pre-order, every child comes before its parent, and the children of
+  // one node come last to first: of equal subtrees the one met last, the first in edge order,
+  // is heavy.
+  for (size_t i = places.size(); i-- > 1;) {
+    const Place &child = places[i];
+    Place &parent = places[child.parent];
+    parent.size += child.size;
+    if (parent.heavyChild == NONE || child.size >= places[parent.heavyChild].size)
+      parent.heavyChild = static_cast<unsigned>(i);
   }
-  return size->getNodeValue(n);
+  return places.empty() ? 0.0 : places[0].size;
 }
 
 void ComputeNcaLabels::phase2(node n) {
-  const Walk &w = walkFrom(n);
-  unsigned int largestId = n.id;
-  for (const node v : w.nodes)
-    largestId = std::max(largestId, v.id);
-  if (headOf.size() <= largestId) {
-    headOf.resize(largestId + 1);
-    parentOf.resize(largestId + 1);
-  }
-  if (!headOf[n.id].isValid()) {
-    headOf[n.id] = n;
-    parentOf[n.id] = getParent(n);
-  }
-  for (size_t i = 0; i < w.nodes.size(); ++i) {
-    const node v = w.nodes[i];
-    unsigned long k = 1; // light rank of the next light child
-    for (size_t j = w.first[i]; j < w.first[i + 1]; ++j) {
-      const node c = tree->getEdgeTarget(w.childEdges[j]);
-      parentOf[c.id] = v;
-      if (isHeavy->getNodeValue(c)) {
-        headOf[c.id] = headOf[v.id];
-        llabel->setNodeValue(c, "");
-        hlabel->setNodeValue(c, std::to_string(decimalValue(hlabel->getNodeValue(v)) + 1));
-      } else {
-        headOf[c.id] = c;
-        llabel->setNodeValue(c, std::to_string(k++));
-        hlabel->setNodeValue(c, "1");
-      }
+  walkFrom(n);
+  if (places.empty())
+    return;
+  places[0].head = 0;
+  places[0].heavyPosition = 1;
+  for (size_t i = 1; i < places.size(); ++i) {
+    Place &child = places[i];
+    Place &parent = places[child.parent];
+    if (parent.heavyChild == i) {
+      child.head = parent.head;
+      child.lightRank = 0;
+      child.heavyPosition = parent.heavyPosition + 1;
+    } else {
+      child.head = static_cast<unsigned>(i);
+      child.lightRank = ++parent.lightChildren;
+      child.heavyPosition = 1;
     }
   }
 }
 
 void ComputeNcaLabels::phase3(node n) {
+  walkFrom(n);
+  if (places.empty())
+    return;
   // In pre-order, the node whose label a child extends (the parent of its path's head) is an
-  // ancestor of the child, labelled before it.
-  const Walk &w = walkFrom(n);
-  for (size_t i = 0; i < w.nodes.size(); ++i) {
-    for (size_t j = w.first[i]; j < w.first[i + 1]; ++j) {
-      const node c = tree->getEdgeTarget(w.childEdges[j]);
-      const node h = headOf[c.id];
-      std::string label = result->getNodeValue(parentOf[h.id]);
-      const std::string &light = llabel->getNodeValue(h);
-      if (!light.empty()) {
-        if (!label.empty())
-          label += '.';
-        label += light;
-      }
-      const std::string &heavy = hlabel->getNodeValue(c);
-      if (!heavy.empty()) {
-        if (!label.empty())
-          label += '.';
-        label += heavy;
-      }
-      result->setNodeValue(c, label);
+  // ancestor of the child, labelled before it; the start's path extends the empty text.
+  char digits[16];
+  const auto append = [&](unsigned value) {
+    char *end = digits + sizeof digits, *p = end;
+    do {
+      *--p = static_cast<char>('0' + value % 10);
+      value /= 10;
+    } while (value != 0);
+    text.append(p, end);
+  };
+  text.clear();
+  for (size_t i = 0; i < places.size(); ++i) {
+    Place &v = places[i];
+    const Place &head = places[v.head];
+    const size_t start = text.size();
+    if (head.parent != NONE) {
+      const Place &base = places[head.parent];
+      text.resize(start + base.labelLength);
+      std::copy(text.begin() + static_cast<std::ptrdiff_t>(base.labelStart),
+                text.begin() + static_cast<std::ptrdiff_t>(base.labelStart + base.labelLength),
+                text.begin() + static_cast<std::ptrdiff_t>(start));
     }
+    if (head.lightRank != 0) {
+      if (text.size() != start)
+        text += '.';
+      append(head.lightRank);
+    }
+    if (text.size() != start)
+      text += '.';
+    append(v.heavyPosition);
+    v.labelStart = start;
+    v.labelLength = static_cast<unsigned>(text.size() - start);
   }
+  // In id order, so that the result's table grows at its end only. Where each label lies is
+  // first copied into a table by id, so that the writes read one table front to back.
+  unsigned largestId = 0;
+  for (const Place &v : places)
+    largestId = std::max(largestId, v.n.id);
+  std::vector<std::pair<size_t, unsigned>> labelOf(largestId + 1, {0, NONE});
+  for (const Place &v : places)
+    labelOf[v.n.id] = {v.labelStart, v.labelLength};
+  std::string label;
+  for (unsigned id = 0; id <= largestId; ++id)
+    if (labelOf[id].second != NONE) {
+      label.assign(text, labelOf[id].first, labelOf[id].second);
+      result->setNodeValue(node(id), label);
+    }
 }
 
 void ComputeNcaLabels::end() {
-  tree->delNodeEverywhere(superRoot);
-  superRoot = node();
-  if (!TreeTest::isTree(tree))
-    std::cerr << "[PBM] the graph has been damaged during process and is no more a tree !" << std::endl;
   for (const char *name : localNames)
     tree->removeLocalProperty(name);
-  walk = Walk();
+  walkStart = node();
+  places = std::vector<Place>();
+  text = std::string();
   size = lsize = nullptr;
   isHeavy = nullptr;
   llabel = hlabel = nullptr;

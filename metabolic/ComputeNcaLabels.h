@@ -12,11 +12,13 @@
 // its heavy child "2", its second light child "1.2.1".
 //
 // Three depth-first passes on explicit stacks (subtree sizes, heavy marks and path heads,
-// labels), each visiting every node once; path heads and parents are kept by node id, so the run
-// takes linear time plus the total length of the labels. No parameters. Refuses a graph that is not
-// a directed rooted tree with "The graph must be a tree". During the run the tree carries one more
-// node above the root and five local properties ("size", "lsize", "isHeavy", "llabel",
-// "hlabel"; own properties of those names are replaced); the run removes all of them again.
+// labels), each visiting every node once; what they compute is kept in one table by pre-order
+// position and the labels are written once, in id order, so the run takes linear time plus the
+// total length of the labels. check reads the tree test off the same walk. No parameters. Refuses a graph that is not a directed rooted tree with "The graph must
+// be a tree". The tree's nodes and edges are left alone (no node is added above the root: the
+// labels of the root's path simply extend the empty text). During the run the tree carries five
+// local properties ("size", "lsize", "isHeavy", "llabel", "hlabel"; own properties of those names
+// are replaced), made at the start and removed at the end; the passes keep their own values.
 #include <string>
 #include <vector>
 
@@ -45,42 +47,50 @@ public:
   /// The source of the node's first incoming edge (invalid for a node without one).
   obx::node getParent(obx::node n);
 
-  /// Takes the tree, makes the local properties, adds the super-root and labels the root.
+  /// Takes the tree, makes the local properties and labels the root.
   void init();
-  /// Subtree sizes below n; marks each node's heavy child and edge. Answers n's subtree size.
+  /// Subtree sizes below n; marks each node's heavy child. Answers n's subtree size.
   double phase1(obx::node n);
   /// Path heads, light ranks and heavy positions below n.
   void phase2(obx::node n);
   /// The labels of the nodes below n.
   void phase3(obx::node n);
-  /// Removes the super-root and the local properties.
+  /// Removes the local properties.
   void end();
 
 private:
   obx::Graph *tree;
   obx::node root;
-  obx::node superRoot;
   obx::DoubleProperty *size;
   obx::DoubleProperty *lsize;
   obx::BooleanProperty *isHeavy;
   obx::StringProperty *llabel;
   obx::StringProperty *hlabel;
-  /// By node id: the first node of each node's heavy path, and each node's parent (the run's
-  /// super-root for the root). Vectors, not trees: the passes read them once per node.
-  std::vector<obx::node> headOf;
-  std::vector<obx::node> parentOf;
-
-  /// A subtree in depth-first pre-order: the outgoing edges of nodes[i], in edge order, are
-  /// childEdges[first[i]] .. childEdges[first[i + 1]] (exclusive). Made once per run and shared
-  /// by the three passes.
-  struct Walk {
-    obx::node start;
-    std::vector<obx::node> nodes;
-    std::vector<size_t> first;
-    std::vector<obx::edge> childEdges;
+  /// The subtree being labelled in depth-first pre-order (children in the order of their edges),
+  /// and what the passes know of each of its nodes, by position in that order: the subtree of
+  /// the node at position i holds positions i .. i + size - 1, so the passes read their tables
+  /// front to back or back to front.
+  static constexpr unsigned NONE = static_cast<unsigned>(-1);
+  struct Place {
+    obx::node n;
+    unsigned parent = 0;                 ///< position of the parent (none for the walk's start)
+    unsigned size = 1;                   ///< nodes in the subtree
+    unsigned head = 0;                   ///< position of the first node of its heavy path
+    unsigned lightRank = 0;              ///< 1-based rank among its parent's light children; 0 when heavy
+    unsigned heavyPosition = 1;          ///< 1 for a path's first node, one more down the path
+    unsigned lightChildren = 0;          ///< light children ranked so far
+    unsigned heavyChild = NONE;          ///< position of the heavy child, if any
+    unsigned labelLength = 0;            ///< the label is text[labelStart, labelStart + labelLength)
+    size_t labelStart = 0;
   };
-  Walk walk;
-  const Walk &walkFrom(obx::node n);
+  obx::node walkStart;
+  std::vector<Place> places;
+  std::string text; ///< every label, one after another
+  /// Makes places for the subtree of n (once per run: check and the three passes share it).
+  void walkFrom(obx::node n);
+  /// Whether the graph is a directed rooted tree, as the core's tree test answers; makes the
+  /// walk from the root.
+  bool isRootedTree();
 };
 
 #endif

@@ -1,6 +1,7 @@
 #include "ConstraintOrdering.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iostream>
 #include <memory>
 
@@ -124,7 +125,9 @@ std::vector<Face> ConstraintOrdering::facesAround(node v) {
 }
 
 namespace {
-/// A set of the few nodes or faces one step meets: a sorted vector while small, a tree beyond.
+/// A set of the nodes or faces one step meets: a sorted vector while small, an open-addressing
+/// table of ids beyond (the faces around a hub can be many, and a tree of them cost an
+/// allocation per element).
 template <class T> class SeenSet {
 public:
   struct Inserted {
@@ -133,29 +136,70 @@ public:
   SeenSet() = default;
   explicit SeenSet(T x) : small{x} {}
   Inserted insert(T x) {
-    if (!big.empty())
-      return {big.insert(x).second};
+    if (!table.empty())
+      return {insertBig(x.id)};
     const auto it = std::lower_bound(small.begin(), small.end(), x);
     if (it != small.end() && *it == x)
       return {false};
     if (small.size() >= 128) {
-      big.insert(small.begin(), small.end());
-      big.insert(x);
+      table.assign(256, EMPTY); // grows as soon as the small elements are in
+      for (T y : small)
+        insertBig(y.id);
       small.clear();
-      return {true};
+      return {insertBig(x.id)};
     }
     small.insert(it, x);
     return {true};
   }
   size_t count(T x) const {
-    if (!big.empty())
-      return big.count(x);
+    if (!table.empty())
+      return findBig(x.id) ? 1 : 0;
     return std::binary_search(small.begin(), small.end(), x) ? 1 : 0;
   }
 
 private:
+  static constexpr unsigned EMPTY = static_cast<unsigned>(-1);
+  static size_t slotOf(unsigned id, size_t mask) { return (static_cast<size_t>(id) * 0x9E3779B1u) & mask; }
+  bool findBig(unsigned id) const {
+    if (id == EMPTY) // the invalid handle, kept beside the table
+      return holdsInvalid;
+    const size_t mask = table.size() - 1;
+    for (size_t i = slotOf(id, mask);; i = (i + 1) & mask) {
+      if (table[i] == id)
+        return true;
+      if (table[i] == EMPTY)
+        return false;
+    }
+  }
+  bool insertBig(unsigned id) {
+    if (id == EMPTY) {
+      const bool added = !holdsInvalid;
+      holdsInvalid = true;
+      return added;
+    }
+    if (2 * (stored + 1) > table.size()) {
+      std::vector<unsigned> old(2 * table.size(), EMPTY);
+      old.swap(table);
+      stored = 0;
+      for (unsigned y : old)
+        if (y != EMPTY)
+          insertBig(y);
+    }
+    const size_t mask = table.size() - 1;
+    for (size_t i = slotOf(id, mask);; i = (i + 1) & mask) {
+      if (table[i] == id)
+        return false;
+      if (table[i] == EMPTY) {
+        table[i] = id;
+        ++stored;
+        return true;
+      }
+    }
+  }
   std::vector<T> small;
-  std::set<T> big;
+  std::vector<unsigned> table;
+  size_t stored = 0;
+  bool holdsInvalid = false;
 };
 
 /// The faces around v, sorted, to answer "does face g pass v" by a binary search.
@@ -423,19 +467,34 @@ void ConstraintOrdering::init_v1(const std::vector<node> &L) {
 // upper contour from the base's left end up to (not including) its right end, that is over the
 // contour nodes off the base, and the left end.
 int ConstraintOrdering::seqp(Face f) {
-  std::vector<node> on;
-  planarMap->faceNodes(f, on);
-  on.erase(std::remove_if(on.begin(), on.end(), [&](node x) { return !contour.get(x.id); }), on.end());
-  std::sort(on.begin(), on.end());
-  on.erase(std::unique(on.begin(), on.end()), on.end());
-  if (on.size() < 2)
+  // The contour nodes of f, each once, get this call's stamp; then the steps from one of them
+  // (off the base) to a stamped right neighbour are counted.
+  planarMap->faceNodes(f, seqpNodes);
+  const uint64_t stamp = nextStamp();
+  size_t on = 0;
+  for (node x : seqpNodes) {
+    if (!contour.get(x.id))
+      continue;
+    if (seqpStamps.size() <= x.id)
+      seqpStamps.resize(x.id + 1 + x.id / 2, 0);
+    if (seqpStamps[x.id] == stamp)
+      continue;
+    seqpStamps[x.id] = stamp;
+    seqpNodes[on++] = x;
+  }
+  if (on < 2)
     return 0;
   int count = 0;
-  for (node x : on)
-    if (!inBase.get(x.id) && std::binary_search(on.begin(), on.end(), right.get(x.id)))
+  for (size_t i = 0; i < on; ++i) {
+    const node x = seqpNodes[i];
+    const node y = right.get(x.id);
+    if (!inBase.get(x.id) && y.isValid() && y.id < seqpStamps.size() && seqpStamps[y.id] == stamp)
       ++count;
+  }
   return count;
 }
+
+uint64_t ConstraintOrdering::nextStamp() { return ++stampCounter; }
 
 void ConstraintOrdering::init_seqP() {
   seqP.setAll(0);
@@ -488,18 +547,23 @@ bool ConstraintOrdering::isSelectable(node v) {
   const node l = left.get(v.id), r = right.get(v.id);
   const edge vr = joining(v, r), vl = joining(v, l);
   const Face base = baseFace();
-  // The faces around r and l, read once (containNode would walk r's or l's rotation per face).
-  SortedFaces aroundR, aroundL;
-  bool readR = false, readL = false;
-  auto passes = [&](Face g, node y, SortedFaces &around, bool &read) {
-    if (!read) {
-      planarMap->facesAdj(y, around.faces);
-      std::sort(around.faces.begin(), around.faces.end());
-      read = true;
+  // The faces around r and l, stamped once when first needed (containNode would walk r's or
+  // l's rotation per face).
+  uint64_t stampR = 0, stampL = 0;
+  auto passes = [&](Face g, node y, std::vector<uint64_t> &stamps, uint64_t &stamp) {
+    if (stamp == 0) {
+      stamp = nextStamp();
+      planarMap->facesAdj(y, besideFaces);
+      for (Face h : besideFaces) {
+        if (stamps.size() <= h.id)
+          stamps.resize(h.id + 1 + h.id / 2, 0);
+        stamps[h.id] = stamp;
+      }
     }
-    return around.contains(g);
+    return g.id < stamps.size() && stamps[g.id] == stamp;
   };
-  for (Face g : facesAround(v)) {
+  planarMap->facesAdj(v, selectableAround);
+  for (Face g : selectableAround) {
     if (g == outerFace)
       continue;
     if (markedFaces.get(g.id))
@@ -507,8 +571,8 @@ bool ConstraintOrdering::isSelectable(node v) {
     const int ov = outv.get(g.id), oe = oute.get(g.id);
     if (!(ov > 2 || (ov == 2 && oe == 0)))
       continue; // not a separation face
-    const bool besideR = r.isValid() && passes(g, r, aroundR, readR) && !(vr.isValid() && planarMap->containEdge(g, vr));
-    const bool besideL = l.isValid() && passes(g, l, aroundL, readL) && !(vl.isValid() && planarMap->containEdge(g, vl));
+    const bool besideR = r.isValid() && passes(g, r, aroundRight, stampR) && !(vr.isValid() && planarMap->containEdge(g, vr));
+    const bool besideL = l.isValid() && passes(g, l, aroundLeft, stampL) && !(vl.isValid() && planarMap->containEdge(g, vl));
     const int s = seqP.get(g.id);
     if (!((besideR || besideL) && s + 1 == baseOutv(g, base) && s - baseOute(g, base) == 1))
       return false;
@@ -1016,7 +1080,8 @@ void ConstraintOrdering::updateNewSelectableNodes(node a, node b, edge, node c, 
     for (size_t i = 0; i < count; ++i) {
       const Face f = faces[i];
       const bool faceMarked = selectableFaces.get(f.id) || selectableVisitedFaces.get(f.id);
-      for (node u : faceNodes(f)) {
+      planarMap->faceNodes(f, listedFaceNodes);
+      for (node u : listedFaceNodes) {
         if (!faceMarked) {
           dropIfStale(u);
         } else {
@@ -1031,11 +1096,13 @@ void ConstraintOrdering::updateNewSelectableNodes(node a, node b, edge, node c, 
     // one of them may have become a separation face of a node marked earlier, beside the new
     // stretch of contour but off it: such a mark no longer holds and goes (taking that node off
     // could leave a neighbour hanging by one edge, after which nothing can be taken off).
-    for (Face f : faces)
-      for (node u : faceNodes(f)) {
+    for (Face f : faces) {
+      planarMap->faceNodes(f, listedFaceNodes);
+      for (node u : listedFaceNodes) {
         dropIfStale(u);
         seen.insert(u);
       }
+    }
   }
 }
 

@@ -12,6 +12,7 @@
 #include <ombrix/BooleanProperty.h>
 #include <ombrix/DoubleProperty.h>
 #include <ombrix/StringProperty.h>
+#include <ombrix/TreeTest.h>
 
 #include "IteratorTools.h"
 #include "RandomTrees.h"
@@ -122,6 +123,37 @@ TEST(ComputeNcaLabels, OwnWorkPropertiesAreRemovedInheritedOnesKept) {
   EXPECT_EQ(drain(t.graph->getAllNodes()), t.nodes);
   EXPECT_EQ(t.graph->nbEdges(), 3u);
   EXPECT_EQ(sub->nbNodes(), 3u);
+}
+
+TEST(ComputeNcaLabels, AcceptsExactlyWhatTheTreeTestAccepts) {
+  // Small directed graphs with n - 1 edges (loops and parallel edges allowed), some of them trees,
+  // some of them sub-graphs: the plug-in takes a graph exactly when the core's tree test does, and
+  // labels every node of the ones it takes.
+  std::mt19937 rng(113);
+  unsigned trees = 0;
+  for (int round = 0; round < 600; ++round) {
+    const unsigned n = 1 + rng() % 7;
+    std::vector<std::pair<unsigned, unsigned>> edges;
+    for (unsigned i = 1; i < n; ++i)
+      edges.emplace_back(rng() % 3 == 0 ? rng() % n : rng() % i, rng() % 4 == 0 ? rng() % n : i);
+    TestGraph t = makeGraph(n + (round % 5 == 0 ? 1 : 0), edges);
+    Graph *g = t.graph.get();
+    if (round % 5 == 0) // the extra node stays outside the sub-graph
+      g = inducedSubGraph(g, std::set<node>(t.nodes.begin(), t.nodes.begin() + n));
+    StringProperty result(g);
+    std::string msg;
+    const bool taken = g->computeProperty("NCA labels", &result, msg);
+    ASSERT_EQ(taken, TreeTest::isTree(g)) << "round " << round << ": " << msg;
+    if (!taken)
+      continue;
+    ++trees;
+    std::set<std::string> labels;
+    for (node v : drain(g->getAllNodes()))
+      labels.insert(result.getNodeValue(v));
+    EXPECT_EQ(labels.size(), n);
+    EXPECT_EQ(labels.count(""), 0u);
+  }
+  EXPECT_GT(trees, 50u);
 }
 
 /// The entries of a label.
