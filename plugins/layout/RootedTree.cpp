@@ -1,7 +1,5 @@
 #include "RootedTree.h"
 
-#include <algorithm>
-
 #include <ombrix/Graph.h>
 
 using namespace obx;
@@ -20,13 +18,10 @@ bool RootedTree::build(const Graph *graph, node root) {
   // unrelated to their storage, a cache miss per visit.
   std::vector<node> all;
   all.reserve(graph->nbNodes());
-  unsigned int maxId = 0;
   {
     OwnedIterator<node> it(graph->getAllNodes());
-    while (it->hasNext()) {
+    while (it->hasNext())
       all.push_back(it->next());
-      maxId = std::max(maxId, all.back().id);
-    }
   }
   const int n = static_cast<int>(all.size());
   // node id -> place in `all`; not needed when the ids are the places (a root graph that never
@@ -34,13 +29,14 @@ bool RootedTree::build(const Graph *graph, node root) {
   bool idsArePlaces = true;
   for (int i = 0; i < n && idsArePlaces; ++i)
     idsArePlaces = all[i].id == static_cast<unsigned int>(i);
-  std::vector<int> local;
+  // (A container that turns sparse by itself: a small sub-graph of a large graph has large ids.)
+  MutableContainer<int> local;
   if (!idsArePlaces) {
-    local.assign(static_cast<size_t>(maxId) + 1, -1);
+    local.setAll(-1);
     for (int i = 0; i < n; ++i)
-      local[all[i].id] = i;
+      local.set(all[i].id, i);
   }
-  auto placeOf = [&](node v) { return idsArePlaces ? static_cast<int>(v.id) : local[v.id]; };
+  auto placeOf = [&](node v) { return idsArePlaces ? static_cast<int>(v.id) : local.get(v.id); };
   // By place: the node and where its out-neighbours start in `outList` (getOutNeighbours order),
   // side by side so that the walk below reads both with one access.
   struct Place {
@@ -60,7 +56,6 @@ bool RootedTree::build(const Graph *graph, node root) {
   }
   places[n].outBegin = static_cast<int>(outList.size());
   const int rootPlace = placeOf(root);
-  std::vector<int>().swap(local);
 
   std::vector<int> number(n, -1); // place -> number; written, read back only in place order
   std::vector<bool> reached(n, false);
@@ -93,7 +88,7 @@ bool RootedTree::build(const Graph *graph, node root) {
   childBegin.push_back(static_cast<int>(order.size()));
   if (static_cast<int>(order.size()) != n)
     return false;
-  for (int i = 0; i < n; ++i) // ascending ids: the table stays dense
+  for (int i = 0; i < n; ++i) // in the graph's order, mostly ascending ids: the table stays dense
     numberOf.set(all[i].id, number[i]);
   return true;
 }
