@@ -61,9 +61,10 @@ class PairSearch {
 public:
   float largest(const double *radius, const std::vector<double> &angle, double ringRadius) {
     const int k = static_cast<int>(angle.size());
-    bool finite = std::isfinite(ringRadius);
-    for (int j = 0; j < k && finite; ++j)
-      finite = std::isfinite(radius[j]) && std::isfinite(angle[j]);
+    // The bounds hold while a pair's squared radius sum stays a float: radii below 1e18.
+    bool bounded = std::isfinite(ringRadius);
+    for (int j = 0; j < k && bounded; ++j)
+      bounded = radius[j] < 1e18 && std::isfinite(angle[j]);
     float rho = 0;
     auto pair = [&](int j, int m) {
       const float r = minRadius(static_cast<float>(radius[j]), static_cast<float>(angle[j]), static_cast<float>(radius[m]),
@@ -71,7 +72,7 @@ public:
       if (r > rho) // two discs of radius 0 in one direction ask for nothing (0 / 0)
         rho = r;
     };
-    if (k <= SMALL || !finite) {
+    if (k <= SMALL || !bounded) {
       for (int j = 0; j < k; ++j)
         for (int m = j + 1; m < k; ++m)
           pair(j, m);
