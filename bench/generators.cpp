@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <igraph.h>
@@ -191,7 +192,21 @@ void BM_RandomTreeIgraph(benchmark::State &state) {
     igraph_destroy(&g);
   }
 }
+// Bounds that a tree meets only with a vanishing chance (a chain of 1000 nodes, each node getting
+// one child with a chance of 1/3): the generator gives up after its last attempt.
+void BM_RandomGeneralTreeRefusal(benchmark::State &state) {
+  pinRandomSeed(17);
+  DataSet set = ints({{"minsize", 1000}, {"maxsize", 1000}, {"maxdegree", 2}});
+  for (auto _ : state) {
+    std::unique_ptr<Graph> g(newGraph());
+    std::string message;
+    if (importGraph("Random General Tree", set, nullptr, g.get(), &message) != nullptr || message.empty())
+      state.SkipWithError("the generator did not refuse");
+  }
+  unpinRandomSeed();
+}
 BENCHMARK(BM_RandomGeneralTree)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RandomGeneralTreeRefusal)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RandomTreeIgraph)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace

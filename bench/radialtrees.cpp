@@ -1,8 +1,9 @@
 // "Bubble Tree" (both angle variants) and "Tree Radial" beside igraph's circular Reingold-Tilford
 // layout, and "Cone Tree" beside igraph's Reingold-Tilford layout (igraph has no 3-D tree layout),
 // on the seeded random recursive trees and caterpillars of treelayout.cpp (SeededGraphs.h) of
-// 10^3 to 10^5 nodes, the same tree on both sides. "Cone Tree" also on stars of 10^2 to 10^4
-// leaves, where the ring radius search over every pair of children grows as their square.
+// 10^3 to 10^5 nodes, the same tree on both sides. "Cone Tree" and "Bubble Tree" also on stars of
+// 10^2 to 10^5 leaves, where a search of the ring radius over every pair of children would grow as
+// their square.
 // Our runs are whole plug-in calls on their presets (unit node sizes), the tree check included.
 #include <benchmark/benchmark.h>
 
@@ -75,12 +76,12 @@ void treeCases(benchmark::internal::Benchmark *b) {
 }
 
 void starCases(benchmark::internal::Benchmark *b) {
-  for (int leaves : {100, 1000, 10000})
+  for (int leaves : {100, 1000, 10000, 100000})
     b->Args({STAR, leaves + 1});
   b->ArgNames({"family", "n"})->Unit(benchmark::kMillisecond);
 }
 
-BENCHMARK(BM_BubbleTree)->Apply(treeCases);
+BENCHMARK(BM_BubbleTree)->Apply(treeCases)->Apply(starCases);
 BENCHMARK(BM_BubbleTreeSorting)->Apply(treeCases);
 BENCHMARK(BM_TreeRadial)->Apply(treeCases);
 BENCHMARK(BM_IgraphReingoldTilfordCircular)->Apply(treeCases);

@@ -95,7 +95,11 @@ void treeCases(benchmark::internal::Benchmark *b) {
 
 BENCHMARK(BM_RTExtended)->Apply(treeCases);
 BENCHMARK(BM_IgraphReingoldTilford)->Apply(treeCases);
-BENCHMARK_CAPTURE(BM_TreeLayout, ImprovedWalker, "ImprovedWalker")->Apply(treeCases)->Args({RANDOM_TREE, 1000000});
+// At least 2 s each: a single run of 10^6 nodes mostly measures its first touch of fresh memory.
+BENCHMARK_CAPTURE(BM_TreeLayout, ImprovedWalker, "ImprovedWalker")
+    ->Apply(treeCases)
+    ->Args({RANDOM_TREE, 1000000})
+    ->MinTime(2.0);
 BENCHMARK_CAPTURE(BM_TreeLayout, Dendrogram, "Dendrogram")->Apply(treeCases);
 BENCHMARK_CAPTURE(BM_TreeLayout, TreeLeaf, "Tree Leaf")->Apply(treeCases);
 

@@ -27,9 +27,13 @@ std::vector<double> leafWeights(int n, unsigned seed) {
   return w;
 }
 
-void runByName(benchmark::State &state, const char *name) {
+// Counter "inverted": the nodes given a negative width or height (a rectangle turned inside out).
+void runByName(benchmark::State &state, const char *name, bool chain = false) {
   const int n = static_cast<int>(state.range(0));
-  const std::vector<int> parent = bench::randomTreeParents(n, 12345u + n);
+  std::vector<int> parent = bench::randomTreeParents(n, 12345u + n);
+  if (chain)
+    for (int i = 0; i < n; ++i)
+      parent[i] = i - 1;
   const std::vector<double> weight = leafWeights(n, 777u + n);
   std::vector<node> nodes;
   Graph *graph = bench::buildGraph(n, bench::treeEdges(parent), &nodes);
@@ -42,10 +46,17 @@ void runByName(benchmark::State &state, const char *name) {
     if (!graph->computeProperty(name, layout, message))
       state.SkipWithError(message.c_str());
   }
+  SizeProperty *sizes = graph->getLocalProperty<SizeProperty>("viewSize");
+  int inverted = 0;
+  for (node v : nodes)
+    inverted += sizes->getNodeValue(v).getW() < 0 || sizes->getNodeValue(v).getH() < 0;
+  state.counters["inverted"] = inverted;
   delete graph;
 }
 
 void BM_TreeMapShneiderman(benchmark::State &state) { runByName(state, "Tree Map (Shneiderman)"); }
+// A chain: every depth takes 1 off the width and the height.
+void BM_TreeMapShneidermanChain(benchmark::State &state) { runByName(state, "Tree Map (Shneiderman)", true); }
 void BM_SquarifiedTreeMap(benchmark::State &state) { runByName(state, "Squarified Tree Map"); }
 
 void BM_GraphvizPatchwork(benchmark::State &state) {
@@ -85,6 +96,7 @@ void mapCases(benchmark::internal::Benchmark *b) {
 }
 
 BENCHMARK(BM_TreeMapShneiderman)->Apply(mapCases);
+BENCHMARK(BM_TreeMapShneidermanChain)->Arg(100000)->ArgName("n")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SquarifiedTreeMap)->Apply(mapCases);
 BENCHMARK(BM_GraphvizPatchwork)->Apply(mapCases);
 

@@ -1,9 +1,19 @@
 // "Random General Tree": grows a tree from a new root, each node getting fewer than `maxdegree`
-// children (c children with a chance of about 2^-(c+1)), growth stopping once the graph has more
-// than `maxsize` nodes, and starts again from an empty graph until the tree has at least `minsize`
-// nodes. Edges point from parent to child; nodes are made depth first (explicit stack). Seeds the
-// shared generator at each run. Refuses bounds that no tree can meet.
+// children (c children with a chance of about 2^-(c+1)), growth stopping once the tree has more
+// than `maxsize` nodes, and starts again until the tree has at least `minsize` nodes. Edges point
+// from parent to child; nodes are made depth first (explicit stack). Seeds the shared generator at
+// each run. Refuses bounds that no tree can meet, and gives up after MAX_ATTEMPTS attempts: bounds
+// that a tree meets only with a vanishing chance (minsize = maxsize = 1000 with maxdegree 2: a
+// chain of 1000 nodes where each node has one child with a chance of 1/3) would otherwise keep it
+// growing trees for ever.
+//
+// An attempt is grown as a list of parents, off the graph; only the tree kept (the accepted one,
+// or the last one when the reporter ends the attempts) is written into the graph, which is emptied
+// first. The trees, their node order and their edge order are those of growing every attempt in
+// the graph itself, at a fraction of the cost (most attempts are a handful of nodes).
 #include <cmath>
+#include <cstddef>
+#include <string>
 #include <vector>
 
 #include <ombrix/Graph.h>
@@ -16,6 +26,9 @@ using namespace obx;
 
 class RandomTreeGeneral : public ImportModule {
 public:
+  /// Attempts made before giving up.
+  static constexpr unsigned int MAX_ATTEMPTS = 1000000;
+
   explicit RandomTreeGeneral(ClusterContext context) : ImportModule(context) {
     declare<int>("minsize", "10",
                  generators::intHelp("This parameter defines the minimal amount of node used to build the randomized tree."));
@@ -43,24 +56,33 @@ public:
     if (largest + maxdegree > generators::MAX_NODES)
       return generators::refuse(*this, "maxsize", maxsize, "more nodes than a graph can hold");
 
+    bool grown = false; // whether some attempt was made
     for (unsigned int attempt = 1;; ++attempt) {
       if (attempt % 100 == 0 && pluginProgress->progress(((attempt - 1) / 100) % 100, 100) != OBX_CONTINUE)
         break;
-      graph->delAllElements();
-      buildNode(graph->addNode(), maxsize, static_cast<int>(maxdegree));
-      if (graph->nbNodes() >= minsize)
+      if (attempt > MAX_ATTEMPTS) {
+        graph->delAllElements();
+        return generators::refuse(*this, "minsize", minsize,
+                                  ("no tree that large grew in " + std::to_string(MAX_ATTEMPTS) + " attempts").c_str());
+      }
+      growTree(maxsize, static_cast<int>(maxdegree));
+      grown = true;
+      if (parents.size() + 1 >= minsize)
         break;
     }
+    if (grown)
+      writeTree();
     return pluginProgress->progress(100, 100) != OBX_CANCEL;
   }
 
-  /// Grows the tree below n, each child's whole sub-tree before its next sibling. Always true.
-  bool buildNode(node n, unsigned int maxsize, int maxdegree) {
-    struct Frame {
-      node parent;
-      int childrenLeft;
-    };
-    std::vector<Frame> stack{{n, childCount(maxsize, maxdegree)}};
+private:
+  /// Grows one tree into `parents`: the parent of every node but the root, by creation order (the
+  /// root is 0, the i-th node made after it is i + 1), each child's whole sub-tree before its next
+  /// sibling.
+  void growTree(unsigned int maxsize, int maxdegree) {
+    parents.clear();
+    stack.clear();
+    stack.push_back({0, childCount(1, maxsize, maxdegree)});
     while (!stack.empty()) {
       Frame &top = stack.back();
       if (top.childrenLeft == 0) {
@@ -68,18 +90,28 @@ public:
         continue;
       }
       --top.childrenLeft;
-      const node child = graph->addNode();
-      graph->addEdge(top.parent, child);
-      stack.push_back({child, childCount(maxsize, maxdegree)});
+      parents.push_back(top.parent);
+      const unsigned int child = static_cast<unsigned int>(parents.size());
+      stack.push_back({child, childCount(parents.size() + 1, maxsize, maxdegree)});
     }
-    return true;
   }
 
-private:
-  /// The children of the node being grown: none past maxsize nodes, else k modulo maxdegree for the
-  /// smallest k with 32767 / 2^(k+1) not above a draw.
-  int childCount(unsigned int maxsize, int maxdegree) {
-    if (graph->nbNodes() > maxsize)
+  /// Empties the graph and writes the last grown tree: each node, then the edge from its parent.
+  void writeTree() {
+    graph->delAllElements();
+    std::vector<node> made;
+    made.reserve(parents.size() + 1);
+    made.push_back(graph->addNode());
+    for (unsigned int parent : parents) {
+      made.push_back(graph->addNode());
+      graph->addEdge(made[parent], made.back());
+    }
+  }
+
+  /// The children of the node being grown, the tree having `nodes` nodes: none past maxsize nodes,
+  /// else k modulo maxdegree for the smallest k with 32767 / 2^(k+1) not above a draw.
+  static int childCount(std::size_t nodes, unsigned int maxsize, int maxdegree) {
+    if (nodes > maxsize)
       return 0;
     const double r = randomDraw();
     int k = 0;
@@ -87,6 +119,13 @@ private:
       ++k;
     return k % maxdegree;
   }
+
+  struct Frame {
+    unsigned int parent; // by creation order
+    int childrenLeft;
+  };
+  std::vector<unsigned int> parents; // the last grown tree
+  std::vector<Frame> stack;
 };
 
 IMPORTPLUGINOFGROUP(RandomTreeGeneral, "Random General Tree", "", "16/02/2001", "0", "1", "0", "Graphs")

@@ -10,9 +10,11 @@
 // (x, y, z) becomes (-y, x, z), so the tree grows towards +x; the sizes are given back unchanged.
 // Every edge of the laid-out graph ends with no bends.
 //
-// Time O(n + sum of k^2) over the nodes' child counts k: the ring radius is the largest radius
-// that any pair of children on it asks for. Each smallest enclosing circle consumes draws of the
-// shared random generator. No walk recurses over the depth.
+// The ring radius is the largest radius that any pair of children on it asks for; the pair search
+// skips the pairs that cannot beat the largest found (PairSearch), which makes a star of k leaves
+// O(k log k) instead of O(k^2). Each smallest enclosing circle consumes draws of the shared random
+// generator. No walk recurses over the depth.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -40,6 +42,99 @@ float minRadius(float r1, float a1, float r2, float a2) {
   const float dy = std::sin(a1) - std::sin(a2);
   return std::sqrt((r1 + r2) * (r1 + r2) / (dx * dx + dy * dy));
 }
+
+// The largest ring radius that any pair of discs asks for (minRadius over every pair j < m, single
+// precision), the discs standing side by side on a ring of radius R: consecutive ones at angles
+// (r[j-1] + r[j]) / R apart, all within one turn. The answer is the one of the search over every
+// pair, bit for bit (a maximum does not depend on the order of the pairs); only pairs that cannot
+// beat the largest radius found so far are skipped.
+//
+// A pair asks for (r1 + r2) / chord, where the chord 2 sin(d / 2) grows with the pair's angular
+// distance d up to half a turn. Walking from each disc forwards around the ring over half a turn
+// (every pair is within half a turn one way round), a segment tree over the radii bounds a whole
+// run of discs at once: (r + the run's largest radius) over the chord to the run's nearest disc.
+// The bound allows for the single-precision rounding of angles, cosines and sines (a chord is
+// computed within 2e-6 of its exact value), so a pair whose computed radius could be larger is
+// always computed. On a star of k equal discs each disc computes a couple of pairs: O(k log k)
+// against k^2 / 2 pairs.
+class PairSearch {
+public:
+  float largest(const double *radius, const std::vector<double> &angle, double ringRadius) {
+    const int k = static_cast<int>(angle.size());
+    // The bounds hold while a pair's squared radius sum stays a float: radii below 1e18.
+    bool bounded = std::isfinite(ringRadius);
+    for (int j = 0; j < k && bounded; ++j)
+      bounded = radius[j] < 1e18 && std::isfinite(angle[j]);
+    float rho = 0;
+    auto pair = [&](int j, int m) {
+      const float r = minRadius(static_cast<float>(radius[j]), static_cast<float>(angle[j]), static_cast<float>(radius[m]),
+                                static_cast<float>(angle[m]));
+      if (r > rho) // two discs of radius 0 in one direction ask for nothing (0 / 0)
+        rho = r;
+    };
+    if (k <= SMALL || !bounded) {
+      for (int j = 0; j < k; ++j)
+        for (int m = j + 1; m < k; ++m)
+          pair(j, m);
+      return rho;
+    }
+    // Neighbours first: they set the level that prunes the rest.
+    for (int j = 0; j + 1 < k; ++j)
+      pair(j, j + 1);
+    pair(0, k - 1);
+
+    // Positions 0 .. 2k-1 go round the ring twice: position t is disc t mod k, one turn further on
+    // for t >= k.
+    const double TURN = 6.283185307179586, HALF = 3.141592653589793;
+    auto at = [&](int t) { return t < k ? angle[t] : angle[t - k] + TURN; };
+    leaves = 1;
+    while (leaves < 2 * k)
+      leaves *= 2;
+    largestRadius.assign(2 * leaves, 0);
+    for (int t = 0; t < 2 * k; ++t)
+      largestRadius[leaves + t] = radius[t % k];
+    for (int v = leaves - 1; v > 0; --v)
+      largestRadius[v] = std::max(largestRadius[2 * v], largestRadius[2 * v + 1]);
+
+    int end = 1; // first position past half a turn from disc j (or j + k)
+    for (int j = 0; j < k; ++j) {
+      end = std::max(end, j + 1);
+      while (end < j + k && at(end) - angle[j] <= HALF + 1e-9)
+        ++end;
+      // Segment tree nodes over [j + 1, end), nearest first.
+      stack.clear();
+      stack.push_back({1, 0, leaves});
+      while (!stack.empty()) {
+        const Span v = stack.back();
+        stack.pop_back();
+        const int lo = std::max(v.lo, j + 1), hi = std::min(v.hi, end);
+        if (lo >= hi)
+          continue;
+        const double chord = 2 * std::sin(0.5 * (at(lo) - angle[j])) * (1 - 1e-6) - 2e-6;
+        if (chord > 0 && (radius[j] + largestRadius[v.node]) * (1 + 1e-6) / chord <= rho)
+          continue;
+        if (v.hi - v.lo == 1) {
+          const int m = v.lo % k;
+          pair(std::min(j, m), std::max(j, m));
+          continue;
+        }
+        const int mid = (v.lo + v.hi) / 2;
+        stack.push_back({2 * v.node + 1, mid, v.hi});
+        stack.push_back({2 * v.node, v.lo, mid});
+      }
+    }
+    return rho;
+  }
+
+private:
+  static constexpr int SMALL = 32; // up to this many discs, every pair is computed
+  struct Span {
+    int node, lo, hi;
+  };
+  int leaves = 0;
+  std::vector<double> largestRadius; // segment tree: 1 is the root, leaves from `leaves` on
+  std::vector<Span> stack;
+};
 
 class ConeTreeExtended : public LayoutAlgorithm {
 public:
@@ -128,14 +223,7 @@ private:
       angle.assign(k, 0);
       for (int j = 1; j < k; ++j)
         angle[j] = angle[j - 1] + (radius[first + j - 1] + radius[first + j]) / ringRadius;
-      float rho = 0;
-      for (int j = 0; j < k; ++j)
-        for (int m = j + 1; m < k; ++m) {
-          const float r = minRadius(static_cast<float>(radius[first + j]), static_cast<float>(angle[j]),
-                                    static_cast<float>(radius[first + m]), static_cast<float>(angle[m]));
-          if (r > rho) // two discs of radius 0 in one direction ask for nothing (0 / 0)
-            rho = r;
-        }
+      float rho = pairSearch.largest(&radius[first], angle, ringRadius);
       if (rho == 0)
         rho = static_cast<float>(ringRadius);
       circles.clear();
@@ -182,6 +270,7 @@ private:
   }
 
   SizeProperty *nodeSize;
+  PairSearch pairSearch;
   std::vector<float> layerSize;    // depth -> tallest node height
   std::vector<float> yCoordinates; // depth -> distance of its centre line below the root's
   RootedTree tree;

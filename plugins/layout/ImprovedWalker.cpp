@@ -17,6 +17,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <ombrix/Graph.h>
@@ -64,12 +65,17 @@ public:
   }
   ~ImprovedWalker() override {}
 
-  bool check(std::string &error) override { return checkIsTree(graph, error); }
+  // The tree is listed here, once: listing it tells a tree from any other graph as the core's
+  // tree test does (every node reached once from the source along out-edges), and run uses it.
+  bool check(std::string &error) override {
+    treeListed = tree.build(graph, searchRoot(graph));
+    error = treeListed ? "" : "The Graph must be a Tree";
+    return treeListed;
+  }
 
   bool run() override {
-    const node root = searchRoot(graph);
     // check refuses the graphs that fail here; nothing is written for them.
-    if (!tree.build(graph, root))
+    if (!treeListed && !tree.build(graph, searchRoot(graph)))
       return true;
     const orientationType mask = getMask(dataSet);
     OrientableLayout orientedLayout(result, mask);
@@ -78,8 +84,18 @@ public:
     const int n = tree.size();
     width.resize(n);
     height.resize(n);
-    for (int i = 0; i < n; ++i) {
-      const OrientableSize s = orientedSizes.getNodeValue(tree.nodes[i]);
+    // Properties are read and written in the graph's node order, which follows their storage;
+    // the walks run on tables by tree number.
+    graphOrder.clear();
+    graphOrder.reserve(n);
+    {
+      OwnedIterator<node> it(graph->getAllNodes());
+      while (it->hasNext())
+        graphOrder.push_back(it->next());
+    }
+    for (node v : graphOrder) {
+      const int i = tree.number(v);
+      const OrientableSize s = orientedSizes.getNodeValue(v);
       width[i] = s.getW();
       height[i] = s.getH();
     }
@@ -241,15 +257,21 @@ private:
   void secondWalk(OrientableLayout &orientedLayout) {
     const int n = tree.size();
     std::vector<float> modSum(n, 0);
-    for (int i = 0; i < n; ++i) {
-      if (i > 0)
-        modSum[i] = modSum[father(i)] + modifier[father(i)];
-      orientedLayout.setNodeValue(tree.nodes[i],
-                                  orientedLayout.createCoord(prelim[i] + modSum[i], levelY[tree.depth[i]], 0));
+    for (int i = 1; i < n; ++i)
+      modSum[i] = modSum[father(i)] + modifier[father(i)];
+    // Oriented (x, y) by tree number, then written in the graph's order: one scattered read each.
+    std::vector<std::pair<float, float>> xy(n);
+    for (int i = 0; i < n; ++i)
+      xy[i] = {prelim[i] + modSum[i], levelY[tree.depth[i]]};
+    for (node v : graphOrder) {
+      const std::pair<float, float> &c = xy[tree.number(v)];
+      orientedLayout.setNodeValue(v, orientedLayout.createCoord(c.first, c.second, 0));
     }
   }
 
   RootedTree tree;
+  bool treeListed = false;      // by check
+  std::vector<node> graphOrder; // the graph's nodes in its own order
   // Per-run tables by tree number.
   std::vector<float> width, height; // oriented
   std::vector<int> childRank;       // from 1 among the siblings; the root's is 1

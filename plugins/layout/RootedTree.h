@@ -15,7 +15,8 @@ class Graph;
 // Nodes are numbered 0 .. n-1 in breadth-first order from the root (0); the children of node i
 // come in getOutNeighbours order and hold the consecutive numbers childBegin[i] ..
 // childBegin[i + 1] - 1. So a forward walk over the numbers meets every parent before its
-// children, and a backward walk every child before its parent. Building is O(n) time and memory.
+// children, and a backward walk every child before its parent. Building is O(n) time and memory,
+// reading the graph once in its own node order; numberOf is filled in that order.
 struct RootedTree {
   std::vector<obx::node> nodes; // number -> node
   std::vector<int> parent;      // -1 for the root

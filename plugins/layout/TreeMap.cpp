@@ -6,6 +6,12 @@
 // 4 more per depth. A leaf weighs its value in the "viewMetric" the graph sees when that value is
 // a number above 0 (and finite), else 1; an inner node weighs the sum of its children. Bends are
 // left as they are. No parameter. Time O(n); no walk recurses over the depth.
+//
+// A rectangle less than 1 wide (or high) has no room for the margin: the margin is then its whole
+// width (or height) and its children are 0 wide (or high) at its far side, so that no rectangle
+// turns inside out or leaves its parent (deep chains and parents of thousands of children reach
+// such strips). Rectangles of at least 1 by 1 are cut as above.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -75,18 +81,19 @@ private:
       sizes->setNodeValue(tree.nodes[i], Size(static_cast<float>(b.w), static_cast<float>(b.h), 1));
       if (tree.isLeaf(i))
         continue;
+      const double marginX = std::min(1.0, b.w), marginY = std::min(1.0, b.h);
       if (b.alongX) {
-        const double step = (b.w - 1) / weight[i];
-        double cx = b.x + 1;
+        const double step = (b.w - marginX) / weight[i];
+        double cx = b.x + marginX;
         for (int c = tree.firstChild(i); c < tree.endChild(i); ++c) {
-          box[c] = {cx, b.y + 1, step * weight[c], b.h - 1, b.z + 4, false};
+          box[c] = {cx, b.y + marginY, step * weight[c], b.h - marginY, b.z + 4, false};
           cx += step * weight[c];
         }
       } else {
-        const double step = (b.h - 1) / weight[i];
-        double cy = b.y + 1;
+        const double step = (b.h - marginY) / weight[i];
+        double cy = b.y + marginY;
         for (int c = tree.firstChild(i); c < tree.endChild(i); ++c) {
-          box[c] = {b.x + 1, cy, b.w - 1, step * weight[c], b.z + 4, true};
+          box[c] = {b.x + marginX, cy, b.w - marginX, step * weight[c], b.z + 4, true};
           cy += step * weight[c];
         }
       }

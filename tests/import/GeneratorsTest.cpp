@@ -342,6 +342,29 @@ TEST(Generators, ReporterAnswers) {
   }
 }
 
+// Bounds that a tree meets only with a vanishing chance: a chain of 1000 nodes, each node having
+// one child with a chance of 1/3. The generator gives up instead of trying for ever, and leaves
+// no partial tree behind.
+TEST(Generators, RandomGeneralTreeGivesUpOnBoundsItCannotReach) {
+  std::unique_ptr<Graph> g(newGraph());
+  g->addNode();
+  std::string error;
+  generate("Random General Tree", {{{"minsize", 1000}, {"maxsize", 1000}, {"maxdegree", 2}}}, nullptr, &error, g.get());
+  EXPECT_NE(error.find("\"minsize\" = 1000"), std::string::npos) << error;
+  EXPECT_NE(error.find("attempts"), std::string::npos) << error;
+  EXPECT_EQ(g->nbNodes(), 0u);
+  EXPECT_EQ(g->nbEdges(), 0u);
+  // A stop asked at the 100th attempt keeps the 99th attempt's tree.
+  AnswerAt stop(1, OBX_STOP);
+  DataSet set;
+  set.set("minsize", 1000);
+  set.set("maxsize", 1000);
+  set.set("maxdegree", 2);
+  ASSERT_NE(importGraph("Random General Tree", set, &stop, g.get()), nullptr);
+  EXPECT_TRUE(TreeTest::isTree(g.get()));
+  EXPECT_LT(g->nbNodes(), 1000u);
+}
+
 TEST(Generators, DeepCompleteTreeNeedsNoRecursion) {
   std::unique_ptr<Graph> g = generate("Complete Tree", {{{"degree", 1}, {"depth", 1000000}}});
   ASSERT_NE(g, nullptr);

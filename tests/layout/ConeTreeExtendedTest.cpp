@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
+
+#include <ombrix/Random.h>
 
 #include "TreeLayoutBench.h"
 
@@ -139,6 +142,52 @@ TEST(ConeTree, RandomTreesKeepSiblingLeavesApartAndDepthsLevel) {
           ASSERT_GE(dist, need - 1e-3 * (1 + need)) << "leaves " << leaves[a].id << " and " << leaves[b].id;
         }
     }
+  }
+}
+
+
+// Stars of many leaves, where the ring radius search skips the pairs that cannot decide it: the
+// ring must still be the smallest on which no two leaves overlap, so every pair of footprints is
+// apart and some pair touches. The deciding pair is not always two neighbours: two large discs
+// with a small one between them ask for more than any neighbours do.
+TEST(ConeTree, StarRingIsTheSmallestWithoutOverlap) {
+  struct Star {
+    const char *name;
+    std::function<float(int, int)> side; // leaf i of k: its width and depth
+    int leaves;
+  };
+  const std::vector<Star> stars = {
+      {"equal leaves", [](int, int) { return 1.f; }, 500},
+      {"one large leaf among small ones", [](int i, int) { return i == 137 ? 400.f : 1.f; }, 500},
+      {"two large leaves with one small leaf between them",
+       [](int i, int) { return i == 40 || i == 42 ? 300.f : 1.f; }, 300},
+      {"large and small in turn", [](int i, int) { return i % 2 == 0 ? 50.f : 0.5f; }, 301},
+      {"sizes growing round the ring, some of them 0",
+       [](int i, int) { return i % 7 == 3 ? 0.f : 1.f + static_cast<float>(i) / 10; }, 400},
+  };
+  for (const Star &star : stars) {
+    SCOPED_TRACE(star.name);
+    seedRandom(5);
+    TreeBench t;
+    node root = t.addNode();
+    t.nodes = {root};
+    std::vector<node> leaves;
+    for (int i = 0; i < star.leaves; ++i) {
+      const float s = star.side(i, star.leaves);
+      leaves.push_back(t.addChild(root, s, 1, s));
+    }
+    ASSERT_TRUE(t.run(CONE));
+    double closest = 1e300;
+    for (size_t a = 0; a < leaves.size(); ++a)
+      for (size_t b = a + 1; b < leaves.size(); ++b) {
+        const Coord pa = t.layout->getNodeValue(leaves[a]), pb = t.layout->getNodeValue(leaves[b]);
+        const double need = (star.side(int(a), star.leaves) + star.side(int(b), star.leaves)) * std::sqrt(0.5);
+        const double slack = std::hypot(double(pa.getX()) - pb.getX(), double(pa.getZ()) - pb.getZ()) - need;
+        ASSERT_GE(slack, -1e-3 * (1 + need)) << "leaves " << a << " and " << b;
+        if (need > 0)
+          closest = std::min(closest, slack / need);
+      }
+    EXPECT_LT(closest, 1e-3);
   }
 }
 

@@ -5,6 +5,11 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <string>
+#include <random>
+#include <memory>
+
+#include <ombrix/Random.h>
 
 #include "TreeLayoutBench.h"
 
@@ -207,6 +212,53 @@ TEST(LayeredTrees, SubGraphReadsInheritedSizes) {
     EXPECT_FALSE(sub->hasLocalProperty("viewSize"));
     // Leaves 4 wide: their centres 5 apart (1 + two halves) in both layouts.
     EXPECT_FLOAT_EQ(std::fabs(t.at(1).getX() - t.at(2).getX()), 5);
+  }
+}
+
+// The tree layouts list the tree from the graph's node order, with a shortcut when the ids are
+// 0 .. n-1 in that order. A tree whose ids have gaps (nodes deleted in between) is laid out as
+// the same tree made afresh.
+TEST(LayeredTrees, IdsWithGapsGiveTheSameDrawing) {
+  std::mt19937 rng(61);
+  const int n = 120;
+  std::vector<int> parent(n, -1);
+  std::vector<Size> sizes(n);
+  for (int i = 0; i < n; ++i) {
+    if (i > 0)
+      parent[i] = static_cast<int>(rng() % i);
+    sizes[i] = Size(1 + rng() % 5, 1 + rng() % 5, 1);
+  }
+  // Children are made in the order of their numbers, so both graphs list them alike.
+  auto build = [&](Graph *g, bool gaps) {
+    std::vector<node> made, decoys;
+    SizeProperty *size = g->getLocalProperty<SizeProperty>("viewSize");
+    for (int i = 0; i < n; ++i) {
+      if (gaps)
+        decoys.push_back(g->addNode());
+      made.push_back(g->addNode());
+      size->setNodeValue(made.back(), sizes[i]);
+    }
+    for (int i = 1; i < n; ++i)
+      g->addEdge(made[parent[i]], made[i]);
+    for (node d : decoys)
+      g->delNode(d);
+    return made;
+  };
+  for (const char *name : {WALKER, DENDROGRAM, LEAF, "Cone Tree", "Tree Map (Shneiderman)", "Bubble Tree"}) {
+    SCOPED_TRACE(name);
+    std::vector<std::vector<Coord>> drawings;
+    for (bool gaps : {false, true}) {
+      std::unique_ptr<Graph> g(newGraph());
+      const std::vector<node> made = build(g.get(), gaps);
+      LayoutProperty *layout = g->getLocalProperty<LayoutProperty>("viewLayout");
+      std::string message;
+      seedRandom(3);
+      ASSERT_TRUE(g->computeProperty(name, layout, message)) << message;
+      drawings.emplace_back();
+      for (node v : made)
+        drawings.back().push_back(layout->getNodeValue(v));
+    }
+    EXPECT_EQ(drawings[0], drawings[1]);
   }
 }
 

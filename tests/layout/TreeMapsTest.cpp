@@ -5,6 +5,7 @@
 #include <functional>
 
 #include <ombrix/DrawingTools.h>
+#include <ombrix/ForEach.h>
 
 #include "TreeLayoutBench.h"
 
@@ -260,6 +261,56 @@ TEST(TreeMaps, RandomTreesNestWithoutOverlap) {
         }
       }
     }
+  }
+}
+
+
+// Strips narrower than the margin of 1: a chain loses 1 of width and height at every depth, and the
+// children of a root with 2,000 children get strips about 0.5 wide. Every rectangle keeps a
+// non-negative size and stays inside its parent's; the rectangles of at least 1 by 1 are those of
+// the plain cut (the root's children here, and the chain's first 1,024 depths).
+TEST(TreeMapShneiderman, NarrowStripsStayInsideTheirParent) {
+  struct Shape {
+    const char *name;
+    std::function<void(TreeBench &)> build;
+  };
+  const std::vector<Shape> shapes = {
+      {"chain of 2,100 nodes", [](TreeBench &t) { t.addPath(2100); }},
+      {"root with 2,000 one-child children",
+       [](TreeBench &t) {
+         node r = t.addNode();
+         for (int i = 0; i < 2000; ++i)
+           t.addChild(t.addChild(r));
+       }},
+  };
+  for (const Shape &shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    TreeBench t;
+    shape.build(t);
+    ASSERT_TRUE(t.run(SLICE));
+    const double eps = 1e-3;
+    node n;
+    forEach(n, t.graph->getAllNodes()) {
+      const Size s = t.sizes->getNodeValue(n);
+      ASSERT_TRUE(s.getW() >= 0 && s.getH() >= 0) << "node " << n.id << ": " << s.getW() << " x " << s.getH();
+      const Box outer = boxOf(t, n);
+      for (node c : childrenOf(t.graph, n)) {
+        const Box inner = boxOf(t, c);
+        ASSERT_TRUE(inner.x0 >= outer.x0 - eps && inner.y0 >= outer.y0 - eps && inner.x1 <= outer.x1 + eps &&
+                    inner.y1 <= outer.y1 + eps)
+            << "child " << c.id << " of " << n.id;
+      }
+    }
+  }
+  // The plain cut where there is room: the chain's node at depth d is 1024 - d wide and high,
+  // down to 0 at depth 1024, and stays 0 below.
+  TreeBench chain;
+  chain.addPath(2100);
+  ASSERT_TRUE(chain.run(SLICE));
+  for (int depth : {1000, 1023, 1024, 2099}) {
+    const Size s = chain.sizes->getNodeValue(chain.nodes[depth]);
+    EXPECT_FLOAT_EQ(s.getW(), std::max(0, 1024 - depth)) << depth;
+    EXPECT_FLOAT_EQ(s.getH(), std::max(0, 1024 - depth)) << depth;
   }
 }
 
