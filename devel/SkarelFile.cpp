@@ -40,6 +40,8 @@ using namespace obx;
 namespace {
 
 const int fileStatusTime = 2000;
+/// The most edges a network shown before its drawing keeps on screen.
+const unsigned spreadEdgesShown = 1000;
 const char *const workingCopyName = "save_graph.obx.gz";
 
 std::string fileSystemPath(const QString &path) { return QFile::encodeName(path).toStdString(); }
@@ -243,8 +245,13 @@ void Skarel::showNetwork() {
   parameters.setEdgeColorInterpolate(false);
   parameters.setEdgeSizeInterpolate(false);
   dataSet.set("displaying", parameters.getParameters());
-  if (spreadNetwork(graph))
+  if (spreadNetwork(graph)) {
     parameters.setLayoutName(savedDrawing::spreadLayoutName);
+    // Where the whole network fits the view, thousands of straight edges across the rows would
+    // cover it black; the drawing shows them again ("displaying" keeps them on).
+    if (graph->nbEdges() > spreadEdgesShown)
+      parameters.setDisplayEdges(false);
+  }
   viewGraphWidget->setRenderingParameters(parameters);
   viewGraphWidget->centerScene();
 
