@@ -19,6 +19,16 @@ const char *const pathwaysKey = "dravon pathways";
 const char *const nodesKey = "dravon network nodes";
 const char *const edgesKey = "dravon network edges";
 
+/// The elements of the iteration (which it deletes) whose id is bound or more.
+template <class Element> std::vector<Element> beyond(Iterator<Element> *elements, unsigned bound) {
+  std::vector<Element> out;
+  Element x;
+  forEach (x, elements)
+    if (x.id >= bound)
+      out.push_back(x);
+  return out;
+}
+
 /// One more than the largest node and edge id of g (0 when it has none).
 std::pair<unsigned, unsigned> idBounds(const Graph *g) {
   unsigned nodes = 0, edges = 0;
@@ -100,19 +110,9 @@ void reduceToNetwork(Graph *root, const Contents &contents) {
   for (const char *drawnOnly : {"viewMetaGraph", spreadLayoutName})
     if (root->hasLocalProperty(drawnOnly))
       root->removeLocalProperty(drawnOnly);
-  std::vector<node> addedNodes;
-  node n;
-  forEach (n, root->getAllNodes())
-    if (n.id >= contents.networkNodes)
-      addedNodes.push_back(n);
-  for (node v : addedNodes)
+  for (node v : beyond(root->getAllNodes(), contents.networkNodes))
     root->delNode(v);
-  std::vector<edge> addedEdges;
-  edge e;
-  forEach (e, root->getAllEdges())
-    if (e.id >= contents.networkEdges)
-      addedEdges.push_back(e);
-  for (edge f : addedEdges)
+  for (edge f : beyond(root->getAllEdges(), contents.networkEdges))
     root->delEdge(f);
   // Attributes cannot be taken out: they are made to say what the graph now is.
   record(root, root, contents.pathways, root);

@@ -14,6 +14,7 @@
 #include <zlib.h>
 
 #include "DrawnWindow.h"
+#include "IteratorTools.h"
 #include "SavedDrawing.h"
 #include <ombrix/ColorProperty.h>
 #include <ombrix/GraphFile.h>
@@ -46,19 +47,9 @@ void expectSameDrawing(Graph *saved, Graph *live) {
     if (!seen.insert(b).second)
       continue;
     ASSERT_EQ(a->getId(), b->getId());
-    std::vector<node> na, nb;
-    node n;
-    forEach (n, a->getAllNodes())
-      na.push_back(n);
-    forEach (n, b->getAllNodes())
-      nb.push_back(n);
+    const std::vector<node> na = drain(a->getAllNodes()), nb = drain(b->getAllNodes());
     ASSERT_EQ(na, nb) << "nodes of graph " << b->getId();
-    std::vector<edge> ea, eb;
-    edge e;
-    forEach (e, a->getAllEdges())
-      ea.push_back(e);
-    forEach (e, b->getAllEdges())
-      eb.push_back(e);
+    const std::vector<edge> ea = drain(a->getAllEdges()), eb = drain(b->getAllEdges());
     ASSERT_EQ(ea, eb) << "edges of graph " << b->getId();
     auto *ma = dynamic_cast<GraphProperty *>(a->getProperty("viewMetaGraph"));
     auto *mb = dynamic_cast<GraphProperty *>(b->getProperty("viewMetaGraph"));
