@@ -1,6 +1,10 @@
 // File Open in the main window for iJO1366 (2583 reactions, 1805 species), beside
 // one bare import of the same file in the same run:
 //   BareImport  importGraph("SBMLImport") of the file into a new graph, deleted afterwards;
+//   SaveDrawing Save As of the drawn network (the whole hierarchy from its root), loadGraph of
+//               the file, and File Open of it in a fresh window; "mismatched_levels" counts the
+//               levels (the quotient graph and every meta-node's inside, at any depth) whose
+//               nodes, edges, meta-nodes or positions read back differ from the window's (0).
 //   FileOpen    the whole File Open of a fresh window answered through the dialog seam: both
 //               imports, the working copy, the view set-up, the identifier index, the pathways
 //               table and panel, and the first frame of the view (rendered by grabbing it).
@@ -19,13 +23,22 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <GL/gl.h>
 
+#include <ombrix/ForEach.h>
+#include <ombrix/GraphFile.h>
+#include <ombrix/GraphProperty.h>
+#include <ombrix/LayoutProperty.h>
+#include <set>
+#include <vector>
+
 #include "BareGl.h"
+#include "SavedDrawing.h"
 #include "MainWindowModels.h"
 #include "Skarel.h"
 #include <ombrix/GWOverviewWidget.h>
@@ -174,6 +187,98 @@ std::unique_ptr<Skarel> drawnWindow(const std::string &file) {
   return window;
 }
 
+/// Levels, from a and b down their meta-nodes in step, whose nodes, edges, meta-nodes or node
+/// positions differ; levels counts the levels walked.
+size_t mismatchedLevels(Graph *a, Graph *b, size_t &levels) {
+  size_t mismatches = 0;
+  levels = 0;
+  std::vector<std::pair<Graph *, Graph *>> pending{{a, b}};
+  std::set<Graph *> seen;
+  while (!pending.empty()) {
+    auto [x, y] = pending.back();
+    pending.pop_back();
+    if (!seen.insert(y).second)
+      continue;
+    ++levels;
+    std::vector<node> nx, ny;
+    std::vector<edge> ex, ey;
+    node n;
+    edge e;
+    forEach (n, x->getAllNodes())
+      nx.push_back(n);
+    forEach (n, y->getAllNodes())
+      ny.push_back(n);
+    forEach (e, x->getAllEdges())
+      ex.push_back(e);
+    forEach (e, y->getAllEdges())
+      ey.push_back(e);
+    auto *mx = dynamic_cast<GraphProperty *>(x->getProperty("viewMetaGraph"));
+    auto *my = dynamic_cast<GraphProperty *>(y->getProperty("viewMetaGraph"));
+    auto *lx = x->getProperty<LayoutProperty>("viewLayout"), *ly = y->getProperty<LayoutProperty>("viewLayout");
+    bool same = nx == ny && ex == ey && (mx == nullptr) == (my == nullptr);
+    for (size_t i = 0; same && i < ny.size(); ++i) {
+      Graph *ix = mx != nullptr ? mx->getNodeValue(nx[i]) : nullptr;
+      Graph *iy = my != nullptr ? my->getNodeValue(ny[i]) : nullptr;
+      same = (ix == nullptr) == (iy == nullptr) && lx->getNodeValue(nx[i]) == ly->getNodeValue(ny[i]);
+      if (same && iy != nullptr)
+        pending.push_back({ix, iy});
+    }
+    mismatches += !same;
+  }
+  return mismatches;
+}
+
+void SaveDrawing(benchmark::State &state, const std::string &file) {
+  auto window = drawnWindow(file);
+  if (window == nullptr || window->quotient == nullptr) {
+    state.SkipWithError("File Open or Draw network failed");
+    return;
+  }
+  const std::string saved = "/tmp/dravon-bench-drawing-" + std::to_string(::getpid()) + ".obx.gz";
+  double saveSeconds = 0, loadSeconds = 0, openSeconds = 0;
+  size_t mismatches = 0, levels = 0;
+  for (auto _ : state) {
+    auto begin = std::chrono::steady_clock::now();
+    Graph *root = window->graph->getRootGraph();
+    savedDrawing::record(root, window->graph, window->nbPathways, window->inputGraph);
+    std::string error;
+    if (!saveGraph(root, saved, &error)) {
+      state.SkipWithError(("save failed: " + error).c_str());
+      return;
+    }
+    auto written = std::chrono::steady_clock::now();
+    std::unique_ptr<Graph> back(loadGraph(saved, &error));
+    auto read = std::chrono::steady_clock::now();
+    savedDrawing::Contents contents;
+    if (back == nullptr || !savedDrawing::read(back.get(), contents, error)) {
+      state.SkipWithError(("read back failed: " + error).c_str());
+      return;
+    }
+    mismatches = mismatchedLevels(contents.shown, window->quotient, levels);
+    auto reopened = shownWindow(saved);
+    auto opening = std::chrono::steady_clock::now();
+    reopened->fileOpen();
+    reopened->viewGraphWidget->grabFramebuffer();
+    auto opened = std::chrono::steady_clock::now();
+    if (!reopened->g_drawn || reopened->quotient == nullptr) {
+      state.SkipWithError("File Open of the saved drawing failed");
+      return;
+    }
+    releaseWindow(reopened);
+    saveSeconds += std::chrono::duration<double>(written - begin).count();
+    loadSeconds += std::chrono::duration<double>(read - written).count();
+    openSeconds += std::chrono::duration<double>(opened - opening).count();
+  }
+  std::remove(saved.c_str());
+  const double n = double(state.iterations());
+  state.counters["save_ms"] = 1000 * saveSeconds / n;
+  state.counters["load_ms"] = 1000 * loadSeconds / n;
+  state.counters["file_open_ms"] = 1000 * openSeconds / n;
+  state.counters["levels"] = double(levels);
+  state.counters["mismatched_levels"] = double(mismatches);
+  releaseWindow(window);
+}
+
 /// The drawn network's frame: the view's own rendering (batched, and node by node) into an
 /// offscreen framebuffer of the window's size, beside the bare program drawing every node and
 /// edge of the network with vertex arrays in three calls; then the window's repaints (view and
@@ -249,6 +354,9 @@ int main(int argc, char **argv) {
           ->Unit(benchmark::kMillisecond)
           ->Iterations(4);
     }
+    benchmark::RegisterBenchmark("SaveDrawing/iJO1366", SaveDrawing, ijo1366)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(2);
     for (const Model &m : models)
       benchmark::RegisterBenchmark((std::string("Reopen/") + m.name).c_str(), Reopen, m.file)
           ->Unit(benchmark::kMillisecond)

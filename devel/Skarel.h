@@ -250,8 +250,18 @@ private:
   // reloaded network replaces the drawn one, which is released.
   obx::Graph *reloadWorkingCopy();
   void adoptReloadedNetwork(obx::Graph *reloaded);
-  /// Shows quotient with the "displaying" parameters and maps every drawn node to its top node.
+  /// Trims the quotient's bends, then presentQuotient.
   void showQuotient();
+  /// Shows quotient with the "displaying" parameters and maps every drawn node to its top node.
+  void presentQuotient();
+  /// After the root of a graph file is shown: when it holds a drawing, finds its quotient graph,
+  /// builds the tree of meta-levels, shows the quotient graph and then the graph shown when it
+  /// was saved; the network counts as drawn.
+  void showSavedDrawing(obx::Graph *shown);
+  /// When every node of g lies on one point (no drawing yet), places them apart in a layout of
+  /// their own (savedDrawing::spreadLayoutName) for the view alone; answers whether it did.
+  /// Draw network removes it before drawing.
+  bool spreadNetwork(obx::Graph *g);
   /// Shows a failure in the status bar and in a message box.
   void reportFailure(const QString &status, const QString &caption, const QString &text);
   /// Writes the graph as the working copy into this window's private folder (made on first use,

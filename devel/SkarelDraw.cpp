@@ -16,6 +16,7 @@
 
 #include "ApplicationCursor.h"
 #include "RetiredNetwork.h"
+#include "SavedDrawing.h"
 #include "Skarel.h"
 #include "ViewPathwaysForm.h"
 #include <ombrix/ForEach.h>
@@ -118,6 +119,13 @@ void Skarel::adoptReloadedNetwork(Graph *reloaded) {
 }
 
 void Skarel::drawGraph() {
+  // The spread that showed the network before its drawing is not part of it.
+  if (graph->hasLocalProperty(savedDrawing::spreadLayoutName)) {
+    GlGraphRenderingParameters parameters = viewGraphWidget->getRenderingParameters();
+    parameters.setLayoutName("viewLayout");
+    viewGraphWidget->setRenderingParameters(parameters);
+    graph->removeLocalProperty(savedDrawing::spreadLayoutName);
+  }
   std::string errorText;
   SizeProperty *sizes = graph->getProperty<SizeProperty>("viewSize");
   graph->computeProperty("Fit to label", sizes, errorText);
@@ -142,6 +150,10 @@ void Skarel::setCurrentGraph() {
 
 void Skarel::showQuotient() {
   checkBends();
+  presentQuotient();
+}
+
+void Skarel::presentQuotient() {
   GlGraphRenderingParameters parameters = viewGraphWidget->getRenderingParameters();
   parameters.setGraph(quotient);
   DataSet displaying;

@@ -16,9 +16,13 @@
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
 
 #include "ApplicationCursor.h"
 #include "RetiredNetwork.h"
+#include "SavedDrawing.h"
 #include "Skarel.h"
 #include <ombrix/ElementPropertiesWidget.h>
 #include <ombrix/ForEach.h>
@@ -26,7 +30,9 @@
 #include <ombrix/GlGraphWidget.h>
 #include <ombrix/Graph.h>
 #include <ombrix/GraphFile.h>
+#include <ombrix/LayoutProperty.h>
 #include <ombrix/ReactionMap.h>
+#include <ombrix/SizeProperty.h>
 #include <ombrix/StringProperty.h>
 
 using namespace obx;
@@ -34,6 +40,8 @@ using namespace obx;
 namespace {
 
 const int fileStatusTime = 2000;
+/// The most edges a network shown before its drawing keeps on screen.
+const unsigned spreadEdgesShown = 1000;
 const char *const workingCopyName = "save_graph.obx.gz";
 
 std::string fileSystemPath(const QString &path) { return QFile::encodeName(path).toStdString(); }
@@ -42,11 +50,15 @@ QString qFromUtf8(const std::string &text) { return QString::fromUtf8(text.data(
 
 } // namespace
 
-/// The two imports of one file, deleted unless handed over.
+/// The two imports of one file, deleted unless handed over. For a graph file, shown is the
+/// whole saved hierarchy and reference the network it was drawn from.
 struct ImportedNetwork {
   Graph *shown = nullptr;
   Graph *reference = nullptr;
   DataSet results;
+  /// Set for a graph file: what it says of itself.
+  bool graphFile = false;
+  savedDrawing::Contents contents;
   ImportedNetwork() = default;
   ImportedNetwork(const ImportedNetwork &) = delete;
   ImportedNetwork &operator=(const ImportedNetwork &) = delete;
@@ -64,6 +76,28 @@ struct ImportedNetwork {
     reference = importGraph("SBMLImport", results, nullptr, nullptr, &error);
     return reference != nullptr;
   }
+
+  /// Reads a graph file twice: the drawing as saved, and the network it holds.
+  bool loadTwice(const std::string &path, std::string &error) {
+    graphFile = true;
+    shown = loadGraph(path, &error);
+    if (shown == nullptr || !savedDrawing::read(shown, contents, error))
+      return false;
+    reference = loadGraph(path, &error);
+    savedDrawing::Contents same;
+    if (reference == nullptr || !savedDrawing::read(reference, same, error))
+      return false;
+    savedDrawing::reduceToNetwork(reference, same);
+    // What the import would have left for the drawing.
+    ReactionMap reactants, products;
+    savedDrawing::reactionSides(reference, reactants, products);
+    results.set("list_of_reactants", reactants);
+    results.set("list_of_products", products);
+    return true;
+  }
+
+  /// The network as imported: what the working copy holds.
+  Graph *network() const { return graphFile ? reference : shown; }
 };
 
 void Skarel::setUserDialogs(std::unique_ptr<UserDialogs> userDialogs) {
@@ -117,7 +151,7 @@ bool Skarel::askFileToOpen(QString &chosen) {
       return false;
   }
 
-  chosen = dialogs->openFileName(this, "file open", "Dravon -- File Open", "Metabolic Network (*.xml )");
+  chosen = dialogs->openFileName(this, "file open", "Dravon -- File Open", "Metabolic Network (*.xml *.obx.gz)");
   if (chosen.isEmpty()) {
     m_filename.clear();
     statusBar()->showMessage("File Open abandoned", fileStatusTime);
@@ -129,11 +163,15 @@ bool Skarel::askFileToOpen(QString &chosen) {
 bool Skarel::importNetwork(const QString &chosen, ImportedNetwork &network) {
   setApplicationCursor(Qt::WaitCursor);
   std::string error;
-  bool imported = network.importTwice(fileSystemPath(chosen), error);
+  // A graph file is known by its content; one named so that cannot be read says why.
+  const std::string path = fileSystemPath(chosen);
+  bool imported = savedDrawing::isGraphFile(path) || chosen.endsWith(".obx.gz")
+                      ? network.loadTwice(path, error)
+                      : network.importTwice(path, error);
   if (!imported && error.empty())
     error = "the file cannot be read";
   // Before anything changes, so that a failure keeps the open network with its working copy.
-  bool copied = imported && writeWorkingCopy(network.shown, error);
+  bool copied = imported && writeWorkingCopy(network.network(), error);
   if (copied)
     return true;
   setApplicationCursor(Qt::PointingHandCursor);
@@ -165,6 +203,8 @@ void Skarel::adoptNetwork(const QString &chosen, ImportedNetwork &network) {
   showNetwork();
   initIdNode();
   addPathways();
+  if (network.graphFile)
+    showSavedDrawing(network.contents.shown);
 
   setApplicationCursor(Qt::PointingHandCursor);
   viewGraphWidget->installEventFilter(this);
@@ -205,6 +245,13 @@ void Skarel::showNetwork() {
   parameters.setEdgeColorInterpolate(false);
   parameters.setEdgeSizeInterpolate(false);
   dataSet.set("displaying", parameters.getParameters());
+  if (spreadNetwork(graph)) {
+    parameters.setLayoutName(savedDrawing::spreadLayoutName);
+    // Where the whole network fits the view, thousands of straight edges across the rows would
+    // cover it black; the drawing shows them again ("displaying" keeps them on).
+    if (graph->nbEdges() > spreadEdgesShown)
+      parameters.setDisplayEdges(false);
+  }
   viewGraphWidget->setRenderingParameters(parameters);
   viewGraphWidget->centerScene();
 
@@ -215,10 +262,12 @@ void Skarel::showNetwork() {
 
 void Skarel::initIdNode() {
   idToNode.clear();
-  if (graph != nullptr) {
-    StringProperty *ids = graph->getProperty<StringProperty>("id");
+  // The network's own nodes: a reopened drawing's root also holds the meta-nodes.
+  Graph *network = inputGraph != nullptr ? inputGraph : graph;
+  if (network != nullptr) {
+    StringProperty *ids = network->getProperty<StringProperty>("id");
     node n;
-    forEach (n, graph->getAllNodes())
+    forEach (n, network->getAllNodes())
       idToNode[ids->getNodeValue(n)] = n;
   }
   connect(pathwayTable, &QTableWidget::currentCellChanged, this, &skarel::updateNodesTable, Qt::UniqueConnection);
@@ -228,12 +277,15 @@ void Skarel::addPathways() {
   {
     // Filling the table is not the user picking a pathway.
     QSignalBlocker quiet(pathwaysTable);
-    nbPathways = graph != nullptr ? graph->numberOfSubGraphs() : 0;
+    // The pathways are the sub-graphs of the network as imported (the shown graph's as well,
+    // until a drawing adds its own).
+    Graph *network = inputGraph != nullptr ? inputGraph : graph;
+    nbPathways = network != nullptr ? network->numberOfSubGraphs() : 0;
     emit addHierarchy(int(nbPathways));
-    if (graph != nullptr) {
+    if (network != nullptr) {
       int row = 0;
       Graph *pathway;
-      forEach (pathway, graph->getDirectSubGraphs())
+      forEach (pathway, network->getDirectSubGraphs())
         pathwaysTable->setItem(row++, 0, new QTableWidgetItem(qFromUtf8(pathway->getName())));
     }
     pathwaysTable->sortItems(0, Qt::AscendingOrder);
@@ -316,7 +368,11 @@ Skarel::SaveOutcome Skarel::saveNetworkAs() {
     // not stop: refuse it here, by its mode bits (which bind even a user allowed everything).
     error = "the file is read-only";
   } else {
-    saved = saveGraph(graph, fileSystemPath(chosen), &error);
+    // The whole hierarchy, from the root: every meta-node keeps its inside, and File Open shows
+    // again the graph shown now.
+    Graph *root = graph->getRootGraph();
+    savedDrawing::record(root, graph, nbPathways, inputGraph);
+    saved = saveGraph(root, fileSystemPath(chosen), &error);
   }
   if (!saved) {
     reportFailure("Saving failed", "Dravon -- File Save As",
@@ -326,4 +382,69 @@ Skarel::SaveOutcome Skarel::saveNetworkAs() {
   m_filename = chosen;
   openedFile = fileSystemPath(chosen);
   return SaveOutcome::Saved;
+}
+
+void Skarel::showSavedDrawing(Graph *shown) {
+  setCurrentGraph();
+  if (quotient == nullptr)
+    return; // a network not drawn: shown as imported
+  g_drawn = true;
+  // Its bends were trimmed before it was saved.
+  presentQuotient();
+  graph = shown;
+  if (graph != quotient)
+    showInView(graph);
+}
+
+bool Skarel::spreadNetwork(Graph *g) {
+  if (g == nullptr || g->nbNodes() < 2)
+    return false;
+  auto *layout = dynamic_cast<LayoutProperty *>(g->getProperty("viewLayout"));
+  if (layout != nullptr) {
+    OwnedIterator<node> it(g->getAllNodes());
+    const Coord first = layout->getNodeValue(it->next());
+    while (it->hasNext())
+      if (!(layout->getNodeValue(it->next()) == first))
+        return false;
+  }
+  // Nodes in rows, pathway by pathway (the rest last), each in a cell as wide as its label in
+  // the view's 12-unit font: apart, and no label over another.
+  std::vector<node> order;
+  std::unordered_set<unsigned> placed;
+  auto place = [&](node n) {
+    if (placed.insert(n.id).second)
+      order.push_back(n);
+  };
+  Graph *pathway;
+  forEach (pathway, g->getDirectSubGraphs()) {
+    node n;
+    forEach (n, pathway->getAllNodes())
+      place(n);
+  }
+  node n;
+  forEach (n, g->getAllNodes())
+    place(n);
+  auto *labels = dynamic_cast<StringProperty *>(g->getProperty("viewLabel"));
+  const double charWidth = 12 * 0.7, rowHeight = 12 * 2.5;
+  std::vector<double> widths;
+  double area = 0;
+  for (node v : order) {
+    const size_t length = labels != nullptr ? QString::fromUtf8(labels->getNodeValue(v).c_str()).size() : 0;
+    widths.push_back(std::max<double>(3, double(length)) * charWidth + charWidth);
+    area += widths.back() * rowHeight;
+  }
+  // About as wide as the view is, for four thirds of its height.
+  const double rowWidth = std::max(*std::max_element(widths.begin(), widths.end()), std::sqrt(area * 4 / 3));
+  auto *spread = new LayoutProperty(g);
+  g->registerLocalProperty(savedDrawing::spreadLayoutName, spread);
+  double x = 0, y = 0;
+  for (size_t i = 0; i < order.size(); ++i) {
+    if (x > 0 && x + widths[i] > rowWidth) {
+      x = 0;
+      y -= rowHeight;
+    }
+    spread->setNodeValue(order[i], Coord(float(x + widths[i] / 2), float(y), 0));
+    x += widths[i];
+  }
+  return true;
 }

@@ -425,8 +425,14 @@ TEST_F(DrawnTextbook, SaveAsWhileInsideAMetaNodeWritesItsSubGraph) {
   w.fileSaveAs();
   std::unique_ptr<Graph> saved(loadGraph(QFile::encodeName(path).toStdString()));
   ASSERT_NE(saved, nullptr);
-  EXPECT_EQ(saved->nbNodes(), inside->nbNodes());
-  EXPECT_EQ(saved->nbEdges(), inside->nbEdges());
+  // The whole drawing, naming the inside as the graph shown.
+  unsigned shown = 0;
+  EXPECT_TRUE(saved->getAttribute("dravon shown graph", shown));
+  EXPECT_EQ(shown, inside->getId());
+  Graph *savedInside = saved->getDescendantGraph(shown);
+  ASSERT_NE(savedInside, nullptr);
+  EXPECT_EQ(savedInside->nbNodes(), inside->nbNodes());
+  EXPECT_EQ(savedInside->nbEdges(), inside->nbEdges());
 }
 
 // --- Unselect and the pathways table --------------------------------------------------------
