@@ -8,9 +8,8 @@
 // "&quot;", the ampersand "&amp;", a carriage return "&#13;" and every character beyond ASCII
 // "&#N;" with its Unicode number (a byte that is not UTF-8, with the byte's value); other bytes,
 // the backslash included, stand as they are. The text is gathered in large blocks before it is
-// written to the stream. Time linear in the graph, memory constant beside it (the check for
-// parallel edges sorts one number per edge).
-#include <algorithm>
+// written to the stream. Time linear in the graph; beside it, memory for the check for parallel
+// edges (two numbers per edge) and a block of text.
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -102,16 +101,31 @@ void appendLabel(std::string &out, const std::string &text) {
   }
 }
 
-/// Whether two edges of g join the same source to the same target.
+/// Whether two edges of g join the same source to the same target: one pass over the edges with
+/// an open-addressing set of (source, target) pairs, twice as large as the edges.
 bool hasParallelEdges(Graph *g) {
-  std::vector<uint64_t> ends;
-  ends.reserve(g->nbEdges());
+  const size_t edges = g->nbEdges();
+  if (edges < 2)
+    return false;
+  int bits = 1;
+  while ((size_t(1) << bits) < 2 * edges)
+    ++bits;
+  const uint64_t empty = ~uint64_t(0); // no pair: node ids are never all ones
+  std::vector<uint64_t> slots(size_t(1) << bits, empty);
+  const size_t mask = slots.size() - 1;
   edge e;
   forEach(e, g->getAllEdges()) {
-    ends.push_back((static_cast<uint64_t>(g->getEdgeSource(e).id) << 32) | g->getEdgeTarget(e).id);
+    const uint64_t ends = (static_cast<uint64_t>(g->getEdgeSource(e).id) << 32) | g->getEdgeTarget(e).id;
+    for (size_t at = size_t((ends * 0x9E3779B97F4A7C15ull) >> (64 - bits));; at = (at + 1) & mask) {
+      if (slots[at] == ends)
+        return true;
+      if (slots[at] == empty) {
+        slots[at] = ends;
+        break;
+      }
+    }
   }
-  std::sort(ends.begin(), ends.end());
-  return std::adjacent_find(ends.begin(), ends.end()) != ends.end();
+  return false;
 }
 
 /// Text gathered in blocks of about 64 kB before it is written to the stream.
@@ -243,10 +257,11 @@ public:
         appendSize(t, size->getNodeValue(n));
         t += "type \"rectangle\"\nwidth 0.12\n";
         const Color c = color->getNodeValue(n);
-        char fill[16];
-        std::snprintf(fill, sizeof(fill), "#%02x%02x%02x", c[0], c[1], c[2]);
+        static const char hex[] = "0123456789abcdef";
+        const char fill[] = {'#', hex[c[0] >> 4], hex[c[0] & 15], hex[c[1] >> 4], hex[c[1] & 15], hex[c[2] >> 4],
+                             hex[c[2] & 15]};
         t += "fill \"";
-        t += fill;
+        t.append(fill, sizeof(fill));
         t += "\"\noutline \"#000000\"\n     ]\n]";
         out.endLine();
       }
