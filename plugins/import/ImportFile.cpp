@@ -78,8 +78,9 @@ ImportUndo::ImportUndo(obx::Graph *g) : graph(g) {
 void ImportUndo::undo() {
   std::vector<obx::Graph *> madeGraphs;
   std::vector<obx::edge> madeEdges;
-  std::vector<obx::node> madeNodes;
+  std::vector<std::pair<unsigned int, obx::node>> madeNodes; // with their degrees
   std::vector<std::string> madeProperties;
+  auto isOld = [this](obx::node n) { return std::binary_search(nodes.begin(), nodes.end(), n.id); };
   {
     obx::OwnedIterator<obx::Graph *> itG(graph->getDirectSubGraphs());
     while (itG->hasNext()) {
@@ -87,17 +88,19 @@ void ImportUndo::undo() {
       if (!std::binary_search(subGraphs.begin(), subGraphs.end(), sg))
         madeGraphs.push_back(sg);
     }
+    // New edges between nodes that were there; the others go with their new ends.
     obx::OwnedIterator<obx::edge> itE(graph->getAllEdges());
     while (itE->hasNext()) {
       const obx::edge e = itE->next();
-      if (!std::binary_search(edges.begin(), edges.end(), e.id))
+      if (!std::binary_search(edges.begin(), edges.end(), e.id) && isOld(graph->getEdgeSource(e)) &&
+          isOld(graph->getEdgeTarget(e)))
         madeEdges.push_back(e);
     }
     obx::OwnedIterator<obx::node> itN(graph->getAllNodes());
     while (itN->hasNext()) {
       const obx::node n = itN->next();
-      if (!std::binary_search(nodes.begin(), nodes.end(), n.id))
-        madeNodes.push_back(n);
+      if (!isOld(n))
+        madeNodes.emplace_back(graph->inOutDegree(n), n);
     }
     obx::OwnedIterator<std::string> itP(graph->getLocalProperties());
     while (itP->hasNext()) {
@@ -110,8 +113,14 @@ void ImportUndo::undo() {
     graph->removeSubGraphTree(sg);
   for (obx::edge e : madeEdges)
     graph->delEdgeEverywhere(e);
-  for (obx::node n : madeNodes)
-    graph->delNodeEverywhere(n);
+  // A node's deletion takes its edges out of the lists of their other ends: the nodes of most
+  // edges go first, so that a node with millions of edges is never searched once per edge.
+  std::sort(madeNodes.begin(), madeNodes.end(),
+            [](const std::pair<unsigned int, obx::node> &a, const std::pair<unsigned int, obx::node> &b) {
+              return a.first > b.first;
+            });
+  for (const auto &n : madeNodes)
+    graph->delNodeEverywhere(n.second);
   for (const std::string &name : madeProperties)
     graph->removeLocalProperty(name);
 }
