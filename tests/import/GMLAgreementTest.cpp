@@ -25,6 +25,8 @@
 #include <igraph/igraph.h>
 #endif
 
+#include "NodeList.h"
+
 using namespace obx;
 
 // Named: a unity build puts this file beside others with helpers of the same names.
@@ -55,18 +57,11 @@ bool igraphRead(const std::string &path, igraph_t *g) {
   return status == IGRAPH_SUCCESS;
 }
 
-std::vector<node> nodesOf(Graph *g) {
-  std::vector<node> out;
-  node n;
-  forEach(n, g->getAllNodes()) out.push_back(n);
-  return out;
-}
-
 /// The ends of every edge, as positions in the node order, in edge order.
 std::vector<std::pair<size_t, size_t>> endsOf(Graph *g) {
   std::map<unsigned, size_t> rank;
   size_t k = 0;
-  for (node n : nodesOf(g))
+  for (node n : dravontest::nodesOfGraph(g))
     rank[n.id] = k++;
   std::vector<std::pair<size_t, size_t>> out;
   edge e;
@@ -118,7 +113,7 @@ TEST_F(GMLAgreement, IgraphReadsWhatTheExportWrites) {
   EXPECT_EQ(igraph_ecount(&ig), igraph_integer_t(g->nbEdges()));
   EXPECT_TRUE(igraph_is_directed(&ig));
   EXPECT_EQ(endsOf(&ig), endsOf(g.get()));
-  const std::vector<node> nodes = nodesOf(g.get());
+  const std::vector<node> nodes = dravontest::nodesOfGraph(g.get());
   for (size_t k = 0; k < nodes.size(); ++k) {
     EXPECT_EQ(std::string(VAS(&ig, "label", igraph_integer_t(k))), label->getNodeValue(nodes[k])) << k;
     EXPECT_EQ(VAN(&ig, "id", igraph_integer_t(k)), double(nodes[k].id)) << k;
@@ -172,7 +167,7 @@ TEST_F(GMLAgreement, TheImportReadsWhatIgraphWrites) {
   ASSERT_NE(rank, nullptr) << "a column of integers stays one";
   StringProperty *label = g->getProperty<StringProperty>("viewLabel");
   StringProperty *kind = g->getProperty<StringProperty>("kind");
-  const std::vector<node> nodes = nodesOf(g.get());
+  const std::vector<node> nodes = dravontest::nodesOfGraph(g.get());
   int unequal = 0;
   for (size_t k = 0; k < nodes.size(); ++k) {
     const igraph_integer_t v = igraph_integer_t(k);
