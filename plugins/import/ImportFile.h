@@ -3,7 +3,6 @@
 // Opening the file a file import reads, and taking back what a failed import added.
 #include <fstream>
 #include <string>
-
 #include <vector>
 
 namespace obx {

@@ -110,6 +110,8 @@ TEST(RunByName, ImportFailuresComeBackAsNullWithTheReason) {
     EXPECT_EQ(msg, row.reason);
     if (std::string(row.key) == "throw")
       EXPECT_NE(said.find(row.reason), std::string::npos) << said;
+    else
+      EXPECT_EQ(given->nbNodes(), 2u); // the caller's graph is still the caller's
     EXPECT_EQ(Observable::holdCount(), 0u);
     given->addEdge(given->addNode(), given->getAnyNode()); // the graph goes on
   }
