@@ -258,8 +258,8 @@ public:
         t += "type \"rectangle\"\nwidth 0.12\n";
         const Color c = color->getNodeValue(n);
         static const char hex[] = "0123456789abcdef";
-        const char fill[] = {'#', hex[c[0] >> 4], hex[c[0] & 15], hex[c[1] >> 4], hex[c[1] & 15], hex[c[2] >> 4],
-                             hex[c[2] & 15]};
+        const char fill[] = {
+            '#', hex[c[0] >> 4], hex[c[0] & 15], hex[c[1] >> 4], hex[c[1] & 15], hex[c[2] >> 4], hex[c[2] & 15]};
         t += "fill \"";
         t.append(fill, sizeof(fill));
         t += "\"\noutline \"#000000\"\n     ]\n]";

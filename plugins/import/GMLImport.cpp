@@ -17,10 +17,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <new>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <string>
 #include <typeinfo>
 #include <unordered_map>
@@ -132,8 +132,8 @@ struct GMLReading {
       missing = "no node " + source;
     if (!targetFound && !(source == target && !sourceFound))
       missing += (missing.empty() ? "no node " : " nor ") + target;
-    std::string message = "GML: edge from " + source + " to " + target + " left out: " + missing +
-                          " in its graph list" + where();
+    std::string message =
+        "GML: edge from " + source + " to " + target + " left out: " + missing + " in its graph list" + where();
     log << message << "\n";
     if (leftOutEdges++ == 0)
       firstLeftOut = message.substr(5); // without "GML: "
@@ -164,7 +164,6 @@ private:
   std::unordered_map<std::string, DoubleProperty *> widened;
 
 public:
-
   void nodeAttributeError() {
     log << "Error reading node attribute: The attributes of nodes must be defined after the node id (data ignored)"
         << where() << "\n";

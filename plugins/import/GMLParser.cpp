@@ -124,8 +124,9 @@ void decodeGMLReferences(std::string &text) {
   while (amp != std::string::npos) {
     const size_t semi = text.find(';', amp + 1);
     // Names are short: a ";" farther away ends no reference.
-    const unsigned long code =
-        semi == std::string::npos || semi - amp > 12 ? 0 : referenced(std::string_view(text).substr(amp + 1, semi - amp - 1));
+    const unsigned long code = semi == std::string::npos || semi - amp > 12
+                                   ? 0
+                                   : referenced(std::string_view(text).substr(amp + 1, semi - amp - 1));
     size_t next;
     if (code != 0) {
       appendUtf8(out, code);

@@ -87,8 +87,8 @@ protected:
 TEST_F(GMLAgreement, IgraphReadsWhatTheExportWrites) {
   // Labels with what the format must encode (quotes, ampersands, text that looks like a
   // reference), backslashes anywhere (one at the end too), parallel edges and loops.
-  const std::vector<std::string> labels = {"plain",      "say \"hi\"", "a&b &amp; &#233;", "C:\\dir\\",
-                                           "<x> 'y' \\\\", "",          "tab\there",        "]["};
+  const std::vector<std::string> labels = {"plain",        "say \"hi\"", "a&b &amp; &#233;", "C:\\dir\\",
+                                           "<x> 'y' \\\\", "",           "tab\there",        "]["};
   std::unique_ptr<Graph> g(newGraph());
   StringProperty *label = g->getProperty<StringProperty>("viewLabel");
   std::vector<node> n;
