@@ -1,6 +1,9 @@
 // "Adjacency Matrix" and "FileSystem" beside their floors and peers, in one run.
 //
-// Matrix: square tables of 1,000 and 3,000 rows, held in memory, whose entries are numbers (40 %,
+// Matrix: one row of 30 MB ("1" entries: 15.7 million nodes and edges) read by the import in a
+// child process, its time and the growth of its peak memory, beside the same graph built directly
+// in another child (the memory of the graph itself).
+// Square tables of 1,000 and 3,000 rows, held in memory, whose entries are numbers (40 %,
 // integers and decimals), words (20 %) and "#" (40 %). Beside the reader: the floor, a bare pass
 // that only splits the same lines into words and scans the same numbers; igraph_adjacency on the
 // parsed 0/1 matrix alone; and that floor pass filling igraph's matrix followed by
@@ -14,11 +17,13 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -27,7 +32,9 @@
 
 #include <igraph/igraph.h>
 
+#include <ombrix/DoubleProperty.h>
 #include <ombrix/Graph.h>
+#include <ombrix/StringProperty.h>
 #include <ombrix/NumberScanner.h>
 
 #include "AdjacencyMatrixReader.h"
@@ -154,6 +161,97 @@ void BM_MatrixIgraphParseAndAdjacency(benchmark::State &state) {
     state.ResumeTiming();
   }
 }
+
+/// Resident memory now, in kB.
+long residentKb() {
+  long pages = 0, resident = 0;
+  FILE *f = std::fopen("/proc/self/statm", "r");
+  if (f != nullptr) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+      resident = 0;
+    std::fclose(f);
+  }
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+/// Runs work in a child process; answers the growth of its peak resident memory over what it
+/// started with (kB), or -1 when the child failed.
+template <class Work> long childPeakGrowthKb(Work work) {
+  const long start = residentKb();
+  const pid_t child = fork();
+  if (child == 0)
+    _exit(work() ? 0 : 1);
+  int status = 0;
+  rusage usage;
+  if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return -1;
+  return usage.ru_maxrss - start;
+}
+
+/// A file of one row of `megabytes` MB of "1" entries: a node per column, an edge valued 1 from the
+/// first node to each other one. Made at the first call, removed at exit.
+const std::string &longRow(int megabytes) {
+  static std::map<int, std::string> made;
+  auto it = made.find(megabytes);
+  if (it != made.end())
+    return it->second;
+  const std::string path = "/tmp/dravon-bench-row-" + std::to_string(megabytes) + ".txt";
+  FILE *f = std::fopen(path.c_str(), "w");
+  const std::string chunk = [] {
+    std::string c;
+    for (int k = 0; k < 4096; ++k)
+      c += "1 ";
+    return c;
+  }();
+  for (size_t written = 0; written < size_t(megabytes) << 20; written += chunk.size())
+    std::fwrite(chunk.data(), 1, chunk.size(), f);
+  std::fputs("\n", f);
+  std::fclose(f);
+  std::atexit([] {
+    for (const auto &m : made)
+      std::remove(m.second.c_str());
+  });
+  return made[megabytes] = path;
+}
+
+/// "Adjacency Matrix" on one long row, in a child process: time, and the growth of its peak
+/// memory beside that of the same graph built directly (nodes, edges, edge values) in another child.
+void BM_MatrixLongRow(benchmark::State &state) {
+  const std::string &path = longRow(int(state.range(0)));
+  long peak = 0;
+  for (auto _ : state) {
+    peak = childPeakGrowthKb([&] {
+      DataSet set;
+      set.set("file::name", path);
+      std::unique_ptr<Graph> g(importGraph("Adjacency Matrix", set));
+      return g != nullptr && g->nbEdges() > 0;
+    });
+    if (peak < 0)
+      state.SkipWithError("the import failed");
+  }
+  state.counters["peak_growth_kB"] = double(peak);
+}
+void BM_MatrixLongRowGraphAlone(benchmark::State &state) {
+  const size_t columns = (size_t(state.range(0)) << 20) / 2;
+  long peak = 0;
+  for (auto _ : state) {
+    peak = childPeakGrowthKb([&] {
+      std::unique_ptr<Graph> g(newGraph());
+      DoubleProperty *metric = g->getProperty<DoubleProperty>("viewMetric");
+      g->getProperty<StringProperty>("viewLabel");
+      std::vector<node> nodes;
+      for (size_t k = 0; k < columns; ++k)
+        nodes.push_back(g->addNode());
+      metric->setNodeValue(nodes[0], 1);
+      for (size_t k = 1; k < columns; ++k)
+        metric->setEdgeValue(g->addEdge(nodes[0], nodes[k]), 1);
+      return true;
+    });
+  }
+  state.counters["peak_growth_kB"] = double(peak);
+}
+BENCHMARK(BM_MatrixLongRow)->Arg(30)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MatrixLongRowGraphAlone)->Arg(30)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK(BM_MatrixRead)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MatrixFloor)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -1,10 +1,11 @@
 // The GML export and import beside igraph's GML writer and reader, and the DOT import beside
 // Graphviz's agread and Boost's read_graphviz, on the same files in one run.
 //
-// GML: grids and sparse random graphs (two edges per node) of 10^4 to 10^6 nodes. Ours writes a
-// flush per line as the format's writer does: to a file (one write call per line) and into a
-// string stream; igraph writes to a buffered FILE. Both read the file our export wrote (igraph
-// must find the same counts). DOT: sparse digraphs with attributes, 1 to 50 MB.
+// GML: grids and sparse random graphs (two edges per node) of 10^4 to 10^6 nodes. Ours writes to a
+// file through the core's safe save (a temporary file, fsync, rename), to a plain std::ofstream
+// (like for like with igraph, which writes to a buffered FILE) and into a string stream. Our text
+// holds about four times igraph's bytes (graphics of every node and edge). Both read the file our
+// export wrote (igraph must find the same counts). DOT: sparse digraphs with attributes, 1 to 50 MB.
 // Counters: nodes, and peak resident memory growth (kB) over the run for the reading cases.
 #include <benchmark/benchmark.h>
 
@@ -119,6 +120,15 @@ void BM_GmlWriteFile(benchmark::State &state) {
   }
   state.counters["nodes"] = double(state.range(1));
 }
+void BM_GmlWriteOfstream(benchmark::State &state) {
+  std::unique_ptr<Graph> g = makeGraph(int(state.range(0)), int(state.range(1)));
+  PluginProgress progress;
+  for (auto _ : state) {
+    std::ofstream out("/tmp/dravon-bench-write.gml", std::ios::binary | std::ios::trunc);
+    std::unique_ptr<ExportModule> module(gmlExport(g.get(), progress));
+    module->exportGraph(out, g.get());
+  }
+}
 void BM_GmlWriteStringStream(benchmark::State &state) {
   std::unique_ptr<Graph> g = makeGraph(int(state.range(0)), int(state.range(1)));
   PluginProgress progress;
@@ -180,6 +190,7 @@ void gmlArgs(benchmark::internal::Benchmark *b) {
   b->Unit(benchmark::kMillisecond)->Iterations(1);
 }
 BENCHMARK(BM_GmlWriteFile)->Apply(gmlArgs);
+BENCHMARK(BM_GmlWriteOfstream)->Apply(gmlArgs);
 BENCHMARK(BM_GmlWriteStringStream)->Apply(gmlArgs);
 BENCHMARK(BM_GmlWriteIgraph)->Apply(gmlArgs);
 BENCHMARK(BM_GmlRead)->Apply(gmlArgs);

@@ -189,7 +189,10 @@ bool clusterizeGraph(Graph *g, std::string &errorMsg, DataSet *dataSet = nullptr
                      const std::string &alg = "hierarchical", PluginProgress *progress = nullptr);
 /// Runs the import registered under that name into newGraph (a new root graph when null) with
 /// the caller's parameter set. Answers the filled graph, or null when the import fails (a graph
-/// made here is deleted); the reason goes to errorMsg when given.
+/// made here is deleted); the reason goes to errorMsg when given. An allocation failure during the
+/// import is a failure ("<alg>: out of memory while importing", also on the standard error
+/// stream), never the end of the process. After a successful import errorMsg holds what the import
+/// reported beside its graph (what it left out, for example), or the empty text.
 Graph *importGraph(const std::string &alg, DataSet &dataSet, PluginProgress *progress = nullptr,
                    Graph *newGraph = nullptr, std::string *errorMsg = nullptr);
 

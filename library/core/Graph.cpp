@@ -2,6 +2,7 @@
 
 #include <iostream>
 #include <memory>
+#include <new>
 
 #include <ombrix/Clustering.h>
 #include <ombrix/ExportModule.h>
@@ -126,8 +127,9 @@ Graph *importGraph(const std::string &alg, DataSet &dataSet, PluginProgress *pro
   ProgressHolder holder(progress);
   std::unique_ptr<Graph> made(graph == nullptr ? newGraph() : nullptr);
   Graph *target = graph != nullptr ? graph : made.get();
-  bool ok;
-  {
+  bool ok = false;
+  std::string failure;
+  try {
     HoldObservers hold;
     ClusterContext context;
     context.graph = target;
@@ -140,12 +142,22 @@ Graph *importGraph(const std::string &alg, DataSet &dataSet, PluginProgress *pro
       return nullptr;
     }
     ok = module->import("");
+    if (!ok)
+      failure = holder.progress->getError();
+  } catch (const std::bad_alloc &) {
+    // A file whose graph does not fit in memory fails like any other bad file. What the import
+    // made of it is its own business (the file imports take it back themselves).
+    failure = alg + ": out of memory while importing";
+    std::cerr << failure << std::endl;
   }
   if (!ok) {
     if (errorMsg)
-      *errorMsg = holder.progress->getError();
+      *errorMsg = failure;
     return nullptr; // a graph made here is deleted with `made`
   }
+  // Warnings of a successful import (what was left out) reach the caller too.
+  if (errorMsg)
+    *errorMsg = holder.progress->getError();
   made.release();
   return target;
 }

@@ -7,7 +7,9 @@
 // memory linear in the file.
 #include <algorithm>
 #include <fstream>
+#include <iostream>
 #include <istream>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,18 +36,26 @@ public:
     const std::string path = parameter<std::string>(dataSet, "file::name");
     std::ifstream file;
     if (!openImportFile(path, file, pluginProgress, "read"))
-      return false;
+      return failImport(pluginProgress, pluginProgress->getError());
     return readMatrix(file, path);
   }
 
-  /// Reads the table from any stream into the graph; false, keeping what was read, when a read
-  /// fails before the end of the input. `source` names the input in the message.
+  /// Reads the table from any stream into the graph. A read that fails before the end of the input
+  /// ends the reading: what was read stays, and the reason goes to the caller beside it. Memory
+  /// that runs out fails the import, and nothing read stays. `source` names the input in messages.
   bool readMatrix(std::istream &input, const std::string &source) {
+    ImportUndo undo(graph);
     std::string error;
-    if (readAdjacencyMatrix(input, graph, matrixNodes, error))
-      return true;
-    pluginProgress->setError(source + ": " + error);
-    return false;
+    if (!readAdjacencyMatrix(input, graph, matrixNodes, error)) {
+      undo.undo();
+      matrixNodes.clear();
+      return failImport(pluginProgress, source + ": " + error);
+    }
+    if (!error.empty()) {
+      pluginProgress->setError(source + ": " + error);
+      std::cerr << source << ": " << error << std::endl;
+    }
+    return true;
   }
 
   std::vector<node> matrixNodes;
@@ -84,22 +94,25 @@ bool readAdjacencyMatrix(std::istream &input, Graph *graph, std::vector<node> &m
   StringProperty *label = graph->getProperty<StringProperty>("viewLabel");
   std::string line;
   size_t row = 0;
-  for (; std::getline(input, line); ++row) {
-    size_t column = 0;
-    size_t at = 0;
-    while (at < line.size()) {
-      at = line.find_first_not_of(" \t\r", at);
-      if (at == std::string::npos)
-        break;
-      const size_t end = std::min(line.find_first_of(" \t\r", at), line.size());
-      readEntry(std::string_view(line).substr(at, end - at), row, column++, graph, matrixNodes, metric, label);
-      at = end;
+  try {
+    for (; std::getline(input, line); ++row) {
+      size_t column = 0;
+      size_t at = 0;
+      while (at < line.size()) {
+        at = line.find_first_not_of(" \t\r", at);
+        if (at == std::string::npos)
+          break;
+        const size_t end = std::min(line.find_first_of(" \t\r", at), line.size());
+        readEntry(std::string_view(line).substr(at, end - at), row, column++, graph, matrixNodes, metric, label);
+        at = end;
+      }
     }
-  }
-  if (input.bad()) {
-    error = "read failed at line " + std::to_string(row + 1);
+  } catch (const std::bad_alloc &) {
+    error = "out of memory at line " + std::to_string(row + 1);
     return false;
   }
+  if (input.bad())
+    error = "read failed at line " + std::to_string(row + 1) + "; the rows before it are kept";
   return true;
 }
 

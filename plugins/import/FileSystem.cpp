@@ -4,10 +4,13 @@
 // "viewLayout": files and empty folders 2 apart from left to right, a folder above the middle of
 // its entries. Entries are listed in byte order of their names; links are entries, never followed;
 // only folders are opened, by absolute path (the current folder never changes). The walk uses an
-// explicit stack. Time and memory linear in the entries.
+// explicit stack. No folder chosen, a path that is not a folder and a cancel fail with the reason
+// and leave nothing (a stop keeps what was read). Time and memory linear in the entries.
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -22,6 +25,7 @@
 
 #include "FolderChooser.h"
 #include "FolderListing.h"
+#include "ImportFile.h"
 
 using namespace obx;
 
@@ -30,6 +34,16 @@ public:
   explicit FileSystem(ClusterContext context) : ImportModule(context) {}
 
   bool import(const std::string &) override {
+    // The folder is asked for and checked before the graph is touched: a refusal changes nothing.
+    const std::string folder = chooseFolder();
+    if (folder.empty())
+      return failImport(pluginProgress, "FileSystem: no folder chosen");
+    struct stat status;
+    if (::stat(folder.c_str(), &status) != 0)
+      return failImport(pluginProgress, "FileSystem: cannot read " + folder + ": " + std::strerror(errno));
+    if (!S_ISDIR(status.st_mode))
+      return failImport(pluginProgress, "FileSystem: cannot read " + folder + ": it is not a folder");
+    ImportUndo undo(graph);
     name = graph->getProperty<StringProperty>("name");
     size = graph->getProperty<DoubleProperty>("size");
     uid = graph->getProperty<DoubleProperty>("uid");
@@ -42,17 +56,14 @@ public:
     shape->setAllNodeValue(0);
     layout->setAllNodeValue(Coord(0, 0, 0));
     const node root = graph->addNode();
-    const std::string folder = chooseFolder();
-    if (folder.empty())
-      return false;
-    struct stat status;
-    if (::stat(folder.c_str(), &status) == 0)
-      setStatus(root, status);
+    setStatus(root, status);
     name->setNodeValue(root, folder);
     unsigned int counter = 0;
     readDir(root, folder.back() == '/' ? folder : folder + "/", counter, 2);
-    if (pluginProgress->state() == OBX_CANCEL)
-      return false;
+    if (pluginProgress->state() == OBX_CANCEL) {
+      undo.undo(); // a cancelled run leaves nothing
+      return failImport(pluginProgress, "FileSystem: reading " + folder + " was cancelled");
+    }
     size->setNodeValue(root, sumOfEntries(root));
     layout->setNodeValue(root, Coord(meanXOfEntries(root), 0, 0));
     return true;

@@ -2,27 +2,35 @@
 // inside of a graph list, so "node" and "edge" lists may stand at the top level as well as inside
 // "graph" lists; each graph list has its own scope of node ids and adds to the same graph.
 //
-// A node list makes its node at its integer "id" (an id already used in the scope names the node
-// made before; -1 makes a node that has no id); its "label" goes to "viewLabel", its graphics list
-// (x, y, z; h width, w height, d depth; fill "#rrggbb") to "viewLayout", "viewSize" and
-// "viewColor" when the list closes, and every other scalar key to the node's value in a property
-// named after the key, of the value's kind. An edge list makes its edge once "source" and
-// "target" name nodes of the scope; its "label" goes to "viewLabel" and the points of its Line
-// list to the edge's bends (the first and last points are dropped when they are the end nodes'
-// positions, as the GML export writes them). Values given out of order are reported and ignored.
-// Time and memory linear in the file.
+// A node list makes its node at its integer "id", any integer, negative and beyond 32 bits
+// included (an id already used in the scope names the node made before); its "label" goes to
+// "viewLabel", its graphics list (x, y, z; h width, w height, d depth; fill "#rrggbb") to
+// "viewLayout", "viewSize" and "viewColor" when the list closes, and every other scalar key to the
+// node's value in a property named after the key, of the value's kind: integers in an integer
+// property while every value of the key is an integer that fits 32 bits, in a double property once
+// one is not (the integers read before are carried over). An edge list makes its edge once
+// "source" and "target" name nodes of the scope; its "label" goes to "viewLabel" and the points of
+// its Line list to the edge's bends (the first and last points are dropped when they are the end
+// nodes' positions, as the GML export writes them). Values given out of order are reported and
+// ignored; an edge whose ends name no node is left out and reported, and the reading tells the
+// caller how many were. Time and memory linear in the file.
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <string>
 #include <typeinfo>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <ombrix/BooleanProperty.h>
 #include <ombrix/ColorProperty.h>
 #include <ombrix/DoubleProperty.h>
+#include <ombrix/ForEach.h>
 #include <ombrix/Graph.h>
 #include <ombrix/ImportModule.h>
 #include <ombrix/IntegerProperty.h>
@@ -95,6 +103,67 @@ struct GMLReading {
 
   std::string where() const { return parser != nullptr ? parser->where() : std::string(); }
 
+  /// Sets a number in the node's value of the property named after the key: an integer property
+  /// while the key has had only integers that fit, a double property from the first other number
+  /// on, which takes over the integers read before (a column of igraph's reals whose first value
+  /// is written 0 stays whole).
+  void setNumber(node n, const std::string &key, double value, bool isInt) {
+    auto made = widened.find(key);
+    if (isInt && made == widened.end()) {
+      const bool existed = graph->hasLocalProperty(key);
+      if (IntegerProperty *prop = own<IntegerProperty>(key)) {
+        prop->setNodeValue(n, static_cast<int>(value));
+        if (!existed)
+          madeInteger.insert(key);
+      }
+      return;
+    }
+    if (made == widened.end()) {
+      made = widened.emplace(key, widen(key)).first;
+    }
+    if (made->second != nullptr)
+      made->second->setNodeValue(n, value);
+  }
+
+  /// A left-out edge, reported at once and counted for the caller.
+  void edgeLeftOut(const std::string &source, const std::string &target, bool sourceFound, bool targetFound) {
+    std::string missing;
+    if (!sourceFound)
+      missing = "no node " + source;
+    if (!targetFound && !(source == target && !sourceFound))
+      missing += (missing.empty() ? "no node " : " nor ") + target;
+    std::string message =
+        "GML: edge from " + source + " to " + target + " left out: " + missing + " in its graph list" + where();
+    log << message << "\n";
+    if (leftOutEdges++ == 0)
+      firstLeftOut = message.substr(5); // without "GML: "
+  }
+
+  unsigned long leftOutEdges = 0;
+  std::string firstLeftOut;
+
+private:
+  /// The double property of the key; an integer property that this reading made under the key is
+  /// replaced by it, with its values.
+  DoubleProperty *widen(const std::string &key) {
+    if (madeInteger.count(key) != 0 && graph->hasLocalProperty(key)) {
+      IntegerProperty *ints = graph->getLocalProperty<IntegerProperty>(key);
+      std::vector<std::pair<node, int>> values;
+      node n;
+      forEach(n, graph->getAllNodes()) values.emplace_back(n, ints->getNodeValue(n));
+      graph->removeLocalProperty(key); // deletes it
+      DoubleProperty *reals = graph->getLocalProperty<DoubleProperty>(key);
+      for (const auto &v : values)
+        reals->setNodeValue(v.first, v.second);
+      return reals;
+    }
+    return own<DoubleProperty>(key);
+  }
+
+  std::unordered_set<std::string> madeInteger;
+  std::unordered_map<std::string, DoubleProperty *> widened;
+
+public:
   void nodeAttributeError() {
     log << "Error reading node attribute: The attributes of nodes must be defined after the node id (data ignored)"
         << where() << "\n";
@@ -106,19 +175,61 @@ struct GMLReading {
   }
 };
 
+/// A node id as the file writes it: any integer. Ids within 64 bits are kept as numbers, larger
+/// ones by their digits.
+struct GMLId {
+  long long value = 0;
+  std::string digits; // only for an id beyond 64 bits: sign and digits, leading zeros dropped
+
+  /// The id of the integer value just read.
+  static GMLId of(const GMLValue &v) {
+    GMLId id;
+    if (!v.wide) {
+      id.value = v.intValue;
+      return id;
+    }
+    const std::string &t = v.text;
+    const size_t start = (t[0] == '+' || t[0] == '-') ? 1 : 0;
+    const auto res = std::from_chars(t.data() + start, t.data() + t.size(), id.value);
+    if (res.ec == std::errc() && res.ptr == t.data() + t.size()) {
+      if (t[0] == '-')
+        id.value = -id.value;
+      return id;
+    }
+    const size_t first = std::min(t.find_first_not_of('0', start), t.size() - 1);
+    id.digits = (t[0] == '-' ? "-" : "") + t.substr(first);
+    return id;
+  }
+  std::string text() const { return digits.empty() ? std::to_string(value) : digits; }
+};
+
 class GMLGraphBuilder : public GMLTrue {
 public:
   explicit GMLGraphBuilder(GMLReading &reading) : reading(reading) {}
   bool addStruct(const std::string &key, GMLBuilder *&newBuilder) override;
 
   /// The node entered under the id, or the invalid node; never enters the id.
-  node find(int id) const {
-    auto it = nodeByGmlId.find(id);
-    return it == nodeByGmlId.end() ? node() : it->second;
+  node find(const GMLId &id) const {
+    if (id.digits.empty()) {
+      auto it = nodeByGmlId.find(id.value);
+      return it == nodeByGmlId.end() ? node() : it->second;
+    }
+    auto it = nodeByLongId.find(id.digits);
+    return it == nodeByLongId.end() ? node() : it->second;
+  }
+  /// Makes the node of the id unless the scope has one already.
+  void enter(const GMLId &id) {
+    if (id.digits.empty()) {
+      if (nodeByGmlId.find(id.value) == nodeByGmlId.end())
+        nodeByGmlId.emplace(id.value, reading.graph->addNode());
+    } else if (nodeByLongId.find(id.digits) == nodeByLongId.end()) {
+      nodeByLongId.emplace(id.digits, reading.graph->addNode());
+    }
   }
 
   GMLReading &reading;
-  std::unordered_map<int, node> nodeByGmlId;
+  std::unordered_map<long long, node> nodeByGmlId;
+  std::unordered_map<std::string, node> nodeByLongId;
 };
 
 class GMLNodeBuilder : public GMLBuilder {
@@ -126,27 +237,26 @@ public:
   explicit GMLNodeBuilder(GMLGraphBuilder &enclosingGraph) : enclosingGraph(enclosingGraph) {}
 
   /// The node of this list, or the invalid node when it has no id yet.
-  node current() const { return gmlId == -1 ? node() : enclosingGraph.find(gmlId); }
+  node current() const { return hasId ? enclosingGraph.find(gmlId) : node(); }
 
   bool addInt(const std::string &key, int value) override {
+    GMLReading &r = enclosingGraph.reading;
     if (key == "id") {
-      GMLReading &r = enclosingGraph.reading;
-      if (value == -1) {
-        // -1 stands for an id not given: the list still makes its node, which no one can name.
-        if (!madeUnnamed)
-          r.graph->addNode();
-        madeUnnamed = true;
-      } else if (enclosingGraph.nodeByGmlId.find(value) == enclosingGraph.nodeByGmlId.end()) {
-        enclosingGraph.nodeByGmlId.emplace(value, r.graph->addNode());
-      }
-      gmlId = value;
+      gmlId = GMLId::of(r.parser->value());
+      hasId = true;
+      enclosingGraph.enter(gmlId);
       return true;
     }
-    setValue<IntegerProperty>(key, value);
+    const GMLValue &v = r.parser->value();
+    const node n = attributeNode();
+    if (n.isValid())
+      r.setNumber(n, key, v.wide ? v.realValue : value, !v.wide);
     return true;
   }
   bool addDouble(const std::string &key, double value) override {
-    setValue<DoubleProperty>(key, value);
+    const node n = attributeNode();
+    if (n.isValid())
+      enclosingGraph.reading.setNumber(n, key, value, false);
     return true;
   }
   bool addBool(const std::string &key, bool value) override {
@@ -155,11 +265,10 @@ public:
   }
   bool addString(const std::string &key, const std::string &value) override {
     if (key == "label") {
-      const node n = current();
-      if (gmlId == -1)
-        enclosingGraph.reading.nodeAttributeError();
-      else if (enclosingGraph.reading.label != nullptr && enclosingGraph.reading.graph->hasNode(n))
-        enclosingGraph.reading.label->setNodeValue(n, value);
+      GMLReading &r = enclosingGraph.reading;
+      const node n = attributeNode();
+      if (n.isValid() && r.label != nullptr)
+        r.label->setNodeValue(n, value);
       return true;
     }
     setValue<StringProperty>(key, value);
@@ -169,23 +278,27 @@ public:
   bool close() override { return true; }
 
   GMLGraphBuilder &enclosingGraph;
-  int gmlId = -1;
+  GMLId gmlId;
+  bool hasId = false;
 
 private:
-  template <class P, class V> void setValue(const std::string &key, const V &value) {
-    GMLReading &r = enclosingGraph.reading;
-    if (gmlId == -1) {
-      r.nodeAttributeError();
-      return;
+  /// The node that an attribute read now belongs to; invalid (reported) before the id.
+  node attributeNode() {
+    if (!hasId) {
+      enclosingGraph.reading.nodeAttributeError();
+      return node();
     }
     const node n = current();
-    if (!r.graph->hasNode(n))
-      return;
-    if (P *prop = r.own<P>(key))
-      prop->setNodeValue(n, value);
+    return enclosingGraph.reading.graph->hasNode(n) ? n : node();
   }
 
-  bool madeUnnamed = false;
+  template <class P, class V> void setValue(const std::string &key, const V &value) {
+    const node n = attributeNode();
+    if (!n.isValid())
+      return;
+    if (P *prop = enclosingGraph.reading.own<P>(key))
+      prop->setNodeValue(n, value);
+  }
 };
 
 class GMLNodeGraphicsBuilder : public GMLTrue {
@@ -271,17 +384,23 @@ class GMLEdgeBuilder : public GMLTrue {
 public:
   explicit GMLEdgeBuilder(GMLGraphBuilder &enclosingGraph) : enclosingGraph(enclosingGraph) {}
 
-  bool addInt(const std::string &key, int value) override {
+  bool addInt(const std::string &key, int) override {
     GMLReading &r = enclosingGraph.reading;
-    if (key == "source")
-      sourceId = value;
-    else if (key == "target")
-      targetId = value;
-    if (!endsGiven && sourceId != -1 && targetId != -1) {
+    if (key == "source") {
+      sourceId = GMLId::of(r.parser->value());
+      sourceGiven = true;
+    } else if (key == "target") {
+      targetId = GMLId::of(r.parser->value());
+      targetGiven = true;
+    }
+    if (!endsGiven && sourceGiven && targetGiven) {
       endsGiven = true;
       const node source = enclosingGraph.find(sourceId), target = enclosingGraph.find(targetId);
-      if (r.graph->hasNode(source) && r.graph->hasNode(target))
+      const bool sourceFound = r.graph->hasNode(source), targetFound = r.graph->hasNode(target);
+      if (sourceFound && targetFound)
         createdEdge = r.graph->addEdge(source, target);
+      else
+        r.edgeLeftOut(sourceId.text(), targetId.text(), sourceFound, targetFound);
     }
     if (key != "source" && key != "target" && !(endsGiven && createdEdge.isValid()))
       r.edgeAttributeError();
@@ -298,7 +417,8 @@ public:
   bool addStruct(const std::string &key, GMLBuilder *&newBuilder) override;
 
   GMLGraphBuilder &enclosingGraph;
-  int sourceId = -1, targetId = -1;
+  GMLId sourceId, targetId;
+  bool sourceGiven = false, targetGiven = false;
   bool endsGiven = false;
   edge createdEdge;
 
@@ -377,7 +497,7 @@ bool GMLGraphBuilder::addStruct(const std::string &key, GMLBuilder *&newBuilder)
 }
 
 bool GMLNodeBuilder::addStruct(const std::string &key, GMLBuilder *&newBuilder) {
-  if (gmlId == -1) {
+  if (!hasId) {
     enclosingGraph.reading.nodeAttributeError();
     newBuilder = new GMLTrue();
   } else if (key == "graphics") {
@@ -421,8 +541,14 @@ bool GMLEdgeGraphicsLineBuilder::addStruct(const std::string &key, GMLBuilder *&
 bool readGMLGraph(std::istream &input, Graph *graph, std::ostream &log, std::string &error) {
   GMLParser<true> parser(input, log);
   GMLReading reading(graph, &parser, log);
-  parser.builderStack.emplace_back(new GMLGraphBuilder(reading));
-  parser.parse();
+  try {
+    parser.builderStack.emplace_back(new GMLGraphBuilder(reading));
+    parser.parse();
+  } catch (const std::bad_alloc &) {
+    parser.builderStack.clear();
+    error = "out of memory" + parser.where();
+    return false;
+  }
   // Builders of lists left open are deleted unclosed, the top first.
   while (!parser.builderStack.empty())
     parser.builderStack.pop_back();
@@ -430,6 +556,9 @@ bool readGMLGraph(std::istream &input, Graph *graph, std::ostream &log, std::str
     error = "read failed" + parser.where();
     return false;
   }
+  if (reading.leftOutEdges > 0)
+    error = std::to_string(reading.leftOutEdges) + (reading.leftOutEdges == 1 ? " edge" : " edges") +
+            " left out, their ends naming no node; the first: " + reading.firstLeftOut;
   return true;
 }
 
@@ -444,12 +573,16 @@ public:
     const std::string path = parameter<std::string>(dataSet, "file::filename");
     std::ifstream file;
     if (!openImportFile(path, file, pluginProgress))
-      return false;
+      return failImport(pluginProgress, pluginProgress->getError());
+    ImportUndo undo(graph);
     std::string error;
     if (!readGMLGraph(file, graph, std::cerr, error)) {
-      pluginProgress->setError(path + ": " + error);
-      return false;
+      undo.undo(); // nothing of a failed read stays
+      return failImport(pluginProgress, path + ": " + error);
     }
+    // What was left out is told to the caller beside the graph read.
+    if (!error.empty())
+      pluginProgress->setError(path + ": " + error);
     return true;
   }
 };

@@ -10,8 +10,9 @@ namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-/// A whole decimal integer (optional sign, then digits), clamped to the int range.
-bool classifyInt(const std::string &text, int &value) {
+/// A whole decimal integer (optional sign, then digits), clamped to the int range. `wide` tells a
+/// value beyond that range; `real` then holds it as a double.
+bool classifyInt(const std::string &text, int &value, bool &wide, double &real) {
   size_t at = 0;
   if (at < text.size() && (text[at] == '+' || text[at] == '-'))
     ++at;
@@ -23,13 +24,15 @@ bool classifyInt(const std::string &text, int &value) {
   const bool negative = text[0] == '-';
   long long v = 0;
   auto res = std::from_chars(text.data() + at, text.data() + text.size(), v);
-  if (res.ec != std::errc() || v > static_cast<long long>(INT_MAX) + 1) {
+  if (negative && res.ec == std::errc())
+    v = -v;
+  wide = res.ec != std::errc() || v > INT_MAX || v < INT_MIN;
+  if (wide) {
     value = negative ? INT_MIN : INT_MAX;
+    obx::scanDouble(text, real);
     return true;
   }
-  if (negative)
-    v = -v;
-  value = v > INT_MAX ? INT_MAX : (v < INT_MIN ? INT_MIN : static_cast<int>(v));
+  value = static_cast<int>(v);
   return true;
 }
 
@@ -55,7 +58,88 @@ bool equalsIgnoringCase(const std::string &text, const char *word) {
   return k == text.size();
 }
 
+void appendUtf8(std::string &out, unsigned long code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xc0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3f));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xe0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3f));
+    out += static_cast<char>(0x80 | (code & 0x3f));
+  } else {
+    out += static_cast<char>(0xf0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3f));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3f));
+    out += static_cast<char>(0x80 | (code & 0x3f));
+  }
+}
+
+/// The names of the ISO 8859-1 characters 160 to 255, as GML and HTML spell their references.
+const char *const latin1Names[] = {
+    "nbsp",   "iexcl",  "cent",   "pound",  "curren", "yen",    "brvbar", "sect",   "uml",    "copy",   "ordf",
+    "laquo",  "not",    "shy",    "reg",    "macr",   "deg",    "plusmn", "sup2",   "sup3",   "acute",  "micro",
+    "para",   "middot", "cedil",  "sup1",   "ordm",   "raquo",  "frac14", "frac12", "frac34", "iquest", "Agrave",
+    "Aacute", "Acirc",  "Atilde", "Auml",   "Aring",  "AElig",  "Ccedil", "Egrave", "Eacute", "Ecirc",  "Euml",
+    "Igrave", "Iacute", "Icirc",  "Iuml",   "ETH",    "Ntilde", "Ograve", "Oacute", "Ocirc",  "Otilde", "Ouml",
+    "times",  "Oslash", "Ugrave", "Uacute", "Ucirc",  "Uuml",   "Yacute", "THORN",  "szlig",  "agrave", "aacute",
+    "acirc",  "atilde", "auml",   "aring",  "aelig",  "ccedil", "egrave", "eacute", "ecirc",  "euml",   "igrave",
+    "iacute", "icirc",  "iuml",   "eth",    "ntilde", "ograve", "oacute", "ocirc",  "otilde", "ouml",   "divide",
+    "oslash", "ugrave", "uacute", "ucirc",  "uuml",   "yacute", "thorn",  "yuml"};
+static_assert(sizeof(latin1Names) / sizeof(latin1Names[0]) == 96, "one name per character 160-255");
+
+/// The character a reference names ("quot", "#233", "#xE9"), or 0 when it names none.
+unsigned long referenced(std::string_view name) {
+  if (name.size() >= 2 && name[0] == '#') {
+    const bool hex = name[1] == 'x' || name[1] == 'X';
+    std::string_view digits = name.substr(hex ? 2 : 1);
+    unsigned long code = 0;
+    const auto res = std::from_chars(digits.data(), digits.data() + digits.size(), code, hex ? 16 : 10);
+    if (digits.empty() || res.ec != std::errc() || res.ptr != digits.data() + digits.size())
+      return 0;
+    // No NUL, no surrogate halves, nothing beyond Unicode.
+    if (code == 0 || (code >= 0xd800 && code <= 0xdfff) || code > 0x10ffff)
+      return 0;
+    return code;
+  }
+  static const std::pair<const char *, unsigned long> xml[] = {
+      {"quot", '"'}, {"amp", '&'}, {"apos", '\''}, {"lt", '<'}, {"gt", '>'}};
+  for (const auto &x : xml)
+    if (name == x.first)
+      return x.second;
+  for (unsigned long k = 0; k < 96; ++k)
+    if (name == latin1Names[k])
+      return 160 + k;
+  return 0;
+}
+
 } // namespace
+
+void decodeGMLReferences(std::string &text) {
+  size_t amp = text.find('&');
+  if (amp == std::string::npos)
+    return;
+  std::string out(text, 0, amp);
+  while (amp != std::string::npos) {
+    const size_t semi = text.find(';', amp + 1);
+    // Names are short: a ";" farther away ends no reference.
+    const unsigned long code = semi == std::string::npos || semi - amp > 12
+                                   ? 0
+                                   : referenced(std::string_view(text).substr(amp + 1, semi - amp - 1));
+    size_t next;
+    if (code != 0) {
+      appendUtf8(out, code);
+      next = semi + 1;
+    } else {
+      out += '&'; // no reference: the "&" is kept as it stands
+      next = amp + 1;
+    }
+    amp = text.find('&', next);
+    out.append(text, next, (amp == std::string::npos ? text.size() : amp) - next);
+  }
+  text.swap(out);
+}
 
 GMLTokenParser::GMLTokenParser(std::istream &input) : input(input), buffer(input.rdbuf()) {}
 
@@ -92,25 +176,25 @@ GMLTokenKind GMLTokenParser::nextToken(GMLValue &value) {
         continue;
       if (c == '"') {
         if (escaped) {
-          value.text += c;
+          // A quote that a blank, a "]" or the end follows closes the string, which then ends in
+          // a backslash (GML strings hold any character but the quote). Any other quote after a
+          // backslash was written so by the old writer, for a quote in the text.
+          const int next = get();
+          pending = next;
           escaped = false;
-          continue;
+          if (!(next < 0 || next == ' ' || next == '\t' || next == '\n' || next == '\r' || next == ']')) {
+            value.text.back() = '"';
+            continue;
+          }
         }
+        decodeGMLReferences(value.text);
         return GMLString;
       }
-      if (c == '\\') {
-        if (escaped)
-          value.text += c;
-        escaped = !escaped;
-        continue;
-      }
-      if (c == '\n') {
+      // Every other character, the backslash included, is kept as it stands.
+      escaped = c == '\\';
+      if (c == '\n')
         ++lineCount;
-        value.text += c;
-        continue;
-      }
       value.text += c;
-      escaped = false;
       continue;
     }
     if (c == ' ' || c == '\t') {
@@ -149,7 +233,10 @@ GMLTokenKind GMLTokenParser::nextToken(GMLValue &value) {
   }
   if (!started)
     return GMLEnd;
-  if (classifyInt(value.text, value.intValue))
+  if (inString)
+    decodeGMLReferences(value.text); // a string still open at the end: classified like a word
+  value.wide = false;
+  if (classifyInt(value.text, value.intValue, value.wide, value.realValue))
     return GMLInt;
   if (classifyReal(value.text, value.realValue))
     return GMLReal;
@@ -169,7 +256,8 @@ std::string GMLParser<true>::where() const {
 }
 
 bool GMLParser<true>::parse() {
-  GMLValue key, value;
+  GMLValue key;
+  GMLValue &value = current;
   auto refuse = [&]() {
     log << "Error parsing stream line :" << tokens.lineCount << " char : " << tokens.charCount << "\n";
     return false;

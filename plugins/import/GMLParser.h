@@ -3,12 +3,15 @@
 // open list). The engine knows nothing of graphs; what a key means is the builders' business.
 //
 // Tokens: "[" and "]" stand alone; a double quote opens a string that keeps every byte up to the
-// next unescaped quote (a backslash makes the next byte literal); space, tab and newline separate
-// words; a carriage return is dropped wherever it stands. A word is an integer when it is a whole
-// decimal integer (clamped to the 32-bit range), else a real when the strict number scanner reads
-// it whole (no hex, inf or nan), else a boolean when it is "true" or "false" in any case, else a
-// string. A quoted string is always a string, except one left open at the end of the input, which
-// is classified like a word.
+// next quote, backslashes included, and decodes the references "&name;" (quot, amp, apos, lt, gt
+// and the ISO 8859-1 names), "&#N;" and "&#xN;" into UTF-8; an "&" that starts no reference stays.
+// Old files wrote a quote inside a string as backslash and quote: such a pair is a quote unless a
+// blank, a "]" or the end follows it, which makes it a backslash that ends the string. Space, tab
+// and newline separate words; a carriage return is dropped wherever it stands. A word is an
+// integer when it is a whole decimal integer (clamped to the 32-bit range, `wide` telling a value
+// beyond it), else a real when the strict number scanner reads it whole (no hex, inf or nan), else
+// a boolean when it is "true" or "false" in any case, else a string. A quoted string is always a
+// string, except one left open at the end of the input, which is classified like a word.
 //
 // The parser is tolerant: a token in key position that is not a string is skipped, a "]" in key
 // position closes the innermost list (a "]" that would close the bottom list is reported and
@@ -36,7 +39,13 @@ struct GMLValue {
   int intValue = 0;
   double realValue = 0;
   bool boolValue = false;
+  /// An integer beyond the int range: `intValue` is clamped, `realValue` holds it, `text` its digits.
+  bool wide = false;
 };
+
+/// Replaces the references of GML text ("&quot;", "&#233;", "&#xE9;", "&eacute;") by the characters
+/// they name, in UTF-8; an "&" that starts no reference is kept.
+void decodeGMLReferences(std::string &text);
 
 class GMLTokenParser {
 public:
@@ -99,17 +108,22 @@ public:
   int character() const { return tokens.charCount; }
   /// " at line L, char C" for the token just read.
   std::string where() const;
+  /// The value being handed to a builder (its text, and for an integer whether it is wide).
+  const GMLValue &value() const { return current; }
 
   std::vector<std::unique_ptr<GMLBuilder>> builderStack;
 
 private:
   std::ostream &log;
   GMLTokenParser tokens;
+  GMLValue current;
 };
 
 /// Reads GML text into the graph (nodes, edges and their values, as the GML import does); messages
-/// go to log, one line each with their line and character. False with the reason in error when the
-/// input stream fails before its end; what was read stays in the graph.
+/// go to log, one line each with their line and character. False with the reason and its place in
+/// error when the input stream fails before its end or memory runs out; what was read stays in the
+/// graph (the import's caller takes it back). True otherwise, with error telling how many edges
+/// were left out because their ends name no node (empty when none was).
 bool readGMLGraph(std::istream &input, obx::Graph *graph, std::ostream &log, std::string &error);
 
 #endif

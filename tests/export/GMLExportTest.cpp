@@ -64,17 +64,48 @@ TEST(GMLExport, NodeAndEdgeBlocksLineByLine) {
   label->setNodeValue(a, "a\"b\\c");
   label->setEdgeValue(f, "x\"y");
   const std::string text = exported(g.get());
-  const std::string nodeA = "node [\nid 0\nlabel \"a\\\"b\\\\c\"\ngraphics [\nx 1.500\ny -2.250\nz 0.000\n"
+  const std::string nodeA = "node [\nid 0\nlabel \"a&quot;b\\c\"\ngraphics [\nx 1.500\ny -2.250\nz 0.000\n"
                             "h 30.000\nw 10.000\nd 1.000\ntype \"rectangle\"\nwidth 0.12\nfill \"#ff8000\"\n"
                             "outline \"#000000\"\n     ]\n]\n";
   const std::string edgeE = "edge [\nsource 0\ntarget 1\nid 0\nlabel \"\"\ngraphics [\ntype \"line\"\narrow \"last\"\n"
                             "width 0.1\nLine [\npoint [\nx 1.500\ny -2.250\nz 0.000\n]\npoint [\nx 7.000\ny 8.000\n"
                             "z 9.000\n]\npoint [\nx 3.000\ny 4.000\nz 5.000\n]\n]\n]\n]\n";
-  const std::string edgeF = "edge [\nsource 1\ntarget 0\nid 1\nlabel \"x\\\"y\"\ngraphics [\ntype \"line\"\n"
+  const std::string edgeF = "edge [\nsource 1\ntarget 0\nid 1\nlabel \"x&quot;y\"\ngraphics [\ntype \"line\"\n"
                             "arrow \"last\"\nwidth 0.1\nLine [\n]\n]\n]\n";
   EXPECT_EQ(text.rfind("graph [\ndirected 1\nversion 2\n" + nodeA, 0), 0u) << text;
   EXPECT_NE(text.find("fill \"#010203\"\n"), std::string::npos);
   EXPECT_NE(text.find(edgeE + edgeF + "]\n"), std::string::npos) << text;
+}
+
+TEST(GMLExport, LabelsAreSevenBitTextWithReferences) {
+  // What other readers refuse (a quote, bytes beyond ASCII) is written as a reference; the
+  // backslash stands as it is. A byte that is not UTF-8 is written as the character of its value.
+  const std::pair<std::string, std::string> cases[] = {
+      {"say \"hi\"", "say &quot;hi&quot;"},
+      {"C:\\dir\\", "C:\\dir\\"},
+      {"a&amp;b", "a&amp;amp;b"},
+      {"\xc3\xa9t\xc3\xa9 \xe2\x82\xac \xf0\x9f\x99\x82", "&#233;t&#233; &#8364; &#128578;"},
+      {"cr\rlf\n\x01", "cr&#13;lf\n\x01"},
+      {"\xff\xc3(\xed\xa0\x80", "&#255;&#195;(&#237;&#160;&#128;"}};
+  for (const auto &c : cases) {
+    std::unique_ptr<Graph> g(newGraph());
+    g->getProperty<StringProperty>("viewLabel")->setNodeValue(g->addNode(), c.first);
+    const std::string text = exported(g.get());
+    EXPECT_NE(text.find("\nlabel \"" + c.second + "\"\n"), std::string::npos) << text;
+    for (unsigned char b : text)
+      EXPECT_LT(b, 0x80);
+  }
+}
+
+TEST(GMLExport, ParallelEdgesAreAnnounced) {
+  std::unique_ptr<Graph> g(newGraph());
+  const node a = g->addNode(), b = g->addNode();
+  g->addEdge(a, b);
+  g->addEdge(b, a);
+  g->addEdge(a, a);
+  EXPECT_EQ(exported(g.get()).find("multigraph"), std::string::npos); // opposite directions differ
+  g->addEdge(a, a);
+  EXPECT_EQ(exported(g.get()).rfind("graph [\ndirected 1\nversion 2\nmultigraph 1\nnode [\n", 0), 0u);
 }
 
 TEST(GMLExport, RealsTruncatedToThousandths) {
@@ -223,7 +254,7 @@ TEST(GMLRoundTrip, FixtureWithAwkwardLabelsColoursAndBends) {
   label->setNodeValue(n[0], "say \"hi\"");
   label->setNodeValue(n[1], "a\\b\\\\c\\");
   label->setNodeValue(n[2], "two\nlines\n");
-  label->setNodeValue(n[3], "\xc3\xa9t\xc3\xa9 [x] 12");
+  label->setNodeValue(n[3], "\xc3\xa9t\xc3\xa9 [x] 12 &amp; &#233; \\\" \r");
   layout->setNodeValue(n[0], Coord(-12.25f, 0.5f, -0.125f));
   layout->setNodeValue(n[3], Coord(1e6f, -3, 2));
   g->getProperty<ColorProperty>("viewColor")->setNodeValue(n[1], Color(10, 20, 30, 255));
@@ -250,11 +281,12 @@ TEST(GMLRoundTrip, RandomGraphs) {
     StringProperty *label = g->getProperty<StringProperty>("viewLabel");
     LayoutProperty *layout = g->getProperty<LayoutProperty>("viewLayout");
     auto text = [&]() {
-      // Carriage returns are left out: the format drops them wherever they stand.
-      static const char bytes[] = "ab \"\\[]\n\t#\xc3\xa9\x01";
+      // UTF-8 text: other bytes are written as the characters of their values.
+      static const char *const pieces[] = {"a", "b", " ", "\"", "\\", "[", "]", "\n", "\t", "#", "\r", "&",
+                                           "&amp;", "&#233;", ";", "\xc3\xa9", "\xe2\x82\xac", "\x01"};
       std::string s;
       for (int k = pick(8); k > 0; --k)
-        s += bytes[pick(sizeof(bytes) - 1)];
+        s += pieces[pick(sizeof(pieces) / sizeof(pieces[0]))];
       return s;
     };
     for (node m : n) {

@@ -87,22 +87,39 @@ TEST(RunByName, ImportFillsANewGraphOrTheGivenOne) {
 }
 
 TEST(RunByName, ImportFailuresComeBackAsNullWithTheReason) {
-  DataSet failing;
-  failing.set("fail", true);
-  std::unique_ptr<Graph> given(newGraph());
-  std::string msg;
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(importGraph("Test Import", failing, nullptr, nullptr, &msg), nullptr);
-  EXPECT_EQ(msg, "cannot read the test file");
-  msg.clear();
-  EXPECT_EQ(importGraph("Test Import", failing, nullptr, given.get(), &msg), nullptr);
-  EXPECT_EQ(msg, "cannot read the test file");
-  EXPECT_EQ(given->nbNodes(), 0u); // the caller's graph is still the caller's
+  struct Row {
+    const char *label;
+    const char *key;
+    const char *reason;
+  };
+  // An allocation that fails half-way through a read fails the import: it never ends the process.
+  const Row rows[] = {{"fails", "fail", "cannot read the test file"},
+                      {"runs out of memory", "throw", "Test Import: out of memory while importing"}};
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.label);
+    DataSet failing;
+    failing.set(row.key, true);
+    std::string msg;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(importGraph("Test Import", failing, nullptr, nullptr, &msg), nullptr);
+    EXPECT_EQ(msg, row.reason);
+    std::unique_ptr<Graph> given = twoNodes();
+    msg.clear();
+    EXPECT_EQ(importGraph("Test Import", failing, nullptr, given.get(), &msg), nullptr);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(msg, row.reason);
+    if (std::string(row.key) == "throw")
+      EXPECT_NE(said.find(row.reason), std::string::npos) << said;
+    else
+      EXPECT_EQ(given->nbNodes(), 2u); // the caller's graph is still the caller's
+    EXPECT_EQ(Observable::holdCount(), 0u);
+    given->addEdge(given->addNode(), given->getAnyNode()); // the graph goes on
+  }
   DataSet params;
+  std::string msg;
   EXPECT_EQ(importGraph("Nobody", params, nullptr, nullptr, &msg), nullptr);
   EXPECT_EQ(msg, "No algorithm available with this name");
   EXPECT_EQ(importGraph("Nobody", params), nullptr); // no text asked for
-  testing::internal::GetCapturedStderr();
 }
 
 TEST(RunByName, BeforeAnyRegistrationNothingRuns) {

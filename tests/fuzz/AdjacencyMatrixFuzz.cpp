@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   std::unique_ptr<Graph> g(newGraph());
   std::vector<node> matrixNodes;
   std::string error;
-  if (!readAdjacencyMatrix(in, g.get(), matrixNodes, error))
+  if (!readAdjacencyMatrix(in, g.get(), matrixNodes, error) || !error.empty())
     fail("a string stream failed");
   if (g->nbNodes() != expected.nodes || matrixNodes.size() != expected.nodes)
     fail("not one node per row and column");

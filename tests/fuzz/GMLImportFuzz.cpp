@@ -1,7 +1,8 @@
 // libFuzzer target of the GML reader: any bytes as a GML document. Reading must end without a
 // crash, a sanitizer report, a hang or an allocation sized by a number in the input; every message
 // names its line; the graph read has its edges between its nodes and exports and reads back with
-// the same counts. Built only by a clang build; tools/fuzz-gml builds and runs it.
+// the same counts and, exported again, the same text. Built only by a clang build; tools/fuzz-gml
+// builds and runs it.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +48,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (!readGMLGraph(back, again.get(), ignored, error) || again->nbNodes() != g->nbNodes() ||
       again->nbEdges() != g->nbEdges()) {
     fprintf(stderr, "an exported graph does not read back\n");
+    abort();
+  }
+  // Exported again, the graph read back gives the same text: labels of any bytes, colours,
+  // sizes, positions and bends come back as written.
+  std::ostringstream second;
+  if (!module->exportGraph(second, again.get()) || second.str() != out.str()) {
+    fprintf(stderr, "an exported graph reads back otherwise\n");
     abort();
   }
   return 0;

@@ -2,6 +2,8 @@
 // entries, ragged rows, rows after empty lines, long rows and files that cannot be read.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <unistd.h>
 #include <fstream>
@@ -114,9 +116,25 @@ TEST(AdjacencyMatrixImport, AFileThatCannotBeOpenedFails) {
   EXPECT_EQ(importGraph("Adjacency Matrix", set, nullptr, g.get(), &error), nullptr);
   EXPECT_NE(error.find("/nonexistent/dravon/matrix.txt"), std::string::npos);
   EXPECT_EQ(g->nbNodes(), 0u);
-  // A folder opens but cannot be read as a file.
-  set.set("file::name", std::string("/tmp"));
-  EXPECT_EQ(importGraph("Adjacency Matrix", set, nullptr, g.get(), &error), nullptr);
+  // A folder opens but cannot be read as a file; a device or a pipe would be read for ever.
+  char dir[] = "/tmp/dravon-matrixfifo-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string fifo = std::string(dir) + "/fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::pair<std::string, std::string> refused[] = {
+      {"/tmp", "cannot read /tmp: it is a folder"},
+      {"/dev/zero", "cannot read /dev/zero: it is a device (only regular files are read)"},
+      {"/dev/urandom", "cannot read /dev/urandom: it is a device (only regular files are read)"},
+      {fifo, "cannot read " + fifo + ": it is a pipe (only regular files are read)"}};
+  for (const auto &r : refused) {
+    set.set("file::name", r.first);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(importGraph("Adjacency Matrix", set, nullptr, g.get(), &error), nullptr);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(error, r.second);
+  }
+  std::remove(fifo.c_str());
+  rmdir(dir);
 }
 
 } // namespace

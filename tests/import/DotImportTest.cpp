@@ -361,7 +361,7 @@ TEST(DotImport, FoundByNameMissingFileRefusedNextImportStartsClean) {
   EXPECT_EQ(shape(h.get()), "c d | c>d");
   std::remove(path);
   EXPECT_EQ(importGraph("dot (graphviz)", set, nullptr, g.get(), &error), nullptr);
-  EXPECT_EQ(error, std::string("cannot open ") + path);
+  EXPECT_EQ(error, std::string("cannot open ") + path + ": No such file or directory");
   EXPECT_EQ(g->nbNodes(), 1u);
 }
 

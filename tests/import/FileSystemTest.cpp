@@ -1,6 +1,7 @@
 // "FileSystem" on folders made by the test, the folder given through the chooser seam: sizes,
-// positions, byte order of names, empty folders, links left unfollowed, no folder chosen, the
-// process's current folder left alone, a cancel, and (through the listing seam, since the tests
+// positions, byte order of names, empty folders, links left unfollowed, no folder chosen or a path
+// that is no folder (refused with the reason, the caller's graph untouched), the
+// process's current folder left alone, a cancel (nothing kept) and a stop, and (through the listing seam, since the tests
 // may run as root) folders that cannot be listed and entries whose status cannot be read; then the
 // walk of trees made from a fixed random sequence.
 #include <gtest/gtest.h>
@@ -113,12 +114,38 @@ TEST_F(FileSystemImport, LinksFifosAndNamesOfAnyBytesAreEntries) {
   EXPECT_EQ(at(again.get(), "loop"), at(g.get(), "loop"));
 }
 
-TEST_F(FileSystemImport, EmptyFolderAndNoFolder) {
+TEST_F(FileSystemImport, EmptyFolder) {
   std::unique_ptr<Graph> g = importFolder(root.string());
   EXPECT_EQ(g->nbNodes(), 1u);
   EXPECT_EQ(at(g.get(), root.string()), Coord(0, 0, 0));
-  std::unique_ptr<Graph> none = importFolder("", false);
-  EXPECT_EQ(none->nbNodes(), 1u);
+}
+
+TEST_F(FileSystemImport, NoFolderOrAPathThatIsNoFolderFailsWithTheReason) {
+  file("f", 4);
+  ASSERT_EQ(mkfifo((root / "fifo").c_str(), 0644), 0);
+  const std::pair<std::string, std::string> cases[] = {
+      {"", "FileSystem: no folder chosen"},
+      {(root / "f").string(), "FileSystem: cannot read " + (root / "f").string() + ": it is not a folder"},
+      {(root / "fifo").string(), "FileSystem: cannot read " + (root / "fifo").string() + ": it is not a folder"},
+      {(root / "gone").string(),
+       "FileSystem: cannot read " + (root / "gone").string() + ": No such file or directory"}};
+  for (const auto &c : cases) {
+    setFolderChooser([c] { return c.first; });
+    DataSet set;
+    std::unique_ptr<Graph> g(newGraph());
+    const node kept = g->addNode();
+    g->getProperty<LayoutProperty>("viewLayout")->setNodeValue(kept, Coord(5, 5, 5));
+    std::string error;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(importGraph("FileSystem", set, nullptr, g.get(), &error), nullptr) << c.first;
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(error, c.second);
+    EXPECT_NE(said.find(c.second), std::string::npos) << said;
+    // The caller's graph is as it was.
+    EXPECT_EQ(g->nbNodes(), 1u);
+    EXPECT_EQ(g->getProperty<LayoutProperty>("viewLayout")->getNodeValue(kept), Coord(5, 5, 5));
+    EXPECT_FALSE(g->hasProperty("uid"));
+  }
 }
 
 /// The lines of `text` starting with `prefix`.
@@ -174,30 +201,46 @@ TEST_F(FileSystemImport, AnEntryWhoseStatusCannotBeReadIsLeftOut) {
   EXPECT_NE(said.find((root / "b").string()), std::string::npos);
 }
 
-/// Answers a cancel from the given call on.
+/// Answers a cancel (or a stop) from the given call on.
 class CancelAt : public PluginProgress {
 public:
-  explicit CancelAt(int call) : call(call) {}
+  explicit CancelAt(int call, bool stopping = false) : call(call), stopping(stopping) {}
   ProgressState progress(int, int) override {
-    if (--call <= 0)
-      cancel();
+    if (--call <= 0) {
+      if (stopping)
+        stop();
+      else
+        cancel();
+    }
     return state();
   }
   int call;
+  bool stopping;
 };
 
-TEST_F(FileSystemImport, ACancelDeletesTheCancelledFolderAndFails) {
+TEST_F(FileSystemImport, ACancelFailsAndLeavesNothingAStopKeepsWhatWasRead) {
   fs::create_directory(root / "s");
   file("s/f", 1);
   fs::create_directory(root / "t");
   file("t/g", 1);
   file("u", 1);
-  CancelAt progress(3); // the root, s, then t's reading is cancelled
-  std::unique_ptr<Graph> g = importFolder(root.string(), false, &progress);
-  EXPECT_EQ(byName.count("t"), 0u);
+  CancelAt cancel(3); // the root, s, then t's reading is cancelled
+  setFolderChooser([this] { return root.string(); });
+  DataSet set;
+  std::unique_ptr<Graph> g(newGraph());
+  std::string error;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(importGraph("FileSystem", set, &cancel, g.get(), &error), nullptr);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(error, "FileSystem: reading " + root.string() + " was cancelled");
+  EXPECT_EQ(g->nbNodes(), 0u);
+  // A stop at the same place: t is not read and stands as an empty folder; the walk goes on.
+  CancelAt stop(3, true);
+  g = importFolder(root.string(), true, &stop);
   EXPECT_EQ(byName.count("g"), 0u);
-  EXPECT_EQ(g->nbNodes(), 4u); // the root, s, f and u: files of folders already listed are still added
-  EXPECT_EQ(at(g.get(), "u"), Coord(6, 2, 0));
+  EXPECT_EQ(g->nbNodes(), 5u); // the root, s, f, t and u
+  EXPECT_EQ(at(g.get(), "t"), Coord(6, 2, 0));
+  EXPECT_EQ(at(g.get(), "u"), Coord(8, 2, 0));
 }
 
 TEST_F(FileSystemImport, WalksTreesOfAnyNamesLinksFifosAndDepth) {

@@ -2,7 +2,7 @@
 // sequence (bytes changed, lines cut, repeated or swapped, brackets and quotes added, numbers made
 // extreme). Whatever the bytes, reading ends without a crash, a hang or a sanitizer report, every
 // message names its line, and the graph read is whole: edges join nodes of the graph, and it
-// exports and reads back with the same counts.
+// exports and reads back with the same counts and the same text when exported again.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -52,11 +52,14 @@ TEST(GMLMutation, AnyBytesReadIntoAWholeGraph) {
           ASSERT_TRUE(line.find(" at line ") != std::string::npos || line.rfind("Error parsing stream line :", 0) == 0)
               << line;
         ASSERT_TRUE(mutations::edgesJoinNodes(g.get())) << text;
-        std::istringstream back(exported(g.get()));
+        const std::string first = exported(g.get());
+        std::istringstream back(first);
         std::unique_ptr<Graph> again(newGraph());
         ASSERT_TRUE(readGMLGraph(back, again.get(), log, error));
         ASSERT_EQ(again->nbNodes(), g->nbNodes()) << text;
         ASSERT_EQ(again->nbEdges(), g->nbEdges()) << text;
+        // Labels of any bytes, colours, sizes, positions and bends come back as written.
+        ASSERT_EQ(exported(again.get()), first) << text;
       });
 }
 

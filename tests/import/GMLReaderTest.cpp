@@ -2,6 +2,7 @@
 // parser, the builders' handling of keys in and out of order, and the import's refusals.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -22,6 +23,7 @@
 #include <ombrix/StringProperty.h>
 
 #include "GMLParser.h"
+#include "NodeList.h"
 
 using namespace obx;
 
@@ -80,8 +82,16 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{"BracketGluedToWord", "graph[", {"String:<graph>", "["}},
         TokenCase{"CloseGluedBothSides", "a]b", {"String:<a>", "]", "String:<b>"}},
         TokenCase{"QuoteGluedToWord", "label\"a b\"", {"String:<label>", "String:<a b>"}},
-        TokenCase{"EscapedQuoteAndBackslash", "\"x\\\"y\" \"a\\\\b\" \"a\\b\"",
-                  {"String:<x\"y>", "String:<a\\b>", "String:<ab>"}},
+        // Backslashes stand as they are; a backslash and a quote inside a string is the old
+        // writer's quote, unless a blank, a "]" or the end follows, which closes the string.
+        TokenCase{"BackslashesAndOldEscapedQuotes", "\"x\\\"y\" \"a\\\\b\" \"back\\slash\" \"\\\"hi\\\"\"",
+                  {"String:<x\"y>", "String:<a\\\\b>", "String:<back\\slash>", "String:<\"hi\">"}},
+        TokenCase{"StringEndingInABackslash", "\"C:\\\" x \"D:\\\"]\"E:\\\"\n\"F:\\\"",
+                  {"String:<C:\\>", "String:<x>", "String:<D:\\>", "]", "String:<E:\\>", "String:<F:\\>"}},
+        TokenCase{"CharacterReferences",
+                  "\"&quot;&#34;&amp;&#38;&#233;&#xE9;&eacute;&lt;&gt;&apos;\" \"&bogus; &#0; &#xD800; &#; && a&b\"",
+                  {"String:<\"\"&&\xc3\xa9\xc3\xa9\xc3\xa9<>'>", "String:<&bogus; &#0; &#xD800; &#; && a&b>"}},
+        TokenCase{"ReferencesOnlyInsideQuotes", "&amp; \"&#8364;\"", {"String:<&amp;>", "String:<\xe2\x82\xac>"}},
         TokenCase{"Numbers", "12 -3 1.5 2e3 +7", {"Int:12", "Int:-3", "Real:1.500000", "Real:2000.000000", "Int:7"}},
         TokenCase{"Booleans", "TRUE False tRuE", {"Bool:true", "Bool:false", "Bool:true"}},
         TokenCase{"Words", "abc 12abc 0x10 inf nan -", {"String:<abc>", "String:<12abc>", "String:<0x10>",
@@ -194,8 +204,15 @@ INSTANTIATE_TEST_SUITE_P(
         BuildCase{"UnknownTargetThenId", "node [ id 1 ] edge [ source 1 target 9 id 5 ]", 1, "", "[]", 0, 1},
         BuildCase{"EdgeBeforeItsNodes", "edge [ source 1 target 2 ] node [ id 1 ] node [ id 2 ] edge [ source 1 target 2 ]",
                   2, "0>1", "[][]", 0, 0},
-        BuildCase{"IdMinusOneMakesUnnamedNodes", "node [ id -1 label \"x\" ] node [ id -1 ] edge [ source -1 target -1 ]",
-                  2, "", "[][]", 1, 0},
+        // Any integer is an id: negative ones, and ones beyond 32 and 64 bits (by their digits).
+        BuildCase{"NegativeIds", "node [ id -1 label \"x\" ] node [ id -2 ] edge [ source -1 target -2 ]", 2, "0>1",
+                  "[x][]", 0, 0},
+        BuildCase{"IdsBeyond32And64Bits",
+                  "node [ id 2147483648 ] node [ id 2147483647 ] node [ id 4294967296 ] node [ id -2147483649 ]"
+                  "node [ id 99999999999999999999 ] node [ id +099999999999999999999 label \"same\" ]"
+                  "node [ id 99999999999999999998 ]"
+                  "edge [ source 2147483648 target 4294967296 ] edge [ source -2147483649 target 99999999999999999999 ]",
+                  6, "0>2 3>4", "[][][][][same][]", 0, 0},
         BuildCase{"ListWithoutKeyIsSkipped", "[ node [ id 1 ] ] node [ id 2 ]", 2, "", "[][]", 0, 0},
         BuildCase{"CloseInValuePositionDropsTheKey", "node [ id 1 label ] label \"a\" ]", 1, "", "[a]", 0, 0},
         BuildCase{"KeysOfEveryTypeInKeyPosition", "12 1.5 true [ node [ id 1 ]", 1, "", "[]", 0, 0},
@@ -208,6 +225,47 @@ TEST(GMLBuild, TypedAttributesGoToPropertiesOfTheirKind) {
   EXPECT_TRUE(r.graph->getProperty<BooleanProperty>("flag")->getNodeValue(n));
   EXPECT_EQ(r.graph->getProperty<StringProperty>("name")->getNodeValue(n), "n");
   EXPECT_EQ(r.graph->getProperty<IntegerProperty>("count")->getNodeValue(n), 7);
+}
+
+TEST(GMLBuild, IntegersThenRealsOfOneKeyAreAllKeptAsReals) {
+  // A column whose first values are written as integers (igraph writes 0 for 0.0) is a column of
+  // reals once one real comes; an integer beyond 32 bits is a real too.
+  Graph *g = newGraph();
+  g->getLocalProperty<IntegerProperty>("given")->setAllNodeValue(3);
+  GmlRead r = readText("node [ id 1 w 0 n 7 big 1 given 1 ] node [ id 2 w 1.5 n 8 big 3000000000 given 2.5 ]"
+                       "node [ id 3 w -2 n 9 ]",
+                       g);
+  const std::vector<node> n = dravontest::nodesOfGraph(r.graph.get());
+  ASSERT_EQ(n.size(), 3u);
+  DoubleProperty *w = dynamic_cast<DoubleProperty *>(r.graph->getProperty("w"));
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->getNodeValue(n[0]), 0);
+  EXPECT_EQ(w->getNodeValue(n[1]), 1.5);
+  EXPECT_EQ(w->getNodeValue(n[2]), -2);
+  DoubleProperty *big = dynamic_cast<DoubleProperty *>(r.graph->getProperty("big"));
+  ASSERT_NE(big, nullptr);
+  EXPECT_EQ(big->getNodeValue(n[0]), 1);
+  EXPECT_EQ(big->getNodeValue(n[1]), 3e9);
+  // Only integers: an integer property. A property the caller had is not replaced: the real is
+  // reported and skipped.
+  ASSERT_NE(dynamic_cast<IntegerProperty *>(r.graph->getProperty("n")), nullptr);
+  EXPECT_EQ(r.graph->getProperty<IntegerProperty>("n")->getNodeValue(n[2]), 9);
+  EXPECT_EQ(r.graph->getProperty<IntegerProperty>("given")->getNodeValue(n[0]), 1);
+  EXPECT_EQ(r.graph->getProperty<IntegerProperty>("given")->getNodeValue(n[1]), 3);
+  EXPECT_EQ(count(r.log, "key \"given\""), 1u) << r.log;
+}
+
+TEST(GMLBuild, EdgesToMissingNodesAreLeftOutAndCounted) {
+  std::istringstream in("node [ id 1 ]\nedge [ source 1 target 9 ]\nedge [ source 8 target 8 ]\n"
+                        "edge [ source 1 target 1 ]");
+  std::ostringstream log;
+  std::unique_ptr<Graph> g(newGraph());
+  std::string error;
+  ASSERT_TRUE(readGMLGraph(in, g.get(), log, error));
+  EXPECT_EQ(g->nbEdges(), 1u);
+  EXPECT_EQ(count(log.str(), "GML: edge from 1 to 9 left out: no node 9 in its graph list at line 2"), 1u) << log.str();
+  EXPECT_EQ(count(log.str(), "edge from 8 to 8 left out: no node 8 in its graph list at line 3"), 1u) << log.str();
+  EXPECT_EQ(error.rfind("2 edges left out, their ends naming no node; the first: edge from 1 to 9", 0), 0u) << error;
 }
 
 TEST(GMLBuild, KeyNamingAPropertyOfAnotherKindIsSkippedWithItsPlace) {
@@ -227,9 +285,7 @@ TEST(GMLBuild, GraphicsGiveWhatTheyHoldAndNoColourWithoutAValidFill) {
   GmlRead r = readText("node [ id 1 graphics [ w 10 ] ] node [ id 2 graphics [ x 1 y -2.5 z 3 h 4 d 6 fill \"#FF8000\" ] ]"
                     "node [ id 3 graphics [ fill \"#zz0000\" ] ] node [ id 4 graphics [ fill \"#ff800\" ] ]",
                     g);
-  std::vector<node> n;
-  node m;
-  forEach(m, r.graph->getAllNodes()) n.push_back(m);
+  const std::vector<node> n = dravontest::nodesOfGraph(r.graph.get());
   LayoutProperty *layout = r.graph->getProperty<LayoutProperty>("viewLayout");
   SizeProperty *size = r.graph->getProperty<SizeProperty>("viewSize");
   ColorProperty *color = r.graph->getProperty<ColorProperty>("viewColor");
@@ -306,17 +362,48 @@ TEST(GMLImport, FoundByNameAndReadsAFile) {
   EXPECT_EQ(edgesOf(g.get()), "0>1");
 }
 
+TEST(GMLImport, EdgesLeftOutAreToldToTheCaller) {
+  const std::string path = writeTemp("graph [ node [ id 1 ] edge [ source 1 target 2 ] ]");
+  DataSet set;
+  set.set("file::filename", path);
+  std::string error;
+  testing::internal::CaptureStderr();
+  std::unique_ptr<Graph> g(importGraph("GML", set, nullptr, nullptr, &error));
+  const std::string said = testing::internal::GetCapturedStderr();
+  std::remove(path.c_str());
+  ASSERT_NE(g, nullptr) << error;
+  EXPECT_EQ(g->nbNodes(), 1u);
+  EXPECT_EQ(error, path + ": 1 edge left out, their ends naming no node; the first: edge from 1 to 2 left out: "
+                          "no node 2 in its graph list at line 1, char 47");
+  EXPECT_NE(said.find("edge from 1 to 2 left out"), std::string::npos) << said;
+}
+
 TEST(GMLImport, FilesThatCannotBeOpenedAreRefusedAndTheGraphKept) {
-  for (const std::string &path : {std::string("/nonexistent/dravon.gml"), std::string("/tmp"), std::string()}) {
+  char dir[] = "/tmp/dravon-gmlfifo-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string fifo = std::string(dir) + "/fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // A pipe or a device would be read for ever (or wait for a writer): refused before opening.
+  const std::pair<std::string, std::string> cases[] = {
+      {"/nonexistent/dravon.gml", "cannot open /nonexistent/dravon.gml: No such file or directory"},
+      {"/tmp", "cannot open /tmp: it is a folder"},
+      {"", "cannot open : No such file or directory"},
+      {"/dev/zero", "cannot open /dev/zero: it is a device (only regular files are read)"},
+      {fifo, "cannot open " + fifo + ": it is a pipe (only regular files are read)"}};
+  for (const auto &c : cases) {
     DataSet set;
-    set.set("file::filename", path);
+    set.set("file::filename", c.first);
     std::unique_ptr<Graph> g(newGraph());
     g->addNode();
     std::string error;
-    EXPECT_EQ(importGraph("GML", set, nullptr, g.get(), &error), nullptr) << path;
-    EXPECT_EQ(error.rfind("cannot open " + path, 0), 0u) << error;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(importGraph("GML", set, nullptr, g.get(), &error), nullptr) << c.first;
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(error, c.second);
     EXPECT_EQ(g->nbNodes(), 1u);
   }
+  std::remove(fifo.c_str());
+  rmdir(dir);
 }
 
 } // namespace

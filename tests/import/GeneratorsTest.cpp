@@ -17,6 +17,8 @@
 #include <ombrix/SizeProperty.h>
 #include <ombrix/TreeTest.h>
 
+#include "NodeList.h"
+
 using namespace obx;
 
 namespace {
@@ -45,12 +47,7 @@ std::unique_ptr<Graph> generate(const std::string &name, const Params &params = 
   return std::unique_ptr<Graph>(g);
 }
 
-std::vector<node> nodesOfGraph(Graph *g) {
-  std::vector<node> out;
-  node n;
-  forEach(n, g->getAllNodes()) out.push_back(n);
-  return out;
-}
+using dravontest::nodesOfGraph;
 
 std::vector<std::pair<unsigned, unsigned>> edgeEnds(Graph *g) {
   std::vector<std::pair<unsigned, unsigned>> out;
