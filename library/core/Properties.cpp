@@ -225,6 +225,15 @@ Iterator<node> *BooleanProperty::getNodesEqualTo(const bool val, Graph *sg) {
   return new VectorIterator<node>(std::move(out));
 }
 
+bool BooleanProperty::nodeIdsHolding(const bool val, std::vector<unsigned int> &ids) const {
+  if (val == nodeDefault)
+    return false;
+  OwnedIterator<unsigned int> it(nodeValues.findAll(val));
+  while (it->hasNext())
+    ids.push_back(it->next());
+  return true;
+}
+
 void BooleanProperty::reverse() {
   forNodes(ownerGraph, [&](node n) { setNodeValue(n, !getNodeValue(n)); });
   forEdges(ownerGraph, [&](edge e) { setEdgeValue(e, !getEdgeValue(e)); });
