@@ -9,7 +9,8 @@
 // quotient graph of the hierarchy writes into the same one.
 //
 // Cost: O(n + m) plus, per edge, the product of the numbers of clusters holding its ends: the
-// clusters of each node are indexed once, and the pairs already joined are hashed. No parameter; never refuses; always answers true.
+// clusters of each node are indexed once, and the pairs already joined are hashed. No parameter;
+// never refuses; always answers true.
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>

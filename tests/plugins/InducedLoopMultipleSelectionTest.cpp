@@ -81,8 +81,8 @@ TEST(InducedSubGraph, TakesTheGraphsOwnMarkedNodesWhateverTheDefault) {
       std::string msg;
       ASSERT_TRUE(g->computeProperty("Induced sub-graph", &result, msg, nullptr, &set));
       const std::vector<bool> expectedNodes = {!onSubGraph, true, false};
-      const std::vector<bool> expectedEdges = onSubGraph ? std::vector<bool>(6, false)
-                                                         : std::vector<bool>{true, false, false, true, true, false};
+      const std::vector<bool> expectedEdges =
+          onSubGraph ? std::vector<bool>(6, false) : std::vector<bool>{true, false, false, true, true, false};
       for (unsigned i = 0; i < 3; ++i)
         EXPECT_EQ(result.getNodeValue(t.nodes[i]), expectedNodes[i])
             << "sub-graph " << onSubGraph << ", default " << markedByDefault << ", node " << i;
