@@ -7,7 +7,6 @@
 // Parameter: "Nodes" (selection, default the graph's "viewSelection", made on the graph when
 // absent). Accepts every graph.
 #include <ombrix/BooleanProperty.h>
-#include <ombrix/ForEach.h>
 #include <ombrix/Graph.h>
 #include <ombrix/PropertyAlgorithm.h>
 
@@ -37,11 +36,7 @@ public:
     result->setAllEdgeValue(false);
     for (node n : inSet.nodes()) {
       result->setNodeValue(n, true);
-      edge e;
-      forEach(e, graph->getOutgoingEdges(n)) {
-        if (inSet.has(graph->getEdgeTarget(e)))
-          result->setEdgeValue(e, true);
-      }
+      inSet.selectEdgesInside(graph, n, result);
     }
     return true;
   }

@@ -38,6 +38,18 @@ public:
         add(n);
     }
   }
+  /// Sets to true in result every outgoing edge of u whose target is in the set. The out-neighbours
+  /// come in the order of the outgoing edges, one per edge, so the targets are read from the
+  /// node's own list instead of from each edge.
+  void selectEdgesInside(const obx::Graph *graph, obx::node u, obx::BooleanProperty *result) const {
+    obx::OwnedIterator<obx::edge> edges(graph->getOutgoingEdges(u));
+    obx::OwnedIterator<obx::node> targets(graph->getOutNeighbours(u));
+    while (edges->hasNext()) {
+      const obx::edge e = edges->next();
+      if (has(targets->next()))
+        result->setEdgeValue(e, true);
+    }
+  }
   const std::vector<obx::node> &nodes() const { return list; }
   size_t size() const { return list.size(); }
   obx::node operator[](size_t i) const { return list[i]; }

@@ -82,13 +82,8 @@ public:
     // Every edge between two selected nodes is an outgoing edge of a selected node.
     for (node u : selected.nodes())
       result->setNodeValue(u, true);
-    for (node u : selected.nodes()) {
-      edge e;
-      forEach(e, graph->getOutgoingEdges(u)) {
-        if (selected.has(graph->getEdgeTarget(e)))
-          result->setEdgeValue(e, true);
-      }
-    }
+    for (node u : selected.nodes())
+      selected.selectEdgesInside(graph, u, result);
     return true;
   }
 };
