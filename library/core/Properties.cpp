@@ -194,6 +194,35 @@ std::vector<double> uniformQuantificationClasses(const std::vector<double> &valu
   return classOf;
 }
 
+namespace {
+template <class Element, class Value>
+std::vector<double> measured(const std::vector<Element> &elements, Value value, unsigned int k, double &minimum,
+                             double &maximum) {
+  std::vector<double> values;
+  values.reserve(elements.size());
+  for (Element x : elements)
+    values.push_back(value(x));
+  if (k != 0)
+    values = uniformQuantificationClasses(values, k);
+  minimum = maximum = 0;
+  for (size_t i = 0; i < values.size(); ++i) {
+    minimum = i == 0 ? values[i] : std::min(minimum, values[i]);
+    maximum = i == 0 ? values[i] : std::max(maximum, values[i]);
+  }
+  return values;
+}
+} // namespace
+
+std::vector<double> measuredValues(const DoubleProperty &measure, const std::vector<node> &nodes, unsigned int k,
+                                   double &minimum, double &maximum) {
+  return measured(nodes, [&](node n) { return measure.getNodeValue(n); }, k, minimum, maximum);
+}
+
+std::vector<double> measuredValues(const DoubleProperty &measure, const std::vector<edge> &edges, unsigned int k,
+                                   double &minimum, double &maximum) {
+  return measured(edges, [&](edge e) { return measure.getEdgeValue(e); }, k, minimum, maximum);
+}
+
 void DoubleProperty::uniformQuantification(unsigned int k) {
   if (k == 0)
     return;

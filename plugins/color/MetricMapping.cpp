@@ -166,25 +166,13 @@ private:
   /// Colours the elements of one kind after the measure, or after its classes when the mapping
   /// is quantified, from their minimum to their maximum.
   template <class Element> void paint(const std::vector<Element> &elements, bool linear) {
-    std::vector<double> values;
-    values.reserve(elements.size());
-    for (Element x : elements)
-      values.push_back(valueOf(x));
-    if (!linear)
-      values = uniformQuantificationClasses(values, quantificationClasses);
-    double minimum = 0, maximum = 0;
-    for (size_t i = 0; i < values.size(); ++i) {
-      if (i == 0 || values[i] < minimum)
-        minimum = values[i];
-      if (i == 0 || values[i] > maximum)
-        maximum = values[i];
-    }
+    double minimum, maximum;
+    const std::vector<double> values =
+        measuredValues(*metric, elements, linear ? 0 : quantificationClasses, minimum, maximum);
     computeSteps(minimum, maximum);
     for (size_t i = 0; i < elements.size(); ++i)
       setColor(elements[i], colorOf(values[i], minimum, maximum));
   }
-  double valueOf(node n) const { return metric->getNodeValue(n); }
-  double valueOf(edge e) const { return metric->getEdgeValue(e); }
   void setColor(node n, const Color &c) { result->setNodeValue(n, c); }
   void setColor(edge e, const Color &c) { result->setEdgeValue(e, c); }
 

@@ -128,25 +128,12 @@ private:
   /// the mapping is quantified (only this side is quantified: the other is not mapped); sets the
   /// range and the shift of the mapping from their minimum and maximum.
   template <class Element> std::vector<double> measureOf(const std::vector<Element> &elements) {
-    std::vector<double> values;
-    values.reserve(elements.size());
-    for (Element x : elements)
-      values.push_back(valueOf(x));
-    if (!linear)
-      values = uniformQuantificationClasses(values, quantificationClasses);
-    double low = 0, high = 0;
-    for (size_t i = 0; i < values.size(); ++i) {
-      if (i == 0 || values[i] < low)
-        low = values[i];
-      if (i == 0 || values[i] > high)
-        high = values[i];
-    }
+    double low, high;
+    std::vector<double> values = measuredValues(*metric, elements, linear ? 0 : quantificationClasses, low, high);
     range = high - low;
     shift = low;
     return values;
   }
-  double valueOf(node n) const { return metric->getNodeValue(n); }
-  double valueOf(edge e) const { return metric->getEdgeValue(e); }
 
   template <class Property> Property *propertyOfGraph(const std::string &name) {
     if (graph->hasProperty(name) && dynamic_cast<Property *>(graph->getProperty(name)) == nullptr)
