@@ -1,5 +1,7 @@
 #ifndef OBX_BOOLEANPROPERTY_H
 #define OBX_BOOLEANPROPERTY_H
+#include <vector>
+
 #include <ombrix/PropertyTypes.h>
 
 namespace obx {
@@ -13,6 +15,10 @@ public:
   /// New iterator over the nodes of sg, or of the property's graph when sg is null,
   /// whose value is val, in that graph's order.
   Iterator<node> *getNodesEqualTo(const bool val, Graph *sg = nullptr);
+  /// Appends to ids the ids of the nodes whose own value is val, in no fixed order, in time
+  /// proportional to the values the property holds rather than to the graph. Answers false,
+  /// listing nothing, when val is the node default: the nodes holding it cannot be listed so.
+  bool nodeIdsHolding(const bool val, std::vector<unsigned int> &ids) const;
   /// Negates every node and edge value of the property's graph.
   void reverse();
 };

@@ -3,54 +3,22 @@
 #include <algorithm>
 #include <memory>
 #include <iostream>
-#include <unordered_map>
+#include <string>
 
+#include <ombrix/ContainerStores.h>
 #include <ombrix/ImpossibleOperation.h>
 #include <ombrix/Iterator.h>
 #include <ombrix/ReturnType.h>
 
 namespace obx {
 
-/// The dense form's store: values in one array with room kept at both ends, so that adding at
-/// either end costs amortised constant time and reading a slot is one indexed load.
-template <typename TYPE> class DenseValues {
-public:
-  typedef const TYPE *const_iterator;
-  DenseValues() = default;
-  DenseValues(const DenseValues &) = delete;
-  DenseValues &operator=(const DenseValues &) = delete;
-  size_t size() const { return count; }
-  TYPE &operator[](size_t i) { return store[first + i]; }
-  const TYPE &operator[](size_t i) const { return store[first + i]; }
-  const_iterator begin() const { return store.get() + first; }
-  const_iterator end() const { return store.get() + first + count; }
-  void push_back(const TYPE &v) {
-    if (first + count == capacity)
-      regrow(false);
-    store[first + count] = v;
-    ++count;
-  }
-  void push_front(const TYPE &v) {
-    if (first == 0)
-      regrow(true);
-    store[--first] = v;
-    ++count;
-  }
-
-private:
-  /// Doubles the room, the new half on the side that grows.
-  void regrow(bool atFront) {
-    const size_t room = capacity < 8 ? 8 : capacity;
-    std::unique_ptr<TYPE[]> grown(new TYPE[capacity + room]);
-    const size_t newFirst = atFront ? first + room : first;
-    std::move(store.get() + first, store.get() + first + count, grown.get() + newFirst);
-    store.swap(grown);
-    first = newFirst;
-    capacity += room;
-  }
-  std::unique_ptr<TYPE[]> store;
-  size_t first = 0, count = 0, capacity = 0;
-};
+/// A helper's signature written under the name of the operation that called it.
+inline std::string containerSignature(std::string signature, const char *helper, const char *operation) {
+  const size_t at = signature.find(helper);
+  if (at != std::string::npos)
+    signature.replace(at, std::string(helper).size(), operation);
+  return signature;
+}
 
 /// Maps unsigned indices to values of TYPE, with one default for every index never set.
 /// Kept dense (a double-ended array over the range minIndex..maxIndex) or sparse (a hash of the
@@ -65,8 +33,38 @@ public:
   ~MutableContainer();
   /// Makes the value the default of every index and forgets every stored value.
   void setAll(const TYPE &value);
-  void set(const unsigned int i, const TYPE &value);
-  typename ReturnType<TYPE>::Value get(const unsigned int i) const;
+  void set(const unsigned int i, const TYPE &value) {
+    // An index inside the dense range is written in place, unless the write would leave too few
+    // of the range's indices holding values (then the switching rule runs first).
+    if (state == VECT && !compressing) {
+      const unsigned int k = i - minIndex; // wraps for an index below the range
+      if (k < vData->size()) {
+        TYPE &slot = (*vData)[k];
+        if (defaultValue == value) {
+          if (!(slot == defaultValue)) {
+            --elementInserted;
+            slot = defaultValue;
+          }
+          return;
+        }
+        if (maxIndex - minIndex < 10 || !(double(elementInserted) < ratio * (double(maxIndex - minIndex) + 1.0))) {
+          if (slot == defaultValue)
+            ++elementInserted;
+          slot = value;
+          return;
+        }
+      }
+    }
+    setOutside(i, value);
+  }
+  typename ReturnType<TYPE>::Value get(const unsigned int i) const {
+    if (state == VECT) {
+      // The empty range has no slot, and the all-ones index lies beyond every range.
+      const unsigned int k = i - minIndex;
+      return k < vData->size() ? (*vData)[k] : defaultValue;
+    }
+    return getSparse(i);
+  }
   /// New iterator over the indices holding the value: ascending while dense, in hash order while
   /// sparse. Throws ImpossibleOperation for the default value. Valid until the container changes.
   Iterator<unsigned int> *findAll(const TYPE &value) const;
@@ -79,12 +77,15 @@ public:
 private:
   MutableContainer(const MutableContainer &) = delete;
   MutableContainer &operator=(const MutableContainer &) = delete;
+  typedef typename SparseStoreOf<TYPE>::type Sparse;
+  void setOutside(const unsigned int i, const TYPE &value);
+  typename ReturnType<TYPE>::Value getSparse(const unsigned int i) const;
   void vecttohash();
   void hashtovect();
   void compress(unsigned int min, unsigned int max, unsigned int nbElements);
 
   DenseValues<TYPE> *vData;
-  std::unordered_map<unsigned int, TYPE> *hData;
+  Sparse *hData;
   unsigned int minIndex;
   unsigned int maxIndex;
   TYPE defaultValue;
@@ -126,7 +127,7 @@ private:
 /// Sparse-form iterator of findAll.
 template <typename TYPE> class IteratorHash : public Iterator<unsigned int> {
 public:
-  IteratorHash(const TYPE &value, std::unordered_map<unsigned int, TYPE> *hData)
+  IteratorHash(const TYPE &value, const typename SparseStoreOf<TYPE>::type *hData)
       : _value(value), hData(hData), it(hData->begin()) {
     while (it != hData->end() && !(it->second == _value))
       ++it;
@@ -142,8 +143,8 @@ public:
 
 private:
   const TYPE _value;
-  std::unordered_map<unsigned int, TYPE> *hData;
-  typename std::unordered_map<unsigned int, TYPE>::const_iterator it;
+  const typename SparseStoreOf<TYPE>::type *hData;
+  typename SparseStoreOf<TYPE>::type::const_iterator it;
 };
 
 } // namespace obx

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include <ombrix/BooleanProperty.h>
@@ -9,6 +10,7 @@
 #include <ombrix/GraphProperty.h>
 #include <ombrix/IntegerProperty.h>
 #include <ombrix/LayoutProperty.h>
+#include <ombrix/Quantification.h>
 #include <ombrix/SizeProperty.h>
 #include <ombrix/StringProperty.h>
 
@@ -162,34 +164,64 @@ void DoubleProperty::destroy(Graph *g) {
   minMaxCache.erase(g);
 }
 
-namespace {
-/// Class of every value among k classes of (nearly) equal population, by position. Equal values
-/// share a class; values not a number come last, as one value. One sort: a tree of the distinct
-/// values made this cache-bound and seconds long at 10^6 values.
-std::vector<double> quantify(const std::vector<double> &values, unsigned int k) {
+// One sort: a tree of the distinct values made this cache-bound and seconds long at 10^6 values.
+std::vector<double> uniformQuantificationClasses(const std::vector<double> &values, unsigned int k) {
+  if (k == 0)
+    return values;
   const auto before = [](double a, double b) { return std::isnan(a) ? false : std::isnan(b) || a < b; };
   const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
-  std::vector<unsigned int> order(values.size());
+  // Values sorted beside their positions: the sort reads contiguous pairs instead of jumping to
+  // the value of each position. Equal values share a class, so the order among them is free.
+  std::vector<std::pair<double, unsigned int>> order(values.size());
   for (unsigned int i = 0; i < order.size(); ++i)
-    order[i] = i;
-  std::sort(order.begin(), order.end(), [&](unsigned int a, unsigned int b) { return before(values[a], values[b]); });
+    order[i] = {values[i], i};
+  std::sort(order.begin(), order.end(), [&](const std::pair<double, unsigned int> &a,
+                                            const std::pair<double, unsigned int> &b) { return before(a.first, b.first); });
   std::vector<double> classOf(values.size());
   const double perClass = double(values.size()) / double(k);
   unsigned int sum = 0, cls = 0;
   for (size_t runStart = 0; runStart < order.size();) {
     size_t runEnd = runStart + 1;
-    while (runEnd < order.size() && same(values[order[runEnd]], values[order[runStart]]))
+    while (runEnd < order.size() && same(order[runEnd].first, order[runStart].first))
       ++runEnd;
     sum += unsigned(runEnd - runStart);
     while (cls + 1 < k && double(sum) > perClass * double(cls + 1))
       ++cls;
     for (size_t i = runStart; i < runEnd; ++i)
-      classOf[order[i]] = cls;
+      classOf[order[i].second] = cls;
     runStart = runEnd;
   }
   return classOf;
 }
+
+namespace {
+template <class Element, class Value>
+std::vector<double> measured(const std::vector<Element> &elements, Value value, unsigned int k, double &minimum,
+                             double &maximum) {
+  std::vector<double> values;
+  values.reserve(elements.size());
+  for (Element x : elements)
+    values.push_back(value(x));
+  if (k != 0)
+    values = uniformQuantificationClasses(values, k);
+  minimum = maximum = 0;
+  for (size_t i = 0; i < values.size(); ++i) {
+    minimum = i == 0 ? values[i] : std::min(minimum, values[i]);
+    maximum = i == 0 ? values[i] : std::max(maximum, values[i]);
+  }
+  return values;
+}
 } // namespace
+
+std::vector<double> measuredValues(const DoubleProperty &measure, const std::vector<node> &nodes, unsigned int k,
+                                   double &minimum, double &maximum) {
+  return measured(nodes, [&](node n) { return measure.getNodeValue(n); }, k, minimum, maximum);
+}
+
+std::vector<double> measuredValues(const DoubleProperty &measure, const std::vector<edge> &edges, unsigned int k,
+                                   double &minimum, double &maximum) {
+  return measured(edges, [&](edge e) { return measure.getEdgeValue(e); }, k, minimum, maximum);
+}
 
 void DoubleProperty::uniformQuantification(unsigned int k) {
   if (k == 0)
@@ -200,7 +232,7 @@ void DoubleProperty::uniformQuantification(unsigned int k) {
     nodes.push_back(n);
     nodeVals.push_back(getNodeValue(n));
   });
-  const std::vector<double> nodeClass = quantify(nodeVals, k);
+  const std::vector<double> nodeClass = uniformQuantificationClasses(nodeVals, k);
   for (size_t i = 0; i < nodes.size(); ++i)
     setNodeValue(nodes[i], nodeClass[i]);
   std::vector<edge> edges;
@@ -209,7 +241,7 @@ void DoubleProperty::uniformQuantification(unsigned int k) {
     edges.push_back(e);
     edgeVals.push_back(getEdgeValue(e));
   });
-  const std::vector<double> edgeClass = quantify(edgeVals, k);
+  const std::vector<double> edgeClass = uniformQuantificationClasses(edgeVals, k);
   for (size_t i = 0; i < edges.size(); ++i)
     setEdgeValue(edges[i], edgeClass[i]);
 }
@@ -223,6 +255,15 @@ Iterator<node> *BooleanProperty::getNodesEqualTo(const bool val, Graph *sg) {
       out.push_back(n);
   });
   return new VectorIterator<node>(std::move(out));
+}
+
+bool BooleanProperty::nodeIdsHolding(const bool val, std::vector<unsigned int> &ids) const {
+  if (val == nodeDefault)
+    return false;
+  OwnedIterator<unsigned int> it(nodeValues.findAll(val));
+  while (it->hasNext())
+    ids.push_back(it->next());
+  return true;
 }
 
 void BooleanProperty::reverse() {

@@ -8,11 +8,11 @@
 // When the root has no "viewMetaGraph" of its own, one is made on it first, so that every
 // quotient graph of the hierarchy writes into the same one.
 //
-// Cost: O(n + m log m) plus, per edge, the product of the numbers of clusters holding its ends:
-// the clusters of each node are indexed once. No parameter; never refuses; always answers true.
-#include <map>
-#include <set>
+// Cost: O(n + m) plus, per edge, the product of the numbers of clusters holding its ends: the
+// clusters of each node are indexed once, and the pairs already joined are hashed. No parameter;
+// never refuses; always answers true.
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -23,19 +23,10 @@
 #include <ombrix/Graph.h>
 #include <ombrix/GraphProperty.h>
 #include <ombrix/LayoutProperty.h>
+#include <ombrix/MutableContainer.h>
 #include <ombrix/SizeProperty.h>
 
 using namespace obx;
-
-namespace {
-/// A meta-edge: (source, target) meta-nodes, ordered by source id then target id.
-struct Edge {
-  unsigned int source, target;
-  bool operator<(const Edge &other) const {
-    return source < other.source || (source == other.source && target < other.target);
-  }
-};
-} // namespace
 
 class QuotientClustering : public Clustering {
 public:
@@ -55,9 +46,12 @@ public:
     Graph *quotient = newSubGraph(root, "unnamed");
     GraphProperty *metaGraph = quotient->getProperty<GraphProperty>("viewMetaGraph");
 
-    // Meta-nodes, and the clusters of every node (in sub-graph order).
+    // Meta-nodes, and the clusters of every node (in sub-graph order): the first one in a table
+    // indexed by node id, the further ones, for the few nodes in several clusters, aside.
     std::vector<node> metaNodes;
-    std::unordered_map<node, std::vector<unsigned int>> clustersOf;
+    MutableContainer<unsigned int> firstCluster; // cluster index + 1; 0 for a node in none
+    firstCluster.setAll(0);
+    std::unordered_map<unsigned int, std::vector<unsigned int>> furtherClusters;
     Graph *cluster;
     forEach(cluster, graph->getDirectSubGraphs()) {
       if (cluster == quotient)
@@ -67,23 +61,39 @@ public:
       const unsigned int index = static_cast<unsigned int>(metaNodes.size());
       metaNodes.push_back(meta);
       node n;
-      forEach(n, cluster->getAllNodes()) clustersOf[n].push_back(index);
+      forEach(n, cluster->getAllNodes()) {
+        if (firstCluster.get(n.id) == 0)
+          firstCluster.set(n.id, index + 1);
+        else
+          furtherClusters[n.id].push_back(index);
+      }
     }
+    const auto forClustersOf = [&](node n, auto f) {
+      const unsigned int first = firstCluster.get(n.id);
+      if (first == 0)
+        return;
+      f(first - 1);
+      if (furtherClusters.empty())
+        return;
+      const auto further = furtherClusters.find(n.id);
+      if (further != furtherClusters.end())
+        for (unsigned int c : further->second)
+          f(c);
+    };
 
     // Meta-edges, in the order of the edges that first join each ordered pair.
-    std::set<Edge> made;
+    std::unordered_set<unsigned long long> made;
+    made.reserve(graph->nbEdges());
     edge e;
     forEach(e, graph->getAllEdges()) {
-      const auto sources = clustersOf.find(graph->getEdgeSource(e));
-      const auto targets = clustersOf.find(graph->getEdgeTarget(e));
-      if (sources == clustersOf.end() || targets == clustersOf.end())
-        continue;
-      for (unsigned int s : sources->second)
-        for (unsigned int t : targets->second) {
+      const node source = graph->getEdgeSource(e), target = graph->getEdgeTarget(e);
+      forClustersOf(source, [&](unsigned int s) {
+        forClustersOf(target, [&](unsigned int t) {
           const node m1 = metaNodes[s], m2 = metaNodes[t];
-          if (m1 != m2 && made.insert(Edge{m1.id, m2.id}).second)
+          if (m1 != m2 && made.insert((static_cast<unsigned long long>(m1.id) << 32) | m2.id).second)
             quotient->addEdge(m1, m2);
-        }
+        });
+      });
     }
 
     // Boxes.

@@ -19,8 +19,8 @@
 // The file also holds the colour-space conversions HSVtoRGB and RGBtoHSV (hue in degrees,
 // saturation and value in [0, 1]).
 #include <cmath>
-#include <memory>
 #include <string>
+#include <vector>
 
 #include <ombrix/Color.h>
 #include <ombrix/ColorProperty.h>
@@ -28,6 +28,7 @@
 #include <ombrix/ForEach.h>
 #include <ombrix/Graph.h>
 #include <ombrix/PropertyAlgorithm.h>
+#include <ombrix/Quantification.h>
 
 using namespace obx;
 
@@ -149,30 +150,32 @@ public:
     color2 = parameter<Color>(dataSet, "color2");
     const bool linear = parameter<bool>(dataSet, "type");
 
-    std::unique_ptr<DoubleProperty> quantified;
-    if (!linear) {
-      quantified.reset(new DoubleProperty(graph));
-      *quantified = *metric;
-      quantified->uniformQuantification(quantificationClasses);
-      metric = quantified.get();
-    }
-
-    double minimum = metric->getNodeMin(graph);
-    double maximum = metric->getNodeMax(graph);
-    computeSteps(minimum, maximum);
+    std::vector<node> nodes;
     node n;
-    forEach(n, graph->getAllNodes()) result->setNodeValue(n, colorOf(metric->getNodeValue(n), minimum, maximum));
-
-    minimum = metric->getEdgeMin(graph);
-    maximum = metric->getEdgeMax(graph);
-    computeSteps(minimum, maximum);
+    forEach(n, graph->getAllNodes()) nodes.push_back(n);
+    paint(nodes, linear);
+    std::vector<edge> edges;
     edge e;
-    forEach(e, graph->getAllEdges()) result->setEdgeValue(e, colorOf(metric->getEdgeValue(e), minimum, maximum));
+    forEach(e, graph->getAllEdges()) edges.push_back(e);
+    paint(edges, linear);
     metric = nullptr;
     return true;
   }
 
 private:
+  /// Colours the elements of one kind after the measure, or after its classes when the mapping
+  /// is quantified, from their minimum to their maximum.
+  template <class Element> void paint(const std::vector<Element> &elements, bool linear) {
+    double minimum, maximum;
+    const std::vector<double> values =
+        measuredValues(*metric, elements, linear ? 0 : quantificationClasses, minimum, maximum);
+    computeSteps(minimum, maximum);
+    for (size_t i = 0; i < elements.size(); ++i)
+      setColor(elements[i], colorOf(values[i], minimum, maximum));
+  }
+  void setColor(node n, const Color &c) { result->setNodeValue(n, c); }
+  void setColor(edge e, const Color &c) { result->setEdgeValue(e, c); }
+
   DoubleProperty *measureParameter() { return parameter<DoubleProperty *>(dataSet, "property", graph); }
 
   /// The per-unit steps of red, green, blue and alpha over [minimum, maximum].

@@ -1,18 +1,16 @@
 // "Induced sub-graph": selects the nodes of a set and every edge whose two ends belong to it
 // (a loop on a node of the set included). The set is copied before the result is cleared, so the
 // plug-in may extend the selection it writes into (its natural use: "viewSelection" into
-// "viewSelection"). Time O(n + m); memory O(n).
+// "viewSelection"). Time and memory proportional to the set and its outgoing edges (a set whose
+// node default is true is read node by node).
 //
 // Parameter: "Nodes" (selection, default the graph's "viewSelection", made on the graph when
 // absent). Accepts every graph.
-#include <vector>
-
 #include <ombrix/BooleanProperty.h>
-#include <ombrix/ForEach.h>
 #include <ombrix/Graph.h>
 #include <ombrix/PropertyAlgorithm.h>
 
-#include "NodeIndex.h"
+#include "MarkedNodes.h"
 
 using namespace obx;
 
@@ -30,25 +28,15 @@ public:
     if (graph == nullptr || result == nullptr)
       return false;
     BooleanProperty *nodes = parameter<BooleanProperty *>(dataSet, "Nodes", graph);
-    const NodeIndex index(graph);
-    const unsigned int count = index.size();
-    std::vector<char> inSet(count, 0);
+    MarkedNodes inSet;
     if (nodes != nullptr)
-      for (unsigned int i = 0; i < count; ++i)
-        inSet[i] = nodes->getNodeValue(index[i]) ? 1 : 0;
+      inSet.addSelected(graph, nodes);
 
     result->setAllNodeValue(false);
     result->setAllEdgeValue(false);
-    for (unsigned int i = 0; i < count; ++i) {
-      if (!inSet[i])
-        continue;
-      const node n = index[i];
+    for (node n : inSet.nodes()) {
       result->setNodeValue(n, true);
-      edge e;
-      forEach(e, graph->getOutgoingEdges(n)) {
-        if (inSet[index(graph->getEdgeTarget(e))])
-          result->setEdgeValue(e, true);
-      }
+      inSet.selectEdgesInside(graph, n, result);
     }
     return true;
   }

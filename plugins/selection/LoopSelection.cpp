@@ -18,8 +18,15 @@ public:
     if (graph == nullptr || result == nullptr)
       return false;
     result->setAllNodeValue(false);
+    // An edge that already reads its answer is left as it is: the same values, without the cost
+    // of a write per edge (a selection has no write hook, and observers are told once anyway,
+    // after the run, by the computation that holds them).
     edge e;
-    forEach(e, graph->getAllEdges()) result->setEdgeValue(e, graph->getEdgeSource(e) == graph->getEdgeTarget(e));
+    forEach(e, graph->getAllEdges()) {
+      const bool loop = graph->getEdgeSource(e) == graph->getEdgeTarget(e);
+      if (result->getEdgeValue(e) != loop)
+        result->setEdgeValue(e, loop);
+    }
     return true;
   }
 };

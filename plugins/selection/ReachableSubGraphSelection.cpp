@@ -6,19 +6,18 @@
 // from all of them at once, stopped at the distance, gives it. The starting nodes are copied
 // before the result is cleared, so the plug-in may start from the selection it writes into
 // (its natural use: "viewSelection" into "viewSelection").
-// Time O(n + m) at most; memory O(n).
+// Time and memory proportional to the nodes reached and their edges, not to the graph (a
+// starting selection whose node default is true is read node by node).
 //
 // Parameters: "direction" (int, default 0); "startingnodes" (selection, default the graph's
 // "viewSelection", made on the graph when absent; an entry holding no property selects nothing);
 // "distance" (int, default 5; a negative distance means no limit). Accepts every graph.
-#include <vector>
-
 #include <ombrix/BooleanProperty.h>
 #include <ombrix/ForEach.h>
 #include <ombrix/Graph.h>
 #include <ombrix/PropertyAlgorithm.h>
 
-#include "NodeIndex.h"
+#include "MarkedNodes.h"
 
 using namespace obx;
 
@@ -52,55 +51,39 @@ public:
     if (!noStartingProperty)
       start = parameter<BooleanProperty *>(dataSet, "startingnodes", graph);
 
-    const NodeIndex index(graph);
-    const unsigned int count = index.size();
-    std::vector<char> selected(count, 0);
-    std::vector<unsigned int> queue;
-    if (start != nullptr) {
-      for (unsigned int i = 0; i < count; ++i)
-        if (start->getNodeValue(index[i])) {
-          selected[i] = 1;
-          queue.push_back(i);
-        }
-    }
+    // Starting nodes, read before the result is cleared.
+    MarkedNodes selected;
+    if (start != nullptr)
+      selected.addSelected(graph, start);
     result->setAllEdgeValue(false);
     result->setAllNodeValue(false);
 
-    // Breadth-first search from every starting node at once, one distance layer at a time.
+    // Breadth-first search from every starting node at once, one distance layer at a time; it
+    // touches the nodes it reaches and their edges, nothing else of the graph.
     const unsigned int limit = static_cast<unsigned int>(distance);
     size_t head = 0;
     unsigned int depth = 0;
-    auto visit = [&](node m) {
-      const unsigned int i = index(m);
-      if (!selected[i]) {
-        selected[i] = 1;
-        queue.push_back(i);
-      }
-    };
-    while (head < queue.size() && depth < limit) {
-      const size_t layerEnd = queue.size();
+    while (head < selected.size() && depth < limit) {
+      const size_t layerEnd = selected.size();
       for (; head < layerEnd; ++head) {
-        const node u = index[queue[head]];
+        const node u = selected[head];
         node m;
         if (direction == 0) {
-          forEach(m, graph->getOutNeighbours(u)) visit(m);
+          forEach(m, graph->getOutNeighbours(u)) selected.add(m);
         } else if (direction == 1) {
-          forEach(m, graph->getInNeighbours(u)) visit(m);
+          forEach(m, graph->getInNeighbours(u)) selected.add(m);
         } else {
-          forEach(m, graph->getAllNeighbours(u)) visit(m);
+          forEach(m, graph->getAllNeighbours(u)) selected.add(m);
         }
       }
       ++depth;
     }
 
-    for (unsigned int i = 0; i < count; ++i)
-      if (selected[i])
-        result->setNodeValue(index[i], true);
-    edge e;
-    forEach(e, graph->getAllEdges()) {
-      if (selected[index(graph->getEdgeSource(e))] && selected[index(graph->getEdgeTarget(e))])
-        result->setEdgeValue(e, true);
-    }
+    // Every edge between two selected nodes is an outgoing edge of a selected node.
+    for (node u : selected.nodes())
+      result->setNodeValue(u, true);
+    for (node u : selected.nodes())
+      selected.selectEdgesInside(graph, u, result);
     return true;
   }
 };

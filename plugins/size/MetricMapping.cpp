@@ -13,13 +13,14 @@
 // (1), "max size" (10), "type" (true: linear, false: quantified), "node/edge" (true: nodes, false:
 // edges). Refuses min size >= max size with "max size must be greater than min size".
 #include <cmath>
-#include <memory>
 #include <string>
+#include <vector>
 
 #include <ombrix/DoubleProperty.h>
 #include <ombrix/ForEach.h>
 #include <ombrix/Graph.h>
 #include <ombrix/PropertyAlgorithm.h>
+#include <ombrix/Quantification.h>
 #include <ombrix/SizeProperty.h>
 
 using namespace obx;
@@ -86,41 +87,35 @@ public:
   bool run() override {
     if (graph == nullptr || result == nullptr || metric == nullptr || input == nullptr)
       return false;
-    std::unique_ptr<DoubleProperty> quantified;
-    DoubleProperty *measure = metric;
-    if (!linear) {
-      quantified.reset(new DoubleProperty(graph));
-      *quantified = *metric;
-      quantified->uniformQuantification(quantificationClasses);
-      measure = quantified.get();
-    }
     if (nodes) {
-      range = measure->getNodeMax(graph) - measure->getNodeMin(graph);
-      shift = measure->getNodeMin(graph);
+      std::vector<node> elements;
       node n;
-      forEach(n, graph->getAllNodes()) {
-        Size size = input->getNodeValue(n);
-        const float s = mapped(measure->getNodeValue(n));
+      forEach(n, graph->getAllNodes()) elements.push_back(n);
+      const std::vector<double> values = measureOf(elements);
+      for (size_t i = 0; i < elements.size(); ++i) {
+        Size size = input->getNodeValue(elements[i]);
+        const float s = mapped(values[i]);
         if (width)
           size.setW(s);
         if (height)
           size.setH(s);
         if (depth)
           size.setD(s);
-        result->setNodeValue(n, size);
+        result->setNodeValue(elements[i], size);
       }
       edge e;
       forEach(e, graph->getAllEdges()) result->setEdgeValue(e, input->getEdgeValue(e));
     } else {
-      range = measure->getEdgeMax(graph) - measure->getEdgeMin(graph);
-      shift = measure->getEdgeMin(graph);
+      std::vector<edge> elements;
       edge e;
-      forEach(e, graph->getAllEdges()) {
-        Size size = input->getEdgeValue(e);
-        const float s = mapped(measure->getEdgeValue(e));
+      forEach(e, graph->getAllEdges()) elements.push_back(e);
+      const std::vector<double> values = measureOf(elements);
+      for (size_t i = 0; i < elements.size(); ++i) {
+        Size size = input->getEdgeValue(elements[i]);
+        const float s = mapped(values[i]);
         size.setW(s);
         size.setH(s);
-        result->setEdgeValue(e, size);
+        result->setEdgeValue(elements[i], size);
       }
       node n;
       forEach(n, graph->getAllNodes()) result->setNodeValue(n, input->getNodeValue(n));
@@ -129,6 +124,17 @@ public:
   }
 
 private:
+  /// The measure of the elements, in their order: the values themselves, or their classes when
+  /// the mapping is quantified (only this side is quantified: the other is not mapped); sets the
+  /// range and the shift of the mapping from their minimum and maximum.
+  template <class Element> std::vector<double> measureOf(const std::vector<Element> &elements) {
+    double low, high;
+    std::vector<double> values = measuredValues(*metric, elements, linear ? 0 : quantificationClasses, low, high);
+    range = high - low;
+    shift = low;
+    return values;
+  }
+
   template <class Property> Property *propertyOfGraph(const std::string &name) {
     if (graph->hasProperty(name) && dynamic_cast<Property *>(graph->getProperty(name)) == nullptr)
       return nullptr;

@@ -8,6 +8,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 #include <ombrix/MutableContainer.h>
@@ -206,6 +207,36 @@ TEST(MutableContainer, FindAllInBothForms) {
   ints.set(4, 2);
   ints.set(6, 1);
   EXPECT_EQ(drain(ints.findAll(1)), (std::vector<unsigned int>{3, 6}));
+}
+
+// findAll in the sparse form of a bool container lists the indices in the order a standard hash
+// map fed the same insertions and removals yields them: callers that take the first listed index
+// (the constrained ordering of the metabolic drawing) depend on that order.
+TEST(MutableContainer, SparseFindAllKeepsTheStandardHashOrder) {
+  std::mt19937 random(77);
+  for (int round = 0; round < 20; ++round) {
+    MutableContainer<bool> c;
+    c.set(0, true);
+    c.set(1000000, true); // sparse from here on: the range is 0..10^6
+    ASSERT_FALSE(Inspect<bool>::dense(c));
+    std::unordered_map<unsigned int, bool> reference(1); // the count when the container turned sparse
+    reference[0] = true;
+    reference[1000000] = true;
+    for (int op = 0; op < 2000; ++op) {
+      const unsigned int i = random() % 1000000;
+      const bool value = random() % 4 != 0;
+      c.set(i, value);
+      if (value)
+        reference.insert_or_assign(i, true);
+      else
+        reference.erase(i);
+    }
+    ASSERT_FALSE(Inspect<bool>::dense(c));
+    std::vector<unsigned int> expected;
+    for (const auto &entry : reference)
+      expected.push_back(entry.first);
+    ASSERT_EQ(drain(c.findAll(true)), expected) << "round " << round;
+  }
 }
 
 TEST(MutableContainer, FindAllOfTheDefaultThrowsAndChangesNothing) {

@@ -62,6 +62,36 @@ TEST(InducedSubGraph, ExtendsTheSelectionItWritesInto) {
   EXPECT_FALSE(selection->getNodeValue(t.nodes[2]));
 }
 
+// The set is the graph's own nodes that the selection marks, whether it lists its marks (default
+// false) or marks by default (default true); the sub-graph holds b and c and the edge b->c.
+TEST(InducedSubGraph, TakesTheGraphsOwnMarkedNodesWhateverTheDefault) {
+  for (bool onSubGraph : {false, true})
+    for (bool markedByDefault : {false, true}) {
+      TestGraph t = makeGraph(3, sample);
+      Graph *g = t.graph.get();
+      if (onSubGraph)
+        g = inducedSubGraph(g, {t.nodes[1], t.nodes[2]});
+      BooleanProperty nodes(t.graph.get());
+      nodes.setAllNodeValue(markedByDefault);
+      for (unsigned i = 0; i < 3; ++i)
+        nodes.setNodeValue(t.nodes[i], i < 2); // {a, b}
+      DataSet set;
+      set.set("Nodes", &nodes);
+      BooleanProperty result(t.graph.get());
+      std::string msg;
+      ASSERT_TRUE(g->computeProperty("Induced sub-graph", &result, msg, nullptr, &set));
+      const std::vector<bool> expectedNodes = {!onSubGraph, true, false};
+      const std::vector<bool> expectedEdges =
+          onSubGraph ? std::vector<bool>(6, false) : std::vector<bool>{true, false, false, true, true, false};
+      for (unsigned i = 0; i < 3; ++i)
+        EXPECT_EQ(result.getNodeValue(t.nodes[i]), expectedNodes[i])
+            << "sub-graph " << onSubGraph << ", default " << markedByDefault << ", node " << i;
+      for (unsigned i = 0; i < sample.size(); ++i)
+        EXPECT_EQ(result.getEdgeValue(t.edges[i]), expectedEdges[i])
+            << "sub-graph " << onSubGraph << ", default " << markedByDefault << ", edge " << i;
+    }
+}
+
 TEST(InducedSubGraph, AbsentOrNullNodeSetReadsViewSelection) {
   TestGraph t = makeGraph(3, sample);
   BooleanProperty result(t.graph.get());

@@ -117,6 +117,39 @@ TEST(ReachableSubGraph, HelpTextsKeepTheirOwnDefaultRows) {
   EXPECT_NE(params.getHelp("startingnodes").find("<FONT COLOR=\"red\">\"viewSelection\"<"), std::string::npos);
 }
 
+// The starting nodes are the graph's own nodes that the selection marks, whether the selection
+// lists its marks (default false) or marks by default (default true): path 0->1->2->3, starting
+// from 0 and 1, one step along the edges; the sub-graph holds 1, 2, 3 and their two edges.
+TEST(ReachableSubGraph, StartsFromTheGraphsOwnMarkedNodesWhateverTheDefault) {
+  for (bool onSubGraph : {false, true})
+    for (bool markedByDefault : {false, true}) {
+      TestGraph t = makeGraph(4, path4);
+      Graph *g = t.graph.get();
+      if (onSubGraph)
+        g = inducedSubGraph(g, {t.nodes[1], t.nodes[2], t.nodes[3]});
+      BooleanProperty start(t.graph.get());
+      start.setAllNodeValue(markedByDefault);
+      for (unsigned i = 0; i < 4; ++i)
+        start.setNodeValue(t.nodes[i], i < 2);
+      DataSet set;
+      set.set("startingnodes", &start);
+      set.set("distance", 1);
+      BooleanProperty result(t.graph.get());
+      std::string msg;
+      ASSERT_TRUE(g->computeProperty("ReachableSubGraph", &result, msg, nullptr, &set));
+      const std::vector<bool> nodes = onSubGraph ? std::vector<bool>{false, true, true, false}
+                                                 : std::vector<bool>{true, true, true, false};
+      const std::vector<bool> edges = onSubGraph ? std::vector<bool>{false, true, false}
+                                                 : std::vector<bool>{true, true, false};
+      for (unsigned i = 0; i < 4; ++i)
+        EXPECT_EQ(result.getNodeValue(t.nodes[i]), nodes[i])
+            << "sub-graph " << onSubGraph << ", default " << markedByDefault << ", node " << i;
+      for (unsigned i = 0; i < 3; ++i)
+        EXPECT_EQ(result.getEdgeValue(t.edges[i]), edges[i])
+            << "sub-graph " << onSubGraph << ", default " << markedByDefault << ", edge " << i;
+    }
+}
+
 TEST(ReachableSubGraph, EqualsTheUnionOfDistanceBallsOnRandomGraphs) {
   std::mt19937 rng(63);
   for (int round = 0; round < 40; ++round) {

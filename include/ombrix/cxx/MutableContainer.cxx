@@ -1,5 +1,9 @@
 #define OBX_NONE static_cast<unsigned int>(-1)
 #define OBX_SERIOUS_BUG std::cerr << __PRETTY_FUNCTION__ << "unexpected state value (serious bug)" << std::endl
+// The same line from a helper of a public operation, under the operation's own name.
+#define OBX_SERIOUS_BUG_IN(helper, operation)                                                      \
+  std::cerr << obx::containerSignature(__PRETTY_FUNCTION__, "::" helper "(", "::" operation "(")     \
+            << "unexpected state value (serious bug)" << std::endl
 
 template <typename TYPE>
 obx::MutableContainer<TYPE>::MutableContainer()
@@ -46,32 +50,12 @@ template <typename TYPE> void obx::MutableContainer<TYPE>::setAll(const TYPE &va
   elementInserted = 0;
 }
 
-template <typename TYPE> void obx::MutableContainer<TYPE>::set(const unsigned int i, const TYPE &value) {
+// The all-ones index, an index outside the dense range, the sparse form, and a write inside the
+// range that runs the switching rule.
+template <typename TYPE> void obx::MutableContainer<TYPE>::setOutside(const unsigned int i, const TYPE &value) {
   // The all-ones index marks the empty range; storing it would grow the dense form toward 2^32 slots.
   if (i == OBX_NONE)
     return;
-
-  // An index inside the dense range: the range stays, so the only switch that can happen is the
-  // one to the sparse form, when too few of the range's indices hold values.
-  if (state == VECT && i <= maxIndex && i >= minIndex && maxIndex != OBX_NONE && !compressing) {
-    const bool toDefault = defaultValue == value;
-    if (toDefault || maxIndex - minIndex < 10 ||
-        !(double(elementInserted) < ratio * (double(maxIndex - minIndex) + 1.0))) {
-      TYPE &slot = (*vData)[i - minIndex];
-      const bool wasDefault = slot == defaultValue;
-      if (toDefault) {
-        if (!wasDefault) {
-          --elementInserted;
-          slot = defaultValue;
-        }
-      } else {
-        if (wasDefault)
-          ++elementInserted;
-        slot = value;
-      }
-      return;
-    }
-  }
 
   if (!compressing && !(defaultValue == value)) {
     compressing = true;
@@ -90,16 +74,12 @@ template <typename TYPE> void obx::MutableContainer<TYPE>::set(const unsigned in
         }
       }
       return;
-    case HASH: {
-      auto it = hData->find(i);
-      if (it != hData->end()) {
-        hData->erase(it);
+    case HASH:
+      if (hData->erase(i))
         --elementInserted;
-      }
       return;
-    }
     default:
-      OBX_SERIOUS_BUG;
+      OBX_SERIOUS_BUG_IN("setOutside", "set");
       return;
     }
   }
@@ -112,13 +92,13 @@ template <typename TYPE> void obx::MutableContainer<TYPE>::set(const unsigned in
       vData->push_back(value);
       ++elementInserted;
     } else {
-      while (maxIndex < i) {
-        vData->push_back(defaultValue);
-        ++maxIndex;
+      if (maxIndex < i) {
+        vData->append(i - maxIndex, defaultValue);
+        maxIndex = i;
       }
-      while (minIndex > i) {
-        vData->push_front(defaultValue);
-        --minIndex;
+      if (minIndex > i) {
+        vData->prepend(minIndex - i, defaultValue);
+        minIndex = i;
       }
       TYPE &slot = (*vData)[i - minIndex];
       if (slot == defaultValue)
@@ -126,14 +106,12 @@ template <typename TYPE> void obx::MutableContainer<TYPE>::set(const unsigned in
       slot = value;
     }
     break;
-  case HASH: {
-    auto res = hData->insert_or_assign(i, value);
-    if (res.second)
+  case HASH:
+    if (hData->assign(i, value))
       ++elementInserted;
     break;
-  }
   default:
-    OBX_SERIOUS_BUG;
+    OBX_SERIOUS_BUG_IN("setOutside", "set");
     return;
   }
   maxIndex = (maxIndex == OBX_NONE) ? i : std::max(maxIndex, i);
@@ -141,28 +119,20 @@ template <typename TYPE> void obx::MutableContainer<TYPE>::set(const unsigned in
 }
 
 template <typename TYPE>
-typename obx::ReturnType<TYPE>::Value obx::MutableContainer<TYPE>::get(const unsigned int i) const {
-  if (state == VECT) {
-    // maxIndex is never the all-ones index while the range holds values, so neither is i here
-    if (i > maxIndex || i < minIndex || maxIndex == OBX_NONE)
-      return defaultValue;
-    return (*vData)[i - minIndex];
-  }
-  if (maxIndex == OBX_NONE || i == OBX_NONE)
-    return defaultValue;
+typename obx::ReturnType<TYPE>::Value obx::MutableContainer<TYPE>::getSparse(const unsigned int i) const {
   switch (state) {
-  case VECT:
-    if (i > maxIndex || i < minIndex)
-      return defaultValue;
-    return (*vData)[i - minIndex];
+  case VECT: {
+    const unsigned int k = i - minIndex;
+    return k < vData->size() ? (*vData)[k] : defaultValue;
+  }
   case HASH: {
-    auto it = hData->find(i);
-    if (it != hData->end())
-      return it->second;
-    return defaultValue;
+    if (maxIndex == OBX_NONE || i == OBX_NONE)
+      return defaultValue;
+    const TYPE *stored = hData->find(i);
+    return stored != nullptr ? *stored : defaultValue;
   }
   default:
-    OBX_SERIOUS_BUG;
+    OBX_SERIOUS_BUG_IN("getSparse", "get");
     return defaultValue;
   }
 }
@@ -183,14 +153,14 @@ obx::Iterator<unsigned int> *obx::MutableContainer<TYPE>::findAll(const TYPE &va
 }
 
 template <typename TYPE> void obx::MutableContainer<TYPE>::vecttohash() {
-  hData = new std::unordered_map<unsigned int, TYPE>(elementInserted);
+  hData = new Sparse(elementInserted);
   unsigned int newMaxIndex = 0;
   unsigned int newMinIndex = OBX_NONE;
   elementInserted = 0;
   for (unsigned int i = minIndex; i <= maxIndex; ++i) {
     const TYPE &v = (*vData)[i - minIndex];
     if (!(v == defaultValue)) {
-      (*hData)[i] = v;
+      hData->assign(i, v);
       newMaxIndex = std::max(newMaxIndex, i);
       newMinIndex = std::min(newMinIndex, i);
       ++elementInserted;
@@ -206,14 +176,28 @@ template <typename TYPE> void obx::MutableContainer<TYPE>::vecttohash() {
 }
 
 template <typename TYPE> void obx::MutableContainer<TYPE>::hashtovect() {
+  // The dense range that setting every entry would grow: from the lowest to the highest entry
+  // holding a value other than the default, made at once.
+  unsigned int low = OBX_NONE, high = 0;
+  for (const auto &entry : *hData)
+    if (!(entry.second == defaultValue)) {
+      low = std::min(low, entry.first);
+      high = std::max(high, entry.first);
+    }
   vData = new DenseValues<TYPE>();
   minIndex = OBX_NONE;
   maxIndex = OBX_NONE;
   elementInserted = 0;
   state = VECT;
-  for (auto it = hData->begin(); it != hData->end(); ++it) {
-    if (!(it->second == defaultValue))
-      set(it->first, it->second);
+  if (low != OBX_NONE) {
+    vData->append(size_t(high - low) + 1, defaultValue);
+    minIndex = low;
+    maxIndex = high;
+    for (const auto &entry : *hData)
+      if (!(entry.second == defaultValue)) {
+        (*vData)[entry.first - low] = entry.second;
+        ++elementInserted;
+      }
   }
   delete hData;
   hData = nullptr;
@@ -241,3 +225,4 @@ void obx::MutableContainer<TYPE>::compress(unsigned int min, unsigned int max, u
 
 #undef OBX_NONE
 #undef OBX_SERIOUS_BUG
+#undef OBX_SERIOUS_BUG_IN

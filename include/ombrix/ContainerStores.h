@@ -1,0 +1,330 @@
+#ifndef OBX_CONTAINERSTORES_H
+#define OBX_CONTAINERSTORES_H
+// The two stores behind MutableContainer: the dense array with room at both ends, and the sparse
+// tables of the non-default entries.
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace obx {
+
+/// The dense form's store: values in one array with room kept at both ends, so that adding at
+/// either end costs amortised constant time and reading a slot is one indexed load. Values that
+/// can be copied as bytes live in a block that grows with realloc, which large blocks do by
+/// remapping pages instead of copying them.
+template <typename TYPE> class DenseValues {
+  static constexpr bool plain = std::is_trivially_copyable<TYPE>::value;
+
+public:
+  typedef const TYPE *const_iterator;
+  DenseValues() = default;
+  DenseValues(const DenseValues &) = delete;
+  DenseValues &operator=(const DenseValues &) = delete;
+  ~DenseValues() { release(); }
+  size_t size() const { return count; }
+  TYPE &operator[](size_t i) { return store[first + i]; }
+  const TYPE &operator[](size_t i) const { return store[first + i]; }
+  const_iterator begin() const { return store + first; }
+  const_iterator end() const { return store + first + count; }
+  void push_back(const TYPE &v) { append(1, v); }
+  void push_front(const TYPE &v) { prepend(1, v); }
+  /// Adds k copies of v after the last slot.
+  void append(size_t k, const TYPE &v) {
+    if (first + count + k > capacity)
+      regrow(k, false);
+    TYPE *at = store + first + count;
+    for (size_t j = 0; j < k; ++j)
+      at[j] = v;
+    count += k;
+  }
+  /// Adds k copies of v before the first slot.
+  void prepend(size_t k, const TYPE &v) {
+    if (first < k)
+      regrow(k, true);
+    first -= k;
+    TYPE *at = store + first;
+    for (size_t j = 0; j < k; ++j)
+      at[j] = v;
+    count += k;
+  }
+
+private:
+  /// Makes room for k more slots on one side: at least doubles the capacity, the new room on the
+  /// side that grows.
+  void regrow(size_t k, bool atFront) {
+    size_t room = capacity < 8 ? 8 : capacity;
+    if (room < k)
+      room = k;
+    const size_t newCapacity = capacity + room;
+    const size_t newFirst = atFront ? first + room : first;
+    if (plain) {
+      void *grown = std::realloc(static_cast<void *>(store), newCapacity * sizeof(TYPE));
+      if (grown == nullptr)
+        throw std::bad_alloc();
+      store = static_cast<TYPE *>(grown);
+      if (newFirst != first && count != 0)
+        std::memmove(static_cast<void *>(store + newFirst), static_cast<const void *>(store + first),
+                     count * sizeof(TYPE));
+    } else {
+      TYPE *grown = new TYPE[newCapacity];
+      for (size_t j = 0; j < count; ++j)
+        grown[newFirst + j] = std::move(store[first + j]);
+      delete[] store;
+      store = grown;
+    }
+    first = newFirst;
+    capacity = newCapacity;
+  }
+  void release() {
+    if (plain)
+      std::free(static_cast<void *>(store));
+    else
+      delete[] store;
+  }
+
+  TYPE *store = nullptr;
+  size_t first = 0, count = 0, capacity = 0;
+};
+
+/// The sparse form's store for most value types: an open-addressing table (linear probing,
+/// Fibonacci hashing, deletion by shifting back), one array of (index, value) slots. The all-ones
+/// index, which a container never stores, marks a free slot. Iteration goes in slot order.
+template <typename TYPE> class SparseValues {
+public:
+  struct Slot {
+    unsigned int first;
+    TYPE second;
+  };
+  static constexpr unsigned int FREE = static_cast<unsigned int>(-1);
+
+  class const_iterator {
+  public:
+    const_iterator(const Slot *at, const Slot *end) : at(at), end(end) { skip(); }
+    const Slot &operator*() const { return *at; }
+    const Slot *operator->() const { return at; }
+    const_iterator &operator++() {
+      ++at;
+      skip();
+      return *this;
+    }
+    bool operator==(const const_iterator &o) const { return at == o.at; }
+    bool operator!=(const const_iterator &o) const { return at != o.at; }
+
+  private:
+    void skip() {
+      while (at != end && at->first == FREE)
+        ++at;
+    }
+    const Slot *at, *end;
+  };
+
+  /// A table with room for `expected` entries before it grows.
+  explicit SparseValues(size_t expected = 0) {
+    size_t capacity = 8;
+    while (capacity * 3 < expected * 4 + 4)
+      capacity *= 2;
+    allocate(capacity);
+  }
+  SparseValues(const SparseValues &) = delete;
+  SparseValues &operator=(const SparseValues &) = delete;
+
+  size_t size() const { return entries; }
+  const_iterator begin() const { return const_iterator(table.get(), table.get() + mask + 1); }
+  const_iterator end() const { return const_iterator(table.get() + mask + 1, table.get() + mask + 1); }
+
+  /// The value stored under the index, or null.
+  const TYPE *find(unsigned int index) const {
+    for (size_t s = home(index);; s = (s + 1) & mask) {
+      const Slot &slot = table[s];
+      if (slot.first == index)
+        return &slot.second;
+      if (slot.first == FREE)
+        return nullptr;
+    }
+  }
+  /// Stores the value under the index; answers whether the index was new.
+  bool assign(unsigned int index, const TYPE &value) {
+    size_t s = home(index);
+    for (;; s = (s + 1) & mask) {
+      Slot &slot = table[s];
+      if (slot.first == index) {
+        slot.second = value;
+        return false;
+      }
+      if (slot.first == FREE)
+        break;
+    }
+    if ((entries + 1) * 4 > (mask + 1) * 3) {
+      grow();
+      for (s = home(index); table[s].first != FREE; s = (s + 1) & mask) {
+      }
+    }
+    table[s].first = index;
+    table[s].second = value;
+    ++entries;
+    return true;
+  }
+  /// Removes the index; answers whether it was stored.
+  bool erase(unsigned int index) {
+    size_t s = home(index);
+    for (;; s = (s + 1) & mask) {
+      if (table[s].first == index)
+        break;
+      if (table[s].first == FREE)
+        return false;
+    }
+    // Shift back the entries of the run that follows and whose home is not after the hole.
+    size_t hole = s;
+    for (size_t next = (hole + 1) & mask; table[next].first != FREE; next = (next + 1) & mask) {
+      const size_t want = home(table[next].first);
+      const bool stays = hole <= next ? (hole < want && want <= next) : (hole < want || want <= next);
+      if (stays)
+        continue;
+      table[hole].first = table[next].first;
+      table[hole].second = std::move(table[next].second);
+      hole = next;
+    }
+    table[hole].first = FREE;
+    table[hole].second = TYPE();
+    --entries;
+    return true;
+  }
+
+private:
+  size_t home(unsigned int index) const {
+    return static_cast<size_t>((static_cast<unsigned long long>(index) * 0x9E3779B97F4A7C15ull) >> shift);
+  }
+  void allocate(size_t capacity) {
+    table.reset(new Slot[capacity]);
+    for (size_t s = 0; s < capacity; ++s)
+      table[s].first = FREE;
+    mask = capacity - 1;
+    shift = 64;
+    for (size_t c = capacity; c > 1; c >>= 1)
+      --shift;
+  }
+  void grow() {
+    std::unique_ptr<Slot[]> old(std::move(table));
+    const size_t oldCapacity = mask + 1;
+    allocate(oldCapacity * 2);
+    for (size_t o = 0; o < oldCapacity; ++o) {
+      if (old[o].first == FREE)
+        continue;
+      size_t s = home(old[o].first);
+      while (table[s].first != FREE)
+        s = (s + 1) & mask;
+      table[s].first = old[o].first;
+      table[s].second = std::move(old[o].second);
+    }
+  }
+
+  std::unique_ptr<Slot[]> table;
+  size_t mask = 0;
+  unsigned int shift = 64;
+  size_t entries = 0;
+};
+
+/// Node memory for a hash map, taken from blocks and recycled through a free list; everything
+/// goes back when the pool is destroyed.
+class NodePool {
+public:
+  NodePool() = default;
+  NodePool(const NodePool &) = delete;
+  NodePool &operator=(const NodePool &) = delete;
+  ~NodePool() {
+    for (void *b : blocks)
+      ::operator delete(b);
+  }
+  void *take(size_t bytes) {
+    if (freed != nullptr) {
+      void *p = freed;
+      freed = *static_cast<void **>(p);
+      return p;
+    }
+    if (left < bytes) {
+      const size_t blockBytes = bytes * (blocks.empty() ? 16 : 1024);
+      next = static_cast<char *>(::operator new(blockBytes));
+      blocks.push_back(next);
+      left = blockBytes;
+    }
+    void *p = next;
+    next += bytes;
+    left -= bytes;
+    return p;
+  }
+  void give(void *p) {
+    *static_cast<void **>(p) = freed;
+    freed = p;
+  }
+
+private:
+  std::vector<void *> blocks;
+  char *next = nullptr;
+  size_t left = 0;
+  void *freed = nullptr;
+};
+
+/// Single nodes come from the pool, arrays (the bucket table) from the heap.
+template <typename T> struct PoolAllocator {
+  typedef T value_type;
+  NodePool *pool;
+  explicit PoolAllocator(NodePool *pool) : pool(pool) {}
+  template <typename U> PoolAllocator(const PoolAllocator<U> &other) : pool(other.pool) {}
+  T *allocate(size_t n) {
+    static_assert(sizeof(T) >= sizeof(void *), "a pooled node holds the free list's link");
+    if (n == 1)
+      return static_cast<T *>(pool->take(sizeof(T)));
+    return std::allocator<T>().allocate(n);
+  }
+  void deallocate(T *p, size_t n) {
+    if (n == 1)
+      pool->give(p);
+    else
+      std::allocator<T>().deallocate(p, n);
+  }
+  template <typename U> bool operator==(const PoolAllocator<U> &o) const { return pool == o.pool; }
+  template <typename U> bool operator!=(const PoolAllocator<U> &o) const { return pool != o.pool; }
+};
+
+/// The sparse form's store for bool: a standard hash map, whose iteration order the callers of
+/// findAll have always seen, with its nodes in a pool. Same interface as SparseValues.
+class SparseFlags {
+  NodePool pool; // declared first: outlives the map
+  typedef std::pair<const unsigned int, bool> Entry;
+  typedef std::unordered_map<unsigned int, bool, std::hash<unsigned int>, std::equal_to<unsigned int>,
+                             PoolAllocator<Entry>>
+      Map;
+  Map map;
+
+public:
+  typedef Map::const_iterator const_iterator;
+  explicit SparseFlags(size_t expected = 0)
+      : map(expected, std::hash<unsigned int>(), std::equal_to<unsigned int>(), PoolAllocator<Entry>(&pool)) {}
+  SparseFlags(const SparseFlags &) = delete;
+  SparseFlags &operator=(const SparseFlags &) = delete;
+  size_t size() const { return map.size(); }
+  const_iterator begin() const { return map.begin(); }
+  const_iterator end() const { return map.end(); }
+  const bool *find(unsigned int index) const {
+    auto it = map.find(index);
+    return it == map.end() ? nullptr : &it->second;
+  }
+  bool assign(unsigned int index, const bool &value) { return map.insert_or_assign(index, value).second; }
+  bool erase(unsigned int index) { return map.erase(index) != 0; }
+};
+
+template <typename TYPE> struct SparseStoreOf {
+  typedef SparseValues<TYPE> type;
+};
+template <> struct SparseStoreOf<bool> {
+  typedef SparseFlags type;
+};
+
+} // namespace obx
+#endif
