@@ -332,17 +332,34 @@ bool planarEmbedding(const LocalGraph &lg, std::vector<std::vector<unsigned>> *r
 }
 
 bool PlanarityTest::isPlanar(unsigned nbNodes, const std::vector<std::pair<unsigned, unsigned>> &edges) {
-  std::vector<std::pair<unsigned, unsigned>> pairs;
-  pairs.reserve(edges.size());
+  // The simple graph underneath, in linear time: the pairs bucketed by their smaller end, then
+  // each bucket's repeats dropped with a mark per larger end.
+  std::vector<unsigned> start(size_t(nbNodes) + 1, 0);
   for (const auto &e : edges) {
     if (e.first >= nbNodes || e.second >= nbNodes)
       throw ImpossibleOperation("PlanarityTest::isPlanar: edge end " + std::to_string(std::max(e.first, e.second)) +
                                 " out of " + std::to_string(nbNodes) + " nodes");
     if (e.first != e.second)
-      pairs.push_back({std::min(e.first, e.second), std::max(e.first, e.second)});
+      ++start[std::min(e.first, e.second) + 1];
   }
-  std::sort(pairs.begin(), pairs.end());
-  pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+  for (unsigned v = 0; v < nbNodes; ++v)
+    start[v + 1] += start[v];
+  std::vector<unsigned> larger(start[nbNodes]);
+  {
+    std::vector<unsigned> at(start.begin(), start.end() - 1);
+    for (const auto &e : edges)
+      if (e.first != e.second)
+        larger[at[std::min(e.first, e.second)]++] = std::max(e.first, e.second);
+  }
+  std::vector<std::pair<unsigned, unsigned>> pairs;
+  pairs.reserve(larger.size());
+  std::vector<unsigned> markedBy(nbNodes, static_cast<unsigned>(-1));
+  for (unsigned v = 0; v < nbNodes; ++v)
+    for (unsigned i = start[v]; i < start[v + 1]; ++i)
+      if (markedBy[larger[i]] != v) {
+        markedBy[larger[i]] = v;
+        pairs.push_back({v, larger[i]});
+      }
   LeftRightTest test;
   return test.isPlanar(nbNodes, pairs);
 }

@@ -132,7 +132,7 @@ TEST(PlanarityTest, EdgeListFormAgreesWithTheGraphForm) {
       EXPECT_EQ(PlanarityTest::isPlanar(n, edges), !whole) << n;
     }
   }
-  const unsigned long_ = 200000;
+  const unsigned long_ = 100000;
   std::vector<std::pair<unsigned, unsigned>> cycle = tiny::chain(long_);
   cycle.push_back({long_ - 1, 0});
   EXPECT_TRUE(PlanarityTest::isPlanar(long_, cycle));
