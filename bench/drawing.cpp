@@ -72,8 +72,7 @@ dq::Box boxOf(LayoutProperty *layout, SizeProperty *sizes, node n) {
 
 /// One level of the drawing: g's nodes and edges with their positions, sizes and bends.
 dq::Level levelOf(Graph *g) {
-  return dq::levelOf(dq::indexed(g), g->getProperty<LayoutProperty>("viewLayout"),
-                     g->getProperty<SizeProperty>("viewSize"));
+  return dq::levelOf(dq::indexed(g), g->getProperty<LayoutProperty>("viewLayout"), g->getProperty<SizeProperty>("viewSize"));
 }
 
 struct Quality {
@@ -316,8 +315,8 @@ void DotOnce(benchmark::State &state, std::string file) {
 void printTable() {
   std::printf("\nDraw network beside Graphviz (time ratio: Graphviz's time over Dravon's; crossings ratio: "
               "Dravon's over Graphviz's)\n");
-  std::printf("%-10s %-11s %10s %12s %10s %10s %10s %12s %12s\n", "model", "answer", "dravon_s", "crossings", "sfdp_x",
-              "neato_x", "dot_x", "cross/sfdp", "cross/neato");
+  std::printf("%-10s %-11s %10s %12s %10s %10s %10s %12s %12s\n", "model", "answer", "dravon_s", "crossings",
+              "sfdp_x", "neato_x", "dot_x", "cross/sfdp", "cross/neato");
   std::vector<const char *> printed(std::begin(models), std::end(models));
   printed.push_back(RECON3D);
   for (const char *file : printed) {

@@ -120,9 +120,9 @@ private:
     return k;
   }
 
-  /// Tests the edges met breadth-first from a and b at once until about `limit` are met (all
-  /// edges between the nodes reached, as seen from the nodes already left). Planar when the
-  /// whole block is.
+  /// Tests the edges met breadth-first from a and b at once until about `limit` are met (the
+  /// edges between the nodes reached, as seen from the nodes already left): a subgraph of the
+  /// clone with the new edge, so a refusal is final and a pass settles nothing.
   bool neighbourhoodPlanar(unsigned a, unsigned b, size_t limit) {
     localOf.resize(adjacency.size(), NONE);
     reached.assign({a, b});
@@ -509,8 +509,7 @@ void Unfolding::drawRow(Graph *component, bool bendOuterEdge) {
     e = component->findEdge(nodes[2], nodes[0]);
   if (!e.isValid())
     return;
-  const float y =
-      std::trunc(std::max(sizes->getNodeValue(nodes[0]).getH(), sizes->getNodeValue(nodes[1]).getH()) / 2) + 20;
+  const float y = std::trunc(std::max(sizes->getNodeValue(nodes[0]).getH(), sizes->getNodeValue(nodes[1]).getH()) / 2) + 20;
   const float x3 = planarLayout->getNodeValue(nodes[2]).getX();
   planarLayout->setEdgeValue(e, std::vector<Coord>{Coord(0, y, 0), Coord(x3, y, 0)});
 }

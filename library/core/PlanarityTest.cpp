@@ -288,8 +288,8 @@ bool planarEmbedding(const LocalGraph &lg, std::vector<std::vector<unsigned>> *r
     if (!lg.isLoop(e))
       pairs.push_back({{std::min(lg.source[e], lg.target[e]), std::max(lg.source[e], lg.target[e])}, e});
   std::sort(pairs.begin(), pairs.end());
-  std::vector<unsigned> representative;      // boost edge index -> first local edge of its pair
-  std::vector<std::vector<unsigned>> copies; // boost edge index -> the other local edges of the pair
+  std::vector<unsigned> representative;           // boost edge index -> first local edge of its pair
+  std::vector<std::vector<unsigned>> copies;      // boost edge index -> the other local edges of the pair
   BoostGraph g(n);
   for (size_t i = 0; i < pairs.size(); ++i) {
     if (i > 0 && pairs[i].first == pairs[i - 1].first) {

@@ -8,8 +8,8 @@
 #include <memory>
 #include <random>
 
-#include <ombrix/PlanarityTest.h>
 #include <ombrix/ombrix.h>
+#include <ombrix/PlanarityTest.h>
 
 #include "DrawingChecks.h"
 #include "MetabolicTestTools.h"
