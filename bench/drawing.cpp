@@ -6,6 +6,8 @@
 //   Dravon/<model>/all   the same with every pathway picked;
 //   Sfdp/<model>, Neato/<model>  Graphviz's layouts through libgvc on the network as File Open
 //                        shows it (every node with its "Fit to label" size in points, every edge);
+//   Dravon/Recon3D/no, Sfdp/Recon3D  the whole human network (pathways not read), sfdp in a
+//                        child process cut at 120 s (a cut run is a bound);
 //   Dot/<model>          dot once, in a child process cut at DOT_CAP seconds (900 by default, the
 //                        environment's DRAWING_DOT_CAP when set): a cut run is reported as a bound.
 // Counters: overlaps (node boxes of one level overlapping), crossings (proper crossings of edge
@@ -51,6 +53,11 @@ using namespace obx;
 namespace dq = layoutquality;
 
 namespace {
+
+constexpr double SFDP_CAP = 120;
+/// The whole human network (its pathways, Level 3 groups, are not read): Draw network answered
+/// "No" and sfdp only, capped.
+const char *const RECON3D = "Recon3D_human_L3v1_fbc2.xml.gz";
 
 using bench::ModelChooser;
 using bench::modelPath;
@@ -261,6 +268,31 @@ void GraphvizLayout(benchmark::State &state, std::string file, std::string engin
   rows[engine + "/" + shortName(file)] = Row{total / double(state.iterations()), counts.crossings, false};
 }
 
+/// sfdp in a child process cut at SFDP_CAP seconds, for the network too large for the uncapped
+/// cases; a cut run is reported as a bound, with no crossings.
+void SfdpCapped(benchmark::State &state, std::string file) {
+  const SizedNetwork network(file);
+  if (!network.graph) {
+    state.SkipWithError("import failed");
+    return;
+  }
+  dq::Capped run;
+  for (auto _ : state)
+    run = dq::runCapped(SFDP_CAP, [&]() {
+      dq::GraphvizGraph ag(network.index, network.sizes, true);
+      GVC_t *gvc = gvContext();
+      const auto begin = std::chrono::steady_clock::now();
+      gvLayout(gvc, ag.graph, "sfdp");
+      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+      return std::vector<double>{seconds, double(straightCounts(ag, network.index).crossings)};
+    });
+  state.counters["cut"] = !run.finished;
+  if (run.finished)
+    state.counters["crossings"] = run.figures[1];
+  rows["sfdp/" + shortName(file)] =
+      run.finished ? Row{run.figures[0], (unsigned long long)run.figures[1], false} : Row{run.seconds, 0, true};
+}
+
 /// dot once, in a child process cut at the cap; the time is a bound when cut.
 void DotOnce(benchmark::State &state, std::string file) {
   const SizedNetwork network(file);
@@ -285,7 +317,9 @@ void printTable() {
               "Dravon's over Graphviz's)\n");
   std::printf("%-10s %-11s %10s %12s %10s %10s %10s %12s %12s\n", "model", "answer", "dravon_s", "crossings",
               "sfdp_x", "neato_x", "dot_x", "cross/sfdp", "cross/neato");
-  for (const char *file : models) {
+  std::vector<const char *> printed(std::begin(models), std::end(models));
+  printed.push_back(RECON3D);
+  for (const char *file : printed) {
     const std::string m = shortName(file);
     for (const char *answer : {"no", "all"}) {
       auto it = rows.find(std::string("dravon-") + answer + "/" + m);
@@ -339,6 +373,12 @@ int main(int argc, char **argv) {
               ->Unit(benchmark::kMillisecond)
               ->Iterations(1);
         }
+        benchmark::RegisterBenchmark("Dravon/Recon3D/no", DravonDraw, std::string(RECON3D), false)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+        benchmark::RegisterBenchmark("Sfdp/Recon3D", SfdpCapped, std::string(RECON3D))
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
       },
       printTable);
 }

@@ -150,13 +150,10 @@ public:
   unsigned rowFallbacks = 0;
   /// Planarity tests made by the last planarize.
   unsigned planarityTests = 0;
-  /// Edges of blocks that planarize may test while putting edges back, in all. Each left-out
-  /// edge has its block found and tested anew, so a quotient of 10^4 nodes without pathway
-  /// meta-nodes (a network whose file names no pathways) reads blocks of thousands of edges tens
-  /// of thousands of times. Once a test would pass it, only edges joining two components of the
-  /// clone come back (they close no cycle); the others stay out untested. iJO1366 drawn with
-  /// every pathway tests 0.65 million.
-  size_t putBackBudget = 4000000;
+  /// Edges around a left-out edge that planarize tests before the edge's block (then 15 times
+  /// as many): a refusal next to a hub is settled there instead of by a test of a block of
+  /// thousands of edges. Changes the time only, never the answer.
+  size_t neighbourhoodEdges = 200;
   /// Whether the last initPartition got a complete ordering, or was stopped by the reporter.
   bool partitionComplete = false;
   bool partitionStopped = false;

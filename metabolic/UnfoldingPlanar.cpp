@@ -10,11 +10,13 @@
 // a quarter turn at the end, so that the parts run from right to left.
 //
 // Cost: planarize tests the whole clone a logarithmic number of times to find how many nodes go,
-// then tests the block of each left-out edge whose ends lie in one component of the planar clone
-// (linear each), within a budget of tested edges; the drawing is dominated by the ordering.
+// then, for each left-out edge whose ends lie in one component of the planar clone, the edges
+// around it and, when those are planar, the block that it closes (linear each); the drawing is
+// dominated by the ordering.
 #include "Unfolding.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iostream>
 #include <memory>
 #include <numeric>
@@ -40,17 +42,21 @@ using namespace obx;
 
 namespace {
 
-/// The graph of the planar clone as plain adjacency lists, to test the block that a new edge
-/// closes rather than the whole clone.
+/// The graph of the planar clone as plain adjacency lists, to decide whether an edge keeps it
+/// planar without testing the whole clone. The clone is planar exactly when each of its blocks
+/// is, and a new edge changes only the block that it closes, so the answer is exact:
+/// - a loop, a second edge between two joined nodes, or an edge between two components (a
+///   block of its own) keeps it planar, with no test;
+/// - else the edges around the new edge, reached breadth-first from both its ends up to
+///   `neighbourhoodEdges` and then 15 times as many, are tested first: a subgraph that is not
+///   planar settles the answer (most refusals end here, next to a hub);
+/// - else the block that the edge closes is found by a depth-first search and tested.
 class PlanarBlocks {
 public:
-  explicit PlanarBlocks(size_t testedEdgesBudget) : testedEdgesBudget(testedEdgesBudget) {}
-  const size_t testedEdgesBudget;
+  explicit PlanarBlocks(size_t neighbourhoodEdges) : neighbourhoodEdges(neighbourhoodEdges) {}
+  const size_t neighbourhoodEdges;
   /// Planarity tests made.
   unsigned tests = 0;
-  /// Edges of the blocks tested so far.
-  size_t testedEdges = 0;
-  bool budgetSpent = false;
 
   void addNode(node n) {
     if (index.count(n.id))
@@ -62,55 +68,36 @@ public:
   void addEdge(node s, node t) {
     addNode(s);
     addNode(t);
-    link(index[s.id], index[t.id]);
-    join(index[s.id], index[t.id]);
+    const unsigned a = index[s.id], b = index[t.id];
+    if (a == b || !joined.insert(pairKey(a, b)).second)
+      return;
+    link(a, b);
+    join(a, b);
   }
-  /// Adds the edge s-t when the block it closes stays planar; answers whether it was added.
+  /// Adds the edge s-t when the clone stays planar with it; answers whether it was added.
   bool addEdgeIfPlanar(node s, node t) {
     addNode(s);
     addNode(t);
     const unsigned a = index[s.id], b = index[t.id];
-    // An edge between two components is a block of its own: planar, with no search.
+    if (a == b || joined.count(pairKey(a, b)))
+      return true;
     if (find(a) != find(b)) {
-      link(a, b);
-      join(a, b);
+      addEdge(s, t);
       return true;
     }
-    if (budgetSpent)
-      return false;
     const unsigned k = link(a, b);
-    std::vector<unsigned> block = blockOf(a, k);
-    if (block.size() < 9) { // every graph of fewer than 9 edges is planar
-      join(a, b);
-      return true;
-    }
-    if (testedEdges + block.size() > testedEdgesBudget) {
-      budgetSpent = true;
+    const bool planar = neighbourhoodPlanar(a, b, neighbourhoodEdges) &&
+                        neighbourhoodPlanar(a, b, 15 * neighbourhoodEdges) && blockPlanar(a, k);
+    if (planar)
+      joined.insert(pairKey(a, b));
+    else
       unlink(a, b);
-      return false;
-    }
-    testedEdges += block.size();
-    ++tests;
-    localOf.resize(adjacency.size(), NONE);
-    unsigned count = 0;
-    std::vector<std::pair<unsigned, unsigned>> pairs;
-    for (unsigned j : block)
-      for (unsigned end : {ends[j].first, ends[j].second})
-        if (localOf[end] == NONE)
-          localOf[end] = count++;
-    for (unsigned j : block)
-      pairs.push_back({localOf[ends[j].first], localOf[ends[j].second]});
-    for (unsigned j : block)
-      localOf[ends[j].first] = localOf[ends[j].second] = NONE;
-    if (PlanarityTest::isPlanar(count, pairs)) {
-      join(a, b);
-      return true;
-    }
-    unlink(a, b);
-    return false;
+    return planar;
   }
 
 private:
+  static uint64_t pairKey(unsigned a, unsigned b) { return uint64_t(std::min(a, b)) << 32 | std::max(a, b); }
+
   /// Connected components of the clone (union-find, halving paths).
   unsigned find(unsigned v) {
     while (component[v] != v)
@@ -122,33 +109,55 @@ private:
   /// Takes back the edge a-b that link added last.
   void unlink(unsigned a, unsigned b) {
     adjacency[a].pop_back();
-    if (a != b)
-      adjacency[b].pop_back();
+    adjacency[b].pop_back();
     ends.pop_back();
   }
-
   unsigned link(unsigned a, unsigned b) {
     const unsigned k = static_cast<unsigned>(ends.size());
     ends.push_back({a, b});
     adjacency[a].push_back({b, k});
-    if (a != b)
-      adjacency[b].push_back({a, k});
+    adjacency[b].push_back({a, k});
     return k;
   }
-  /// The edges of the block (biconnected component) holding edge k, found by a depth-first
-  /// search from its end a (Hopcroft and Tarjan, explicit stacks).
-  std::vector<unsigned> blockOf(unsigned a, unsigned k) {
+
+  /// Tests the edges met breadth-first from a and b at once until about `limit` are met (the
+  /// edges between the nodes reached, as seen from the nodes already left): a subgraph of the
+  /// clone with the new edge, so a refusal is final and a pass settles nothing.
+  bool neighbourhoodPlanar(unsigned a, unsigned b, size_t limit) {
+    localOf.resize(adjacency.size(), NONE);
+    reached.assign({a, b});
+    localOf[a] = 0;
+    localOf[b] = 1;
+    pairs.clear();
+    for (size_t head = 0; head < reached.size() && pairs.size() < limit; ++head) {
+      const unsigned v = reached[head];
+      for (const auto &step : adjacency[v]) {
+        const unsigned w = step.first;
+        if (localOf[w] == NONE) {
+          localOf[w] = static_cast<unsigned>(reached.size());
+          reached.push_back(w);
+        } else if (localOf[w] < localOf[v]) {
+          pairs.push_back({localOf[v], localOf[w]});
+        }
+      }
+    }
+    for (unsigned v : reached)
+      localOf[v] = NONE;
+    ++tests;
+    return PlanarityTest::isPlanar(static_cast<unsigned>(reached.size()), pairs);
+  }
+
+  /// Tests the block (biconnected component) holding edge k, found by a depth-first search from
+  /// its end a (Hopcroft and Tarjan, explicit stacks).
+  bool blockPlanar(unsigned a, unsigned k) {
     disc.assign(adjacency.size(), NONE);
     low.assign(adjacency.size(), NONE);
-    struct Frame {
-      unsigned v, parentEdge;
-      size_t next;
-    };
-    std::vector<Frame> frames{{a, NONE, 0}};
-    std::vector<unsigned> edgeStack;
+    frames.assign(1, Frame{a, NONE, 0});
+    edgeStack.clear();
+    block.clear();
     unsigned time = 0;
     disc[a] = low[a] = time++;
-    while (!frames.empty()) {
+    while (!frames.empty() && block.empty()) {
       Frame &f = frames.back();
       const unsigned v = f.v;
       if (f.next < adjacency[v].size()) {
@@ -172,27 +181,46 @@ private:
         break;
       const unsigned p = frames.back().v;
       low[p] = std::min(low[p], low[v]);
-      if (low[v] >= disc[p]) {
-        std::vector<unsigned> block;
-        bool holdsK = false;
-        while (!edgeStack.empty()) {
-          const unsigned j = edgeStack.back();
-          edgeStack.pop_back();
-          block.push_back(j);
-          holdsK = holdsK || j == k;
-          if (j == parentEdge)
-            break;
-        }
-        if (holdsK)
-          return block;
+      if (low[v] < disc[p])
+        continue;
+      // A block ends at p: its edges are on the stack down to the tree edge p-v.
+      const size_t top = edgeStack.size();
+      size_t bottom = top;
+      while (edgeStack[--bottom] != parentEdge) {
       }
+      if (std::find(edgeStack.begin() + bottom, edgeStack.end(), k) != edgeStack.end())
+        block.assign(edgeStack.begin() + bottom, edgeStack.end());
+      edgeStack.resize(bottom);
     }
-    return {k};
+    if (block.size() < 9) // every graph of fewer than 9 edges is planar
+      return true;
+    localOf.resize(adjacency.size(), NONE);
+    reached.clear();
+    pairs.clear();
+    for (unsigned j : block)
+      for (unsigned end : {ends[j].first, ends[j].second})
+        if (localOf[end] == NONE) {
+          localOf[end] = static_cast<unsigned>(reached.size());
+          reached.push_back(end);
+        }
+    for (unsigned j : block)
+      pairs.push_back({localOf[ends[j].first], localOf[ends[j].second]});
+    for (unsigned v : reached)
+      localOf[v] = NONE;
+    ++tests;
+    return PlanarityTest::isPlanar(static_cast<unsigned>(reached.size()), pairs);
   }
 
   static constexpr unsigned NONE = static_cast<unsigned>(-1);
-  std::map<unsigned, unsigned> index;
-  std::vector<unsigned> disc, low, localOf;
+  struct Frame {
+    unsigned v, parentEdge;
+    size_t next;
+  };
+  std::unordered_map<unsigned, unsigned> index;
+  std::unordered_set<uint64_t> joined; // the pairs of nodes joined by an edge
+  std::vector<unsigned> disc, low, localOf, reached, edgeStack, block;
+  std::vector<Frame> frames;
+  std::vector<std::pair<unsigned, unsigned>> pairs;
   std::vector<std::vector<std::pair<unsigned, unsigned>>> adjacency;
   std::vector<std::pair<unsigned, unsigned>> ends;
   std::vector<unsigned> component;
@@ -309,10 +337,8 @@ void Unfolding::planarize(Graph *quotient, Graph *planar) {
       dropped.insert(order[i]);
     }
   }
-  // Put back every edge that keeps the clone planar, in edge order. The clone is planar exactly
-  // when each of its blocks is, and a new edge changes only the block that it closes: that block
-  // alone is tested, and an edge between two connected components (a block of its own) is not.
-  PlanarBlocks blocks(putBackBudget);
+  // Put back every edge that keeps the clone planar, in edge order (PlanarBlocks decides).
+  PlanarBlocks blocks(neighbourhoodEdges);
   node n;
   forEach(n, quotient->getAllNodes()) blocks.addNode(n);
   edge e;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <random>
 
 #include <ombrix/AcyclicTest.h>
 #include <ombrix/BiconnectedTest.h>
@@ -96,6 +97,45 @@ TEST(GraphStructureTests, LongChainNeedsNoRecursion) {
   EXPECT_FALSE(AcyclicTest::acyclicTest(g.get(), &obstructions));
   EXPECT_EQ(obstructions, std::vector<edge>{closing});
   EXPECT_TRUE(BiconnectedTest::isBiconnected(g.get()));
+}
+
+// The edge-list form runs its own test (left-right); the graph form embeds (Boyer-Myrvold). They
+// must agree on every graph: seeded random graphs around the planar density, with loops and
+// repeated pairs, the classic obstructions subdivided, and a closed chain deep enough to overflow
+// a recursive walk.
+TEST(PlanarityTest, EdgeListFormAgreesWithTheGraphForm) {
+  std::mt19937 rng(5);
+  unsigned planar = 0, runs = 0;
+  for (unsigned round = 0; round < 2000; ++round, ++runs) {
+    const unsigned n = 1 + rng() % (round % 3 == 0 ? 10 : 40);
+    const unsigned m = rng() % (3 * n + 3);
+    std::vector<std::pair<unsigned, unsigned>> edges;
+    for (unsigned k = 0; k < m; ++k)
+      edges.push_back({static_cast<unsigned>(rng() % n), static_cast<unsigned>(rng() % n)});
+    std::unique_ptr<Graph> g(tiny::build(n, edges));
+    const bool answer = PlanarityTest::isPlanar(g.get());
+    planar += answer;
+    ASSERT_EQ(PlanarityTest::isPlanar(n, edges), answer) << "round " << round;
+  }
+  // Both answers well represented.
+  EXPECT_GT(planar, runs / 5);
+  EXPECT_LT(planar, runs - runs / 5);
+  // K5 and K3,3 with every edge cut in two, and the same with one edge left out.
+  for (auto base : {std::make_pair(5u, tiny::complete(5)), std::make_pair(6u, tiny::k33())}) {
+    for (bool whole : {true, false}) {
+      unsigned n = base.first;
+      std::vector<std::pair<unsigned, unsigned>> edges;
+      for (size_t i = whole ? 0 : 1; i < base.second.size(); ++i) {
+        edges.push_back({base.second[i].first, n});
+        edges.push_back({n++, base.second[i].second});
+      }
+      EXPECT_EQ(PlanarityTest::isPlanar(n, edges), !whole) << n;
+    }
+  }
+  const unsigned long_ = 100000;
+  std::vector<std::pair<unsigned, unsigned>> cycle = tiny::chain(long_);
+  cycle.push_back({long_ - 1, 0});
+  EXPECT_TRUE(PlanarityTest::isPlanar(long_, cycle));
 }
 
 TEST(SimpleTestLists, MultipleEdgesAreTheLaterOnesOfEachPairAndLoopsApart) {

@@ -147,75 +147,60 @@ TEST(UnfoldingPlanarize, AgreesWithTestingTheWholeCloneEveryTime) {
     }
     cases.push_back(dense);
   }
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.name);
-    PlanarQuotient q(c.n, c.edges);
-    EXPECT_EQ(q.planarize(), "void Unfolding::planarize(obx::Graph*, obx::Graph*)\n");
-    EXPECT_TRUE(PlanarityTest::isPlanar(q.planar()));
-    std::set<unsigned> leftOut;
-    for (edge e : drain(q.quotient->getAllEdges()))
-      if (!q.planar()->hasEdge(e))
-        leftOut.insert(e.id);
-    EXPECT_EQ(leftOut, referenceLeftOut(c.n, c.edges));
-    // Every node is back; a left-out edge joins two nodes of one component of the clone, so
-    // that the drawing of that component routes it.
-    EXPECT_EQ(q.planar()->nbNodes(), q.quotient->nbNodes());
-    planar::Edges kept;
-    for (edge e : drain(q.planar()->getAllEdges()))
-      kept.push_back({q.planar()->getEdgeSource(e).id, q.planar()->getEdgeTarget(e).id});
-    std::map<unsigned, unsigned> parent;
-    std::function<unsigned(unsigned)> find = [&](unsigned x) {
-      while (parent.count(x) && parent[x] != x)
-        x = parent[x];
-      return x;
-    };
-    for (auto &k : kept)
-      parent[find(k.first)] = find(k.second), parent[find(k.second)] = find(k.second);
-    for (unsigned id : leftOut) {
-      const edge e(id);
-      EXPECT_EQ(find(q.quotient->getEdgeSource(e).id), find(q.quotient->getEdgeTarget(e).id)) << "edge " << id;
-    }
-    Graph *rest = subGraphNamed(q.quotient, "rest");
-    ASSERT_NE(rest, nullptr);
-    if (c.name == "planar wheel") {
-      EXPECT_EQ(rest->nbNodes(), 0u);
-    }
-    if (c.name == "K5") {
-      // The first node of greatest degree goes; it comes back with all its edges but one.
-      EXPECT_EQ(drain(rest->getAllNodes()), std::vector<node>{q.nodes[0]});
-      EXPECT_EQ(q.planar()->nbEdges(), 9u);
-    }
+  // Repeated pairs (both ways) and loops, as a quotient may hold; a repeat of a left-out edge
+  // stays out too.
+  {
+    std::mt19937 rng(40);
+    Case repeats{"repeats and loops", 60, hubGraph(60, 4, rng)};
+    const size_t simple = repeats.edges.size();
+    for (size_t i = 0; i < simple; i += 3)
+      repeats.edges.push_back({repeats.edges[i].second, repeats.edges[i].first});
+    for (unsigned v = 0; v < 60; v += 7)
+      repeats.edges.push_back({v, v});
+    cases.push_back(repeats);
   }
-}
-
-// Past the put-back budget the clone stays planar and every left-out edge still closes a cycle
-// in it, so that its component's drawing routes it; the tests stop.
-TEST(UnfoldingPlanarize, PutBackBudgetKeepsTheClonePlanar) {
-  std::mt19937 rng(7);
-  const planar::Edges edges = hubGraph(120, 6, rng);
-  unsigned unlimitedTests = 0;
-  for (size_t budget : {size_t(4000000), size_t(200), size_t(0)}) {
-    SCOPED_TRACE(budget);
-    PlanarQuotient q(120, edges);
-    q.unfolding.putBackBudget = budget;
-    q.planarize();
-    if (budget == 4000000)
-      unlimitedTests = q.unfolding.planarityTests;
-    else
-      EXPECT_LT(q.unfolding.planarityTests, unlimitedTests);
-    EXPECT_TRUE(PlanarityTest::isPlanar(q.planar()));
-    EXPECT_EQ(q.planar()->nbNodes(), q.quotient->nbNodes());
-    std::map<unsigned, unsigned> parent;
-    std::function<unsigned(unsigned)> find = [&](unsigned x) {
-      while (parent.count(x) && parent[x] != x)
-        x = parent[x];
-      return x;
-    };
-    for (edge e : drain(q.planar()->getAllEdges()))
-      parent[find(q.planar()->getEdgeSource(e).id)] = find(q.planar()->getEdgeTarget(e).id);
-    for (edge e : drain(q.quotient->getAllEdges())) {
-      if (!q.planar()->hasEdge(e)) {
-        EXPECT_EQ(find(q.quotient->getEdgeSource(e).id), find(q.quotient->getEdgeTarget(e).id)) << "edge " << e.id;
+  // The neighbourhood tested before a block changes the time only: the default, and one so
+  // small that the blocks decide most edges.
+  for (const Case &c : cases) {
+    const std::set<unsigned> reference = referenceLeftOut(c.n, c.edges);
+    for (size_t around : {size_t(200), size_t(2)}) {
+      SCOPED_TRACE(c.name + " around " + std::to_string(around));
+      PlanarQuotient q(c.n, c.edges);
+      q.unfolding.neighbourhoodEdges = around;
+      EXPECT_EQ(q.planarize(), "void Unfolding::planarize(obx::Graph*, obx::Graph*)\n");
+      EXPECT_TRUE(PlanarityTest::isPlanar(q.planar()));
+      std::set<unsigned> leftOut;
+      for (edge e : drain(q.quotient->getAllEdges()))
+        if (!q.planar()->hasEdge(e))
+          leftOut.insert(e.id);
+      EXPECT_EQ(leftOut, reference);
+      // Every node is back; a left-out edge joins two nodes of one component of the clone, so
+      // that the drawing of that component routes it.
+      EXPECT_EQ(q.planar()->nbNodes(), q.quotient->nbNodes());
+      planar::Edges kept;
+      for (edge e : drain(q.planar()->getAllEdges()))
+        kept.push_back({q.planar()->getEdgeSource(e).id, q.planar()->getEdgeTarget(e).id});
+      std::map<unsigned, unsigned> parent;
+      std::function<unsigned(unsigned)> find = [&](unsigned x) {
+        while (parent.count(x) && parent[x] != x)
+          x = parent[x];
+        return x;
+      };
+      for (auto &k : kept)
+        parent[find(k.first)] = find(k.second), parent[find(k.second)] = find(k.second);
+      for (unsigned id : leftOut) {
+        const edge e(id);
+        EXPECT_EQ(find(q.quotient->getEdgeSource(e).id), find(q.quotient->getEdgeTarget(e).id)) << "edge " << id;
+      }
+      Graph *rest = subGraphNamed(q.quotient, "rest");
+      ASSERT_NE(rest, nullptr);
+      if (c.name == "planar wheel") {
+        EXPECT_EQ(rest->nbNodes(), 0u);
+      }
+      if (c.name == "K5") {
+        // The first node of greatest degree goes; it comes back with all its edges but one.
+        EXPECT_EQ(drain(rest->getAllNodes()), std::vector<node>{q.nodes[0]});
+        EXPECT_EQ(q.planar()->nbEdges(), 9u);
       }
     }
   }
