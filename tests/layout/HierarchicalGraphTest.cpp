@@ -15,6 +15,7 @@
 #include <ombrix/StringCollection.h>
 #include <ombrix/ombrix.h>
 
+#include "GraphStructure.h"
 #include "TinyGraphs.h"
 
 using namespace obx;
@@ -44,34 +45,6 @@ bool layout(TestGraph &t, LayoutProperty &result, DataSet *set) {
 }
 
 bool finiteCoord(const Coord &c) { return std::isfinite(c.getX()) && std::isfinite(c.getY()) && std::isfinite(c.getZ()); }
-
-/// What the layout must leave as it was.
-struct Snapshot {
-  std::vector<node> nodes;
-  std::vector<edge> edges;
-  std::vector<std::pair<node, node>> ends;
-  std::vector<std::vector<edge>> orders;
-  std::vector<Size> sizes;
-  unsigned int subGraphs;
-  bool operator==(const Snapshot &o) const {
-    return nodes == o.nodes && edges == o.edges && ends == o.ends && orders == o.orders && sizes == o.sizes &&
-           subGraphs == o.subGraphs;
-  }
-};
-
-Snapshot snapshot(Graph *g, SizeProperty *sizes) {
-  Snapshot s;
-  s.nodes = tiny::nodesOf(g);
-  s.edges = tiny::edgesOf(g);
-  for (edge e : s.edges)
-    s.ends.emplace_back(g->getEdgeSource(e), g->getEdgeTarget(e));
-  for (node n : s.nodes) {
-    s.orders.push_back(drain(g->getIncidentEdges(n)));
-    s.sizes.push_back(sizes->getNodeValue(n));
-  }
-  s.subGraphs = g->numberOfSubGraphs();
-  return s;
-}
 
 /// A random DAG (i -> j, i < j) or digraph on n nodes with m edges, and random sizes.
 TestGraph randomGraph(std::mt19937 &rng, unsigned n, unsigned m, bool acyclic) {
@@ -123,12 +96,12 @@ TEST(HierarchicalGraph, BothLayoutsLeaveTheGraphAsItWas) {
       std::uniform_real_distribution<float> side(1, 30);
       for (node v : t.nodes)
         sizes->setNodeValue(v, Size(side(rng), side(rng), side(rng)));
-      const Snapshot before = snapshot(t.graph.get(), sizes);
+      const GraphStructure before = structureOf(t.graph.get(), sizes);
       LayoutProperty result(t.graph.get());
       DataSet set = horizontal ? DataSet() : vertical();
       std::string message;
       ASSERT_TRUE(t.graph->computeProperty(name, &result, message, nullptr, &set)) << name << ": " << c.what;
-      EXPECT_TRUE(snapshot(t.graph.get(), sizes) == before)
+      EXPECT_TRUE(structureOf(t.graph.get(), sizes) == before)
           << name << ": " << c.what << (horizontal ? " horizontal" : " vertical");
       EXPECT_EQ(t.graph->numberOfSubGraphs(), 0u) << c.what;
       for (node v : t.nodes)
@@ -172,7 +145,7 @@ TEST(HierarchicalGraph, BothLayoutsStopAtEveryStageAndLeaveTheGraphAsItWas) {
       for (int k = 0;; ++k) {
         TestGraph t = makeGraph(6, edges);
         SizeProperty *sizes = uniformSizes(t, 10, 20);
-        const Snapshot before = snapshot(t.graph.get(), sizes);
+        const GraphStructure before = structureOf(t.graph.get(), sizes);
         LayoutProperty result(t.graph.get());
         result.setAllNodeValue(Coord(7, 7, 7));
         StopAt progress(k, cancelling);
@@ -180,7 +153,7 @@ TEST(HierarchicalGraph, BothLayoutsStopAtEveryStageAndLeaveTheGraphAsItWas) {
         const bool answer = t.graph->computeProperty(name, &result, message, &progress, nullptr);
         const std::string what = std::string(name) + (cancelling ? " cancelled" : " stopped") + " at question " +
                                  std::to_string(k);
-        EXPECT_TRUE(snapshot(t.graph.get(), sizes) == before) << what;
+        EXPECT_TRUE(structureOf(t.graph.get(), sizes) == before) << what;
         EXPECT_EQ(t.graph->numberOfSubGraphs(), 0u) << what;
         EXPECT_EQ(t.graph->nbNodes(), 6u) << what;
         if (progress.asked <= k) { // never stopped: the whole drawing
@@ -291,12 +264,12 @@ TEST(HierarchicalGraph, HorizontalIsTheVerticalDrawingTurnedAQuarter) {
   TestGraph t = makeGraph(6, {{0, 1}, {0, 2}, {1, 3}, {2, 3}, {3, 4}, {0, 4}, {4, 0}, {5, 5}, {4, 5}});
   SizeProperty *sizes = uniformSizes(t, 12, 12);
   sizes->setNodeValue(t.nodes[3], Size(20, 20, 3));
-  const Snapshot before = snapshot(t.graph.get(), sizes);
+  const GraphStructure before = structureOf(t.graph.get(), sizes);
   LayoutProperty vert(t.graph.get()), hor(t.graph.get());
   DataSet v = vertical();
   ASSERT_TRUE(layout(t, vert, &v));
   ASSERT_TRUE(layout(t, hor, nullptr));
-  EXPECT_TRUE(snapshot(t.graph.get(), sizes) == before);
+  EXPECT_TRUE(structureOf(t.graph.get(), sizes) == before);
   auto turned = [](const Coord &c) { return Coord(-c.getY(), c.getX(), c.getZ()); };
   for (node n : t.nodes)
     EXPECT_EQ(hor.getNodeValue(n), turned(vert.getNodeValue(n))) << n.id;

@@ -25,6 +25,7 @@
 #include <ombrix/Reflect.h>
 #include <ombrix/TreeTest.h>
 
+#include "../GraphStructure.h"
 #include "../IteratorTools.h"
 
 namespace contract {
@@ -159,45 +160,6 @@ inline std::vector<GraphMaker> contractGraphs() {
   };
 }
 
-/// Everything of a graph's structure a layout must leave alone.
-struct Structure {
-  std::vector<node> nodes;
-  std::vector<edge> edges;
-  std::vector<std::pair<node, node>> ends;
-  std::vector<std::vector<edge>> edgeOrders;
-  std::vector<std::pair<unsigned, std::vector<unsigned>>> hierarchy; // graph id, its direct sub-graph ids
-  std::set<std::string> properties;                                    // over the hierarchy: "id/name"
-
-  bool operator==(const Structure &o) const {
-    return nodes == o.nodes && edges == o.edges && ends == o.ends && edgeOrders == o.edgeOrders &&
-           hierarchy == o.hierarchy;
-  }
-};
-
-inline Structure structureOf(Graph *root) {
-  Structure s;
-  s.nodes = drain(root->getAllNodes());
-  s.edges = drain(root->getAllEdges());
-  for (edge e : s.edges)
-    s.ends.emplace_back(root->getEdgeSource(e), root->getEdgeTarget(e));
-  for (node n : s.nodes)
-    s.edgeOrders.push_back(drain(root->getIncidentEdges(n)));
-  std::vector<Graph *> stack{root};
-  while (!stack.empty()) {
-    Graph *g = stack.back();
-    stack.pop_back();
-    std::vector<unsigned> children;
-    for (Graph *sub : drain(g->getDirectSubGraphs())) {
-      children.push_back(sub->getId());
-      stack.push_back(sub);
-    }
-    s.hierarchy.emplace_back(g->getId(), children);
-    for (const std::string &p : drain(g->getLocalProperties()))
-      s.properties.insert(std::to_string(g->getId()) + "/" + p);
-  }
-  return s;
-}
-
 struct ContractCase {
   LayoutUnderContract layout;
   GraphMaker graph;
@@ -219,7 +181,7 @@ TEST_P(LayoutContract, AnswersTrueWithFinitePositionsAndLeavesTheGraphAsItWas) {
   const ContractCase &c = GetParam();
   ContractGraph g = c.graph.make();
   ASSERT_NE(g.laidOut, nullptr);
-  const Structure before = structureOf(g.root.get());
+  const GraphStructure before = structureOf(g.root.get());
   LayoutProperty result(g.laidOut);
   DataSet parameters;
   std::string message;
@@ -252,7 +214,7 @@ TEST_P(LayoutContract, AnswersTrueWithFinitePositionsAndLeavesTheGraphAsItWas) {
       ASSERT_TRUE(std::isfinite(bend.getX()) && std::isfinite(bend.getY()) && std::isfinite(bend.getZ()));
   }
 
-  const Structure after = structureOf(g.root.get());
+  const GraphStructure after = structureOf(g.root.get());
   EXPECT_TRUE(after == before) << "the graph's structure changed";
   std::set<std::string> allowed = before.properties;
   for (const std::string &p : c.layout.writtenProperties)

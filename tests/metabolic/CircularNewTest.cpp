@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "MetabolicTestTools.h"
 
@@ -71,34 +73,41 @@ void cycleOf(Network &net, const std::vector<std::string> &r2In, const std::vect
 }
 
 TEST(CircularNew, TheCycleComesFirst) {
-  // Irreversible B -> R2 -> A: the cycle R2, B, R1, A.
-  Network irreversible;
-  cycleOf(irreversible, {"B"}, {"A"}, false);
-  auto at = circle(irreversible);
-  expectAt(at, "R2", 0, 0);
-  expectAt(at, "B", -28, 36);
-  expectAt(at, "R1", 0, 72);
-  expectAt(at, "A", 28, 36);
-  // R2 turned round (A -> R2 -> B), irreversible: no cycle; the depth-first order A, R1, B, R2.
-  Network turned;
-  cycleOf(turned, {"A"}, {"B"}, false);
-  at = circle(turned);
-  expectAt(at, "A", 0, 0);
-  expectAt(at, "R1", -28, 36);
-  expectAt(at, "B", 0, 72);
-  expectAt(at, "R2", 28, 36);
-  // The same but reversible: R2 is walked from its product B to its reactant A.
-  Network reversible;
-  cycleOf(reversible, {"A"}, {"B"}, true);
-  at = circle(reversible);
-  expectAt(at, "R2", 0, 0);
-  expectAt(at, "A", 28, 36);
-  // Without the maps no reaction can be crossed.
-  Network noMaps;
-  cycleOf(noMaps, {"B"}, {"A"}, false);
-  at = circle(noMaps, false);
-  expectAt(at, "A", 0, 0);
-  expectAt(at, "R1", -28, 36);
+  struct Case {
+    const char *what;
+    std::vector<std::string> r2In, r2Out;
+    bool r2Reversible, withMaps;
+    std::vector<std::pair<std::string, Point>> expected;
+  };
+  const Case cases[] = {
+      {"irreversible B -> R2 -> A: the cycle R2, B, R1, A",
+       {"B"},
+       {"A"},
+       false,
+       true,
+       {{"R2", {0, 0}}, {"B", {-28, 36}}, {"R1", {0, 72}}, {"A", {28, 36}}}},
+      {"R2 turned round (A -> R2 -> B), irreversible: no cycle; the depth-first order A, R1, B, R2",
+       {"A"},
+       {"B"},
+       false,
+       true,
+       {{"A", {0, 0}}, {"R1", {-28, 36}}, {"B", {0, 72}}, {"R2", {28, 36}}}},
+      {"the same but reversible: R2 is walked from its product B to its reactant A",
+       {"A"},
+       {"B"},
+       true,
+       true,
+       {{"R2", {0, 0}}, {"A", {28, 36}}}},
+      {"without the maps no reaction can be crossed", {"B"}, {"A"}, false, false, {{"A", {0, 0}}, {"R1", {-28, 36}}}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Network net;
+    cycleOf(net, c.r2In, c.r2Out, c.r2Reversible);
+    const auto at = circle(net, c.withMaps);
+    for (const auto &[name, p] : c.expected)
+      expectAt(at, name, p.x, p.y);
+  }
 }
 
 TEST(CircularNew, SpeciesOnBothSidesOfItsReactionMakeACycleOfTwo) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "GraphStructure.h"
 #include "MetabolicTestTools.h"
 
 using namespace obx;
@@ -87,27 +88,6 @@ const Family families[] = {
      }},
 };
 
-struct Snapshot {
-  std::vector<node> nodes;
-  std::vector<edge> edges;
-  std::vector<std::pair<node, node>> ends;
-  std::vector<Size> sizes;
-  unsigned subGraphs;
-  explicit Snapshot(Graph *g) {
-    nodes = drain(g->getAllNodes());
-    edges = drain(g->getAllEdges());
-    for (edge e : edges)
-      ends.emplace_back(g->getEdgeSource(e), g->getEdgeTarget(e));
-    SizeProperty *s = g->getProperty<SizeProperty>("viewSize");
-    for (node n : nodes)
-      sizes.push_back(s->getNodeValue(n));
-    subGraphs = g->numberOfSubGraphs();
-  }
-  bool operator==(const Snapshot &o) const {
-    return nodes == o.nodes && edges == o.edges && ends == o.ends && sizes == o.sizes && subGraphs == o.subGraphs;
-  }
-};
-
 struct Run {
   const char *layout;
   const char *orientation; // null: no parameter set
@@ -122,7 +102,7 @@ TEST_P(LayoutContract, GivesTheGraphBackAndDrawsWithoutOverlap) {
     std::vector<node> roots;
     family.build(g.get(), roots);
     roots.push_back(node(987654)); // outside the graph: skipped
-    const Snapshot before(g.get());
+    const GraphStructure before = structureOf(g.get(), sizes);
     LayoutProperty layout(g.get());
     DataSet data;
     const bool vertical = GetParam().orientation != nullptr && std::string(GetParam().orientation) == "vertical";
@@ -134,7 +114,7 @@ TEST_P(LayoutContract, GivesTheGraphBackAndDrawsWithoutOverlap) {
     EXPECT_TRUE(g->computeProperty(GetParam().layout, &layout, error, nullptr,
                                    GetParam().orientation != nullptr ? &data : nullptr))
         << family.name;
-    EXPECT_TRUE(Snapshot(g.get()) == before) << family.name;
+    EXPECT_TRUE(structureOf(g.get(), sizes) == before) << family.name;
 
     std::vector<Box> boxes;
     for (node n : before.nodes) {
