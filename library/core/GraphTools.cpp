@@ -41,6 +41,24 @@ unsigned bfs(const LocalGraph &lg, unsigned s, std::vector<unsigned> &dist, int 
 }
 } // namespace
 
+std::vector<node> nodesOf(const Graph *graph) {
+  std::vector<node> nodes;
+  nodes.reserve(graph->nbNodes());
+  OwnedIterator<node> it(graph->getAllNodes());
+  while (it->hasNext())
+    nodes.push_back(it->next());
+  return nodes;
+}
+
+std::vector<edge> edgesOf(const Graph *graph) {
+  std::vector<edge> edges;
+  edges.reserve(graph->nbEdges());
+  OwnedIterator<edge> it(graph->getAllEdges());
+  while (it->hasNext())
+    edges.push_back(it->next());
+  return edges;
+}
+
 bool getSource(const Graph *graph, node &n) {
   n = node();
   OwnedIterator<node> it(graph->getAllNodes());
