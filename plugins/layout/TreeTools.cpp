@@ -35,11 +35,11 @@ int getTreeDepth(const Graph *graph, node n) {
   depth.setAll(0);
   struct Frame {
     node n;
-    Iterator<node> *children;
+    OwnedIterator<node> children;
     int best;
   };
   std::vector<Frame> stack;
-  stack.push_back({n, graph->getOutNeighbours(n), 0});
+  stack.push_back({n, OwnedIterator<node>(graph->getOutNeighbours(n)), 0});
   depth.set(n.id, -1);
   int result = 0;
   while (!stack.empty()) {
@@ -51,11 +51,10 @@ int getTreeDepth(const Graph *graph, node n) {
         top.best = std::max(top.best, known);
       else if (known == 0) {
         depth.set(c.id, -1);
-        stack.push_back({c, graph->getOutNeighbours(c), 0});
+        stack.push_back({c, OwnedIterator<node>(graph->getOutNeighbours(c)), 0});
       }
       continue;
     }
-    delete top.children;
     int d = top.best + 1;
     depth.set(top.n.id, d);
     stack.pop_back();
