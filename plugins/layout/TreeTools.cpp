@@ -30,7 +30,8 @@ node searchRoot(const Graph *graph) {
 bool isLeaf(const Graph *graph, node n) { return graph->outDegree(n) == 0; }
 
 int getTreeDepth(const Graph *graph, node n) {
-  // 0: not seen, -1: on the current path, > 0: depth known.
+  // Each node's state: 0 while unseen, -1 while on the current path (met again there, it is
+  // skipped, so a cycle cannot loop), then its depth once all its children are done.
   MutableContainer<int> depth;
   depth.setAll(0);
   struct Frame {
