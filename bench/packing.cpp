@@ -31,7 +31,7 @@
 #include <ombrix/Rectangle.h>
 #include <ombrix/ombrix.h>
 
-#include "rectanglePackingFonctions.h"
+#include "rectanglePackingFunctions.h"
 
 namespace {
 

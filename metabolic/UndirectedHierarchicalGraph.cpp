@@ -24,20 +24,6 @@ using namespace obx;
 namespace {
 const char *const ORIENTATION = "horizontal;vertical;";
 
-std::vector<node> nodesOf(const Graph *g) {
-  std::vector<node> out;
-  node n;
-  forEach(n, g->getAllNodes()) out.push_back(n);
-  return out;
-}
-
-std::vector<edge> edgesOf(const Graph *g) {
-  std::vector<edge> out;
-  edge e;
-  forEach(e, g->getAllEdges()) out.push_back(e);
-  return out;
-}
-
 Coord shifted(Coord c, double dy) {
   c.setY(static_cast<float>(static_cast<double>(c.getY()) + dy));
   return c;

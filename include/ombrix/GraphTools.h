@@ -17,6 +17,14 @@ class Graph;
 class IntegerProperty;
 class PluginProgress;
 
+/// The nodes of this graph (not of its root), in the order getAllNodes yields them: the order they
+/// joined this graph.
+std::vector<node> nodesOf(const Graph *graph);
+
+/// The edges of this graph (not of its root), in the order getAllEdges yields them: the order they
+/// joined this graph.
+std::vector<edge> edgesOf(const Graph *graph);
+
 /// Sets n to the first node of the graph, in node order, that has no incoming edge, and answers
 /// true; answers false with n invalid when there is none (an empty graph, or every node on or
 /// behind a cycle).

@@ -20,6 +20,7 @@
 #include <ombrix/DoubleProperty.h>
 #include <ombrix/Graph.h>
 #include <ombrix/GraphProperty.h>
+#include <ombrix/GraphTools.h>
 #include <ombrix/IntegerProperty.h>
 #include <ombrix/LayoutProperty.h>
 #include <ombrix/SizeProperty.h>
@@ -72,24 +73,6 @@ private:
   std::string buf;
   bool failed = false;
 };
-
-std::vector<node> nodesOf(const Graph *g) {
-  std::vector<node> v;
-  v.reserve(g->nbNodes());
-  OwnedIterator<node> it(g->getAllNodes());
-  while (it->hasNext())
-    v.push_back(it->next());
-  return v;
-}
-
-std::vector<edge> edgesOf(const Graph *g) {
-  std::vector<edge> v;
-  v.reserve(g->nbEdges());
-  OwnedIterator<edge> it(g->getAllEdges());
-  while (it->hasNext())
-    v.push_back(it->next());
-  return v;
-}
 
 /// Lines of runs of consecutive ids, in the given order.
 template <class Element> void writeRuns(Out &out, const std::vector<Element> &elements) {

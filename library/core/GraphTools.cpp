@@ -39,7 +39,21 @@ unsigned bfs(const LocalGraph &lg, unsigned s, std::vector<unsigned> &dist, int 
   }
   return queue.back();
 }
+
+/// Everything the iterator yields, in its order; count is the expected size.
+template <class Element> std::vector<Element> collect(Iterator<Element> *iterator, unsigned int count) {
+  OwnedIterator<Element> it(iterator);
+  std::vector<Element> elements;
+  elements.reserve(count);
+  while (it->hasNext())
+    elements.push_back(it->next());
+  return elements;
+}
 } // namespace
+
+std::vector<node> nodesOf(const Graph *graph) { return collect(graph->getAllNodes(), graph->nbNodes()); }
+
+std::vector<edge> edgesOf(const Graph *graph) { return collect(graph->getAllEdges(), graph->nbEdges()); }
 
 bool getSource(const Graph *graph, node &n) {
   n = node();

@@ -5,6 +5,7 @@
 #include <set>
 #include <utility>
 
+#include <ombrix/GraphTools.h>
 #include <ombrix/ImpossibleOperation.h>
 #include <ombrix/PropertyInterface.h>
 
@@ -65,17 +66,11 @@ PlanarConMap::PlanarConMap(Graph *g, PlanarConMap *from)
   std::vector<unsigned> order;
   for (unsigned i = 0; i < 2; ++i) {
     if (i == 1) {
-      std::vector<edge> edges;
-      edges.reserve(g->nbEdges());
-      Iterator<edge> *itE = g->getAllEdges();
-      while (itE->hasNext())
-        edges.push_back(itE->next());
-      delete itE;
-      reserveDarts(std::move(edges));
+      reserveDarts(edgesOf(g));
     }
     // First pass: check that every edge is placed in from; second: build.
     unsigned count = 0;
-    Iterator<node> *itN = g->getAllNodes();
+    OwnedIterator<node> itN(g->getAllNodes());
     while (itN->hasNext()) {
       const node v = itN->next();
       const unsigned start = from->nodeDart.get(v.id);
@@ -97,7 +92,6 @@ PlanarConMap::PlanarConMap(Graph *g, PlanarConMap *from)
         d = from->darts.get(d).next;
       } while (d != start);
     }
-    delete itN;
     if (i == 0 && count != 2 * g->nbEdges())
       throw ImpossibleOperation("an edge of the graph is not in the map");
     placedDarts = count;
@@ -952,21 +946,19 @@ Iterator<std::string> *PlanarConMap::getLocalProperties() const {
 }
 Iterator<std::string> *PlanarConMap::getInheritedProperties() const {
   std::set<std::string> names;
-  Iterator<std::string> *it = graph->getProperties();
+  OwnedIterator<std::string> it(graph->getProperties());
   while (it->hasNext()) {
     std::string name = it->next();
     if (!ownProperties.count(name))
       names.insert(name);
   }
-  delete it;
   return new VectorIterator<std::string>(std::vector<std::string>(names.begin(), names.end()));
 }
 Iterator<std::string> *PlanarConMap::getProperties() const {
   std::set<std::string> names;
-  Iterator<std::string> *it = graph->getProperties();
+  OwnedIterator<std::string> it(graph->getProperties());
   while (it->hasNext())
     names.insert(it->next());
-  delete it;
   for (const auto &p : ownProperties)
     names.insert(p.first);
   return new VectorIterator<std::string>(std::vector<std::string>(names.begin(), names.end()));

@@ -26,14 +26,6 @@ struct NestedRun {
   NestedRun() { ++nestedRuns; }
   ~NestedRun() { --nestedRuns; }
 };
-
-std::vector<edge> edgesOf(const Graph *g) {
-  std::vector<edge> edges;
-  edges.reserve(g->nbEdges());
-  edge e;
-  forEach(e, g->getAllEdges()) edges.push_back(e);
-  return edges;
-}
 } // namespace
 
 StrengthClustering::StrengthClustering(ClusterContext context) : Clustering(context), values(nullptr) {

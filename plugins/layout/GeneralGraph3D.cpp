@@ -23,6 +23,7 @@
 #include <ombrix/DoubleProperty.h>
 #include <ombrix/ForEach.h>
 #include <ombrix/Graph.h>
+#include <ombrix/GraphTools.h>
 #include <ombrix/LayoutProperty.h>
 #include <ombrix/SizeProperty.h>
 #include <ombrix/StringCollection.h>
@@ -31,24 +32,6 @@
 #include "EdgeTools.h"
 
 using namespace obx;
-
-namespace {
-
-std::vector<node> nodesOf(const Graph *g) {
-  std::vector<node> out;
-  node n;
-  forEach(n, g->getAllNodes()) out.push_back(n);
-  return out;
-}
-
-std::vector<edge> edgesOf(const Graph *g) {
-  std::vector<edge> out;
-  edge e;
-  forEach(e, g->getAllEdges()) out.push_back(e);
-  return out;
-}
-
-} // namespace
 
 LAYOUTPLUGINOFGROUP(GeneralGraph3D, "Hierarchical Graph 3D", "Dravon team", "23/05/2000", "Alpha", "1", "0",
                     "Hierarchical")

@@ -67,14 +67,6 @@ struct LessThanNode2 {
   bool operator()(node a, node b) const { return metric->getNodeValue(a) < metric->getNodeValue(b); }
 };
 
-std::vector<node> nodesOfGraph(const Graph *g) {
-  std::vector<node> out;
-  out.reserve(g->nbNodes());
-  node n;
-  forEach(n, g->getAllNodes()) out.push_back(n);
-  return out;
-}
-
 /// Progress steps: acyclic clone, chains, grid, four sweeps, tree layout.
 const int STEPS = 8;
 
@@ -203,7 +195,7 @@ bool HierarchicalGraph::goOn(int step) {
 bool HierarchicalGraph::crossReduction(Graph *g) {
   const node sink = g->addNode();
   embedding->setNodeValue(sink, 0);
-  for (node n : nodesOfGraph(g))
+  for (node n : nodesOf(g))
     if (g->outDegree(n) == 0)
       g->addEdge(n, sink);
   grid.push_back({sink});
@@ -233,7 +225,7 @@ bool HierarchicalGraph::crossReduction(Graph *g) {
 }
 
 void HierarchicalGraph::DagLevelSpanningTree(Graph *g, DoubleProperty *key) {
-  for (node n : nodesOfGraph(g)) {
+  for (node n : nodesOf(g)) {
     if (g->inDegree(n) < 2)
       continue;
     std::vector<edge> incoming;
@@ -297,7 +289,7 @@ bool HierarchicalGraph::run() {
     sizes = ownSizes.get();
   }
   const bool horizontal = orientationText == "horizontal";
-  const std::vector<node> nodes = nodesOfGraph(graph);
+  const std::vector<node> nodes = nodesOf(graph);
   auto swapSizes = [&]() {
     for (node n : nodes) {
       const Size s = sizes->getNodeValue(n);

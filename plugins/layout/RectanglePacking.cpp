@@ -5,7 +5,7 @@
 #include <cstring>
 #include <limits>
 
-#include "rectanglePackingFonctions.h"
+#include "rectanglePackingFunctions.h"
 
 namespace {
 /// Up to this ratio of its longer side to its shorter, an arrangement counts as square.

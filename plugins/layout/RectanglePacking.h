@@ -7,7 +7,7 @@
 #include "Number.h"
 #include "RectangleRelativePositionList.h"
 
-/// The rectangle packing engine (see rectanglePackingFonctions.h for the whole algorithm).
+/// The rectangle packing engine (see rectanglePackingFunctions.h for the whole algorithm).
 ///
 /// First phase: each new rectangle is tried at every pair of positions (i, j) of a sequence
 /// pair over the rectangles placed so far: i in the first sequence (the order of

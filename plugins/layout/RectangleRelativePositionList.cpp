@@ -1,6 +1,6 @@
 #include "RectangleRelativePositionList.h"
 
-#include "rectanglePackingFonctions.h"
+#include "rectanglePackingFunctions.h"
 
 void RectangleRelativePositionList::addRectangleRelativePosition(
     std::vector<obx::Rectangle<float>>::iterator rectangle, int rectangleNumber, float width, float height, float x,

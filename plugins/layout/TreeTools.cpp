@@ -30,16 +30,17 @@ node searchRoot(const Graph *graph) {
 bool isLeaf(const Graph *graph, node n) { return graph->outDegree(n) == 0; }
 
 int getTreeDepth(const Graph *graph, node n) {
-  // 0: not seen, -1: on the current path, > 0: depth known.
+  // Each node's state: 0 while unseen, -1 while on the current path (met again there, it is
+  // skipped, so a cycle cannot loop), then its depth once all its children are done.
   MutableContainer<int> depth;
   depth.setAll(0);
   struct Frame {
     node n;
-    Iterator<node> *children;
+    OwnedIterator<node> children;
     int best;
   };
   std::vector<Frame> stack;
-  stack.push_back({n, graph->getOutNeighbours(n), 0});
+  stack.push_back({n, OwnedIterator<node>(graph->getOutNeighbours(n)), 0});
   depth.set(n.id, -1);
   int result = 0;
   while (!stack.empty()) {
@@ -51,11 +52,10 @@ int getTreeDepth(const Graph *graph, node n) {
         top.best = std::max(top.best, known);
       else if (known == 0) {
         depth.set(c.id, -1);
-        stack.push_back({c, graph->getOutNeighbours(c), 0});
+        stack.push_back({c, OwnedIterator<node>(graph->getOutNeighbours(c)), 0});
       }
       continue;
     }
-    delete top.children;
     int d = top.best + 1;
     depth.set(top.n.id, d);
     stack.pop_back();

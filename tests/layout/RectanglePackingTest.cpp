@@ -9,7 +9,7 @@
 #include <ombrix/PluginProgress.h>
 
 #include "RectanglePacking.h"
-#include "rectanglePackingFonctions.h"
+#include "rectanglePackingFunctions.h"
 
 using obx::Rectangle;
 

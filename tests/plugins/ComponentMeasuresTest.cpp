@@ -16,7 +16,7 @@
 
 #include <ombrix/ombrix.h>
 
-#include "BiconnectedComponnent.h"
+#include "BiconnectedComponent.h"
 #include "TinyGraphs.h"
 
 using namespace obx;

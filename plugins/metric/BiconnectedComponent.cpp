@@ -5,7 +5,7 @@
 // value of every self-loop and both defaults of the result property are -1. Time O(n + m); the
 // search keeps its pending nodes on an explicit stack, so components of any depth are fine.
 // No parameters; accepts every graph; the progress reporter is not consulted.
-#include "BiconnectedComponnent.h"
+#include "BiconnectedComponent.h"
 
 #include <algorithm>
 #include <vector>
@@ -108,10 +108,10 @@ int biconnectedComponents(const Graph *graph, MutableContainer<int> &edgeCompone
   return lone + state.componentCounter;
 }
 
-class BiconnectedComponnent : public DoubleAlgorithm {
+class BiconnectedComponent : public DoubleAlgorithm {
 public:
-  explicit BiconnectedComponnent(const PropertyContext &context) : DoubleAlgorithm(context) {}
-  ~BiconnectedComponnent() override {}
+  explicit BiconnectedComponent(const PropertyContext &context) : DoubleAlgorithm(context) {}
+  ~BiconnectedComponent() override {}
 
   bool run() override {
     if (graph == nullptr || result == nullptr)
@@ -127,5 +127,5 @@ public:
   }
 };
 
-DOUBLEPLUGINOFGROUP(BiconnectedComponnent, "Biconnected Component", "Dravon team", "03/01/2005", "Alpha", "1", "0",
+DOUBLEPLUGINOFGROUP(BiconnectedComponent, "Biconnected Component", "Dravon team", "03/01/2005", "Alpha", "1", "0",
                     "Component")

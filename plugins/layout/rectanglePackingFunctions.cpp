@@ -1,4 +1,4 @@
-#include "rectanglePackingFonctions.h"
+#include "rectanglePackingFunctions.h"
 
 #include "RectanglePacking.h"
 

@@ -51,14 +51,14 @@ std::vector<Coord> positionsIn(const Drawing &d, const LayoutProperty &layout) {
   return out;
 }
 
-TEST(ConnectedComponnentPacking, EmptyGraphLeavesNothingBehind) {
+TEST(ConnectedComponentPacking, EmptyGraphLeavesNothingBehind) {
   Drawing d = makeDrawing(0, {}, {});
   LayoutProperty result(d.t.graph.get());
   EXPECT_TRUE(pack(d, &result));
   EXPECT_EQ(d.t.graph->numberOfSubGraphs(), 0u);
 }
 
-TEST(ConnectedComponnentPacking, ConnectedDrawingMovesToMinusEight) {
+TEST(ConnectedComponentPacking, ConnectedDrawingMovesToMinusEight) {
   Drawing d = makeDrawing(3, {{0, 1}, {1, 2}, {2, 2}, {0, 1}}, {Coord(100, 50, 0), Coord(130, 60, 0), Coord(115, 90, 2)});
   d.coordinates->setEdgeValue(d.t.edges[0], {Coord(120, 40, 0)});
   LayoutProperty result(d.t.graph.get());
@@ -75,7 +75,7 @@ TEST(ConnectedComponnentPacking, ConnectedDrawingMovesToMinusEight) {
   EXPECT_EQ(d.coordinates->getNodeValue(d.t.nodes[0]), Coord(100, 50, 0));
 }
 
-TEST(ConnectedComponnentPacking, TwoEqualSquaresSecondComponentLeftFirstRight) {
+TEST(ConnectedComponentPacking, TwoEqualSquaresSecondComponentLeftFirstRight) {
   Drawing d = makeDrawing(2, {}, {Coord(50, 50, 0), Coord(-30, 7, 0)});
   LayoutProperty result(d.t.graph.get());
   ASSERT_TRUE(pack(d, &result));
@@ -83,7 +83,7 @@ TEST(ConnectedComponnentPacking, TwoEqualSquaresSecondComponentLeftFirstRight) {
   EXPECT_EQ(result.getNodeValue(d.t.nodes[0]), Coord(7, -3, 0));
 }
 
-TEST(ConnectedComponnentPacking, ComplexityNoneIsAuto) {
+TEST(ConnectedComponentPacking, ComplexityNoneIsAuto) {
   const std::vector<Coord> positions = {Coord(0, 0, 0), Coord(100, 3, 0), Coord(40, 70, 0), Coord(-20, 5, 0),
                                         Coord(9, 9, 0)};
   std::vector<std::vector<Coord>> outcomes;
@@ -97,7 +97,7 @@ TEST(ConnectedComponnentPacking, ComplexityNoneIsAuto) {
   EXPECT_EQ(outcomes[2], outcomes[0]);
 }
 
-TEST(ConnectedComponnentPacking, StopWhilePackingKeepsTheInputCoordinates) {
+TEST(ConnectedComponentPacking, StopWhilePackingKeepsTheInputCoordinates) {
   for (bool cancel : {false, true}) {
     Drawing d = makeDrawing(3, {{0, 1}}, {Coord(10, 10, 0), Coord(30, 10, 0), Coord(-50, -60, 0)});
     LayoutProperty result(d.t.graph.get());
@@ -109,7 +109,7 @@ TEST(ConnectedComponnentPacking, StopWhilePackingKeepsTheInputCoordinates) {
   }
 }
 
-TEST(ConnectedComponnentPacking, LeavesOtherSubGraphsAndNoWorkingGraph) {
+TEST(ConnectedComponentPacking, LeavesOtherSubGraphsAndNoWorkingGraph) {
   Drawing d = makeDrawing(4, {{0, 1}, {2, 3}}, {Coord(0, 0, 0), Coord(1, 1, 0), Coord(2, 2, 0), Coord(3, 3, 0)});
   Graph *kept = newSubGraph(d.t.graph.get(), "pathway");
   LayoutProperty result(d.t.graph.get());
@@ -121,7 +121,7 @@ TEST(ConnectedComponnentPacking, LeavesOtherSubGraphsAndNoWorkingGraph) {
   EXPECT_EQ(subs[0], kept);
 }
 
-TEST(ConnectedComponnentPacking, UnknownComplexityStillPacksWithoutOverlap) {
+TEST(ConnectedComponentPacking, UnknownComplexityStillPacksWithoutOverlap) {
   Drawing d = makeDrawing(4, {}, {Coord(0, 0, 0), Coord(0, 0, 0), Coord(0, 0, 0), Coord(0, 0, 0)});
   LayoutProperty result(d.t.graph.get());
   ASSERT_TRUE(pack(d, &result, "n6"));
@@ -132,7 +132,7 @@ TEST(ConnectedComponnentPacking, UnknownComplexityStillPacksWithoutOverlap) {
                 10.f);
 }
 
-TEST(ConnectedComponnentPacking, WrongKindOfDefaultPropertyIsRefused) {
+TEST(ConnectedComponentPacking, WrongKindOfDefaultPropertyIsRefused) {
   TestGraph t = makeGraph(2, {{0, 1}});
   t.graph->getProperty<DoubleProperty>("viewSize");
   LayoutProperty result(t.graph.get());
@@ -143,7 +143,7 @@ TEST(ConnectedComponnentPacking, WrongKindOfDefaultPropertyIsRefused) {
 }
 
 /// Random drawings: each component keeps its shape and the component boxes do not overlap.
-TEST(ConnectedComponnentPacking, RandomDrawingsKeepComponentShapesWithoutOverlap) {
+TEST(ConnectedComponentPacking, RandomDrawingsKeepComponentShapesWithoutOverlap) {
   std::mt19937 draw(77);
   for (int round = 0; round < 20; ++round) {
     const unsigned n = 1 + draw() % 60;
@@ -196,7 +196,7 @@ TEST(ConnectedComponnentPacking, RandomDrawingsKeepComponentShapesWithoutOverlap
   }
 }
 
-TEST(ConnectedComponnentPacking, FiveThousandComponentsUseTheLinearChoice) {
+TEST(ConnectedComponentPacking, FiveThousandComponentsUseTheLinearChoice) {
   const unsigned n = 5000;
   std::vector<Coord> positions(n, Coord(0, 0, 0));
   Drawing d = makeDrawing(n, {}, positions);
@@ -208,7 +208,7 @@ TEST(ConnectedComponnentPacking, FiveThousandComponentsUseTheLinearChoice) {
   EXPECT_LT(box.first.getY() - box.second.getY(), 1000.f);
 }
 
-TEST(ConnectedComponnentPacking, RegisteredWithItsParametersAndDependencies) {
+TEST(ConnectedComponentPacking, RegisteredWithItsParametersAndDependencies) {
   auto it = LayoutProperty::factory->factoryByName.find("Connected Componnent Packing");
   ASSERT_NE(it, LayoutProperty::factory->factoryByName.end());
   EXPECT_EQ(it->second->getGroup(), "Misc");

@@ -28,7 +28,7 @@
 #include <ombrix/SizeProperty.h>
 #include <ombrix/StringCollection.h>
 
-#include "rectanglePackingFonctions.h"
+#include "rectanglePackingFunctions.h"
 
 using namespace obx;
 
@@ -38,9 +38,9 @@ const char *complexityChoices = "auto;n5;n4logn;n4;n3logn;n3;n2logn;n2;nlogn;n;"
 const float boxShift = 8;
 } // namespace
 
-class ConnectedComponnentPacking : public LayoutAlgorithm {
+class ConnectedComponentPacking : public LayoutAlgorithm {
 public:
-  explicit ConnectedComponnentPacking(const PropertyContext &context)
+  explicit ConnectedComponentPacking(const PropertyContext &context)
       : LayoutAlgorithm(context), workingGraph(nullptr) {
     declare<LayoutProperty>("coordinates", "viewLayout",
                             ParameterHelp("LayoutProperty", "Choose the input coordinates of nodes and edges")
@@ -60,7 +60,7 @@ public:
     addDependency(typeid(DoubleAlgorithm).name(), "Connected Component");
     addDependency(typeid(Clustering).name(), "Equal Value");
   }
-  ~ConnectedComponnentPacking() override {}
+  ~ConnectedComponentPacking() override {}
 
   /// Accepts every graph whose default properties, where they are used, are of the right kind.
   bool check(std::string &errorText) override {
@@ -142,5 +142,5 @@ private:
   }
 };
 
-LAYOUTPLUGINOFGROUP(ConnectedComponnentPacking, "Connected Componnent Packing", "Dravon team", "26/05/05", "beta", "1",
+LAYOUTPLUGINOFGROUP(ConnectedComponentPacking, "Connected Componnent Packing", "Dravon team", "26/05/05", "beta", "1",
                     "0", "Misc")
