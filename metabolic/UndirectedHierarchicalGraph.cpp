@@ -50,24 +50,6 @@ double layerHeightAt(const std::vector<float> &height, int layer) {
   return layer >= 0 && static_cast<size_t>(layer) < height.size() ? height[layer] : 0.0;
 }
 
-/// Lays out the copy's spanning tree with "Hierarchical Tree (R-T Extended)", always vertically
-/// and without orthogonal edges (a horizontal drawing is turned afterwards); dummies stretch
-/// their edges by their lengths when there are any.
-void layOutTree(Graph *copy, SizeProperty *nodeSize, IntegerProperty *lengths, float layerSpacing,
-                float nodeSpacing, LayoutProperty *layout) {
-  DataSet treeParameters;
-  treeParameters.set("nodeSize", nodeSize);
-  treeParameters.set("edgeLength", lengths);
-  treeParameters.set("layer spacing", layerSpacing);
-  treeParameters.set("node spacing", nodeSpacing);
-  treeParameters.set("use length", lengths != nullptr);
-  treeParameters.set("ortogonal", false);
-  StringCollection treeOrientation("vertical;horizontal;");
-  treeOrientation.setCurrent("vertical");
-  treeParameters.set("orientation", treeOrientation);
-  std::string error;
-  copy->computeProperty("Hierarchical Tree (R-T Extended)", layout, error, nullptr, &treeParameters);
-}
 } // namespace
 
 bool UndirectedHierarchicalGraph::LessThanNode2::operator()(node a, node b) const {
@@ -132,7 +114,7 @@ bool UndirectedHierarchicalGraph::run() {
   orderLayers(copy, dummies, replaced, lengths, reordered);
 
   LayoutProperty layout(graph);
-  layOutTree(copy, nodeSize, lengths.get(), layerSpacing, nodeSpacing, &layout);
+  layOutHierarchyTree(copy, nodeSize, lengths.get(), layerSpacing, nodeSpacing, &layout);
   for (node n : nodesOf(graph))
     result->setNodeValue(n, layout.getNodeValue(n));
 

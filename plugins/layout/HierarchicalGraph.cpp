@@ -84,25 +84,6 @@ double rowHeightAt(const std::vector<float> &rowHeight, long long k) {
   return k >= 0 && k < static_cast<long long>(rowHeight.size()) ? rowHeight[k] : 0.0;
 }
 
-/// Lays out the clone's spanning tree with "Hierarchical Tree (R-T Extended)", always vertically
-/// and without orthogonal edges (a horizontal drawing is turned afterwards); chains stretch
-/// their edges by their lengths when there are any.
-void layOutSpanningTree(Graph *clone, SizeProperty *sizes, IntegerProperty *edgeLength, float layerSpacing,
-                        float nodeSpacing, LayoutProperty *treeLayout) {
-  DataSet treeParameters;
-  treeParameters.set("nodeSize", sizes);
-  treeParameters.set("edgeLength", edgeLength);
-  treeParameters.set("layer spacing", layerSpacing);
-  treeParameters.set("node spacing", nodeSpacing);
-  treeParameters.set("use length", edgeLength != nullptr);
-  treeParameters.set("ortogonal", false);
-  StringCollection treeOrientation("vertical;horizontal;");
-  treeOrientation.setCurrent("vertical");
-  treeParameters.set("orientation", treeOrientation);
-  std::string message;
-  clone->computeProperty("Hierarchical Tree (R-T Extended)", treeLayout, message, nullptr, &treeParameters);
-}
-
 } // namespace
 
 class HierarchicalGraph : public LayoutAlgorithm {
@@ -397,7 +378,7 @@ bool HierarchicalGraph::run() {
     return stopped();
 
   LayoutProperty treeLayout(graph);
-  layOutSpanningTree(clone, sizes, edgeLength.get(), layerSpacing, nodeSpacing, &treeLayout);
+  layOutHierarchyTree(clone, sizes, edgeLength.get(), layerSpacing, nodeSpacing, &treeLayout);
   for (node n : nodes)
     result->setNodeValue(n, treeLayout.getNodeValue(n));
 
