@@ -142,7 +142,7 @@ void layOutHierarchyTree(Graph *tree, SizeProperty *sizes, IntegerProperty *edge
   treeParameters.set("layer spacing", layerSpacing);
   treeParameters.set("node spacing", nodeSpacing);
   treeParameters.set("use length", edgeLength != nullptr);
-  treeParameters.set("ortogonal", false);
+  treeParameters.set("ortogonal", false); // the tree layout's own spelling of the key
   StringCollection treeOrientation("vertical;horizontal;");
   treeOrientation.setCurrent("vertical");
   treeParameters.set("orientation", treeOrientation);

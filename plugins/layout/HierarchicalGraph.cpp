@@ -135,15 +135,15 @@ private:
   /// Width and height of every node's size exchanged: a horizontal drawing is laid out as a
   /// vertical one with turned sizes, and the sizes are turned back at the end.
   void swapSizes(const std::vector<node> &nodes);
-  /// Puts each node's outgoing edges in the clone in the order the sweeps found, so the tree
-  /// layout draws the children in that order; the graph's whole order of each changed node is
-  /// saved first, because the order of a node's edges is shared by the whole hierarchy.
   /// Levels and their order: a rooted tree is drawn as it is; any other graph gets chains for its
   /// long edges, its levels ordered by the sweeps, and a spanning tree of median incoming edges.
   /// False when the progress reporter asks to stop (the caller cleans up).
   bool orderLevels(Graph *clone, const std::vector<node> &nodes, std::vector<node> &chainNodes,
                    std::unordered_map<edge, edge> &splitEdges, std::unique_ptr<IntegerProperty> &edgeLength,
                    std::vector<std::pair<node, std::vector<edge>>> &savedOrders);
+  /// Puts each node's outgoing edges in the clone in the order the sweeps found, so the tree
+  /// layout draws the children in that order; the graph's whole order of each changed node is
+  /// saved first, because the order of a node's edges is shared by the whole hierarchy.
   void keepSweptEdgeOrders(Graph *clone, const std::vector<node> &nodes,
                            std::vector<std::pair<node, std::vector<edge>>> &savedOrders);
   /// The level of every node of the graph and the height of every row (the tallest node in it).
