@@ -30,6 +30,12 @@ Coord shifted(Coord c, double dy) {
 }
 
 Coord turned(const Coord &c) { return Coord(-c.getY(), c.getX(), c.getZ()); }
+
+/// Height of a layer; a layer the table lacks counts with height 0.
+double layerHeightAt(const std::vector<float> &height, int layer) {
+  return layer >= 0 && static_cast<size_t>(layer) < height.size() ? height[layer] : 0.0;
+}
+
 } // namespace
 
 bool UndirectedHierarchicalGraph::LessThanNode2::operator()(node a, node b) const {
@@ -62,22 +68,7 @@ bool UndirectedHierarchicalGraph::run() {
   if (graph == nullptr || result == nullptr)
     return true;
   grid.clear();
-  // Edges turned to follow a depth-first order.
-  std::vector<node> roots;
-  if (dataSet != nullptr)
-    dataSet->get("roots", roots);
-  std::vector<node> order;
-  buildDfsOrdering(graph, order, roots);
-  MutableContainer<int> position;
-  position.setAll(0);
-  for (size_t i = 0; i < order.size(); ++i)
-    position.set(order[i].id, static_cast<int>(i));
-  std::vector<edge> turnedToOrder;
-  for (edge e : edgesOf(graph))
-    if (position.get(graph->getEdgeSource(e).id) > position.get(graph->getEdgeTarget(e).id)) {
-      graph->reverseEdge(e);
-      turnedToOrder.push_back(e);
-    }
+  const std::vector<edge> turnedToOrder = turnEdgesToDepthFirstOrder();
   for (edge e : edgesOf(graph))
     result->setEdgeValue(e, std::vector<Coord>());
 
@@ -94,14 +85,8 @@ bool UndirectedHierarchicalGraph::run() {
   const float nodeSpacing = parameter<float>(dataSet, "node spacing");
   const bool horizontal = orientation == "horizontal";
   const std::vector<node> nodes = nodesOf(graph);
-  auto swapSizes = [&]() {
-    for (node n : nodes) {
-      const Size s = nodeSize->getNodeValue(n);
-      nodeSize->setNodeValue(n, Size(s.getH(), s.getW(), s.getD()));
-    }
-  };
   if (horizontal)
-    swapSizes();
+    swapSizes(nodes);
 
   // Acyclic, one source, proper layers ordered, then a spanning tree.
   std::vector<edge> reversed;
@@ -112,48 +97,10 @@ bool UndirectedHierarchicalGraph::run() {
   std::vector<std::pair<node, std::vector<edge>>> reordered;
   std::unordered_map<edge, edge> replaced;
   std::unique_ptr<IntegerProperty> lengths;
-  std::unique_ptr<DoubleProperty> ownEmbedding;
-  if (TreeTest::isTree(copy)) {
-    ownEmbedding = std::make_unique<DoubleProperty>(copy);
-    embedding = ownEmbedding.get();
-    buildGrid(copy);
-  } else {
-    lengths = std::make_unique<IntegerProperty>(copy);
-    makeProperDag(copy, dummies, replaced, lengths.get());
-    ownEmbedding = std::make_unique<DoubleProperty>(copy);
-    embedding = ownEmbedding.get();
-    buildGrid(copy);
-    crossReduction(copy);
-    for (node n : nodesOf(graph)) {
-      if (!copy->hasNode(n) || copy->outDegree(n) < 2)
-        continue;
-      std::vector<edge> before, sorted;
-      edge e;
-      forEach(e, copy->getOutgoingEdges(n)) before.push_back(e);
-      forEach(e, new SortTargetEdgeIterator(copy->getOutgoingEdges(n), copy, embedding)) sorted.push_back(e);
-      copy->reorderEdges(n, sorted);
-      // The edge order is the whole hierarchy's: it is given back once the tree is drawn.
-      reordered.emplace_back(n, std::move(before));
-    }
-    DagLevelSpanningTree(copy, embedding);
-  }
-  embedding = nullptr;
-  ownEmbedding.reset();
+  orderLayers(copy, dummies, replaced, lengths, reordered);
 
-  // The tree layout.
   LayoutProperty layout(graph);
-  DataSet treeParameters;
-  treeParameters.set("nodeSize", nodeSize);
-  treeParameters.set("edgeLength", lengths.get());
-  treeParameters.set("layer spacing", layerSpacing);
-  treeParameters.set("node spacing", nodeSpacing);
-  treeParameters.set("use length", lengths != nullptr);
-  treeParameters.set("ortogonal", false);
-  StringCollection treeOrientation("vertical;horizontal;");
-  treeOrientation.setCurrent("vertical");
-  treeParameters.set("orientation", treeOrientation);
-  std::string error;
-  copy->computeProperty("Hierarchical Tree (R-T Extended)", &layout, error, nullptr, &treeParameters);
+  layOutHierarchyTree(copy, nodeSize, lengths.get(), layerSpacing, nodeSpacing, &layout);
   for (node n : nodesOf(graph))
     result->setNodeValue(n, layout.getNodeValue(n));
 
@@ -172,9 +119,82 @@ bool UndirectedHierarchicalGraph::run() {
   graph->removeSubGraph(copy);
   lengths.reset();
 
-  // The height of every layer.
-  std::vector<float> height(grid.size(), 0.f);
   MutableContainer<int> layerOf;
+  const std::vector<float> height = layerHeights(layerOf);
+  addEdgeStubs(layerOf, height, layerSpacing);
+  alignLayers(nodes, layerOf, height);
+  if (horizontal)
+    turnToHorizontal(nodes);
+  turnEdgesBack(turnedToOrder);
+  grid.clear();
+  nodeSize = nullptr;
+  return true;
+}
+
+std::vector<edge> UndirectedHierarchicalGraph::turnEdgesToDepthFirstOrder() {
+  std::vector<node> roots;
+  if (dataSet != nullptr)
+    dataSet->get("roots", roots);
+  std::vector<node> order;
+  buildDfsOrdering(graph, order, roots);
+  MutableContainer<int> position;
+  position.setAll(0);
+  for (size_t i = 0; i < order.size(); ++i)
+    position.set(order[i].id, static_cast<int>(i));
+  std::vector<edge> turnedToOrder;
+  for (edge e : edgesOf(graph))
+    if (position.get(graph->getEdgeSource(e).id) > position.get(graph->getEdgeTarget(e).id)) {
+      graph->reverseEdge(e);
+      turnedToOrder.push_back(e);
+    }
+  return turnedToOrder;
+}
+
+void UndirectedHierarchicalGraph::swapSizes(const std::vector<node> &nodes) {
+  for (node n : nodes) {
+    const Size s = nodeSize->getNodeValue(n);
+    nodeSize->setNodeValue(n, Size(s.getH(), s.getW(), s.getD()));
+  }
+}
+
+void UndirectedHierarchicalGraph::orderLayers(Graph *copy, std::vector<node> &dummies,
+                                              std::unordered_map<edge, edge> &replaced,
+                                              std::unique_ptr<IntegerProperty> &lengths,
+                                              std::vector<std::pair<node, std::vector<edge>>> &reordered) {
+  std::unique_ptr<DoubleProperty> ownEmbedding;
+  if (TreeTest::isTree(copy)) {
+    ownEmbedding = std::make_unique<DoubleProperty>(copy);
+    embedding = ownEmbedding.get();
+    buildGrid(copy);
+  } else {
+    lengths = std::make_unique<IntegerProperty>(copy);
+    makeProperDag(copy, dummies, replaced, lengths.get());
+    ownEmbedding = std::make_unique<DoubleProperty>(copy);
+    embedding = ownEmbedding.get();
+    buildGrid(copy);
+    crossReduction(copy);
+    keepSweptEdgeOrders(copy, reordered);
+    DagLevelSpanningTree(copy, embedding);
+  }
+  embedding = nullptr;
+}
+
+void UndirectedHierarchicalGraph::keepSweptEdgeOrders(Graph *copy,
+                                                      std::vector<std::pair<node, std::vector<edge>>> &reordered) {
+  for (node n : nodesOf(graph)) {
+    if (!copy->hasNode(n) || copy->outDegree(n) < 2)
+      continue;
+    std::vector<edge> before, sorted;
+    edge e;
+    forEach(e, copy->getOutgoingEdges(n)) before.push_back(e);
+    forEach(e, new SortTargetEdgeIterator(copy->getOutgoingEdges(n), copy, embedding)) sorted.push_back(e);
+    copy->reorderEdges(n, sorted);
+    reordered.emplace_back(n, std::move(before));
+  }
+}
+
+std::vector<float> UndirectedHierarchicalGraph::layerHeights(MutableContainer<int> &layerOf) {
+  std::vector<float> height(grid.size(), 0.f);
   layerOf.setAll(0);
   for (size_t i = 0; i < grid.size(); ++i)
     for (node n : grid[i])
@@ -182,12 +202,12 @@ bool UndirectedHierarchicalGraph::run() {
         layerOf.set(n.id, static_cast<int>(i));
         height[i] = std::max(height[i], nodeSize->getNodeValue(n).getH());
       }
-  auto layerHeight = [&](int layer) -> double {
-    return layer >= 0 && static_cast<size_t>(layer) < height.size() ? height[layer] : 0.0;
-  };
-  auto bandHalf = [&](int layer) { return layerHeight(layer) * 0.5 + layerSpacing * 0.25; };
+  return height;
+}
 
-  // Stubs at both ends of every edge but loops.
+void UndirectedHierarchicalGraph::addEdgeStubs(const MutableContainer<int> &layerOf, const std::vector<float> &height,
+                                               float layerSpacing) {
+  auto bandHalf = [&](int layer) { return layerHeightAt(height, layer) * 0.5 + layerSpacing * 0.25; };
   for (edge e : edgesOf(graph)) {
     const node s = graph->getEdgeSource(e), t = graph->getEdgeTarget(e);
     if (s == t)
@@ -206,36 +226,35 @@ bool UndirectedHierarchicalGraph::run() {
       result->setEdgeValue(e, {p, b, c, q});
     }
   }
+}
 
-  // The nodes of a layer share the side of their band towards the next layer.
+void UndirectedHierarchicalGraph::alignLayers(const std::vector<node> &nodes, const MutableContainer<int> &layerOf,
+                                              const std::vector<float> &height) {
   for (node n : nodes) {
-    const double lift = (layerHeight(layerOf.get(n.id)) - nodeSize->getNodeValue(n).getH()) * 0.5;
+    const double lift = (layerHeightAt(height, layerOf.get(n.id)) - nodeSize->getNodeValue(n).getH()) * 0.5;
     result->setNodeValue(n, shifted(result->getNodeValue(n), -lift));
   }
+}
 
-  // The quarter turn.
-  if (horizontal) {
-    swapSizes();
-    for (node n : nodes)
-      result->setNodeValue(n, turned(result->getNodeValue(n)));
-    for (edge e : edgesOf(graph)) {
-      std::vector<Coord> bends = result->getEdgeValue(e);
-      for (Coord &c : bends)
-        c = turned(c);
-      result->setEdgeValue(e, bends);
-    }
+void UndirectedHierarchicalGraph::turnToHorizontal(const std::vector<node> &nodes) {
+  swapSizes(nodes);
+  for (node n : nodes)
+    result->setNodeValue(n, turned(result->getNodeValue(n)));
+  for (edge e : edgesOf(graph)) {
+    std::vector<Coord> bends = result->getEdgeValue(e);
+    for (Coord &c : bends)
+      c = turned(c);
+    result->setEdgeValue(e, bends);
   }
+}
 
-  // The edges turned to the order get their direction back, bends from source to target.
+void UndirectedHierarchicalGraph::turnEdgesBack(const std::vector<edge> &turnedToOrder) {
   for (edge e : turnedToOrder) {
     graph->reverseEdge(e);
     std::vector<Coord> bends = result->getEdgeValue(e);
     std::reverse(bends.begin(), bends.end());
     result->setEdgeValue(e, bends);
   }
-  grid.clear();
-  nodeSize = nullptr;
-  return true;
 }
 
 void UndirectedHierarchicalGraph::buildGrid(Graph *copy) {

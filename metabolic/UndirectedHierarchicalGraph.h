@@ -22,8 +22,10 @@
 // iterative. The depth-first orientation makes long paths, so that on random sparse graphs the
 // dummies grow about as n^2 (10^5 at 1,000 nodes, 2.6 million at 5,000): they, not the steps
 // around them, set the time there.
+#include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <ombrix/AcyclicTest.h>
@@ -32,6 +34,7 @@
 
 namespace obx {
 class DoubleProperty;
+class IntegerProperty;
 class LayoutProperty;
 class SizeProperty;
 } // namespace obx
@@ -64,6 +67,34 @@ private:
                         const std::unordered_map<obx::edge, obx::edge> &replaced,
                         const std::vector<obx::edge> &reversed);
   void computeSelfLoops(obx::Graph *copy, obx::LayoutProperty *layout, const std::vector<obx::SelfLoops> &loops);
+  /// Turns every edge that runs against a depth-first order (from the "roots" of the parameter
+  /// set, if any), so that long paths become deep hierarchies; answers the turned edges.
+  std::vector<obx::edge> turnEdgesToDepthFirstOrder();
+  /// Width and height of every node's size exchanged: a horizontal drawing is laid out as a
+  /// vertical one with turned sizes, and the sizes are turned back at the end.
+  void swapSizes(const std::vector<obx::node> &nodes);
+  /// The layers and their order: a rooted tree is drawn as it is; any other copy gets dummies on
+  /// its long edges, its layers ordered by the sweeps and a spanning tree.
+  void orderLayers(obx::Graph *copy, std::vector<obx::node> &dummies,
+                   std::unordered_map<obx::edge, obx::edge> &replaced, std::unique_ptr<obx::IntegerProperty> &lengths,
+                   std::vector<std::pair<obx::node, std::vector<obx::edge>>> &reordered);
+  /// Puts each node's outgoing edges in the copy in the order the sweeps found, so the tree
+  /// layout draws the children in that order; the order before is kept in reordered, because a
+  /// node's edge order is the whole hierarchy's and is given back once the tree is drawn.
+  void keepSweptEdgeOrders(obx::Graph *copy, std::vector<std::pair<obx::node, std::vector<obx::edge>>> &reordered);
+  /// The layer of every node of the graph and the height of every layer (its tallest node).
+  std::vector<float> layerHeights(obx::MutableContainer<int> &layerOf);
+  /// Every edge but a loop gets a stub at both ends, out of its end nodes' bands, so edges do not
+  /// cross the nodes of their end layers.
+  void addEdgeStubs(const obx::MutableContainer<int> &layerOf, const std::vector<float> &height, float layerSpacing);
+  /// The nodes of a layer share the side of their band towards the next layer.
+  void alignLayers(const std::vector<obx::node> &nodes, const obx::MutableContainer<int> &layerOf,
+                   const std::vector<float> &height);
+  /// Sizes back, and the vertical drawing turned a quarter turn.
+  void turnToHorizontal(const std::vector<obx::node> &nodes);
+  /// The edges turned to the depth-first order get their direction back, bends from source to
+  /// target.
+  void turnEdgesBack(const std::vector<obx::edge> &turnedToOrder);
 
   std::vector<std::vector<obx::node>> grid;
   obx::DoubleProperty *embedding = nullptr;

@@ -15,7 +15,9 @@ namespace obx {
 class BooleanProperty;
 class Graph;
 class IntegerProperty;
+class LayoutProperty;
 class PluginProgress;
+class SizeProperty;
 
 /// The nodes of this graph (not of its root), in the order getAllNodes yields them: the order they
 /// joined this graph.
@@ -48,6 +50,13 @@ node makeSimpleSource(Graph *graph);
 /// graph has a cycle or a loop.
 bool makeProperDag(Graph *graph, std::vector<node> &addedNodes, std::unordered_map<edge, edge> &replacedEdges,
                    IntegerProperty *edgeLength = nullptr);
+
+/// Lays out the spanning tree that a layered drawing keeps of a proper hierarchy with
+/// "Hierarchical Tree (R-T Extended)" into layout: always vertically and without orthogonal
+/// edges (a horizontal drawing is turned afterwards by its caller), every edge stretched by its
+/// length in edgeLength when that is given (the chains of a proper hierarchy).
+void layOutHierarchyTree(Graph *tree, SizeProperty *sizes, IntegerProperty *edgeLength, float layerSpacing,
+                         float nodeSpacing, LayoutProperty *layout);
 
 /// Breadth-first spanning forest, edge directions ignored. Building a Bfs makes a new direct
 /// sub-graph of the graph (getTree) holding every node of the graph and the tree edges, and writes

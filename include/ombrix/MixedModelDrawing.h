@@ -112,6 +112,27 @@ private:
   class Contour;
   /// The outer boundary of the parts placed so far, left to right (a linked list).
   std::unique_ptr<Contour> contour;
+
+  /// A node of the part being placed, with its place in the part and the contour ends.
+  struct Slot;
+  /// The contour nodes part k >= 1 rests on: cl, the leftmost contour node but the last joined
+  /// to the part's first node, and cr, the rightmost contour node after cl joined to its last
+  /// node. False when the part does not rest on the contour as a canonical ordering must.
+  bool findContourEnds(const std::vector<node> &part, node &cl, node &cr) const;
+  /// Splits the node's rotation into one stretch of in-edges (to lower parts and to its
+  /// neighbours in the part) and one of out-edges (to higher parts).
+  void splitRotation(const Slot &slot, std::vector<edge> &inList, std::vector<edge> &outList, unsigned &nIn,
+                     unsigned &nOut) const;
+  /// Turns the in-list so that it runs from left to right; false when a contour end is missing.
+  bool turnInListLeftToRight(const Slot &slot, std::vector<edge> &inList) const;
+  /// The node's free out-points: arms left and right of the centre, a lone in-edge raising its
+  /// side so that it does not meet the arm.
+  void placeOutPoints(const Slot &slot, unsigned nIn, unsigned nOut);
+  /// The in-edges of a part's end node take an out-point of their lower ends; false when one
+  /// has none left.
+  bool claimOutPoints(const Slot &slot, const std::vector<edge> &inList);
+  /// The in-points of the node's in-edges: a valley under the node for four in-edges or more.
+  void placeInPoints(node v, unsigned nIn, const std::vector<edge> &inList);
 };
 
 } // namespace obx

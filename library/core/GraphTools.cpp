@@ -1,11 +1,16 @@
 #include <ombrix/GraphTools.h>
 
 #include <deque>
+#include <string>
 
 #include <ombrix/BooleanProperty.h>
 #include <ombrix/Graph.h>
 #include <ombrix/IntegerProperty.h>
+#include <ombrix/LayoutProperty.h>
 #include <ombrix/PluginProgress.h>
+#include <ombrix/Reflect.h>
+#include <ombrix/SizeProperty.h>
+#include <ombrix/StringCollection.h>
 
 #include "LocalGraph.h"
 
@@ -141,6 +146,22 @@ bool makeProperDag(Graph *graph, std::vector<node> &addedNodes, std::unordered_m
   for (edge e : replaced)
     graph->delEdge(e);
   return true;
+}
+
+void layOutHierarchyTree(Graph *tree, SizeProperty *sizes, IntegerProperty *edgeLength, float layerSpacing,
+                         float nodeSpacing, LayoutProperty *layout) {
+  DataSet treeParameters;
+  treeParameters.set("nodeSize", sizes);
+  treeParameters.set("edgeLength", edgeLength);
+  treeParameters.set("layer spacing", layerSpacing);
+  treeParameters.set("node spacing", nodeSpacing);
+  treeParameters.set("use length", edgeLength != nullptr);
+  treeParameters.set("ortogonal", false); // the tree layout's own spelling of the key
+  StringCollection treeOrientation("vertical;horizontal;");
+  treeOrientation.setCurrent("vertical");
+  treeParameters.set("orientation", treeOrientation);
+  std::string message;
+  tree->computeProperty("Hierarchical Tree (R-T Extended)", layout, message, nullptr, &treeParameters);
 }
 
 Bfs::Bfs(Graph *graph, BooleanProperty *selection) : tree(graph->createSubGraph()), treeEdges(0) {

@@ -200,6 +200,17 @@ node MixedModelDrawing::rightV(unsigned k) const {
   return in.empty() ? node() : map->getOtherEnd(in.back(), l);
 }
 
+struct MixedModelDrawing::Slot {
+  /// The part's rank, the node's place in it and the part's size.
+  unsigned k;
+  size_t i, p;
+  node v;
+  /// The node's neighbours in the part; none at its ends.
+  node before, after;
+  /// The contour ends the part rests on (none for part 0).
+  node cl, cr;
+};
+
 MixedModelDrawing::Outcome MixedModelDrawing::assignInOutPoints(PluginProgress *progress) {
   contour->clear();
   const unsigned K = static_cast<unsigned>(partition.size());
@@ -209,183 +220,21 @@ MixedModelDrawing::Outcome MixedModelDrawing::assignInOutPoints(PluginProgress *
     const std::vector<node> &part = partition[k];
     const size_t p = part.size();
     node cl, cr;
-    if (k >= 1) {
-      // cl: the leftmost contour node but the last joined to the part's first node; cr: the
-      // rightmost contour node after cl joined to its last node. The contour nodes joined to a
-      // node form one run in a canonical ordering: its ends are found by walking it; any other
-      // case is looked for along the whole contour.
-      std::unordered_set<unsigned> firstNeighbours, lastNeighbours;
-      node w;
-      forEach(w, map->getAllNeighbours(part.front())) if (contour->contains(w)) firstNeighbours.insert(w.id);
-      forEach(w, map->getAllNeighbours(part.back())) if (contour->contains(w)) lastNeighbours.insert(w.id);
-      node left, right;
-      if (runOf(*contour, firstNeighbours, left, right)) {
-        cl = contour->next(left).isValid() ? left : node();
-      } else {
-        for (node c = contour->front(); c.isValid() && contour->next(c).isValid(); c = contour->next(c))
-          if (firstNeighbours.count(c.id)) {
-            cl = c;
-            break;
-          }
-      }
-      if (!cl.isValid())
-        return BROKEN;
-      if (runOf(*contour, lastNeighbours, left, right)) {
-        cr = contour->isAfter(cl, right) ? right : node();
-      } else {
-        for (node c = contour->next(cl); c.isValid(); c = contour->next(c))
-          if (lastNeighbours.count(c.id))
-            cr = c;
-      }
-      if (!cr.isValid())
-        return BROKEN;
-    }
+    if (k >= 1 && !findContourEnds(part, cl, cr))
+      return BROKEN;
     for (size_t i = 0; i < p; ++i) {
       const node v = part[i];
-      const node before = i > 0 ? part[i - 1] : node();
-      const node after = i + 1 < p ? part[i + 1] : node();
-      // Split the rotation into one stretch of in-edges and one of out-edges.
-      std::vector<edge> inList, outList, run;
-      enum { NONE, IN, OUT } state = NONE;
+      const Slot slot{k, i, p, v, i > 0 ? part[i - 1] : node(), i + 1 < p ? part[i + 1] : node(), cl, cr};
+      std::vector<edge> inList, outList;
       unsigned nIn = 0, nOut = 0;
-      edge e;
-      forEach(e, map->getIncidentEdges(v)) {
-        const node w = map->getOtherEnd(e, v);
-        if (w == v)
-          continue;
-        const unsigned r = rankOf(w);
-        bool isIn;
-        if (r < k)
-          isIn = true;
-        else if (r > k)
-          isIn = false;
-        else if (w == before || w == after)
-          isIn = true;
-        else
-          continue;
-        if (isIn) {
-          ++nIn;
-          if (state == OUT) {
-            outList.insert(outList.begin(), run.begin(), run.end());
-            run.clear();
-          }
-          state = IN;
-        } else {
-          ++nOut;
-          if (state == IN) {
-            inList.insert(inList.begin(), run.begin(), run.end());
-            run.clear();
-          }
-          state = OUT;
-        }
-        run.push_back(e);
-      }
-      if (state == IN)
-        inList.insert(inList.begin(), run.begin(), run.end());
-      else if (state == OUT)
-        outList.insert(outList.begin(), run.begin(), run.end());
-      // Turn the in-list so that it runs from left to right.
-      if (k >= 1) {
-        auto at = [&](node w) {
-          for (size_t j = 0; j < inList.size(); ++j)
-            if (map->getOtherEnd(inList[j], v) == w)
-              return j;
-          return inList.size();
-        };
-        if (i == 0) {
-          const size_t j = at(cl);
-          if (j == inList.size())
-            return BROKEN;
-          std::rotate(inList.begin(), inList.begin() + j, inList.end());
-        } else if (i + 1 == p) {
-          const size_t j = at(cr);
-          if (j == inList.size())
-            return BROKEN;
-          std::rotate(inList.begin(), inList.begin() + j + 1, inList.end());
-        } else {
-          size_t j = at(before);
-          if (j < inList.size())
-            std::rotate(inList.begin(), inList.begin() + j, inList.end());
-          else if ((j = at(after)) < inList.size())
-            std::rotate(inList.begin(), inList.begin() + j + 1, inList.end());
-        }
-      }
-      // Out-point arms: a takes the smaller half, b the larger; a lone in-edge raises its side.
-      const float x = (static_cast<float>(nOut) - 1.f) * 0.5f;
-      const int t = static_cast<int>(trunc(x));
-      const int a = std::max(t, 0);
-      const int b = t + (static_cast<float>(t) != x ? 1 : 0);
-      int L = a, R = b, leftLift = 0, rightLift = 0;
-      const bool joinedBefore = before.isValid() && existEdge(v, before).isValid();
-      const bool joinedAfter = after.isValid() && existEdge(v, after).isValid();
-      if (nIn >= 2) {
-        leftLift = rightLift = 1;
-      } else if (nIn == 1) {
-        if (i == 0 && k == 0) {
-          L = b, R = a, rightLift = 1;
-        } else if (i + 1 == p && k == 0) {
-          leftLift = 1;
-        } else if (i == 0) {
-          leftLift = 1;
-        } else if (i + 1 == p) {
-          L = b, R = a, rightLift = 1;
-        } else if (!joinedBefore) {
-          L = b, R = a, rightLift = 1;
-        } else if (!joinedAfter) {
-          leftLift = 1;
-        }
-      }
-      outLeft[v] = L;
-      outRight[v] = R;
-      if (nOut >= 1) {
-        std::deque<Coord> &points = outPoints[v];
-        for (int j = 0; j < L; ++j)
-          points.push_back(Coord(static_cast<float>(j - L), static_cast<float>(leftLift + j), 0));
-        points.push_back(Coord(0, static_cast<float>(std::max(R + rightLift - 1, L + leftLift - 1)), 0));
-        for (int m = 1; m <= R; ++m)
-          points.push_back(Coord(static_cast<float>(m), static_cast<float>(rightLift + R - m), 0));
-      }
-      // Claims: the left contour neighbour gives its rightmost free out-point, the others their
-      // leftmost.
-      if (k >= 1 && (i == 0 || i + 1 == p)) {
-        for (edge in : inList) {
-          const node w = map->getOtherEnd(in, v);
-          if (rankOf(w) >= k)
-            continue;
-          auto free = outPoints.find(w);
-          if (free == outPoints.end() || free->second.empty())
-            return BROKEN;
-          if (i == 0 && w == cl) {
-            outPoint[in] = free->second.back();
-            free->second.pop_back();
-          } else {
-            outPoint[in] = free->second.front();
-            free->second.pop_front();
-          }
-        }
-      }
-      // In-points: a valley under the node for four in-edges or more.
-      const int q = nIn >= 3 ? static_cast<int>(nIn - 3) / 2 : 0;
-      const int r = nIn >= 3 ? static_cast<int>(nIn - 2) / 2 : 0;
-      inLeft[v] = q;
-      inRight[v] = r;
-      for (size_t j = 0; j < inList.size(); ++j) {
-        Coord point(0, 0, 0);
-        if (nIn >= 4) {
-          const int jj = static_cast<int>(j);
-          if (jj == 0)
-            point = Coord(static_cast<float>(-q), 0, 0);
-          else if (jj <= q)
-            point = Coord(static_cast<float>(jj - q - 1), static_cast<float>(-jj), 0);
-          else if (jj == q + 1)
-            point = Coord(0, static_cast<float>(-r), 0);
-          else if (jj <= q + 1 + r)
-            point = Coord(static_cast<float>(jj - q - 1), static_cast<float>(jj - q - 1 - r - 1), 0);
-          else
-            point = Coord(static_cast<float>(r), 0, 0);
-        }
-        inPoints[inList[j]].push_back(point);
-      }
+      splitRotation(slot, inList, outList, nIn, nOut);
+      if (k >= 1 && !turnInListLeftToRight(slot, inList))
+        return BROKEN;
+      placeOutPoints(slot, nIn, nOut);
+      // The left contour neighbour gives its rightmost free out-point, the others their leftmost.
+      if (k >= 1 && (i == 0 || i + 1 == p) && !claimOutPoints(slot, inList))
+        return BROKEN;
+      placeInPoints(v, nIn, inList);
       edgesIn[v] = inList;
       edgesOut[v].assign(outList.rbegin(), outList.rend());
     }
@@ -395,6 +244,188 @@ MixedModelDrawing::Outcome MixedModelDrawing::assignInOutPoints(PluginProgress *
       contour->replaceBetween(cl, cr, part);
   }
   return DONE;
+}
+
+bool MixedModelDrawing::findContourEnds(const std::vector<node> &part, node &cl, node &cr) const {
+  // The contour nodes joined to a node form one run in a canonical ordering: its ends are found
+  // by walking it; any other case is looked for along the whole contour.
+  std::unordered_set<unsigned> firstNeighbours, lastNeighbours;
+  node w;
+  forEach(w, map->getAllNeighbours(part.front())) if (contour->contains(w)) firstNeighbours.insert(w.id);
+  forEach(w, map->getAllNeighbours(part.back())) if (contour->contains(w)) lastNeighbours.insert(w.id);
+  node left, right;
+  if (runOf(*contour, firstNeighbours, left, right)) {
+    cl = contour->next(left).isValid() ? left : node();
+  } else {
+    for (node c = contour->front(); c.isValid() && contour->next(c).isValid(); c = contour->next(c))
+      if (firstNeighbours.count(c.id)) {
+        cl = c;
+        break;
+      }
+  }
+  if (!cl.isValid())
+    return false;
+  if (runOf(*contour, lastNeighbours, left, right)) {
+    cr = contour->isAfter(cl, right) ? right : node();
+  } else {
+    for (node c = contour->next(cl); c.isValid(); c = contour->next(c))
+      if (lastNeighbours.count(c.id))
+        cr = c;
+  }
+  return cr.isValid();
+}
+
+void MixedModelDrawing::splitRotation(const Slot &slot, std::vector<edge> &inList, std::vector<edge> &outList,
+                                      unsigned &nIn, unsigned &nOut) const {
+  std::vector<edge> run;
+  enum { NONE, IN, OUT } state = NONE;
+  edge e;
+  forEach(e, map->getIncidentEdges(slot.v)) {
+    const node w = map->getOtherEnd(e, slot.v);
+    if (w == slot.v)
+      continue;
+    const unsigned r = rankOf(w);
+    bool isIn;
+    if (r < slot.k)
+      isIn = true;
+    else if (r > slot.k)
+      isIn = false;
+    else if (w == slot.before || w == slot.after)
+      isIn = true;
+    else
+      continue;
+    if (isIn) {
+      ++nIn;
+      if (state == OUT) {
+        outList.insert(outList.begin(), run.begin(), run.end());
+        run.clear();
+      }
+      state = IN;
+    } else {
+      ++nOut;
+      if (state == IN) {
+        inList.insert(inList.begin(), run.begin(), run.end());
+        run.clear();
+      }
+      state = OUT;
+    }
+    run.push_back(e);
+  }
+  if (state == IN)
+    inList.insert(inList.begin(), run.begin(), run.end());
+  else if (state == OUT)
+    outList.insert(outList.begin(), run.begin(), run.end());
+}
+
+bool MixedModelDrawing::turnInListLeftToRight(const Slot &slot, std::vector<edge> &inList) const {
+  auto at = [&](node w) {
+    for (size_t j = 0; j < inList.size(); ++j)
+      if (map->getOtherEnd(inList[j], slot.v) == w)
+        return j;
+    return inList.size();
+  };
+  if (slot.i == 0) {
+    const size_t j = at(slot.cl);
+    if (j == inList.size())
+      return false;
+    std::rotate(inList.begin(), inList.begin() + j, inList.end());
+  } else if (slot.i + 1 == slot.p) {
+    const size_t j = at(slot.cr);
+    if (j == inList.size())
+      return false;
+    std::rotate(inList.begin(), inList.begin() + j + 1, inList.end());
+  } else {
+    size_t j = at(slot.before);
+    if (j < inList.size())
+      std::rotate(inList.begin(), inList.begin() + j, inList.end());
+    else if ((j = at(slot.after)) < inList.size())
+      std::rotate(inList.begin(), inList.begin() + j + 1, inList.end());
+  }
+  return true;
+}
+
+void MixedModelDrawing::placeOutPoints(const Slot &slot, unsigned nIn, unsigned nOut) {
+  const node v = slot.v;
+  const size_t i = slot.i, p = slot.p;
+  const unsigned k = slot.k;
+  // a takes the smaller half, b the larger.
+  const float x = (static_cast<float>(nOut) - 1.f) * 0.5f;
+  const int t = static_cast<int>(trunc(x));
+  const int a = std::max(t, 0);
+  const int b = t + (static_cast<float>(t) != x ? 1 : 0);
+  int L = a, R = b, leftLift = 0, rightLift = 0;
+  const bool joinedBefore = slot.before.isValid() && existEdge(v, slot.before).isValid();
+  const bool joinedAfter = slot.after.isValid() && existEdge(v, slot.after).isValid();
+  if (nIn >= 2) {
+    leftLift = rightLift = 1;
+  } else if (nIn == 1) {
+    if (i == 0 && k == 0) {
+      L = b, R = a, rightLift = 1;
+    } else if (i + 1 == p && k == 0) {
+      leftLift = 1;
+    } else if (i == 0) {
+      leftLift = 1;
+    } else if (i + 1 == p) {
+      L = b, R = a, rightLift = 1;
+    } else if (!joinedBefore) {
+      L = b, R = a, rightLift = 1;
+    } else if (!joinedAfter) {
+      leftLift = 1;
+    }
+  }
+  outLeft[v] = L;
+  outRight[v] = R;
+  if (nOut >= 1) {
+    std::deque<Coord> &points = outPoints[v];
+    for (int j = 0; j < L; ++j)
+      points.push_back(Coord(static_cast<float>(j - L), static_cast<float>(leftLift + j), 0));
+    points.push_back(Coord(0, static_cast<float>(std::max(R + rightLift - 1, L + leftLift - 1)), 0));
+    for (int m = 1; m <= R; ++m)
+      points.push_back(Coord(static_cast<float>(m), static_cast<float>(rightLift + R - m), 0));
+  }
+}
+
+bool MixedModelDrawing::claimOutPoints(const Slot &slot, const std::vector<edge> &inList) {
+  for (edge in : inList) {
+    const node w = map->getOtherEnd(in, slot.v);
+    if (rankOf(w) >= slot.k)
+      continue;
+    auto free = outPoints.find(w);
+    if (free == outPoints.end() || free->second.empty())
+      return false;
+    if (slot.i == 0 && w == slot.cl) {
+      outPoint[in] = free->second.back();
+      free->second.pop_back();
+    } else {
+      outPoint[in] = free->second.front();
+      free->second.pop_front();
+    }
+  }
+  return true;
+}
+
+void MixedModelDrawing::placeInPoints(node v, unsigned nIn, const std::vector<edge> &inList) {
+  const int q = nIn >= 3 ? static_cast<int>(nIn - 3) / 2 : 0;
+  const int r = nIn >= 3 ? static_cast<int>(nIn - 2) / 2 : 0;
+  inLeft[v] = q;
+  inRight[v] = r;
+  for (size_t j = 0; j < inList.size(); ++j) {
+    Coord point(0, 0, 0);
+    if (nIn >= 4) {
+      const int jj = static_cast<int>(j);
+      if (jj == 0)
+        point = Coord(static_cast<float>(-q), 0, 0);
+      else if (jj <= q)
+        point = Coord(static_cast<float>(jj - q - 1), static_cast<float>(-jj), 0);
+      else if (jj == q + 1)
+        point = Coord(0, static_cast<float>(-r), 0);
+      else if (jj <= q + 1 + r)
+        point = Coord(static_cast<float>(jj - q - 1), static_cast<float>(jj - q - 1 - r - 1), 0);
+      else
+        point = Coord(static_cast<float>(r), 0, 0);
+    }
+    inPoints[inList[j]].push_back(point);
+  }
 }
 
 MixedModelDrawing::Outcome MixedModelDrawing::computeCoords(SizeProperty *sizes) {

@@ -503,23 +503,38 @@ struct GlGraphPainter {
   }
 
   void prepare(PreparedGraph &pg) {
+    watchForChanges(pg);
     const ViewProps &props = pg.props;
-    const GlGraphRenderingParameters &p = d.params;
     Graph *g = props.graph;
+    const GlGraph::Impl::Current restore(d, &props);
+    prepareNodes(pg);
+    edge e;
+    forEach (e, g->getAllEdges())
+      prepareEdge(pg, e);
+  }
+
+  /// The watcher hears of every change to the graph or to a property the arrays were made from,
+  /// so that out-of-date arrays are made anew before they are drawn.
+  void watchForChanges(PreparedGraph &pg) {
+    const ViewProps &props = pg.props;
     PreparedWatcher *watcher = d.watcher.get();
-    g->addGraphObserver(watcher);
+    props.graph->addGraphObserver(watcher);
     for (PropertyInterface *property :
          std::initializer_list<PropertyInterface *>{props.layout, props.size, props.color, props.borderColor,
                                                     props.labelColor, props.label, props.texture, props.shape,
                                                     props.selection, props.rotation, props.metaGraph})
       if (property != nullptr)
         property->addObserver(watcher);
+  }
 
-    const GlGraph::Impl::Current restore(d, &props);
+  /// A record and the box, outline and centre vertices of every node with a box, the polygon
+  /// vertices of flat glyphs; then the covered nodes hidden, the mean extent and the centroid.
+  void prepareNodes(PreparedGraph &pg) {
+    const ViewProps &props = pg.props;
+    Graph *g = props.graph;
     std::vector<Coord> corners;
     std::vector<bool> opaque;
     double extentSum = 0, sx = 0, sy = 0, sz = 0;
-    static const double unit[4][2] = {{-0.5, -0.5}, {0.5, -0.5}, {0.5, 0.5}, {-0.5, 0.5}};
     size_t count = g->nbNodes();
     pg.nodes.reserve(count);
     pg.boxFill.reserve(6 * count);
@@ -538,17 +553,8 @@ struct GlGraphPainter {
       r.outlineWidth = 0;
       r.hidden = false;
       double a = r.rotation * M_PI / 180.0, cosA = std::cos(a), sinA = std::sin(a);
-      Coord q[4];
-      for (int k = 0; k < 4; ++k)
-        q[k] = boxPoint(r.center, r.size, cosA, sinA, unit[k][0], unit[k][1]);
       Color color = props.nodeColor(n), border = props.nodeBorderColor(n);
-      for (int k : {0, 1, 2, 0, 2, 3})
-        pg.boxFill.add(q[k], color);
-      for (int k = 0; k < 4; ++k) {
-        pg.boxOutline.add(q[k], border);
-        pg.boxOutline.add(q[(k + 1) % 4], border);
-      }
-      pg.centers.add(r.center, color);
+      addBoxVertices(pg, r, cosA, sinA, color, border);
 
       Glyph *glyph = view.getGlyph(props.nodeShape(n));
       unsigned char polygonAlpha = 0;
@@ -558,28 +564,7 @@ struct GlGraphPainter {
         r.kind = NodeRecord::Box;
       } else if (glyph->flatPolygon(n, corners, width, outlineColor) && corners.size() >= 3) {
         r.kind = NodeRecord::Polygon;
-        Color fill = view.getNodeColorProperty()->getNodeValue(n);
-        polygonAlpha = fill[3];
-        std::vector<Coord> world;
-        for (const Coord &corner : corners)
-          world.push_back(boxPoint(r.center, r.size, cosA, sinA, corner[0], corner[1]));
-        r.fill = pg.polygonFill.size();
-        for (size_t k = 1; k + 1 < world.size(); ++k)
-          for (size_t v : {size_t(0), k, k + 1})
-            pg.polygonFill.add(world[v], fill, 1.0f);
-        // The back face turns the other way.
-        for (size_t k = 1; k + 1 < world.size(); ++k)
-          for (size_t v : {size_t(0), k + 1, k})
-            pg.polygonFill.add(world[v], fill, -1.0f);
-        r.fillCount = pg.polygonFill.size() - r.fill;
-        r.outline = pg.polygonOutline.size();
-        if (width > 0)
-          for (size_t k = 0; k < world.size(); ++k) {
-            pg.polygonOutline.add(world[k], outlineColor);
-            pg.polygonOutline.add(world[(k + 1) % world.size()], outlineColor);
-          }
-        r.outlineCount = pg.polygonOutline.size() - r.outline;
-        r.outlineWidth = width;
+        polygonAlpha = addPolygonVertices(pg, r, corners, cosA, sinA, width, outlineColor);
       } else {
         r.kind = NodeRecord::Glyph;
       }
@@ -596,37 +581,91 @@ struct GlGraphPainter {
       pg.meanExtent = extentSum * k;
       pg.centroid = Coord(float(sx * k), float(sy * k), float(sz * k));
     }
+  }
 
-    edge e;
-    forEach (e, g->getAllEdges()) {
-      if (!d.edgePolyline(view, props, e, points))
-        continue;
-      node src = g->getEdgeSource(e), tgt = g->getEdgeTarget(e);
-      EdgeStyle st = edgeStyle(props, e, src, tgt);
-      const Color &c0 = st.c0, &c1 = st.c1;
-      double width = st.width;
-      polylineFractions(points, fractions);
-      if (p.isEdge3D()) {
-        bandTriangles(pg.bands, c0, c1, st.w0, st.w1);
-        addSegments(pg.bandCentres, c0, c1);
-      } else {
-        addSegments(pg.lines[float(std::min(std::max(width, 1.0), 10.0))], c0, c1);
-      }
-      PreparedGraph::EdgeEnd end;
-      end.e = e;
-      end.before = points[points.size() - 2];
-      end.tip = points.back();
-      end.color = c1;
-      end.width = float(std::max(width, 1.0));
-      // Halfway along the polyline, for the label.
-      size_t i = 1;
-      while (i + 1 < points.size() && fractions[i] < 0.5)
-        ++i;
-      double span = fractions[i] - fractions[i - 1];
-      double t = span > 0 ? (0.5 - fractions[i - 1]) / span : 0;
-      end.middle = points[i - 1] + (points[i] - points[i - 1]) * float(t);
-      pg.edgeEnds.push_back(end);
+  /// The node's turned box: two fill triangles, four outline segments and its centre. Every node
+  /// gets them, whatever it is drawn with: a node under a pixel is drawn as a dot and the cheapest
+  /// mode draws every node as its box, both indexed by the node's place.
+  static void addBoxVertices(PreparedGraph &pg, const NodeRecord &r, double cosA, double sinA, const Color &color,
+                             const Color &border) {
+    static const double unit[4][2] = {{-0.5, -0.5}, {0.5, -0.5}, {0.5, 0.5}, {-0.5, 0.5}};
+    Coord q[4];
+    for (int k = 0; k < 4; ++k)
+      q[k] = boxPoint(r.center, r.size, cosA, sinA, unit[k][0], unit[k][1]);
+    for (int k : {0, 1, 2, 0, 2, 3})
+      pg.boxFill.add(q[k], color);
+    for (int k = 0; k < 4; ++k) {
+      pg.boxOutline.add(q[k], border);
+      pg.boxOutline.add(q[(k + 1) % 4], border);
     }
+    pg.centers.add(r.center, color);
+  }
+
+  /// A flat glyph's polygon (corners in the unit box) as a fan of front and back triangles and,
+  /// when it has an outline, its segments; the record keeps where they lie. Answers the fill's
+  /// alpha.
+  unsigned char addPolygonVertices(PreparedGraph &pg, NodeRecord &r, const std::vector<Coord> &corners, double cosA,
+                                   double sinA, float width, const Color &outlineColor) {
+    Color fill = view.getNodeColorProperty()->getNodeValue(r.n);
+    std::vector<Coord> world;
+    for (const Coord &corner : corners)
+      world.push_back(boxPoint(r.center, r.size, cosA, sinA, corner[0], corner[1]));
+    r.fill = pg.polygonFill.size();
+    for (size_t k = 1; k + 1 < world.size(); ++k)
+      for (size_t v : {size_t(0), k, k + 1})
+        pg.polygonFill.add(world[v], fill, 1.0f);
+    // The back face turns the other way.
+    for (size_t k = 1; k + 1 < world.size(); ++k)
+      for (size_t v : {size_t(0), k + 1, k})
+        pg.polygonFill.add(world[v], fill, -1.0f);
+    r.fillCount = pg.polygonFill.size() - r.fill;
+    r.outline = pg.polygonOutline.size();
+    if (width > 0)
+      for (size_t k = 0; k < world.size(); ++k) {
+        pg.polygonOutline.add(world[k], outlineColor);
+        pg.polygonOutline.add(world[(k + 1) % world.size()], outlineColor);
+      }
+    r.outlineCount = pg.polygonOutline.size() - r.outline;
+    r.outlineWidth = width;
+    return fill[3];
+  }
+
+  /// The edge's polyline as a 3D band or as lines batched by width, and its end for the arrow
+  /// and the label; an edge without a drawable polyline is left out.
+  void prepareEdge(PreparedGraph &pg, edge e) {
+    const ViewProps &props = pg.props;
+    Graph *g = props.graph;
+    if (!d.edgePolyline(view, props, e, points))
+      return;
+    node src = g->getEdgeSource(e), tgt = g->getEdgeTarget(e);
+    EdgeStyle st = edgeStyle(props, e, src, tgt);
+    const Color &c0 = st.c0, &c1 = st.c1;
+    double width = st.width;
+    polylineFractions(points, fractions);
+    if (d.params.isEdge3D()) {
+      bandTriangles(pg.bands, c0, c1, st.w0, st.w1);
+      addSegments(pg.bandCentres, c0, c1);
+    } else {
+      addSegments(pg.lines[float(std::min(std::max(width, 1.0), 10.0))], c0, c1);
+    }
+    PreparedGraph::EdgeEnd end;
+    end.e = e;
+    end.before = points[points.size() - 2];
+    end.tip = points.back();
+    end.color = c1;
+    end.width = float(std::max(width, 1.0));
+    end.middle = polylineMiddle();
+    pg.edgeEnds.push_back(end);
+  }
+
+  /// The point halfway along the polyline in points (by its fractions), where the label goes.
+  Coord polylineMiddle() const {
+    size_t i = 1;
+    while (i + 1 < points.size() && fractions[i] < 0.5)
+      ++i;
+    double span = fractions[i] - fractions[i - 1];
+    double t = span > 0 ? (0.5 - fractions[i - 1]) / span : 0;
+    return points[i - 1] + (points[i] - points[i - 1]) * float(t);
   }
 
   /// Marks the nodes that a later opaque node of the same box, kind and outline covers pixel for

@@ -24,6 +24,7 @@
 // run answers true.
 #include <algorithm>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <typeinfo>
 #include <unordered_map>
@@ -69,6 +70,11 @@ struct LessThanNode2 {
 
 /// Progress steps: acyclic clone, chains, grid, four sweeps, tree layout.
 const int STEPS = 8;
+
+/// Height of row k; a level the table lacks counts with height 0.
+double rowHeightAt(const std::vector<float> &rowHeight, long long k) {
+  return k >= 0 && k < static_cast<long long>(rowHeight.size()) ? rowHeight[k] : 0.0;
+}
 
 } // namespace
 
@@ -118,6 +124,30 @@ private:
   void computeSelfLoops(Graph *clone, LayoutProperty *treeLayout, std::vector<SelfLoops> &loops);
   /// Every level sorted by sortKey (stable), embedding renumbered 0, 1, 2 ... along it.
   void sortLevels();
+  /// Width and height of every node's size exchanged: a horizontal drawing is laid out as a
+  /// vertical one with turned sizes, and the sizes are turned back at the end.
+  void swapSizes(const std::vector<node> &nodes);
+  /// Levels and their order: a rooted tree is drawn as it is; any other graph gets chains for its
+  /// long edges, its levels ordered by the sweeps, and a spanning tree of median incoming edges.
+  /// False when the progress reporter asks to stop (the caller cleans up).
+  bool orderLevels(Graph *clone, const std::vector<node> &nodes, std::vector<node> &chainNodes,
+                   std::unordered_map<edge, edge> &splitEdges, std::unique_ptr<IntegerProperty> &edgeLength,
+                   std::vector<std::pair<node, std::vector<edge>>> &savedOrders);
+  /// Puts each node's outgoing edges in the clone in the order the sweeps found, so the tree
+  /// layout draws the children in that order; the graph's whole order of each changed node is
+  /// saved first, because the order of a node's edges is shared by the whole hierarchy.
+  void keepSweptEdgeOrders(Graph *clone, const std::vector<node> &nodes,
+                           std::vector<std::pair<node, std::vector<edge>>> &savedOrders);
+  /// The level of every node of the graph and the height of every row (the tallest node in it).
+  std::vector<float> rowHeights(MutableContainer<int> &level);
+  /// Every edge but a loop leaves below its source's row and enters above its target's row, so
+  /// edges do not cross the nodes of their end rows.
+  void routeEdgeEnds(const MutableContainer<int> &level, const std::vector<float> &rowHeight, float layerSpacing);
+  /// The nodes of a row get their lower sides on one line.
+  void alignRowBottoms(const std::vector<node> &nodes, const MutableContainer<int> &level,
+                       const std::vector<float> &rowHeight);
+  /// Sizes back, and the vertical drawing turned a quarter turn counter-clockwise.
+  void turnToHorizontal(const std::vector<node> &nodes);
 };
 
 void HierarchicalGraph::buildGrid(Graph *g) {
@@ -290,14 +320,8 @@ bool HierarchicalGraph::run() {
   }
   const bool horizontal = orientationText == "horizontal";
   const std::vector<node> nodes = nodesOf(graph);
-  auto swapSizes = [&]() {
-    for (node n : nodes) {
-      const Size s = sizes->getNodeValue(n);
-      sizes->setNodeValue(n, Size(s.getH(), s.getW(), s.getD()));
-    }
-  };
   if (horizontal)
-    swapSizes();
+    swapSizes(nodes);
 
   std::vector<edge> reversed;
   std::vector<SelfLoops> loops;
@@ -336,65 +360,17 @@ bool HierarchicalGraph::run() {
   auto stopped = [&]() {
     cleanUp();
     if (horizontal)
-      swapSizes();
+      swapSizes(nodes);
     grid.clear();
     embedding = sortKey = nullptr;
     return false;
   };
-  if (!goOn(0))
-    return stopped();
-  if (!TreeTest::isTree(clone)) {
-    edgeLength.reset(new IntegerProperty(clone));
-    makeProperDag(clone, chainNodes, splitEdges, edgeLength.get());
-    if (!goOn(1))
-      return stopped();
-    DoubleProperty order(clone);
-    embedding = &order;
-    sortKey = embedding;
-    buildGrid(clone);
-    if (!goOn(2) || !crossReduction(clone))
-      return stopped();
-    Graph *root = graph->getRootGraph();
-    for (node n : nodes) {
-      std::vector<edge> before, after;
-      edge e;
-      forEach(e, clone->getOutgoingEdges(n)) before.push_back(e);
-      if (before.size() < 2)
-        continue;
-      forEach(e, new SortTargetEdgeIterator(clone->getOutgoingEdges(n), clone, embedding)) after.push_back(e);
-      if (after != before) {
-        std::vector<edge> whole;
-        forEach(e, root->getIncidentEdges(n)) whole.push_back(e);
-        savedOrders.emplace_back(n, std::move(whole));
-        clone->reorderEdges(n, after);
-      }
-    }
-    DagLevelSpanningTree(clone, embedding);
-    embedding = sortKey = nullptr;
-  } else {
-    DoubleProperty order(clone);
-    embedding = &order;
-    buildGrid(clone);
-    embedding = nullptr;
-  }
-  if (!goOn(STEPS - 1))
+  if (!goOn(0) || !orderLevels(clone, nodes, chainNodes, splitEdges, edgeLength, savedOrders) ||
+      !goOn(STEPS - 1))
     return stopped();
 
   LayoutProperty treeLayout(graph);
-  {
-    DataSet treeParameters;
-    treeParameters.set("nodeSize", sizes);
-    treeParameters.set("edgeLength", edgeLength.get());
-    treeParameters.set("layer spacing", layerSpacing);
-    treeParameters.set("node spacing", nodeSpacing);
-    treeParameters.set("use length", edgeLength != nullptr);
-    treeParameters.set("ortogonal", false);
-    StringCollection treeOrientation("vertical;horizontal;");
-    treeOrientation.setCurrent("vertical");
-    treeParameters.set("orientation", treeOrientation);
-    std::string message;
-    clone->computeProperty("Hierarchical Tree (R-T Extended)", &treeLayout, message, nullptr, &treeParameters);
-  }
+  layOutHierarchyTree(clone, sizes, edgeLength.get(), layerSpacing, nodeSpacing, &treeLayout);
   for (node n : nodes)
     result->setNodeValue(n, treeLayout.getNodeValue(n));
 
@@ -403,9 +379,70 @@ bool HierarchicalGraph::run() {
   computeSelfLoops(clone, &treeLayout, loops);
   cleanUp();
 
-  // Rows: a height per level (a level the table lacks counts with height 0), a level per node.
-  std::vector<float> rowHeight(grid.size(), 0.0f);
   MutableContainer<int> level;
+  const std::vector<float> rowHeight = rowHeights(level);
+  routeEdgeEnds(level, rowHeight, layerSpacing);
+  alignRowBottoms(nodes, level, rowHeight);
+  if (horizontal)
+    turnToHorizontal(nodes);
+  return true;
+}
+
+void HierarchicalGraph::swapSizes(const std::vector<node> &nodes) {
+  for (node n : nodes) {
+    const Size s = sizes->getNodeValue(n);
+    sizes->setNodeValue(n, Size(s.getH(), s.getW(), s.getD()));
+  }
+}
+
+bool HierarchicalGraph::orderLevels(Graph *clone, const std::vector<node> &nodes, std::vector<node> &chainNodes,
+                                    std::unordered_map<edge, edge> &splitEdges,
+                                    std::unique_ptr<IntegerProperty> &edgeLength,
+                                    std::vector<std::pair<node, std::vector<edge>>> &savedOrders) {
+  if (TreeTest::isTree(clone)) {
+    DoubleProperty order(clone);
+    embedding = &order;
+    buildGrid(clone);
+    embedding = nullptr;
+    return true;
+  }
+  edgeLength.reset(new IntegerProperty(clone));
+  makeProperDag(clone, chainNodes, splitEdges, edgeLength.get());
+  if (!goOn(1))
+    return false;
+  DoubleProperty order(clone);
+  embedding = &order;
+  sortKey = embedding;
+  buildGrid(clone);
+  if (!goOn(2) || !crossReduction(clone))
+    return false;
+  keepSweptEdgeOrders(clone, nodes, savedOrders);
+  DagLevelSpanningTree(clone, embedding);
+  embedding = sortKey = nullptr;
+  return true;
+}
+
+void HierarchicalGraph::keepSweptEdgeOrders(Graph *clone, const std::vector<node> &nodes,
+                                            std::vector<std::pair<node, std::vector<edge>>> &savedOrders) {
+  Graph *root = graph->getRootGraph();
+  for (node n : nodes) {
+    std::vector<edge> before, after;
+    edge e;
+    forEach(e, clone->getOutgoingEdges(n)) before.push_back(e);
+    if (before.size() < 2)
+      continue;
+    forEach(e, new SortTargetEdgeIterator(clone->getOutgoingEdges(n), clone, embedding)) after.push_back(e);
+    if (after != before) {
+      std::vector<edge> whole;
+      forEach(e, root->getIncidentEdges(n)) whole.push_back(e);
+      savedOrders.emplace_back(n, std::move(whole));
+      clone->reorderEdges(n, after);
+    }
+  }
+}
+
+std::vector<float> HierarchicalGraph::rowHeights(MutableContainer<int> &level) {
+  std::vector<float> rowHeight(grid.size(), 0.0f);
   level.setAll(0);
   for (size_t k = 0; k < grid.size(); ++k)
     for (node n : grid[k])
@@ -413,11 +450,12 @@ bool HierarchicalGraph::run() {
         level.set(n.id, static_cast<int>(k));
         rowHeight[k] = std::max(rowHeight[k], sizes->getNodeValue(n).getH());
       }
-  auto height = [&rowHeight](long long k) -> double {
-    return k >= 0 && k < static_cast<long long>(rowHeight.size()) ? rowHeight[k] : 0.0;
-  };
-  auto off = [&](long long k) { return 0.5 * height(k) + 0.25 * layerSpacing; };
+  return rowHeight;
+}
 
+void HierarchicalGraph::routeEdgeEnds(const MutableContainer<int> &level, const std::vector<float> &rowHeight,
+                                      float layerSpacing) {
+  auto off = [&](long long k) { return 0.5 * rowHeightAt(rowHeight, k) + 0.25 * layerSpacing; };
   edge e;
   forEach(e, graph->getAllEdges()) {
     const node s = graph->getEdgeSource(e), t = graph->getEdgeTarget(e);
@@ -437,30 +475,33 @@ bool HierarchicalGraph::run() {
     routed.emplace_back(T.getX(), static_cast<float>(T.getY() - dir * off(lt)), T.getZ());
     result->setEdgeValue(e, routed);
   }
+}
 
+void HierarchicalGraph::alignRowBottoms(const std::vector<node> &nodes, const MutableContainer<int> &level,
+                                        const std::vector<float> &rowHeight) {
   for (node n : nodes) {
     Coord p = result->getNodeValue(n);
-    const float rowH = static_cast<float>(height(level.get(n.id)));
+    const float rowH = static_cast<float>(rowHeightAt(rowHeight, level.get(n.id)));
     p.setY(p.getY() - 0.5f * (rowH - sizes->getNodeValue(n).getH()));
     result->setNodeValue(n, p);
   }
+}
 
-  if (horizontal) {
-    swapSizes();
-    for (node n : nodes) {
-      const Coord p = result->getNodeValue(n);
-      result->setNodeValue(n, Coord(-p.getY(), p.getX(), p.getZ()));
-    }
-    forEach(e, graph->getAllEdges()) {
-      std::vector<Coord> bends = result->getEdgeValue(e);
-      if (bends.empty())
-        continue;
-      for (Coord &b : bends)
-        b = Coord(-b.getY(), b.getX(), b.getZ());
-      result->setEdgeValue(e, bends);
-    }
+void HierarchicalGraph::turnToHorizontal(const std::vector<node> &nodes) {
+  swapSizes(nodes);
+  for (node n : nodes) {
+    const Coord p = result->getNodeValue(n);
+    result->setNodeValue(n, Coord(-p.getY(), p.getX(), p.getZ()));
   }
-  return true;
+  edge e;
+  forEach(e, graph->getAllEdges()) {
+    std::vector<Coord> bends = result->getEdgeValue(e);
+    if (bends.empty())
+      continue;
+    for (Coord &b : bends)
+      b = Coord(-b.getY(), b.getX(), b.getZ());
+    result->setEdgeValue(e, bends);
+  }
 }
 
 LAYOUTPLUGINOFGROUP(HierarchicalGraph, "Hierarchical Graph", "Dravon team", "23/05/2000", "Alpha", "1", "0",

@@ -99,6 +99,18 @@ private:
   /// Draws one component of four nodes or more; answers false when the run must end (stop or
   /// cancel), everything it added removed.
   bool drawComponent(Graph *component, std::vector<edge> &planarEdges);
+  /// The planar sub-graph of the component that the engine draws: a clone of a planar component,
+  /// else a breadth-first spanning tree plus every further edge that still fits a face. Its edges
+  /// go to planarEdges, the edges left out to nonPlanarEdges (each edge listed once).
+  Graph *planarWorkingGraph(Graph *component, std::vector<edge> &planarEdges, std::vector<edge> &nonPlanarEdges);
+  /// Node sizes and centres from the engine's boxes; the edges between parts get their bends.
+  /// Answers the largest x and y over the ends of those edges (node centres where the points
+  /// coincide with them), which scale the edges left out.
+  Coord storeDrawing(PlanarConMap *map, const MixedModelDrawing &drawing);
+  /// Edges left out of the working graph: one bend below the plane, edge shape 4 and a light
+  /// grey, so they stand apart from the planar drawing.
+  void drawLeftOutEdges(Graph *component, const MixedModelDrawing &drawing, const std::vector<edge> &nonPlanarEdges,
+                        float maxX, float maxY);
   void swapSizes();
 
   SizeProperty *sizes = nullptr;
@@ -156,46 +168,7 @@ std::vector<edge> MixedModel::getPlanarSubGraph(PlanarConMap *map, std::vector<e
 
 bool MixedModel::drawComponent(Graph *component, std::vector<edge> &planarEdges) {
   std::vector<edge> nonPlanarEdges;
-  Graph *working;
-  if (PlanarityTest::isPlanar(component)) {
-    working = newCloneSubGraph(component, "unnamed");
-    edge e;
-    forEach(e, component->getAllEdges()) planarEdges.push_back(e);
-  } else {
-    BooleanProperty *selection = component->getProperty<BooleanProperty>("viewSelection");
-    std::unique_ptr<Bfs> tree(new Bfs(component, selection));
-    component->removeSubGraph(tree->getTree());
-    working = newSubGraph(component, "unnamed");
-    edge e;
-    forEach(e, component->getAllEdges()) {
-      if (selection->getEdgeValue(e)) {
-        for (node end : {component->getEdgeSource(e), component->getEdgeTarget(e)})
-          if (!working->hasNode(end))
-            working->addExistingNode(end);
-        working->addExistingEdge(e);
-        planarEdges.push_back(e);
-      } else {
-        nonPlanarEdges.push_back(e);
-      }
-    }
-    {
-      PlanarConMap spanningMap(working);
-      std::unordered_set<unsigned> kept;
-      for (edge k : getPlanarSubGraph(&spanningMap, nonPlanarEdges)) {
-        if (!working->hasEdge(k))
-          working->addExistingEdge(k);
-        selection->setEdgeValue(k, true);
-        planarEdges.push_back(k);
-        kept.insert(k.id);
-      }
-      // Each edge is listed once: what is kept leaves the list, the others keep their order.
-      nonPlanarEdges.erase(std::remove_if(nonPlanarEdges.begin(), nonPlanarEdges.end(),
-                                          [&](edge k) { return kept.count(k.id) != 0; }),
-                           nonPlanarEdges.end());
-    }
-    selection->setAllEdgeValue(false);
-    selection->setAllNodeValue(false);
-  }
+  Graph *working = planarWorkingGraph(component, planarEdges, nonPlanarEdges);
   if (pluginProgress != nullptr)
     pluginProgress->progress(5, 1000);
   std::vector<edge> biEdges, addedEdges;
@@ -245,7 +218,57 @@ bool MixedModel::drawComponent(Graph *component, std::vector<edge> &planarEdges)
     cleanUp();
     return true;
   }
-  // Nodes and the edges between parts.
+  const Coord reach = storeDrawing(map.get(), drawing);
+  drawLeftOutEdges(component, drawing, nonPlanarEdges, reach.getX(), reach.getY());
+  cleanUp();
+  return true;
+}
+
+Graph *MixedModel::planarWorkingGraph(Graph *component, std::vector<edge> &planarEdges,
+                                      std::vector<edge> &nonPlanarEdges) {
+  if (PlanarityTest::isPlanar(component)) {
+    Graph *working = newCloneSubGraph(component, "unnamed");
+    edge e;
+    forEach(e, component->getAllEdges()) planarEdges.push_back(e);
+    return working;
+  }
+  BooleanProperty *selection = component->getProperty<BooleanProperty>("viewSelection");
+  std::unique_ptr<Bfs> tree(new Bfs(component, selection));
+  component->removeSubGraph(tree->getTree());
+  Graph *working = newSubGraph(component, "unnamed");
+  edge e;
+  forEach(e, component->getAllEdges()) {
+    if (selection->getEdgeValue(e)) {
+      for (node end : {component->getEdgeSource(e), component->getEdgeTarget(e)})
+        if (!working->hasNode(end))
+          working->addExistingNode(end);
+      working->addExistingEdge(e);
+      planarEdges.push_back(e);
+    } else {
+      nonPlanarEdges.push_back(e);
+    }
+  }
+  {
+    PlanarConMap spanningMap(working);
+    std::unordered_set<unsigned> kept;
+    for (edge k : getPlanarSubGraph(&spanningMap, nonPlanarEdges)) {
+      if (!working->hasEdge(k))
+        working->addExistingEdge(k);
+      selection->setEdgeValue(k, true);
+      planarEdges.push_back(k);
+      kept.insert(k.id);
+    }
+    // Each edge is listed once: what is kept leaves the list, the others keep their order.
+    nonPlanarEdges.erase(std::remove_if(nonPlanarEdges.begin(), nonPlanarEdges.end(),
+                                        [&](edge k) { return kept.count(k.id) != 0; }),
+                         nonPlanarEdges.end());
+  }
+  selection->setAllEdgeValue(false);
+  selection->setAllNodeValue(false);
+  return working;
+}
+
+Coord MixedModel::storeDrawing(PlanarConMap *map, const MixedModelDrawing &drawing) {
   SizeProperty *viewSize = graph->getProperty<SizeProperty>("viewSize");
   node n;
   forEach(n, map->getAllNodes()) {
@@ -253,8 +276,7 @@ bool MixedModel::drawComponent(Graph *component, std::vector<edge> &planarEdges)
     viewSize->setNodeValue(n, Size(box.getX() - edgeNodeSpacing, box.getY(), 0.3f));
     result->setNodeValue(n, drawing.coordOf(n));
   }
-  // Edges between parts: out-point, corner and in-point. maxX and maxY reach over the ends of
-  // every such edge (the node centres where the points coincide with them).
+  // Edges between parts: out-point, corner and in-point.
   float maxX = 0, maxY = 0;
   edge e;
   forEach(e, map->getAllEdges()) {
@@ -274,7 +296,11 @@ bool MixedModel::drawComponent(Graph *component, std::vector<edge> &planarEdges)
     if (!bends.empty())
       result->setEdgeValue(e, bends);
   }
-  // Edges left out: one bend below the plane.
+  return Coord(maxX, maxY, 0);
+}
+
+void MixedModel::drawLeftOutEdges(Graph *component, const MixedModelDrawing &drawing,
+                                  const std::vector<edge> &nonPlanarEdges, float maxX, float maxY) {
   IntegerProperty *shapes = graph->getProperty<IntegerProperty>("viewShape");
   ColorProperty *colours = graph->getProperty<ColorProperty>("viewColor");
   const float depth = static_cast<float>((static_cast<double>(maxX) + maxY) / 3);
@@ -285,8 +311,6 @@ bool MixedModel::drawComponent(Graph *component, std::vector<edge> &planarEdges)
     shapes->setEdgeValue(f, 4);
     colours->setEdgeValue(f, Color(218, 218, 218, 255));
   }
-  cleanUp();
-  return true;
 }
 
 bool MixedModel::run() {
