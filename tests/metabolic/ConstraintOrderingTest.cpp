@@ -137,7 +137,7 @@ struct Input {
 
 std::vector<Input> inputs() {
   std::vector<Input> out;
-  // 300: the steps beside the hub list hundreds of faces and nodes, past the small sets.
+  // A rim of 300: the steps beside the hub list hundreds of faces and nodes, past the small sets.
   for (unsigned n : {4u, 5u, 9u, 30u, 300u})
     out.push_back({"wheel " + std::to_string(n), n + 1, wheel(n)});
   for (unsigned k : {3u, 5u, 8u, 14u})
