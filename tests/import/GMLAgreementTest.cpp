@@ -25,7 +25,7 @@
 #include <igraph/igraph.h>
 #endif
 
-#include "NodeList.h"
+#include <ombrix/GraphTools.h>
 
 using namespace obx;
 
@@ -61,7 +61,7 @@ bool igraphRead(const std::string &path, igraph_t *g) {
 std::vector<std::pair<size_t, size_t>> endsOf(Graph *g) {
   std::map<unsigned, size_t> rank;
   size_t k = 0;
-  for (node n : dravontest::nodesOfGraph(g))
+  for (node n : nodesOf(g))
     rank[n.id] = k++;
   std::vector<std::pair<size_t, size_t>> out;
   edge e;
@@ -113,7 +113,7 @@ TEST_F(GMLAgreement, IgraphReadsWhatTheExportWrites) {
   EXPECT_EQ(igraph_ecount(&ig), igraph_integer_t(g->nbEdges()));
   EXPECT_TRUE(igraph_is_directed(&ig));
   EXPECT_EQ(endsOf(&ig), endsOf(g.get()));
-  const std::vector<node> nodes = dravontest::nodesOfGraph(g.get());
+  const std::vector<node> nodes = nodesOf(g.get());
   for (size_t k = 0; k < nodes.size(); ++k) {
     EXPECT_EQ(std::string(VAS(&ig, "label", igraph_integer_t(k))), label->getNodeValue(nodes[k])) << k;
     EXPECT_EQ(VAN(&ig, "id", igraph_integer_t(k)), double(nodes[k].id)) << k;
@@ -167,7 +167,7 @@ TEST_F(GMLAgreement, TheImportReadsWhatIgraphWrites) {
   ASSERT_NE(rank, nullptr) << "a column of integers stays one";
   StringProperty *label = g->getProperty<StringProperty>("viewLabel");
   StringProperty *kind = g->getProperty<StringProperty>("kind");
-  const std::vector<node> nodes = dravontest::nodesOfGraph(g.get());
+  const std::vector<node> nodes = nodesOf(g.get());
   int unequal = 0;
   for (size_t k = 0; k < nodes.size(); ++k) {
     const igraph_integer_t v = igraph_integer_t(k);

@@ -23,7 +23,7 @@
 #include <ombrix/StringProperty.h>
 
 #include "GMLParser.h"
-#include "NodeList.h"
+#include <ombrix/GraphTools.h>
 
 using namespace obx;
 
@@ -235,7 +235,7 @@ TEST(GMLBuild, IntegersThenRealsOfOneKeyAreAllKeptAsReals) {
   GmlRead r = readText("node [ id 1 w 0 n 7 big 1 given 1 ] node [ id 2 w 1.5 n 8 big 3000000000 given 2.5 ]"
                        "node [ id 3 w -2 n 9 ]",
                        g);
-  const std::vector<node> n = dravontest::nodesOfGraph(r.graph.get());
+  const std::vector<node> n = nodesOf(r.graph.get());
   ASSERT_EQ(n.size(), 3u);
   DoubleProperty *w = dynamic_cast<DoubleProperty *>(r.graph->getProperty("w"));
   ASSERT_NE(w, nullptr);
@@ -285,7 +285,7 @@ TEST(GMLBuild, GraphicsGiveWhatTheyHoldAndNoColourWithoutAValidFill) {
   GmlRead r = readText("node [ id 1 graphics [ w 10 ] ] node [ id 2 graphics [ x 1 y -2.5 z 3 h 4 d 6 fill \"#FF8000\" ] ]"
                     "node [ id 3 graphics [ fill \"#zz0000\" ] ] node [ id 4 graphics [ fill \"#ff800\" ] ]",
                     g);
-  const std::vector<node> n = dravontest::nodesOfGraph(r.graph.get());
+  const std::vector<node> n = nodesOf(r.graph.get());
   LayoutProperty *layout = r.graph->getProperty<LayoutProperty>("viewLayout");
   SizeProperty *size = r.graph->getProperty<SizeProperty>("viewSize");
   ColorProperty *color = r.graph->getProperty<ColorProperty>("viewColor");

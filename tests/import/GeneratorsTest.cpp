@@ -17,7 +17,7 @@
 #include <ombrix/SizeProperty.h>
 #include <ombrix/TreeTest.h>
 
-#include "NodeList.h"
+#include <ombrix/GraphTools.h>
 
 using namespace obx;
 
@@ -47,7 +47,6 @@ std::unique_ptr<Graph> generate(const std::string &name, const Params &params = 
   return std::unique_ptr<Graph>(g);
 }
 
-using dravontest::nodesOfGraph;
 
 std::vector<std::pair<unsigned, unsigned>> edgeEnds(Graph *g) {
   std::vector<std::pair<unsigned, unsigned>> out;
@@ -111,7 +110,7 @@ TEST(Generators, StructuredShapes) {
 
   // The root's first child is the second node made, followed by its whole sub-tree.
   std::unique_ptr<Graph> tree = generate("Complete Tree");
-  std::vector<node> nodes = nodesOfGraph(tree.get());
+  std::vector<node> nodes = nodesOf(tree.get());
   const auto treeEdges = edgeEnds(tree.get());
   EXPECT_EQ(treeEdges[0], std::make_pair(nodes[0].id, nodes[1].id));
   EXPECT_EQ(treeEdges[1], std::make_pair(nodes[1].id, nodes[2].id)); // the first child's sub-tree comes next
@@ -119,13 +118,13 @@ TEST(Generators, StructuredShapes) {
 
   std::unique_ptr<Graph> grid = generate("Grid");
   LayoutProperty *layout = grid->getProperty<LayoutProperty>("viewLayout");
-  nodes = nodesOfGraph(grid.get());
+  nodes = nodesOf(grid.get());
   EXPECT_EQ(layout->getNodeValue(nodes.front()), Coord(0, 20, 0));
   EXPECT_EQ(layout->getNodeValue(nodes.back()), Coord(18, 2, 0));
   SizeProperty *sizes = grid->getProperty<SizeProperty>("viewSize");
   EXPECT_EQ(sizes->getEdgeDefaultValue(), Size(0.05f, 0.05f, 0.4f));
   std::unique_ptr<Graph> flat = generate("Grid", {{{"height", 0}}});
-  EXPECT_EQ(flat->getProperty<LayoutProperty>("viewLayout")->getNodeValue(nodesOfGraph(flat.get())[3]), Coord(6, 0, 0));
+  EXPECT_EQ(flat->getProperty<LayoutProperty>("viewLayout")->getNodeValue(nodesOf(flat.get())[3]), Coord(6, 0, 0));
   std::unique_ptr<Graph> empty = generate("Grid", {{{"width", 0}}});
   EXPECT_EQ(empty->getProperty<SizeProperty>("viewSize")->getNodeDefaultValue(), Size(1, 1, 1));
 }
@@ -139,7 +138,7 @@ TEST(Generators, PlanarGraphIsAStraightLineTriangulation) {
     EXPECT_EQ(g->nbEdges(), 3 * n - 6);
     EXPECT_TRUE(PlanarityTest::isPlanar(g.get()));
     LayoutProperty *layout = g->getProperty<LayoutProperty>("viewLayout");
-    std::vector<node> nodes = nodesOfGraph(g.get());
+    std::vector<node> nodes = nodesOf(g.get());
     EXPECT_EQ(layout->getNodeValue(nodes[0]), Coord(-float(n), -float(n), 0));
     EXPECT_EQ(layout->getNodeValue(nodes[2]), Coord(float(n), -float(n), 0));
     // No two edges without a shared end cross.
@@ -211,7 +210,7 @@ TEST(Generators, GridApproximationInvariants) {
       unpinRandomSeed();
       LayoutProperty *layout = g->getProperty<LayoutProperty>("viewLayout");
       double smallest = 1e300;
-      std::vector<node> nodes = nodesOfGraph(g.get());
+      std::vector<node> nodes = nodesOf(g.get());
       for (node u : nodes) {
         const Coord c = layout->getNodeValue(u);
         EXPECT_EQ(c.getX(), std::floor(c.getX()));
