@@ -353,19 +353,15 @@ void BM_HierarchicalGraph(benchmark::State &state) {
   runOursOn(state, "Hierarchical Graph", n, edges);
 }
 
-void BM_Dot(benchmark::State &state) {
-  int n = static_cast<int>(state.range(1));
-  const bench::EdgeList edges = layered(static_cast<int>(state.range(0)), n);
-  runGraphviz(state, "dot", n, edges, true);
-}
-
+/// dot in a child process cut at the suite's cap (a layered graph of 10^3 nodes with cycles takes
+/// minutes); its counts when it finishes.
 void BM_DotCapped(benchmark::State &state) {
   int n = static_cast<int>(state.range(1));
   const bench::EdgeList edges = layered(static_cast<int>(state.range(0)), n);
   const lq::Indexed index = lq::indexed(static_cast<size_t>(n), edges);
   lq::CappedLayout run;
   for (auto _ : state)
-    run = lq::graphvizCapped(120, index, nullptr, true, "dot");
+    run = lq::graphvizCapped(lq::capFromEnvironment("GENERAL_DOT_CAP", 120), index, nullptr, true, "dot");
   state.counters["cut"] = run.cut;
   state.counters["dot_s"] = run.seconds;
   if (!run.cut && edges.size() <= 30000) {
@@ -373,6 +369,8 @@ void BM_DotCapped(benchmark::State &state) {
     state.counters["overlaps"] = static_cast<double>(run.counts.overlaps);
   }
 }
+
+void BM_Dot(benchmark::State &state) { BM_DotCapped(state); }
 
 void BM_IgraphSugiyama(benchmark::State &state) {
   int n = static_cast<int>(state.range(1));
