@@ -82,71 +82,85 @@ bool Unfolding::run() {
   graph->getProperty<ColorProperty>("viewColor");
   graph->getProperty<StringProperty>("name");
   graph->getProperty<LayoutProperty>("viewLayout");
-  // 1-2: the chosen pathways and the reaction maps.
+  readChoice();
+  MutableContainer<Graph *> pathwayOf;
+  pathwayOf.setAll(nullptr);
+  mainColor = chooseMetaNodePathways(pathwayOf);
+  buildQuotient(pathwayOf);
+  drawQuotient(pathwayOf);
+  // One shape for every node.
+  graph->getProperty<IntegerProperty>("viewShape")->setAllNodeValue(4);
+  return true;
+}
+
+void Unfolding::readChoice() {
   isChosen.setAll(false);
   touchesChosen.setAll(false);
   chosenPathways.clear();
-  if (dataSet != nullptr) {
-    std::string text;
-    dataSet->get("pathways", text);
-    std::vector<Graph *> pathways;
-    std::vector<std::string> names;
-    Graph *sg;
-    forEach(sg, graph->getDirectSubGraphs()) {
-      pathways.push_back(sg);
-      names.push_back(sg->getName());
-    }
-    for (const std::string &token : splitPathwayNames(text, names)) {
-      for (size_t k = 0; k < pathways.size(); ++k) {
-        if (names[k] != token)
-          continue;
-        // A pathway named twice is chosen once (a second choice would overlap the first and
-        // unchoose it).
-        if (!isChosen.get(pathways[k]->getId())) {
-          std::cerr << " found , graph id : " << pathways[k]->getId() << std::endl;
-          chosenPathways.push_back(pathways[k]);
-          isChosen.set(pathways[k]->getId(), true);
-        }
-        break;
-      }
-    }
-    dataSet->get("list_of_reactants", reactants);
-    dataSet->get("list_of_products", products);
+  if (dataSet == nullptr)
+    return;
+  std::string text;
+  dataSet->get("pathways", text);
+  std::vector<Graph *> pathways;
+  std::vector<std::string> names;
+  Graph *sg;
+  forEach(sg, graph->getDirectSubGraphs()) {
+    pathways.push_back(sg);
+    names.push_back(sg->getName());
   }
-  // 3-8: which pathways become meta-nodes.
+  for (const std::string &token : splitPathwayNames(text, names)) {
+    for (size_t k = 0; k < pathways.size(); ++k) {
+      if (names[k] != token)
+        continue;
+      // A pathway named twice is chosen once (a second choice would overlap the first and
+      // unchoose it).
+      if (!isChosen.get(pathways[k]->getId())) {
+        std::cerr << " found , graph id : " << pathways[k]->getId() << std::endl;
+        chosenPathways.push_back(pathways[k]);
+        isChosen.set(pathways[k]->getId(), true);
+      }
+      break;
+    }
+  }
+  dataSet->get("list_of_reactants", reactants);
+  dataSet->get("list_of_products", products);
+}
+
+int Unfolding::chooseMetaNodePathways(MutableContainer<Graph *> &pathwayOf) {
   computeVisualizedPathways();
   graph->getProperty<SizeProperty>("viewSize")->setAllEdgeValue(Size(0.1f, 0.1f, 8));
-  MutableContainer<Graph *> pathwayOf;
-  pathwayOf.setAll(nullptr);
   countedEdges.setAll(false);
   delete overlapGraph;
   delete unchosenOverlapGraph;
   overlapGraph = depGraph(pathwayOf);
   unchosenOverlapGraph = depGraphWithChoice(pathwayOf);
   colorize(unchosenOverlapGraph);
-  mainColor = computeMainColor(pathwayOf);
-  // 9-14: the meta-nodes of the quotient graph.
+  return computeMainColor(pathwayOf);
+}
+
+void Unfolding::buildQuotient(MutableContainer<Graph *> &pathwayOf) {
   metaNodeOf.setAll(node());
   isMetaNode.setAll(false);
   isCycle.setAll(false);
   computeClusters(pathwayOf, mainColor);
   computeRecursiveCycle();
+  // Paths are sought on a simple quotient, and grouping them can bring parallel edges back.
   std::vector<edge> removed;
   computeEdgeSize(quotientClone);
   SimpleTest::makeSimple(quotientClone, removed);
   computePaths();
   computeEdgeSize(quotientClone);
   SimpleTest::makeSimple(quotientClone, removed);
-  // 15-19: the drawings.
+}
+
+void Unfolding::drawQuotient(MutableContainer<Graph *> &pathwayOf) {
+  // Insides first: the planar drawing sizes each meta-node by its inner drawing.
   recursiveDrawing(quotientClone);
   planarClone = newCloneSubGraph(quotientClone, "planar");
   planarize(quotientClone, planarClone);
   computeConstraints(overlapGraph, pathwayOf, mainColor);
   run2();
   recursiveEdgeDrawing(quotientClone);
-  // 20: one shape for every node.
-  graph->getProperty<IntegerProperty>("viewShape")->setAllNodeValue(4);
-  return true;
 }
 
 CLUSTERINGPLUGIN(Unfolding, "Unfolding2", "Dravon team", "13/06/2001", "Alpha", "1", "0")

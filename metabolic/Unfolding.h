@@ -65,6 +65,17 @@ public:
   /// does. So names holding "_" can be chosen.
   static std::vector<std::string> splitPathwayNames(const std::string &text, const std::vector<std::string> &names);
 
+  // The steps of a run.
+  /// Reads the chosen pathways and the reaction lists of the data set.
+  void readChoice();
+  /// Decides which pathways become meta-nodes, builds the overlap graphs and colours them;
+  /// answers the main colour class (kept in mainColor).
+  int chooseMetaNodePathways(obx::MutableContainer<obx::Graph *> &pathwayOf);
+  /// Groups the meta-nodes of the quotient graph: pathways, then cycles, then paths.
+  void buildQuotient(obx::MutableContainer<obx::Graph *> &pathwayOf);
+  /// Draws every meta-node's inside, then the quotient graph, then the edges across levels.
+  void drawQuotient(obx::MutableContainer<obx::Graph *> &pathwayOf);
+
   // Pathway choice, overlap graph and colouring.
   void computeVisualizedPathways();
   obx::Graph *depGraph(obx::MutableContainer<obx::Graph *> &pathwayOf);
