@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "UserDialogs.h"
-#include <ombrix/GlTools.h>
+#include <ombrix/render/GlTools.h>
 #include <ombrix/OmbrixLib.h>
 
 namespace bench {

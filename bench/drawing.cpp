@@ -40,8 +40,8 @@
 #include "MainWindowModels.h"
 #include "Skarel.h"
 #include <ombrix/ForEach.h>
-#include <ombrix/GlGraphWidget.h>
-#include <ombrix/GlTools.h>
+#include <ombrix/widgets/GlGraphWidget.h>
+#include <ombrix/render/GlTools.h>
 #include <ombrix/Graph.h>
 #include <ombrix/GraphProperty.h>
 #include <ombrix/LayoutProperty.h>

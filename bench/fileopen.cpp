@@ -41,9 +41,9 @@
 #include "SavedDrawing.h"
 #include "MainWindowModels.h"
 #include "Skarel.h"
-#include <ombrix/GWOverviewWidget.h>
-#include <ombrix/GlGraphWidget.h>
-#include <ombrix/GlTools.h>
+#include <ombrix/widgets/GWOverviewWidget.h>
+#include <ombrix/widgets/GlGraphWidget.h>
+#include <ombrix/render/GlTools.h>
 #include <ombrix/Graph.h>
 #include <ombrix/OmbrixLib.h>
 

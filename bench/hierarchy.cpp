@@ -28,7 +28,7 @@
 #include "Skarel.h"
 #include <ombrix/BooleanProperty.h>
 #include <ombrix/ForEach.h>
-#include <ombrix/GlTools.h>
+#include <ombrix/render/GlTools.h>
 #include <ombrix/Graph.h>
 #include <ombrix/GraphProperty.h>
 #include <ombrix/IntegerProperty.h>

@@ -29,8 +29,8 @@
 
 #include "BareGl.h"
 #include <ombrix/ColorProperty.h>
-#include <ombrix/GlGraph.h>
-#include <ombrix/GlTools.h>
+#include <ombrix/render/GlGraph.h>
+#include <ombrix/render/GlTools.h>
 #include <ombrix/Graph.h>
 #include <ombrix/IntegerProperty.h>
 #include <ombrix/LayoutProperty.h>

@@ -7,10 +7,10 @@
 #include "ApplicationCursor.h"
 #include "QtUserDialogs.h"
 #include "StateGroup.h"
-#include <ombrix/ElementPropertiesWidget.h>
-#include <ombrix/GWOverviewWidget.h>
-#include <ombrix/GlGraphWidget.h>
-#include <ombrix/MouseNKeysNavigator.h>
+#include <ombrix/widgets/ElementPropertiesWidget.h>
+#include <ombrix/widgets/GWOverviewWidget.h>
+#include <ombrix/widgets/GlGraphWidget.h>
+#include <ombrix/widgets/MouseNKeysNavigator.h>
 
 using namespace obx;
 

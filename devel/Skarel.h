@@ -10,7 +10,7 @@
 #include <vector>
 
 #include <ombrix/Coord.h>
-#include <ombrix/GlGraphObserver.h>
+#include <ombrix/render/GlGraphObserver.h>
 #include <ombrix/Iterator.h>
 #include <ombrix/MutableContainer.h>
 #include <ombrix/Node.h>

@@ -20,13 +20,13 @@
 #include "Skarel.h"
 #include "ViewPathwaysForm.h"
 #include <ombrix/ForEach.h>
-#include <ombrix/GWOverviewWidget.h>
-#include <ombrix/GlGraphWidget.h>
+#include <ombrix/widgets/GWOverviewWidget.h>
+#include <ombrix/widgets/GlGraphWidget.h>
 #include <ombrix/Graph.h>
 #include <ombrix/GraphFile.h>
 #include <ombrix/GraphProperty.h>
 #include <ombrix/LayoutProperty.h>
-#include <ombrix/MouseNKeysNavigator.h>
+#include <ombrix/widgets/MouseNKeysNavigator.h>
 #include <ombrix/SizeProperty.h>
 
 using namespace obx;

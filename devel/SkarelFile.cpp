@@ -24,10 +24,10 @@
 #include "RetiredNetwork.h"
 #include "SavedDrawing.h"
 #include "Skarel.h"
-#include <ombrix/ElementPropertiesWidget.h>
+#include <ombrix/widgets/ElementPropertiesWidget.h>
 #include <ombrix/ForEach.h>
-#include <ombrix/GWOverviewWidget.h>
-#include <ombrix/GlGraphWidget.h>
+#include <ombrix/widgets/GWOverviewWidget.h>
+#include <ombrix/widgets/GlGraphWidget.h>
 #include <ombrix/Graph.h>
 #include <ombrix/GraphFile.h>
 #include <ombrix/LayoutProperty.h>

@@ -3,7 +3,7 @@
 // the user unselects.
 #include "FindMotifForm.h"
 #include "Skarel.h"
-#include <ombrix/GlGraphWidget.h>
+#include <ombrix/widgets/GlGraphWidget.h>
 #include <ombrix/Graph.h>
 
 using namespace obx;

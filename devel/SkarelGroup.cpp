@@ -20,7 +20,7 @@
 #include <ombrix/DoubleProperty.h>
 #include <ombrix/DrawingTools.h>
 #include <ombrix/ForEach.h>
-#include <ombrix/GlGraphWidget.h>
+#include <ombrix/widgets/GlGraphWidget.h>
 #include <ombrix/Graph.h>
 #include <ombrix/GraphProperty.h>
 #include <ombrix/LayoutProperty.h>

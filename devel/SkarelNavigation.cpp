@@ -19,14 +19,14 @@
 #include "ApplicationCursor.h"
 #include "Skarel.h"
 #include <ombrix/BooleanProperty.h>
-#include <ombrix/ElementPropertiesWidget.h>
+#include <ombrix/widgets/ElementPropertiesWidget.h>
 #include <ombrix/ForEach.h>
-#include <ombrix/GWOverviewWidget.h>
-#include <ombrix/GlGraphWidget.h>
+#include <ombrix/widgets/GWOverviewWidget.h>
+#include <ombrix/widgets/GlGraphWidget.h>
 #include <ombrix/Graph.h>
 #include <ombrix/GraphProperty.h>
-#include <ombrix/MouseNKeysNavigator.h>
-#include <ombrix/MouseSelectionEditor.h>
+#include <ombrix/widgets/MouseNKeysNavigator.h>
+#include <ombrix/widgets/MouseSelectionEditor.h>
 #include <ombrix/SizeProperty.h>
 #include <ombrix/StringProperty.h>
 

@@ -6,7 +6,7 @@
 
 #include "OpenGlCheck.h"
 #include "Skarel.h"
-#include <ombrix/GlTools.h>
+#include <ombrix/render/GlTools.h>
 #include <ombrix/OmbrixLib.h>
 
 int main(int argc, char **argv) {

@@ -14,7 +14,7 @@
 
 #include <ombrix/BooleanProperty.h>
 #include <ombrix/ColorProperty.h>
-#include <ombrix/GlGraph.h>
+#include <ombrix/render/GlGraph.h>
 #include <ombrix/Graph.h>
 #include <ombrix/IntegerProperty.h>
 #include <ombrix/LayoutProperty.h>

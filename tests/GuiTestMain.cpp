@@ -10,7 +10,7 @@
 #include <cstring>
 #include <iostream>
 
-#include <ombrix/GlTools.h>
+#include <ombrix/render/GlTools.h>
 #include <ombrix/OmbrixLib.h>
 
 int main(int argc, char **argv) {

@@ -1,4 +1,4 @@
-#include <ombrix/GlGraph.h>
+#include <ombrix/render/GlGraph.h>
 
 #include <GL/gl.h>
 
@@ -9,7 +9,7 @@
 
 #include "GlGraphImpl.h"
 #include <ombrix/Graph.h>
-#include <ombrix/GlyphFactory.h>
+#include <ombrix/render/GlyphFactory.h>
 
 using namespace obx;
 using namespace obx::render;

@@ -19,7 +19,7 @@
 
 #include "GlGraphImpl.h"
 #include <ombrix/ForEach.h>
-#include <ombrix/GlTools.h>
+#include <ombrix/render/GlTools.h>
 #include <ombrix/Graph.h>
 #include <ombrix/OmbrixLib.h>
 

@@ -13,9 +13,9 @@
 #include <ombrix/BooleanProperty.h>
 #include <ombrix/ColorProperty.h>
 #include <ombrix/DoubleProperty.h>
-#include <ombrix/GlGraph.h>
-#include <ombrix/Glyph.h>
-#include <ombrix/GlyphContext.h>
+#include <ombrix/render/GlGraph.h>
+#include <ombrix/render/Glyph.h>
+#include <ombrix/render/GlyphContext.h>
 #include <ombrix/GraphProperty.h>
 #include <ombrix/IntegerProperty.h>
 #include <ombrix/LayoutProperty.h>

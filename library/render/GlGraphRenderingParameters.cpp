@@ -1,4 +1,4 @@
-#include <ombrix/GlGraphRenderingParameters.h>
+#include <ombrix/render/GlGraphRenderingParameters.h>
 
 #include <ombrix/OmbrixLib.h>
 

@@ -1,4 +1,4 @@
-#include <ombrix/GlTools.h>
+#include <ombrix/render/GlTools.h>
 
 #include <GL/gl.h>
 #include <GL/glu.h>

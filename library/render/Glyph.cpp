@@ -1,8 +1,8 @@
-#include <ombrix/Glyph.h>
+#include <ombrix/render/Glyph.h>
 
 #include <cmath>
 
-#include <ombrix/GlyphContext.h>
+#include <ombrix/render/GlyphContext.h>
 
 using namespace obx;
 

@@ -1,4 +1,4 @@
-#include <ombrix/GlyphFactory.h>
+#include <ombrix/render/GlyphFactory.h>
 
 using namespace obx;
 

@@ -1,4 +1,4 @@
-#include <ombrix/TextRenderer.h>
+#include <ombrix/text/TextRenderer.h>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

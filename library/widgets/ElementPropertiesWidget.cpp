@@ -1,4 +1,4 @@
-#include <ombrix/ElementPropertiesWidget.h>
+#include <ombrix/widgets/ElementPropertiesWidget.h>
 
 #include <QHeaderView>
 

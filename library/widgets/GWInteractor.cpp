@@ -1,3 +1,3 @@
-#include <ombrix/GWInteractor.h>
+#include <ombrix/widgets/GWInteractor.h>
 
 unsigned int obx::GWInteractor::invalidID = static_cast<unsigned int>(-1);

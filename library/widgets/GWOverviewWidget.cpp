@@ -1,9 +1,9 @@
-#include <ombrix/GWOverviewWidget.h>
+#include <ombrix/widgets/GWOverviewWidget.h>
 
 #include <QOpenGLContext>
 #include <GL/gl.h>
 
-#include <ombrix/GlGraphWidget.h>
+#include <ombrix/widgets/GlGraphWidget.h>
 
 using namespace obx;
 

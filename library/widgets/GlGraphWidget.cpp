@@ -1,9 +1,9 @@
-#include <ombrix/GlGraphWidget.h>
+#include <ombrix/widgets/GlGraphWidget.h>
 
 #include <QEvent>
 #include <QOpenGLContext>
 
-#include <ombrix/GWInteractor.h>
+#include <ombrix/widgets/GWInteractor.h>
 
 using namespace obx;
 

@@ -1,9 +1,9 @@
-#include <ombrix/MouseNKeysNavigator.h>
+#include <ombrix/widgets/MouseNKeysNavigator.h>
 
 #include <QKeyEvent>
 #include <algorithm>
 
-#include <ombrix/GlGraphWidget.h>
+#include <ombrix/widgets/GlGraphWidget.h>
 
 using namespace obx;
 

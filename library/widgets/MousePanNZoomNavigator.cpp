@@ -1,10 +1,10 @@
-#include <ombrix/MousePanNZoomNavigator.h>
+#include <ombrix/widgets/MousePanNZoomNavigator.h>
 
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <cmath>
 
-#include <ombrix/GlGraphWidget.h>
+#include <ombrix/widgets/GlGraphWidget.h>
 
 using namespace obx;
 

@@ -1,10 +1,10 @@
-#include <ombrix/MouseSelectionEditor.h>
+#include <ombrix/widgets/MouseSelectionEditor.h>
 
 #include <QMouseEvent>
 
 #include <ombrix/BooleanProperty.h>
 #include <ombrix/ForEach.h>
-#include <ombrix/GlGraphWidget.h>
+#include <ombrix/widgets/GlGraphWidget.h>
 #include <ombrix/Graph.h>
 #include <ombrix/LayoutProperty.h>
 #include <ombrix/Observable.h>

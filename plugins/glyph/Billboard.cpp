@@ -10,10 +10,10 @@
 
 #include "GlyphTools.h"
 #include <ombrix/ColorProperty.h>
-#include <ombrix/GlGraph.h>
-#include <ombrix/GlTools.h>
-#include <ombrix/Glyph.h>
-#include <ombrix/GlyphFactory.h>
+#include <ombrix/render/GlGraph.h>
+#include <ombrix/render/GlTools.h>
+#include <ombrix/render/Glyph.h>
+#include <ombrix/render/GlyphFactory.h>
 #include <ombrix/SizeProperty.h>
 #include <ombrix/StringProperty.h>
 

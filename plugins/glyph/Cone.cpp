@@ -7,9 +7,9 @@
 #include <cmath>
 
 #include "QuadricGlyph.h"
-#include <ombrix/GlTools.h>
-#include <ombrix/Glyph.h>
-#include <ombrix/GlyphFactory.h>
+#include <ombrix/render/GlTools.h>
+#include <ombrix/render/Glyph.h>
+#include <ombrix/render/GlyphFactory.h>
 
 using namespace obx;
 

@@ -4,8 +4,8 @@
 #include <GL/gl.h>
 
 #include "GlyphTools.h"
-#include <ombrix/Glyph.h>
-#include <ombrix/GlyphFactory.h>
+#include <ombrix/render/Glyph.h>
+#include <ombrix/render/GlyphFactory.h>
 
 using namespace obx;
 

@@ -6,8 +6,8 @@
 
 #include "GlyphTools.h"
 #include "QuadricGlyph.h"
-#include <ombrix/Glyph.h>
-#include <ombrix/GlyphFactory.h>
+#include <ombrix/render/Glyph.h>
+#include <ombrix/render/GlyphFactory.h>
 
 using namespace obx;
 

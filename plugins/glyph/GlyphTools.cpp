@@ -5,8 +5,8 @@
 #include <string>
 
 #include <ombrix/ColorProperty.h>
-#include <ombrix/GlGraph.h>
-#include <ombrix/GlTools.h>
+#include <ombrix/render/GlGraph.h>
+#include <ombrix/render/GlTools.h>
 #include <ombrix/Graph.h>
 #include <ombrix/StringProperty.h>
 

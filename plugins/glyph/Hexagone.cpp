@@ -7,8 +7,8 @@
 
 #include "GlyphTools.h"
 #include "OutlinedGlyph.h"
-#include <ombrix/Glyph.h>
-#include <ombrix/GlyphFactory.h>
+#include <ombrix/render/Glyph.h>
+#include <ombrix/render/GlyphFactory.h>
 
 using namespace obx;
 

@@ -7,7 +7,7 @@
 // first draw and replayed for every node.
 #include <GL/gl.h>
 
-#include <ombrix/Glyph.h>
+#include <ombrix/render/Glyph.h>
 
 class OutlinedGlyph : public obx::Glyph {
 public:

@@ -7,7 +7,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
-#include <ombrix/Glyph.h>
+#include <ombrix/render/Glyph.h>
 
 class QuadricGlyph : public obx::Glyph {
 public:

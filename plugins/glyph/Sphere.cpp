@@ -5,8 +5,8 @@
 #include <GL/gl.h>
 
 #include "QuadricGlyph.h"
-#include <ombrix/Glyph.h>
-#include <ombrix/GlyphFactory.h>
+#include <ombrix/render/Glyph.h>
+#include <ombrix/render/GlyphFactory.h>
 
 using namespace obx;
 

@@ -8,9 +8,9 @@
 #include "GlyphTools.h"
 #include "OutlinedGlyph.h"
 #include <ombrix/ColorProperty.h>
-#include <ombrix/GlGraph.h>
-#include <ombrix/Glyph.h>
-#include <ombrix/GlyphFactory.h>
+#include <ombrix/render/GlGraph.h>
+#include <ombrix/render/Glyph.h>
+#include <ombrix/render/GlyphFactory.h>
 #include <ombrix/StringProperty.h>
 
 using namespace obx;

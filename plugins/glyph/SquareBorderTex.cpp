@@ -25,9 +25,9 @@
 #include "GlyphTools.h"
 #include <ombrix/DrawingTools.h>
 #include <ombrix/ForEach.h>
-#include <ombrix/GlGraph.h>
-#include <ombrix/Glyph.h>
-#include <ombrix/GlyphFactory.h>
+#include <ombrix/render/GlGraph.h>
+#include <ombrix/render/Glyph.h>
+#include <ombrix/render/GlyphFactory.h>
 #include <ombrix/Graph.h>
 #include <ombrix/MutableContainer.h>
 #include <ombrix/ObservableGraph.h>

@@ -12,7 +12,7 @@
 #include <ombrix/PropertyAlgorithm.h>
 #include <ombrix/SizeProperty.h>
 #include <ombrix/StringProperty.h>
-#include <ombrix/TextRenderer.h>
+#include <ombrix/text/TextRenderer.h>
 
 using namespace obx;
 

@@ -33,8 +33,8 @@
 #include "Skarel.h"
 #include "ViewPathwaysForm.h"
 #include <ombrix/ColorProperty.h>
-#include <ombrix/GWOverviewWidget.h>
-#include <ombrix/GlGraphWidget.h>
+#include <ombrix/widgets/GWOverviewWidget.h>
+#include <ombrix/widgets/GlGraphWidget.h>
 #include <ombrix/Graph.h>
 #include <ombrix/GraphProperty.h>
 #include <ombrix/LayoutProperty.h>

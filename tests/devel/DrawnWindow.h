@@ -16,7 +16,7 @@
 #include "ScriptedDialogs.h"
 #include "Skarel.h"
 #include <ombrix/ForEach.h>
-#include <ombrix/GlGraphWidget.h>
+#include <ombrix/widgets/GlGraphWidget.h>
 #include <ombrix/Graph.h>
 #include <ombrix/GraphProperty.h>
 #include <ombrix/LayoutProperty.h>

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include <ombrix/ElementPropertiesWidget.h>
-#include <ombrix/GWOverviewWidget.h>
-#include <ombrix/GlGraphWidget.h>
+#include <ombrix/widgets/ElementPropertiesWidget.h>
+#include <ombrix/widgets/GWOverviewWidget.h>
+#include <ombrix/widgets/GlGraphWidget.h>
 #include "SkarelForm.h"
 
 namespace {

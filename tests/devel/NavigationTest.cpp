@@ -17,11 +17,11 @@
 #include "FindMotifForm.h"
 #include "IteratorTools.h"
 #include <ombrix/BooleanProperty.h>
-#include <ombrix/ElementPropertiesWidget.h>
-#include <ombrix/GWOverviewWidget.h>
+#include <ombrix/widgets/ElementPropertiesWidget.h>
+#include <ombrix/widgets/GWOverviewWidget.h>
 #include <ombrix/GraphFile.h>
-#include <ombrix/MouseNKeysNavigator.h>
-#include <ombrix/MouseSelectionEditor.h>
+#include <ombrix/widgets/MouseNKeysNavigator.h>
+#include <ombrix/widgets/MouseSelectionEditor.h>
 
 using namespace obx;
 using drawn::Window;

@@ -12,14 +12,14 @@
 
 #include "Skarel.h"
 #include "XWindows.h"
-#include <ombrix/ElementPropertiesWidget.h>
-#include <ombrix/GWOverviewWidget.h>
-#include <ombrix/GlGraphWidget.h>
+#include <ombrix/widgets/ElementPropertiesWidget.h>
+#include <ombrix/widgets/GWOverviewWidget.h>
+#include <ombrix/widgets/GlGraphWidget.h>
 #include <ombrix/ColorProperty.h>
 #include <ombrix/Graph.h>
 #include <ombrix/IntegerProperty.h>
 #include <ombrix/LayoutProperty.h>
-#include <ombrix/MouseNKeysNavigator.h>
+#include <ombrix/widgets/MouseNKeysNavigator.h>
 #include <ombrix/SizeProperty.h>
 #include <ombrix/StringProperty.h>
 

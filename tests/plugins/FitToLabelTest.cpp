@@ -11,7 +11,7 @@
 #include <vector>
 
 #include <ombrix/OmbrixLib.h>
-#include <ombrix/TextRenderer.h>
+#include <ombrix/text/TextRenderer.h>
 
 #include <ombrix/ombrix.h>
 

@@ -6,7 +6,7 @@
 
 #include "GlTestTools.h"
 #include <ombrix/DoubleProperty.h>
-#include <ombrix/GlTools.h>
+#include <ombrix/render/GlTools.h>
 #include <ombrix/GraphProperty.h>
 
 #include <GL/gl.h>

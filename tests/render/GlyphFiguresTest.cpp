@@ -11,7 +11,7 @@
 #include "GlTestTools.h"
 #include "GlyphRegistration.h"
 #include <ombrix/ForEach.h>
-#include <ombrix/GlyphFactory.h>
+#include <ombrix/render/GlyphFactory.h>
 
 using namespace obx;
 using namespace gltest;

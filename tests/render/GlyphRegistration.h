@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include <ombrix/GlyphFactory.h>
+#include <ombrix/render/GlyphFactory.h>
 
 namespace gltest {
 

@@ -2,7 +2,7 @@
 // set carries every setting but the graph.
 #include <gtest/gtest.h>
 
-#include <ombrix/GlGraphRenderingParameters.h>
+#include <ombrix/render/GlGraphRenderingParameters.h>
 #include <ombrix/Graph.h>
 
 using namespace obx;

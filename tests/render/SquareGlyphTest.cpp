@@ -8,7 +8,7 @@
 
 #include "GlTestTools.h"
 #include "GlyphRegistration.h"
-#include <ombrix/GlyphFactory.h>
+#include <ombrix/render/GlyphFactory.h>
 
 using namespace obx;
 using namespace gltest;

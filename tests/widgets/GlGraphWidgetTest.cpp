@@ -4,9 +4,9 @@
 
 #include "GlTestTools.h"
 #include "WidgetTestTools.h"
-#include <ombrix/GWInteractor.h>
-#include <ombrix/GlGraphWidget.h>
-#include <ombrix/MouseNKeysNavigator.h>
+#include <ombrix/widgets/GWInteractor.h>
+#include <ombrix/widgets/GlGraphWidget.h>
+#include <ombrix/widgets/MouseNKeysNavigator.h>
 
 using namespace obx;
 using namespace gltest;

@@ -1,9 +1,9 @@
 // The navigators move the camera; the selection editor moves the selected nodes.
 #include "GlTestTools.h"
 #include "WidgetTestTools.h"
-#include <ombrix/GlGraphWidget.h>
-#include <ombrix/MouseNKeysNavigator.h>
-#include <ombrix/MouseSelectionEditor.h>
+#include <ombrix/widgets/GlGraphWidget.h>
+#include <ombrix/widgets/MouseNKeysNavigator.h>
+#include <ombrix/widgets/MouseSelectionEditor.h>
 
 using namespace obx;
 using namespace gltest;

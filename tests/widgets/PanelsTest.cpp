@@ -3,9 +3,9 @@
 
 #include "GlTestTools.h"
 #include "WidgetTestTools.h"
-#include <ombrix/ElementPropertiesWidget.h>
-#include <ombrix/GWOverviewWidget.h>
-#include <ombrix/GlGraphWidget.h>
+#include <ombrix/widgets/ElementPropertiesWidget.h>
+#include <ombrix/widgets/GWOverviewWidget.h>
+#include <ombrix/widgets/GlGraphWidget.h>
 
 using namespace obx;
 using namespace gltest;

@@ -1,6 +1,6 @@
 #ifndef OBX_MOUSENKEYSNAVIGATOR_H
 #define OBX_MOUSENKEYSNAVIGATOR_H
-#include <ombrix/MousePanNZoomNavigator.h>
+#include <ombrix/widgets/MousePanNZoomNavigator.h>
 
 namespace obx {
 

@@ -1,6 +1,6 @@
 #ifndef OBX_MOUSEPANNZOOMNAVIGATOR_H
 #define OBX_MOUSEPANNZOOMNAVIGATOR_H
-#include <ombrix/GWInteractor.h>
+#include <ombrix/widgets/GWInteractor.h>
 
 namespace obx {
 

@@ -3,7 +3,7 @@
 #include <QOpenGLWidget>
 #include <vector>
 
-#include <ombrix/GlGraph.h>
+#include <ombrix/render/GlGraph.h>
 
 namespace obx {
 

@@ -5,8 +5,8 @@
 
 #include <ombrix/Coord.h>
 #include <ombrix/Edge.h>
-#include <ombrix/GlGraphObserver.h>
-#include <ombrix/GlGraphRenderingParameters.h>
+#include <ombrix/render/GlGraphObserver.h>
+#include <ombrix/render/GlGraphRenderingParameters.h>
 #include <ombrix/Node.h>
 #include <ombrix/ObservableGraph.h>
 

@@ -3,7 +3,7 @@
 #include <QOpenGLWidget>
 #include <memory>
 
-#include <ombrix/GlGraphObserver.h>
+#include <ombrix/render/GlGraphObserver.h>
 
 namespace obx {
 

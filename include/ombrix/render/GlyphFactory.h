@@ -2,8 +2,8 @@
 #define OBX_GLYPHFACTORY_H
 #include <string>
 
-#include <ombrix/Glyph.h>
-#include <ombrix/GlyphContext.h>
+#include <ombrix/render/Glyph.h>
+#include <ombrix/render/GlyphContext.h>
 #include <ombrix/Plugin.h>
 #include <ombrix/TemplateFactory.h>
 

@@ -2,7 +2,7 @@
 #define OBX_GLGRAPHRENDERINGPARAMETERS_H
 #include <string>
 
-#include <ombrix/Camera.h>
+#include <ombrix/render/Camera.h>
 #include <ombrix/Color.h>
 #include <ombrix/Reflect.h>
 #include <ombrix/Vector.h>

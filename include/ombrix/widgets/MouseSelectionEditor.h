@@ -3,7 +3,7 @@
 #include <vector>
 
 #include <ombrix/Coord.h>
-#include <ombrix/GWInteractor.h>
+#include <ombrix/widgets/GWInteractor.h>
 #include <ombrix/Node.h>
 
 namespace obx {
