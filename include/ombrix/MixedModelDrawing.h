@@ -133,6 +133,25 @@ private:
   bool claimOutPoints(const Slot &slot, const std::vector<edge> &inList);
   /// The in-points of the node's in-edges: a valley under the node for four in-edges or more.
   void placeInPoints(node v, unsigned nIn, const std::vector<edge> &inList);
+
+  // The steps of computeCoords.
+  /// Half the room a node takes left (right) of its centre: its box or its out-points.
+  float halfLeft(node v) const;
+  float halfRight(node v) const;
+  float boxHeight(node v) const;
+  /// The node's x, an offset while parts are stacked.
+  float &x(node v);
+  void placeBase();
+  /// The contour after cl up to cr; false when the part does not rest on the contour.
+  bool coveredStretch(const Contour &line, node cl, node cr, std::vector<node> &stretch) const;
+  /// Gives the part its height above the stretch it covers.
+  void raisePart(const std::vector<node> &part, node cl, const std::vector<node> &stretch);
+  /// Places the part's nodes and names its anchor, the node the covered stretch hangs from.
+  bool placePart(const std::vector<node> &part, node cr, const std::vector<node> &stretch, node &anchor);
+  void placeChain(const std::vector<node> &part, node cr, float dl, float dr);
+  bool placeOverStretch(node v, node cr, const std::vector<node> &stretch, const std::vector<edge> &firstIn,
+                        float dl, float dr);
+  void makeXAbsolute(const Contour &line, const std::map<node, node> &anchorOf);
 };
 
 } // namespace obx

@@ -428,6 +428,18 @@ void MixedModelDrawing::placeInPoints(node v, unsigned nIn, const std::vector<ed
   }
 }
 
+float MixedModelDrawing::halfLeft(node v) const {
+  return std::max(boxSizes.get(v.id).getX() / 2, static_cast<float>(read(outLeft, v)));
+}
+
+float MixedModelDrawing::halfRight(node v) const {
+  return std::max(boxSizes.get(v.id).getX() / 2, static_cast<float>(read(outRight, v)));
+}
+
+float MixedModelDrawing::boxHeight(node v) const { return boxSizes.get(v.id).getY(); }
+
+float &MixedModelDrawing::x(node v) { return nodeCoords[v][0]; }
+
 MixedModelDrawing::Outcome MixedModelDrawing::computeCoords(SizeProperty *sizes) {
   nodeCoords.clear();
   boxSizes.setAll(Coord(0, 0, 0));
@@ -438,103 +450,136 @@ MixedModelDrawing::Outcome MixedModelDrawing::computeCoords(SizeProperty *sizes)
   }
   if (partition.empty())
     return BROKEN;
-  auto W = [&](node v) { return boxSizes.get(v.id).getX(); };
-  auto H = [&](node v) { return boxSizes.get(v.id).getY(); };
-  auto halfLeft = [&](node v) { return std::max(W(v) / 2, static_cast<float>(read(outLeft, v))); };
-  auto halfRight = [&](node v) { return std::max(W(v) / 2, static_cast<float>(read(outRight, v))); };
-  auto X = [&](node v) -> float & { return nodeCoords[v][0]; };
-  // Part 0: each node's x is its distance from the one before.
-  const std::vector<node> &base = partition[0];
-  for (size_t i = 0; i < base.size(); ++i) {
-    const float x = i == 0 ? halfLeft(base[0]) : halfLeft(base[i]) + halfRight(base[i - 1]) + settings.spacing;
-    nodeCoords[base[i]] = Coord(x, 0, 0);
-  }
+  placeBase();
+  // While parts are stacked, x holds offsets: a contour node's from the contour node before it,
+  // a covered node's from the anchor of the part that covered it.
   Contour line;
-  line.assign(base);
+  line.assign(partition[0]);
   std::map<node, node> anchorOf;
   std::vector<node> stretch; // the contour after cl up to and including cr
   for (unsigned k = 1; k < partition.size(); ++k) {
     const std::vector<node> &part = partition[k];
     const node cl = leftV(k), cr = rightV(k);
-    if (!line.contains(cl))
+    if (!coveredStretch(line, cl, cr, stretch))
       return BROKEN;
-    stretch.clear();
-    for (node c = line.next(cl); c.isValid(); c = line.next(c)) {
-      stretch.push_back(c);
-      if (c == cr)
-        break;
-    }
-    if (stretch.empty() || stretch.back() != cr)
-      return BROKEN;
-    // Height of the covered stretch; offsets of its nodes made relative to cl.
-    float Y = nodeCoords[cl].getY() + H(cl) / 2;
-    float sum = 0;
-    for (node c : stretch) {
-      Y = std::max(Y, nodeCoords[c].getY() + H(c) / 2);
-      sum += X(c);
-      X(c) = sum;
-    }
-    float D = 0;
-    for (node u : part)
-      D = std::max(D, trunc(std::max(H(u) / 2, static_cast<float>(read(inRight, u)))));
-    for (node u : part)
-      nodeCoords[u] = Coord(0, D + Y + settings.spacing, 0);
-    const std::vector<edge> &firstIn = readRef(edgesIn, part.front());
-    const std::vector<edge> &lastIn = readRef(edgesIn, part.back());
-    if (firstIn.empty() || lastIn.empty())
-      return BROKEN;
-    const float dl = trunc(read(outPoint, firstIn.front()).getX());
-    const float dr = trunc(read(outPoint, lastIn.back()).getX());
+    raisePart(part, cl, stretch);
     node anchor;
-    if (firstIn.size() <= 2) {
-      float S = 0;
-      for (size_t j = 0; j < part.size(); ++j) {
-        const node u = part[j];
-        const float x = j == 0 ? dl + halfLeft(u) : halfLeft(u) + trunc(halfRight(part[j - 1])) + 1;
-        X(u) = x;
-        S += x;
-      }
-      X(cr) = std::max(halfRight(part.back()) - dr, X(cr) - S);
-      anchor = part.front();
-    } else {
-      if (part.size() != 1)
-        return BROKEN;
-      const node v = part.front();
-      const int q = read(inLeft, v);
-      int count = 1;
-      size_t cmAt = 0; // the stretch is never empty
-      for (size_t j = 0; j < stretch.size(); ++j) {
-        cmAt = j;
-        if (existEdge(stretch[j], v).isValid())
-          ++count;
-        if (count >= q + 2)
-          break;
-      }
-      if (count < 1 || static_cast<size_t>(count - 1) >= firstIn.size())
-        return BROKEN;
-      const node cm = stretch[cmAt];
-      const float A = read(outPoint, firstIn[count - 1]).getX() + X(cm);
-      X(v) = std::max(A, halfLeft(v) + dl);
-      const float shift = X(v) - A;
-      if (shift > 0)
-        for (size_t j = cmAt; j < stretch.size(); ++j)
-          X(stretch[j]) += shift;
-      const float extra = settings.shiftCountsTwice && shift > 0 ? shift : 0;
-      X(cr) = std::max(X(cr) + extra - X(v), halfRight(v) - dr);
-      anchor = v;
-    }
-    const float offset = X(anchor);
+    if (!placePart(part, cr, stretch, anchor))
+      return BROKEN;
+    const float offset = x(anchor);
     for (size_t j = 0; j + 1 < stretch.size(); ++j) {
-      X(stretch[j]) -= offset;
+      x(stretch[j]) -= offset;
       anchorOf[stretch[j]] = anchor;
     }
     line.replaceBetween(cl, cr, part);
   }
-  // Absolute x: along the final contour, then down the anchors.
+  makeXAbsolute(line, anchorOf);
+  return DONE;
+}
+
+void MixedModelDrawing::placeBase() {
+  // Each node of part 0 is placed at its distance from the one before.
+  const std::vector<node> &base = partition[0];
+  for (size_t i = 0; i < base.size(); ++i) {
+    const float offset = i == 0 ? halfLeft(base[0]) : halfLeft(base[i]) + halfRight(base[i - 1]) + settings.spacing;
+    nodeCoords[base[i]] = Coord(offset, 0, 0);
+  }
+}
+
+bool MixedModelDrawing::coveredStretch(const Contour &line, node cl, node cr, std::vector<node> &stretch) const {
+  stretch.clear();
+  if (!line.contains(cl))
+    return false;
+  for (node c = line.next(cl); c.isValid(); c = line.next(c)) {
+    stretch.push_back(c);
+    if (c == cr)
+      break;
+  }
+  return !stretch.empty() && stretch.back() == cr;
+}
+
+void MixedModelDrawing::raisePart(const std::vector<node> &part, node cl, const std::vector<node> &stretch) {
+  // The part sits above the highest box of the stretch it covers; the stretch's offsets become
+  // relative to cl, so that the part's anchor can carry them.
+  float top = nodeCoords[cl].getY() + boxHeight(cl) / 2;
+  float sum = 0;
+  for (node c : stretch) {
+    top = std::max(top, nodeCoords[c].getY() + boxHeight(c) / 2);
+    sum += x(c);
+    x(c) = sum;
+  }
+  float depth = 0;
+  for (node u : part)
+    depth = std::max(depth, trunc(std::max(boxHeight(u) / 2, static_cast<float>(read(inRight, u)))));
+  for (node u : part)
+    nodeCoords[u] = Coord(0, depth + top + settings.spacing, 0);
+}
+
+bool MixedModelDrawing::placePart(const std::vector<node> &part, node cr, const std::vector<node> &stretch,
+                                  node &anchor) {
+  const std::vector<edge> &firstIn = readRef(edgesIn, part.front());
+  const std::vector<edge> &lastIn = readRef(edgesIn, part.back());
+  if (firstIn.empty() || lastIn.empty())
+    return false;
+  const float dl = trunc(read(outPoint, firstIn.front()).getX());
+  const float dr = trunc(read(outPoint, lastIn.back()).getX());
+  if (firstIn.size() <= 2) {
+    placeChain(part, cr, dl, dr);
+    anchor = part.front();
+    return true;
+  }
+  if (part.size() != 1)
+    return false;
+  anchor = part.front();
+  return placeOverStretch(anchor, cr, stretch, firstIn, dl, dr);
+}
+
+void MixedModelDrawing::placeChain(const std::vector<node> &part, node cr, float dl, float dr) {
+  // Side by side from the out-point of its left end; cr moves right enough for the last node.
+  float sum = 0;
+  for (size_t j = 0; j < part.size(); ++j) {
+    const node u = part[j];
+    const float offset = j == 0 ? dl + halfLeft(u) : halfLeft(u) + trunc(halfRight(part[j - 1])) + 1;
+    x(u) = offset;
+    sum += offset;
+  }
+  x(cr) = std::max(halfRight(part.back()) - dr, x(cr) - sum);
+}
+
+bool MixedModelDrawing::placeOverStretch(node v, node cr, const std::vector<node> &stretch,
+                                         const std::vector<edge> &firstIn, float dl, float dr) {
+  // A single node with three in-edges or more: it stands over cm, the stretch node whose edge
+  // takes its inLeft-th in-point; the stretch from cm on moves right if the node needs room.
+  const int q = read(inLeft, v);
+  int count = 1;
+  size_t cmAt = 0; // the stretch is never empty
+  for (size_t j = 0; j < stretch.size(); ++j) {
+    cmAt = j;
+    if (existEdge(stretch[j], v).isValid())
+      ++count;
+    if (count >= q + 2)
+      break;
+  }
+  if (count < 1 || static_cast<size_t>(count - 1) >= firstIn.size())
+    return false;
+  const node cm = stretch[cmAt];
+  const float above = read(outPoint, firstIn[count - 1]).getX() + x(cm);
+  x(v) = std::max(above, halfLeft(v) + dl);
+  const float shift = x(v) - above;
+  if (shift > 0)
+    for (size_t j = cmAt; j < stretch.size(); ++j)
+      x(stretch[j]) += shift;
+  const float extra = settings.shiftCountsTwice && shift > 0 ? shift : 0;
+  x(cr) = std::max(x(cr) + extra - x(v), halfRight(v) - dr);
+  return true;
+}
+
+void MixedModelDrawing::makeXAbsolute(const Contour &line, const std::map<node, node> &anchorOf) {
+  // Along the final contour first, then down the anchors, from the highest part to the lowest.
   float sum = 0;
   for (node c = line.front(); c.isValid(); c = line.next(c)) {
-    sum += X(c);
-    X(c) = sum;
+    sum += x(c);
+    x(c) = sum;
   }
   for (size_t k = partition.size(); k-- > 0;)
     for (node u : partition[k]) {
@@ -542,9 +587,8 @@ MixedModelDrawing::Outcome MixedModelDrawing::computeCoords(SizeProperty *sizes)
         continue;
       auto a = anchorOf.find(u);
       if (a != anchorOf.end())
-        X(u) += X(a->second);
+        x(u) += x(a->second);
     }
-  return DONE;
 }
 
 std::vector<Coord> MixedModelDrawing::bends(edge e) const {
