@@ -87,6 +87,12 @@ public:
 
   // Quotient graph and its meta-nodes.
   void computeClusters(obx::MutableContainer<obx::Graph *> &pathwayOf, int mainColor);
+  /// A pathway of the main colour becomes one meta-node (its longest cycle one inside it).
+  void groupWholePathway(obx::Graph *pathway, obx::MutableContainer<bool> &taken);
+  /// A pathway of another colour groups the nodes no overlapping pathway holds.
+  void groupPrivateNodes(obx::node n, obx::Graph *pathway, obx::MutableContainer<obx::Graph *> &pathwayOf);
+  /// Edge sizes, then one edge between two nodes, inside a new meta-node.
+  void makeInsideSimple(obx::Graph *inner);
   void computeRecursiveCycle();
 
   // Cycles and paths.

@@ -34,114 +34,123 @@ void Unfolding::computeClusters(MutableContainer<Graph *> &pathwayOf, int mainCo
   MutableContainer<bool> taken;
   taken.setAll(false);
   metaNodeOf.setAll(node());
-  ColorProperty *colors = quotientClone->getProperty<ColorProperty>("viewColor");
-  std::vector<edge> removed;
-
   node n;
   forEach(n, overlapGraph->getAllNodes()) {
     Graph *pathway = pathwayOf.get(n.id);
     if (pathway == nullptr)
       continue;
-    if (pathwayColor.get(n.id) == mainColor) {
-      std::string name;
-      pathway->getAttribute("name", name);
-      const std::vector<node> cycle = findMaxCycle(pathway);
-      node cycleNode;
-      std::set<node> group;
-      if (cycle.size() >= 3) {
-        cycleNode = createMetaNode(quotientClone, std::set<node>(cycle.begin(), cycle.end()));
-        if (cycleNode.isValid()) {
-          for (node v : cycle)
-            taken.set(v.id, true);
-          isCycle.set(cycleNode.id, true);
-          group.insert(cycleNode);
-        }
-      }
-      node v;
-      forEach(v, pathway->getAllNodes()) {
-        if (!taken.get(v.id) && quotientClone->hasNode(v))
-          group.insert(v);
-      }
-      node metaNode = cycleNode;
-      if (group.size() >= 2) {
-        if (cycleNode.isValid())
-          colors->setNodeValue(cycleNode, PATHWAY_COLOR);
-        metaNode = createMetaNode(quotientClone, group);
-        if (Graph *inner = metaNode.isValid() ? innerGraph(quotientClone, metaNode) : nullptr) {
-          computeEdgeSize(inner);
-          SimpleTest::makeSimple(inner, removed);
-        }
-      }
-      if (metaNode.isValid()) {
-        forEach(v, pathway->getAllNodes()) metaNodeOf.set(v.id, metaNode);
-        isMetaNode.set(metaNode.id, true);
-        quotientClone->getProperty<StringProperty>("name")->setNodeValue(metaNode, name);
-        colors->setNodeValue(metaNode, PATHWAY_COLOR);
-      }
-      continue;
-    }
-
-    // A pathway of another colour: only its private nodes are grouped.
-    std::vector<Graph *> neighbours;
-    node m;
-    forEach(m, overlapGraph->getAllNeighbours(n)) {
-      if (Graph *other = pathwayOf.get(m.id))
-        neighbours.push_back(other);
-    }
-    std::set<node> privateSet;
-    std::vector<node> privateList;
-    node v;
-    forEach(v, pathway->getAllNodes()) {
-      bool shared = false;
-      for (const Graph *other : neighbours)
-        if (other->hasNode(v)) {
-          shared = true;
-          break;
-        }
-      if (!shared && quotientClone->hasNode(v)) {
-        privateSet.insert(v);
-        privateList.push_back(v);
-      }
-    }
-    Graph *cycleGraph = inducedSubGraph(quotientClone, privateSet, "cycle");
-    if (privateSet.size() >= 2) {
-      const std::vector<node> cycle = findMaxCycle(cycleGraph);
-      std::set<node> group;
-      node cycleNode;
-      std::set<node> onCycle;
-      if (cycle.size() >= 3) {
-        onCycle.insert(cycle.begin(), cycle.end());
-        cycleNode = createMetaNode(quotientClone, onCycle);
-        if (cycleNode.isValid()) {
-          colors->setNodeValue(cycleNode, GROUP_COLOR);
-          isCycle.set(cycleNode.id, true);
-          group.insert(cycleNode);
-        }
-      }
-      for (node w : privateList)
-        if (onCycle.count(w) == 0)
-          group.insert(w);
-      if (group.size() >= 2) {
-        const node groupNode = createMetaNode(quotientClone, group);
-        if (groupNode.isValid()) {
-          colors->setNodeValue(groupNode, GROUP_COLOR);
-          if (Graph *inner = innerGraph(quotientClone, groupNode)) {
-            computeEdgeSize(inner);
-            SimpleTest::makeSimple(inner, removed);
-          }
-          isMetaNode.set(groupNode.id, true);
-          for (node w : privateList)
-            metaNodeOf.set(w.id, groupNode);
-        }
-      } else if (cycleNode.isValid()) {
-        colors->setNodeValue(cycleNode, GROUP_COLOR);
-        isMetaNode.set(cycleNode.id, true);
-        for (node w : cycle)
-          metaNodeOf.set(w.id, cycleNode);
-      }
-    }
-    quotientClone->removeSubGraph(cycleGraph);
+    if (pathwayColor.get(n.id) == mainColor)
+      groupWholePathway(pathway, taken);
+    else
+      groupPrivateNodes(n, pathway, pathwayOf);
   }
+}
+
+void Unfolding::groupWholePathway(Graph *pathway, MutableContainer<bool> &taken) {
+  // Its longest cycle becomes a meta-node of its own, inside the pathway's meta-node.
+  ColorProperty *colors = quotientClone->getProperty<ColorProperty>("viewColor");
+  std::string name;
+  pathway->getAttribute("name", name);
+  const std::vector<node> cycle = findMaxCycle(pathway);
+  node cycleNode;
+  std::set<node> group;
+  if (cycle.size() >= 3) {
+    cycleNode = createMetaNode(quotientClone, std::set<node>(cycle.begin(), cycle.end()));
+    if (cycleNode.isValid()) {
+      for (node v : cycle)
+        taken.set(v.id, true);
+      isCycle.set(cycleNode.id, true);
+      group.insert(cycleNode);
+    }
+  }
+  node v;
+  forEach(v, pathway->getAllNodes()) {
+    if (!taken.get(v.id) && quotientClone->hasNode(v))
+      group.insert(v);
+  }
+  node metaNode = cycleNode;
+  if (group.size() >= 2) {
+    if (cycleNode.isValid())
+      colors->setNodeValue(cycleNode, PATHWAY_COLOR);
+    metaNode = createMetaNode(quotientClone, group);
+    if (Graph *inner = metaNode.isValid() ? innerGraph(quotientClone, metaNode) : nullptr)
+      makeInsideSimple(inner);
+  }
+  if (metaNode.isValid()) {
+    forEach(v, pathway->getAllNodes()) metaNodeOf.set(v.id, metaNode);
+    isMetaNode.set(metaNode.id, true);
+    quotientClone->getProperty<StringProperty>("name")->setNodeValue(metaNode, name);
+    colors->setNodeValue(metaNode, PATHWAY_COLOR);
+  }
+}
+
+void Unfolding::groupPrivateNodes(node n, Graph *pathway, MutableContainer<Graph *> &pathwayOf) {
+  // A pathway of another colour: only the nodes it shares with no overlapping pathway are
+  // grouped, around their longest cycle.
+  ColorProperty *colors = quotientClone->getProperty<ColorProperty>("viewColor");
+  std::vector<Graph *> neighbours;
+  node m;
+  forEach(m, overlapGraph->getAllNeighbours(n)) {
+    if (Graph *other = pathwayOf.get(m.id))
+      neighbours.push_back(other);
+  }
+  std::set<node> privateSet;
+  std::vector<node> privateList;
+  node v;
+  forEach(v, pathway->getAllNodes()) {
+    bool shared = false;
+    for (const Graph *other : neighbours)
+      if (other->hasNode(v)) {
+        shared = true;
+        break;
+      }
+    if (!shared && quotientClone->hasNode(v)) {
+      privateSet.insert(v);
+      privateList.push_back(v);
+    }
+  }
+  Graph *cycleGraph = inducedSubGraph(quotientClone, privateSet, "cycle");
+  if (privateSet.size() >= 2) {
+    const std::vector<node> cycle = findMaxCycle(cycleGraph);
+    std::set<node> group;
+    node cycleNode;
+    std::set<node> onCycle;
+    if (cycle.size() >= 3) {
+      onCycle.insert(cycle.begin(), cycle.end());
+      cycleNode = createMetaNode(quotientClone, onCycle);
+      if (cycleNode.isValid()) {
+        colors->setNodeValue(cycleNode, GROUP_COLOR);
+        isCycle.set(cycleNode.id, true);
+        group.insert(cycleNode);
+      }
+    }
+    for (node w : privateList)
+      if (onCycle.count(w) == 0)
+        group.insert(w);
+    if (group.size() >= 2) {
+      const node groupNode = createMetaNode(quotientClone, group);
+      if (groupNode.isValid()) {
+        colors->setNodeValue(groupNode, GROUP_COLOR);
+        if (Graph *inner = innerGraph(quotientClone, groupNode))
+          makeInsideSimple(inner);
+        isMetaNode.set(groupNode.id, true);
+        for (node w : privateList)
+          metaNodeOf.set(w.id, groupNode);
+      }
+    } else if (cycleNode.isValid()) {
+      colors->setNodeValue(cycleNode, GROUP_COLOR);
+      isMetaNode.set(cycleNode.id, true);
+      for (node w : cycle)
+        metaNodeOf.set(w.id, cycleNode);
+    }
+  }
+  quotientClone->removeSubGraph(cycleGraph);
+}
+
+void Unfolding::makeInsideSimple(Graph *inner) {
+  std::vector<edge> removed;
+  computeEdgeSize(inner);
+  SimpleTest::makeSimple(inner, removed);
 }
 
 void Unfolding::computeRecursiveCycle() {
