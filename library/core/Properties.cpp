@@ -279,34 +279,31 @@ void SizeProperty::scale(const Vector<float, 3> &v, Graph *sg) {
   forEdges(g, [&](edge e) { setEdgeValue(e, Size(getEdgeValue(e)) * v); });
 }
 
-Size SizeProperty::getMax(Graph *sg) {
+namespace {
+/// The component-wise extreme of the node sizes of g, pick choosing between two values; the
+/// default when g has no node.
+template <typename Pick> Size extremeSize(const SizeProperty &sizes, Graph *g, const Size &none, Pick pick) {
   bool first = true;
-  Size res = nodeDefault;
-  forNodes(sg ? sg : ownerGraph, [&](node n) {
-    const Size &s = getNodeValue(n);
+  Size res = none;
+  forNodes(g, [&](node n) {
+    const Size &s = sizes.getNodeValue(n);
     if (first) {
       res = s;
       first = false;
     } else
       for (unsigned int i = 0; i < 3; ++i)
-        res[i] = std::max(res[i], s[i]);
+        res[i] = pick(res[i], s[i]);
   });
   return res;
 }
+} // namespace
+
+Size SizeProperty::getMax(Graph *sg) {
+  return extremeSize(*this, sg ? sg : ownerGraph, nodeDefault, [](float a, float b) { return std::max(a, b); });
+}
 
 Size SizeProperty::getMin(Graph *sg) {
-  bool first = true;
-  Size res = nodeDefault;
-  forNodes(sg ? sg : ownerGraph, [&](node n) {
-    const Size &s = getNodeValue(n);
-    if (first) {
-      res = s;
-      first = false;
-    } else
-      for (unsigned int i = 0; i < 3; ++i)
-        res[i] = std::min(res[i], s[i]);
-  });
-  return res;
+  return extremeSize(*this, sg ? sg : ownerGraph, nodeDefault, [](float a, float b) { return std::min(a, b); });
 }
 
 // --- LayoutProperty ---------------------------------------------------------------------------

@@ -197,21 +197,31 @@ void polylineFractions(const std::vector<Coord> &pts, std::vector<double> &t) {
     v = total > 0 ? v / total : 0;
 }
 
+/// The two sides of a flat band at point i of a polyline: half the width there (w0 at the start,
+/// w1 at the end) to each side, across the direction of the polyline at that point.
+void bandSides(const std::vector<Coord> &pts, const std::vector<double> &t, size_t i, double w0, double w1,
+               Coord &left, Coord &right) {
+  Coord dir = i + 1 < pts.size() ? pts[i + 1] - pts[i] : pts[i] - pts[i - 1];
+  if (i > 0 && i + 1 < pts.size())
+    dir = pts[i + 1] - pts[i - 1];
+  const double len = std::hypot(dir[0], dir[1]);
+  const double nx = len > 0 ? -dir[1] / len : 0, ny = len > 0 ? dir[0] / len : 0;
+  const double half = (w0 + (w1 - w0) * t[i]) / 2;
+  left = Coord(float(pts[i][0] + nx * half), float(pts[i][1] + ny * half), pts[i][2]);
+  right = Coord(float(pts[i][0] - nx * half), float(pts[i][1] - ny * half), pts[i][2]);
+}
+
 /// A flat band of the given widths (start, end) along the polyline in the plane z.
 void band(const std::vector<Coord> &pts, const std::vector<double> &t, const Color &c0, const Color &c1,
           double w0, double w1) {
   glBegin(GL_QUAD_STRIP);
   for (size_t i = 0; i < pts.size(); ++i) {
-    Coord dir = i + 1 < pts.size() ? pts[i + 1] - pts[i] : pts[i] - pts[i - 1];
-    if (i > 0 && i + 1 < pts.size())
-      dir = pts[i + 1] - pts[i - 1];
-    double len = std::hypot(dir[0], dir[1]);
-    double nx = len > 0 ? -dir[1] / len : 0, ny = len > 0 ? dir[0] / len : 0;
-    double half = (w0 + (w1 - w0) * t[i]) / 2;
+    Coord left, right;
+    bandSides(pts, t, i, w0, w1, left, right);
     Color c = mix(c0, c1, t[i]);
     glColor4ub(c[0], c[1], c[2], c[3]);
-    glVertex3d(pts[i][0] + nx * half, pts[i][1] + ny * half, pts[i][2]);
-    glVertex3d(pts[i][0] - nx * half, pts[i][1] - ny * half, pts[i][2]);
+    glVertex3f(left[0], left[1], left[2]);
+    glVertex3f(right[0], right[1], right[2]);
   }
   glEnd();
 }
@@ -714,16 +724,9 @@ struct GlGraphPainter {
     Coord left[2], right[2];
     Color colour[2];
     for (size_t i = 0; i < points.size(); ++i) {
-      Coord dir = i + 1 < points.size() ? points[i + 1] - points[i] : points[i] - points[i - 1];
-      if (i > 0 && i + 1 < points.size())
-        dir = points[i + 1] - points[i - 1];
-      double len = std::hypot(dir[0], dir[1]);
-      double nx = len > 0 ? -dir[1] / len : 0, ny = len > 0 ? dir[0] / len : 0;
-      double half = (w0 + (w1 - w0) * fractions[i]) / 2;
       int k = i % 2;
       colour[k] = mix(c0, c1, fractions[i]);
-      left[k] = Coord(float(points[i][0] + nx * half), float(points[i][1] + ny * half), points[i][2]);
-      right[k] = Coord(float(points[i][0] - nx * half), float(points[i][1] - ny * half), points[i][2]);
+      bandSides(points, fractions, i, w0, w1, left[k], right[k]);
       if (i == 0)
         continue;
       int j = 1 - k;
