@@ -19,6 +19,10 @@
 // draws vertically), "layer spacing" (64), "node spacing" (18); an entry of another type reads as
 // absent. Time O((n + m) log(n + m)) plus the chains, whose nodes number the levels the long
 // edges cross (on sparse graphs with cycles they grow about as n^2: 1.4 million for 10^4 nodes).
+// Where they would not fit in memory (LayeringBudget.h: past 2^25 and past 64 per element of the
+// graph, far above any graph of 10^4 nodes measured and any real model), the edges are turned
+// along a breadth-first order instead of the depth-first reversal, which keeps the chains of such
+// graphs short: a sparse graph with cycles of 10^5 nodes takes seconds.
 // The progress reporter is asked between the stages and sweeps: a stop or a cancel takes every
 // temporary element away again, leaves the result as it was and answers false; otherwise the
 // run answers true.
@@ -47,6 +51,7 @@
 #include <ombrix/TreeTest.h>
 
 #include "EdgeTools.h"
+#include "LayeringBudget.h"
 
 using namespace obx;
 
@@ -326,6 +331,16 @@ bool HierarchicalGraph::run() {
   std::vector<edge> reversed;
   std::vector<SelfLoops> loops;
   AcyclicTest::makeAcyclic(clone, reversed, loops);
+  if (layeringbudget::chainsOutgrowMemory(clone)) {
+    // The depth-first reversal left paths so long that the chains would not fit in memory: the
+    // edges are turned along a breadth-first order instead.
+    for (edge e : reversed)
+      graph->reverseEdge(e);
+    std::vector<node> ghosts;
+    for (const SelfLoops &record : loops)
+      ghosts.insert(ghosts.end(), {record.ghostNode1, record.ghostNode2});
+    reversed = layeringbudget::orientBreadthFirst(clone, ghosts);
+  }
   const node source = makeSimpleSource(clone);
 
   std::vector<node> chainNodes;
