@@ -133,6 +133,26 @@ void GeneralGraph3D::DagLevelSpanningTree(Graph *g, node) {
     g->delEdge(*it);
 }
 
+bool GeneralGraph3D::check(std::string &error) {
+  // The reversals of the acyclic step (the edges "SpanningDag" leaves out; all when it fails),
+  // read without changing the graph.
+  std::vector<edge> reversals;
+  if (!AcyclicTest::isAcyclic(graph)) {
+    BooleanProperty selection(graph);
+    std::string message;
+    const bool selected = graph->computeProperty("SpanningDag", &selection, message);
+    for (edge e : edgesOf(graph))
+      if (!selected || !selection.getEdgeValue(e))
+        reversals.push_back(e);
+  }
+  unsigned long long chains = 0;
+  if (layeringbudget::fitsInMemory(graph, reversals, chains))
+    return true;
+  error = "Hierarchical Graph 3D: the long edges of this graph would need " + std::to_string(chains) +
+          " chain nodes, more than fit in memory";
+  return false;
+}
+
 bool GeneralGraph3D::run() {
   Graph *clone = newCloneSubGraph(graph, "unnamed");
   std::set<edge> reversed;

@@ -104,6 +104,8 @@ public:
   }
   ~HierarchicalGraph() override {}
 
+  /// Refuses a graph whose chains would not fit in memory in either layering.
+  bool check(std::string &error) override;
   bool run() override;
 
 private:
@@ -302,6 +304,18 @@ void HierarchicalGraph::computeSelfLoops(Graph *clone, LayoutProperty *treeLayou
     clone->delNodeEverywhere(record.ghostNode1);
     clone->delNodeEverywhere(record.ghostNode2);
   }
+}
+
+bool HierarchicalGraph::check(std::string &error) {
+  // The reversals of the acyclic step, read without changing the graph.
+  std::vector<edge> reversals;
+  AcyclicTest::acyclicTest(graph, &reversals);
+  unsigned long long chains = 0;
+  if (layeringbudget::fitsInMemory(graph, reversals, chains))
+    return true;
+  error = "Hierarchical Graph: the long edges of this graph would need " + std::to_string(chains) +
+          " chain nodes, more than fit in memory";
+  return false;
 }
 
 bool HierarchicalGraph::run() {

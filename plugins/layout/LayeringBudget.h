@@ -33,6 +33,12 @@ bool chainsOutgrowMemory(const obx::Graph *g);
 /// are never behind their node) are left alone. O(n + m).
 std::vector<obx::edge> orientBreadthFirst(obx::Graph *g, const std::vector<obx::node> &skip);
 
+/// For a layout's check, on the graph as it is (loops left out, nothing changed): true when the
+/// longest-path levels of g with the edges of turns reversed (the layout's own acyclic step), or
+/// else those of the breadth-first order, keep their chains within memory; chains gets the
+/// smaller count. O(n + m).
+bool fitsInMemory(const obx::Graph *g, const std::vector<obx::edge> &turns, unsigned long long &chains);
+
 } // namespace layeringbudget
 
 #endif

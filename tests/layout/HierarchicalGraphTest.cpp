@@ -1,7 +1,8 @@
 // "Hierarchical Graph": the graph as it was afterwards (sizes and edge orders included), the
 // median in-edge, stable level orders, the routed edges (adjacent levels, chains, reversed edges,
 // loops, parallel and opposite edges), the orientation, rows on random graphs, and the
-// breadth-first layering of graphs whose chains would not fit in memory.
+// breadth-first layering of graphs whose chains would not fit in memory (and the refusal of those
+// that fit in neither layering).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -384,6 +385,27 @@ TEST(HierarchicalGraph, BothLayoutsTurnAGraphWhoseChainsWouldNotFitBreadthFirst)
         ASSERT_TRUE(finiteCoord(b)) << name;
     if (name == std::string(HG))
       EXPECT_LT(rows.size(), 30u) << "the path's 10^4 levels would need the chains";
+  }
+}
+
+TEST(HierarchicalGraph, BothLayoutsRefuseAGraphWhoseChainsFitInNeitherLayering) {
+  // The same path and hub, the hub edges in path order: a breadth-first order visits the path in
+  // its own order and keeps it, so both layerings need (L - 2)(L - 1) / 2 chain nodes.
+  const unsigned L = 10000;
+  std::vector<std::pair<unsigned, unsigned>> edges = tiny::chain(L);
+  for (unsigned i = 2; i < L; ++i)
+    edges.push_back({0, i});
+  for (const char *name : {HG, "Hierarchical Graph 3D"}) {
+    TestGraph t = makeGraph(L, edges);
+    SizeProperty *sizes = uniformSizes(t);
+    const GraphStructure before = structureOf(t.graph.get(), sizes);
+    LayoutProperty result(t.graph.get());
+    result.setAllNodeValue(Coord(7, 7, 7));
+    std::string message;
+    EXPECT_FALSE(t.graph->computeProperty(name, &result, message, nullptr, nullptr)) << name;
+    EXPECT_NE(message.find("49985001 chain nodes"), std::string::npos) << message;
+    EXPECT_TRUE(structureOf(t.graph.get(), sizes) == before) << name;
+    EXPECT_EQ(result.getNodeValue(t.nodes[5]), Coord(7, 7, 7)) << name;
   }
 }
 
