@@ -10,10 +10,12 @@
 // the caller's own set (passed on unchanged, or none: then the cone tree's presets apply); this
 // layout reads none. Time O((n + m) log n) plus the chains and the cone tree's own cost; where the
 // chains would not fit in memory, the edges are turned along a breadth-first order instead
-// (LayeringBudget.h), as "Hierarchical Graph" does. The progress reporter is asked between the
-// stages: a stop or a cancel takes every temporary element away again, leaves the result as it
-// was and answers false; otherwise the run answers true. A refusal of a nested plug-in is printed
-// and the run goes on.
+// (LayeringBudget.h), as "Hierarchical Graph" does, and a graph whose chains fit in neither
+// layering is refused ("Hierarchical Graph 3D: the long edges of this graph would need <count>
+// chain nodes, more than fit in memory"). The progress reporter is asked between the stages: a
+// stop or a cancel takes every temporary element away again, leaves the result as it was and
+// answers false; otherwise the run answers true. A refusal of a nested plug-in is printed and the
+// run goes on.
 #include "GeneralGraph3D.h"
 
 #include <iostream>

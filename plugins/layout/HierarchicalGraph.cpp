@@ -22,7 +22,9 @@
 // Where they would not fit in memory (LayeringBudget.h: past 2^25 and past 64 per element of the
 // graph, far above any graph of 10^4 nodes measured and any real model), the edges are turned
 // along a breadth-first order instead of the depth-first reversal, which keeps the chains of such
-// graphs short: a sparse graph with cycles of 10^5 nodes takes seconds.
+// graphs short: a sparse graph with cycles of 10^5 nodes takes seconds. A graph whose chains fit
+// in neither layering is refused before any work: "Hierarchical Graph: the long edges of this
+// graph would need <count> chain nodes, more than fit in memory".
 // The progress reporter is asked between the stages and sweeps: a stop or a cancel takes every
 // temporary element away again, leaves the result as it was and answers false; otherwise the
 // run answers true.

@@ -5,7 +5,7 @@
 // on sparse graphs with cycles that search leaves paths of thousands of edges, and the chain
 // nodes of the long edges grow about as n^2 (10^8 at 10^5 nodes, far past memory). Such a graph
 // is turned along a breadth-first order instead, whose levels stay close to the distances from
-// the sources and whose chains stay short.
+// the sources and whose chains stay short; a graph for which neither fits is refused.
 #include <vector>
 
 #include <ombrix/Edge.h>
