@@ -411,11 +411,17 @@ void BM_HierarchicalGraph3DCycles(benchmark::State &state) {
   runOursOn(state, "Hierarchical Graph 3D", n, layered(2, n), nullptr, false);
 }
 
-/// Sparse graphs with cycles, growth, dot (capped) beside. Their chains grow about as n^2 (1.4
-/// million chain nodes at 10^4 nodes, some 10^8 at 10^5, past this machine's memory): 10^4 is
-/// the largest size run.
+/// Sparse graphs with cycles, growth. Their depth-first layering asks for chains that grow about
+/// as n^2 (1.4 million chain nodes at 10^4 nodes, 1.2 * 10^8 at 10^5, past memory): from there on
+/// the layouts take a breadth-first layering.
 void sparseCycleCases(benchmark::internal::Benchmark *b) {
-  for (int n : {500, 2000, 10000})
+  for (int n : {500, 1000, 2000, 10000, 100000})
+    b->Args({2, n});
+}
+
+/// dot beside them, up to 10^4 nodes (it is cut at 10^4 already).
+void sparseCyclePeerCases(benchmark::internal::Benchmark *b) {
+  for (int n : {500, 1000, 2000, 10000})
     b->Args({2, n});
 }
 
@@ -452,7 +458,7 @@ BENCHMARK(BM_Dot)->Apply(layeredPeerCases) ONCE;
 BENCHMARK(BM_IgraphSugiyama)->Apply(layeredCases) ONCE;
 BENCHMARK(BM_HierarchicalGraph3D)->Arg(1000)->Arg(10000)->Arg(100000) ONCE;
 BENCHMARK(BM_HierarchicalGraph)->Apply(sparseCycleCases) ONCE;
-BENCHMARK(BM_DotCapped)->Apply(sparseCycleCases)->Args({0, 1000}) ONCE;
-BENCHMARK(BM_HierarchicalGraph3DCycles)->Name("BM_HierarchicalGraph3D/2")->Arg(500)->Arg(2000)->Arg(10000) ONCE;
+BENCHMARK(BM_DotCapped)->Apply(sparseCyclePeerCases)->Args({0, 1000}) ONCE;
+BENCHMARK(BM_HierarchicalGraph3DCycles)->Name("BM_HierarchicalGraph3D/2")->Arg(500)->Arg(1000)->Arg(2000)->Arg(10000)->Arg(100000) ONCE;
 
 BENCHMARK_MAIN();

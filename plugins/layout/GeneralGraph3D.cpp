@@ -8,10 +8,14 @@
 // and reversed edges are turned back: the graph ends as it was.
 // Parameters: "nodeSize" and "orientation" are declared for "Cone Tree", which reads them from
 // the caller's own set (passed on unchanged, or none: then the cone tree's presets apply); this
-// layout reads none. Time O((n + m) log n) plus the chains and the cone tree's own cost. The
-// progress reporter is asked between the stages: a stop or a cancel takes every temporary element
-// away again, leaves the result as it was and answers false; otherwise the run answers true. A
-// refusal of a nested plug-in is printed and the run goes on.
+// layout reads none. Time O((n + m) log n) plus the chains and the cone tree's own cost; where the
+// chains would not fit in memory, the edges are turned along a breadth-first order instead
+// (LayeringBudget.h), as "Hierarchical Graph" does, and a graph whose chains fit in neither
+// layering is refused ("Hierarchical Graph 3D: the long edges of this graph would need <count>
+// chain nodes, more than fit in memory"). The progress reporter is asked between the stages: a
+// stop or a cancel takes every temporary element away again, leaves the result as it was and
+// answers false; otherwise the run answers true. A refusal of a nested plug-in is printed and the
+// run goes on.
 #include "GeneralGraph3D.h"
 
 #include <iostream>
@@ -30,6 +34,7 @@
 
 #include "DatasetTools.h"
 #include "EdgeTools.h"
+#include "LayeringBudget.h"
 
 using namespace obx;
 
@@ -130,6 +135,26 @@ void GeneralGraph3D::DagLevelSpanningTree(Graph *g, node) {
     g->delEdge(*it);
 }
 
+bool GeneralGraph3D::check(std::string &error) {
+  // The reversals of the acyclic step (the edges "SpanningDag" leaves out; all when it fails),
+  // read without changing the graph.
+  std::vector<edge> reversals;
+  if (!AcyclicTest::isAcyclic(graph)) {
+    BooleanProperty selection(graph);
+    std::string message;
+    const bool selected = graph->computeProperty("SpanningDag", &selection, message);
+    for (edge e : edgesOf(graph))
+      if (!selected || !selection.getEdgeValue(e))
+        reversals.push_back(e);
+  }
+  unsigned long long chains = 0;
+  if (layeringbudget::fitsInMemory(graph, reversals, chains))
+    return true;
+  error = "Hierarchical Graph 3D: the long edges of this graph would need " + std::to_string(chains) +
+          " chain nodes, more than fit in memory";
+  return false;
+}
+
 bool GeneralGraph3D::run() {
   Graph *clone = newCloneSubGraph(graph, "unnamed");
   std::set<edge> reversed;
@@ -137,6 +162,17 @@ bool GeneralGraph3D::run() {
   std::list<node> chain;
   std::map<edge, edge> splitEdges;
   makeAcyclic(clone, reversed, loops);
+  if (layeringbudget::chainsOutgrowMemory(clone)) {
+    // The edges "SpanningDag" left out are so placed that the chains would not fit in memory:
+    // the edges are turned along a breadth-first order instead.
+    for (edge e : reversed)
+      graph->reverseEdge(e);
+    std::vector<node> ghosts;
+    for (const SelfLoops &record : loops)
+      ghosts.insert(ghosts.end(), {record.ghostNode1, record.ghostNode2});
+    const std::vector<edge> turned = layeringbudget::orientBreadthFirst(clone, ghosts);
+    reversed = std::set<edge>(turned.begin(), turned.end());
+  }
   const node source = makeSimpleSource(clone);
   // Every temporary element and the clone go; the reversed edges are turned back.
   auto cleanUp = [&]() {

@@ -6,6 +6,7 @@
 #include <list>
 #include <map>
 #include <set>
+#include <string>
 
 #include <ombrix/AcyclicTest.h>
 #include <ombrix/Edge.h>
@@ -17,6 +18,8 @@ public:
   explicit GeneralGraph3D(const obx::PropertyContext &context);
   ~GeneralGraph3D() override {}
 
+  /// Refuses a graph whose chains would not fit in memory in either layering.
+  bool check(std::string &error) override;
   bool run() override;
 
   /// Makes g acyclic: when it has a cycle, every edge that "SpanningDag" leaves unselected is

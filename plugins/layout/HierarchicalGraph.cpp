@@ -19,6 +19,12 @@
 // draws vertically), "layer spacing" (64), "node spacing" (18); an entry of another type reads as
 // absent. Time O((n + m) log(n + m)) plus the chains, whose nodes number the levels the long
 // edges cross (on sparse graphs with cycles they grow about as n^2: 1.4 million for 10^4 nodes).
+// Where they would not fit in memory (LayeringBudget.h: past 2^25 and past 64 per element of the
+// graph, far above any graph of 10^4 nodes measured and any real model), the edges are turned
+// along a breadth-first order instead of the depth-first reversal, which keeps the chains of such
+// graphs short: a sparse graph with cycles of 10^5 nodes takes seconds. A graph whose chains fit
+// in neither layering is refused before any work: "Hierarchical Graph: the long edges of this
+// graph would need <count> chain nodes, more than fit in memory".
 // The progress reporter is asked between the stages and sweeps: a stop or a cancel takes every
 // temporary element away again, leaves the result as it was and answers false; otherwise the
 // run answers true.
@@ -47,6 +53,7 @@
 #include <ombrix/TreeTest.h>
 
 #include "EdgeTools.h"
+#include "LayeringBudget.h"
 
 using namespace obx;
 
@@ -99,6 +106,8 @@ public:
   }
   ~HierarchicalGraph() override {}
 
+  /// Refuses a graph whose chains would not fit in memory in either layering.
+  bool check(std::string &error) override;
   bool run() override;
 
 private:
@@ -299,6 +308,18 @@ void HierarchicalGraph::computeSelfLoops(Graph *clone, LayoutProperty *treeLayou
   }
 }
 
+bool HierarchicalGraph::check(std::string &error) {
+  // The reversals of the acyclic step, read without changing the graph.
+  std::vector<edge> reversals;
+  AcyclicTest::acyclicTest(graph, &reversals);
+  unsigned long long chains = 0;
+  if (layeringbudget::fitsInMemory(graph, reversals, chains))
+    return true;
+  error = "Hierarchical Graph: the long edges of this graph would need " + std::to_string(chains) +
+          " chain nodes, more than fit in memory";
+  return false;
+}
+
 bool HierarchicalGraph::run() {
   Graph *clone = newCloneSubGraph(graph, "tmp clone");
   sizes = parameter<SizeProperty *>(nullptr, "nodeSize", graph);
@@ -326,6 +347,16 @@ bool HierarchicalGraph::run() {
   std::vector<edge> reversed;
   std::vector<SelfLoops> loops;
   AcyclicTest::makeAcyclic(clone, reversed, loops);
+  if (layeringbudget::chainsOutgrowMemory(clone)) {
+    // The depth-first reversal left paths so long that the chains would not fit in memory: the
+    // edges are turned along a breadth-first order instead.
+    for (edge e : reversed)
+      graph->reverseEdge(e);
+    std::vector<node> ghosts;
+    for (const SelfLoops &record : loops)
+      ghosts.insert(ghosts.end(), {record.ghostNode1, record.ghostNode2});
+    reversed = layeringbudget::orientBreadthFirst(clone, ghosts);
+  }
   const node source = makeSimpleSource(clone);
 
   std::vector<node> chainNodes;

@@ -1,12 +1,15 @@
 // "Hierarchical Graph": the graph as it was afterwards (sizes and edge orders included), the
 // median in-edge, stable level orders, the routed edges (adjacent levels, chains, reversed edges,
-// loops, parallel and opposite edges), the orientation, and rows on random graphs.
+// loops, parallel and opposite edges), the orientation, rows on random graphs, and the
+// breadth-first layering of graphs whose chains would not fit in memory (and the refusal of those
+// that fit in neither layering).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,7 @@
 #include <ombrix/ombrix.h>
 
 #include "GraphStructure.h"
+#include "LayeringBudget.h"
 #include "TinyGraphs.h"
 
 using namespace obx;
@@ -319,6 +323,89 @@ TEST(HierarchicalGraph, RowsOfRandomGraphs) {
         EXPECT_NEAR(it->second, lower, 1e-3) << "round " << round << " node " << v.id;
       }
     }
+  }
+}
+
+TEST(HierarchicalGraph, ChainNodesOfTheLongestPathLevels) {
+  struct Case {
+    const char *what;
+    unsigned n;
+    std::vector<std::pair<unsigned, unsigned>> edges;
+    unsigned long long chains;
+  };
+  const std::vector<Case> cases = {
+      {"empty", 0, {}, 0},
+      {"path", 4, tiny::chain(4), 0},
+      {"tree", 5, {{0, 1}, {0, 2}, {2, 3}, {2, 4}}, 0},
+      {"an edge over three levels", 4, {{0, 1}, {1, 2}, {2, 3}, {0, 3}}, 2},
+      {"parallel long edges", 4, {{0, 3}, {0, 1}, {1, 2}, {2, 3}, {0, 3}}, 4},
+      {"edges listed before the path", 4, {{1, 3}, {0, 3}, {0, 1}, {1, 2}, {2, 3}}, 3},
+      {"two sources", 5, {{0, 1}, {1, 2}, {2, 3}, {4, 3}}, 2},
+  };
+  for (const Case &c : cases) {
+    TestGraph t = makeGraph(c.n, c.edges);
+    EXPECT_EQ(layeringbudget::chainNodes(t.graph.get()), c.chains) << c.what;
+  }
+}
+
+TEST(HierarchicalGraph, BothLayoutsTurnAGraphWhoseChainsWouldNotFitBreadthFirst) {
+  // A path 0 -> 1 -> ... -> 9999 and a hub edge from 0 to every other node, in shuffled order: its
+  // longest-path levels are the path's, and the hub edges would need 5 * 10^7 chain nodes. Beside
+  // it, a cycle without source, with a loop. A breadth-first order puts every path node one level
+  // below 0, and the path's edges only in short runs of increasing visits.
+  const unsigned L = 10000;
+  std::vector<std::pair<unsigned, unsigned>> edges = tiny::chain(L);
+  std::vector<unsigned> hub;
+  for (unsigned i = 2; i < L; ++i)
+    hub.push_back(i);
+  std::shuffle(hub.begin(), hub.end(), std::mt19937(3));
+  for (unsigned i : hub)
+    edges.push_back({0, i});
+  for (const auto &e : std::vector<std::pair<unsigned, unsigned>>{{L, L + 1}, {L + 1, L + 2}, {L + 2, L}, {L + 1, L + 1}})
+    edges.push_back(e);
+  for (const char *name : {HG, "Hierarchical Graph 3D"}) {
+    TestGraph t = makeGraph(L + 3, edges);
+    ASSERT_GT(layeringbudget::chainNodes(t.graph.get()), 4.9e7);
+    ASSERT_TRUE(layeringbudget::chainsOutgrowMemory(t.graph.get()));
+    SizeProperty *sizes = uniformSizes(t);
+    const GraphStructure before = structureOf(t.graph.get(), sizes);
+    LayoutProperty result(t.graph.get());
+    DataSet set = vertical();
+    std::string message;
+    ASSERT_TRUE(t.graph->computeProperty(name, &result, message, nullptr, &set)) << name;
+    EXPECT_TRUE(structureOf(t.graph.get(), sizes) == before) << name;
+    EXPECT_EQ(t.graph->numberOfSubGraphs(), 0u) << name;
+    std::set<float> rows;
+    for (node v : t.nodes) {
+      ASSERT_TRUE(finiteCoord(result.getNodeValue(v))) << name;
+      rows.insert(result.getNodeValue(v).getY());
+    }
+    for (edge e : t.edges)
+      for (const Coord &b : result.getEdgeValue(e))
+        ASSERT_TRUE(finiteCoord(b)) << name;
+    if (name == std::string(HG))
+      EXPECT_LT(rows.size(), 30u) << "the path's 10^4 levels would need the chains";
+  }
+}
+
+TEST(HierarchicalGraph, BothLayoutsRefuseAGraphWhoseChainsFitInNeitherLayering) {
+  // The same path and hub, the hub edges in path order: a breadth-first order visits the path in
+  // its own order and keeps it, so both layerings need (L - 2)(L - 1) / 2 chain nodes.
+  const unsigned L = 10000;
+  std::vector<std::pair<unsigned, unsigned>> edges = tiny::chain(L);
+  for (unsigned i = 2; i < L; ++i)
+    edges.push_back({0, i});
+  for (const char *name : {HG, "Hierarchical Graph 3D"}) {
+    TestGraph t = makeGraph(L, edges);
+    SizeProperty *sizes = uniformSizes(t);
+    const GraphStructure before = structureOf(t.graph.get(), sizes);
+    LayoutProperty result(t.graph.get());
+    result.setAllNodeValue(Coord(7, 7, 7));
+    std::string message;
+    EXPECT_FALSE(t.graph->computeProperty(name, &result, message, nullptr, nullptr)) << name;
+    EXPECT_NE(message.find("49985001 chain nodes"), std::string::npos) << message;
+    EXPECT_TRUE(structureOf(t.graph.get(), sizes) == before) << name;
+    EXPECT_EQ(result.getNodeValue(t.nodes[5]), Coord(7, 7, 7)) << name;
   }
 }
 
