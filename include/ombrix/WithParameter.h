@@ -178,12 +178,6 @@ struct WithParameter {
   /// plug-in's description (an undeclared name reads as T's zero value).
   template <typename T> T parameter(const DataSet *set, const std::string &name, Graph *graph = nullptr) const;
 
-  /// Whether the set holds a usable entry of type T under the name (see entry).
-  template <typename T> static bool hasEntry(const DataSet *set, const std::string &name) {
-    T value{};
-    return entry(set, name, value);
-  }
-
 private:
   /// Reads the usable entry of type T (present, of type T, not null; for a pointer to a property
   /// class any non-null property entry of that class, however it was stored) into value; false,
