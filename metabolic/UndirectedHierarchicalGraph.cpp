@@ -12,6 +12,7 @@
 #include <ombrix/Graph.h>
 #include <ombrix/GraphTools.h>
 #include <ombrix/IntegerProperty.h>
+#include <ombrix/LayoutParameters.h>
 #include <ombrix/LayoutProperty.h>
 #include <ombrix/SizeProperty.h>
 #include <ombrix/SortTargetEdgeIterator.h>
@@ -22,7 +23,10 @@
 using namespace obx;
 
 namespace {
-const char *const ORIENTATION = "horizontal;vertical;";
+namespace undirectedHierarchy {
+// The hierarchical drawings' sizes, their help naming the type "SizeProxy".
+constexpr ParameterDescriptor<SizeProperty> nodeSize = layoutParameters::nodeSize.withHelpType("SizeProxy");
+} // namespace undirectedHierarchy
 
 Coord shifted(Coord c, double dy) {
   c.setY(static_cast<float>(static_cast<double>(c.getY()) + dy));
@@ -47,19 +51,10 @@ bool UndirectedHierarchicalGraph::LessThanEdge::operator()(edge a, edge b) const
 }
 
 UndirectedHierarchicalGraph::UndirectedHierarchicalGraph(const PropertyContext &context) : LayoutAlgorithm(context) {
-  declare<SizeProperty>("nodeSize", "viewSize",
-                        ParameterHelp("SizeProxy", "This parameter defines the property used for node's sizes.")
-                            .values("An existing size property"));
-  declare<StringCollection>("orientation", ORIENTATION,
-                            ParameterHelp("String Collection",
-                                          "This parameter enables to choose the orientation of the drawing")
-                                .defaultRowText("horizontal"));
-  declare<float>("layer spacing", "64.",
-                 ParameterHelp("float", "This parameter enables to set up the minimum space between two layers in the "
-                                        "drawing"));
-  declare<float>("node spacing", "18.",
-                 ParameterHelp("float", "This parameter enables to set up the minimum space between two nodes in the "
-                                        "same layer"));
+  declare(undirectedHierarchy::nodeSize);
+  declare(layoutParameters::hierarchyOrientation);
+  declare(layoutParameters::layerSpacing);
+  declare(layoutParameters::nodeSpacing);
 }
 
 UndirectedHierarchicalGraph::~UndirectedHierarchicalGraph() {}
@@ -75,14 +70,14 @@ bool UndirectedHierarchicalGraph::run() {
   // The working copy and the settings.
   Graph *copy = newCloneSubGraph(graph, "tmp clone");
   std::unique_ptr<SizeProperty> ownSizes;
-  nodeSize = parameter<SizeProperty *>(dataSet, "nodeSize", graph);
+  nodeSize = parameter(dataSet, undirectedHierarchy::nodeSize, graph);
   if (nodeSize == nullptr) { // "viewSize" is of another kind: every node counts with the default size
     ownSizes = std::make_unique<SizeProperty>(graph);
     nodeSize = ownSizes.get();
   }
-  orientation = parameter<StringCollection>(dataSet, "orientation").getCurrentString();
-  const float layerSpacing = parameter<float>(dataSet, "layer spacing");
-  const float nodeSpacing = parameter<float>(dataSet, "node spacing");
+  orientation = parameter(dataSet, layoutParameters::hierarchyOrientation).getCurrentString();
+  const float layerSpacing = parameter(dataSet, layoutParameters::layerSpacing);
+  const float nodeSpacing = parameter(dataSet, layoutParameters::nodeSpacing);
   const bool horizontal = orientation == "horizontal";
   const std::vector<node> nodes = nodesOf(graph);
   if (horizontal)

@@ -30,13 +30,18 @@ const char *const sbmlNamespacePrefix = "http://www.sbml.org/sbml/level";
 
 // The reader reports its progress every so many nodes.
 const unsigned int progressInterval = 4096;
+
+namespace sbmlImport {
+// The declared default only describes the parameter: without an entry there is no file.
+constexpr ParameterDescriptor<std::string> fileName =
+    ParameterDescriptor<std::string>{
+        "filename", "primCpdsSmmReactionsCompoundsYeast.xml",
+        ParameterHelp("pathname", "This parameter defines the name of the file too open.").withoutDefaultRow()}
+        .runningWith("");
+} // namespace sbmlImport
 } // namespace
 
-SBMLImport::SBMLImport(ClusterContext context) : ImportModule(context) {
-  declare<std::string>("filename", "primCpdsSmmReactionsCompoundsYeast.xml",
-                       ParameterHelp("pathname", "This parameter defines the name of the file too open.")
-                           .withoutDefaultRow());
-}
+SBMLImport::SBMLImport(ClusterContext context) : ImportModule(context) { declare(sbmlImport::fileName); }
 
 SBMLImport::~SBMLImport() {
   if (reader != nullptr)
@@ -49,8 +54,7 @@ void SBMLImport::fail(const std::string &message) {
 }
 
 bool SBMLImport::import(const std::string &) {
-  // The declared default only describes the parameter: without an entry there is no file.
-  const std::string filename = hasEntry<std::string>(dataSet, "filename") ? parameter<std::string>(dataSet, "filename") : std::string();
+  const std::string filename = parameter(dataSet, sbmlImport::fileName);
 
   viewLabel = graph->getProperty<StringProperty>("viewLabel");
   idProp = graph->getProperty<StringProperty>("id");

@@ -6,6 +6,7 @@
 #include <ombrix/BooleanProperty.h>
 #include <ombrix/Graph.h>
 #include <ombrix/IntegerProperty.h>
+#include <ombrix/LayoutParameters.h>
 #include <ombrix/LayoutProperty.h>
 #include <ombrix/PluginProgress.h>
 #include <ombrix/Reflect.h>
@@ -151,15 +152,18 @@ bool makeProperDag(Graph *graph, std::vector<node> &addedNodes, std::unordered_m
 void layOutHierarchyTree(Graph *tree, SizeProperty *sizes, IntegerProperty *edgeLength, float layerSpacing,
                          float nodeSpacing, LayoutProperty *layout) {
   DataSet treeParameters;
-  treeParameters.set("nodeSize", sizes);
+  treeParameters.set(layoutParameters::nodeSize.name, sizes);
   treeParameters.set("edgeLength", edgeLength);
-  treeParameters.set("layer spacing", layerSpacing);
-  treeParameters.set("node spacing", nodeSpacing);
+  treeParameters.set(layoutParameters::layerSpacing.name, layerSpacing);
+  treeParameters.set(layoutParameters::nodeSpacing.name, nodeSpacing);
   treeParameters.set("use length", edgeLength != nullptr);
-  treeParameters.set("ortogonal", false); // the tree layout's own spelling of the key
-  StringCollection treeOrientation("vertical;horizontal;");
+  // Misspelt on purpose, as the drawings have always passed it: the tree layout reads "orthogonal",
+  // ignores this entry and keeps its orthogonal bends, which the drawings take for the edges that
+  // stand in for loops.
+  treeParameters.set("ortogonal", false);
+  StringCollection treeOrientation(layoutParameters::orientation.defaultText);
   treeOrientation.setCurrent("vertical");
-  treeParameters.set("orientation", treeOrientation);
+  treeParameters.set(layoutParameters::orientation.name, treeOrientation);
   std::string message;
   tree->computeProperty("Hierarchical Tree (R-T Extended)", layout, message, nullptr, &treeParameters);
 }

@@ -20,7 +20,7 @@ void appendRow(std::string &html, const char *label, const std::string &value) {
 std::string ParameterHelp::html(const char *declaredDefault) const {
   std::string text = "<table><tr><td><table CELLSPACING=1 bgcolor=\"#EEEEEE\">";
   appendRow(text, capitalised ? "Type" : "type", type);
-  if (!valuesRow.empty())
+  if (valuesRow != nullptr)
     appendRow(text, capitalised || capitalisedValues ? "Values" : "values", valuesRow);
   const char *defaultLabel = capitalised ? "Default" : "default";
   if (defaultRow == OtherDefault)

@@ -19,14 +19,18 @@
 
 using namespace obx;
 
+namespace {
+namespace equalValue {
+constexpr ParameterDescriptor<PropertyInterface *> partition{
+    "Property", "viewMetric",
+    ParameterHelp("PropertyInterface*", "Specify the property that will be used to partition the graph")
+        .withoutDefaultRow()};
+} // namespace equalValue
+} // namespace
+
 class EqualValueClustering : public Clustering {
 public:
-  explicit EqualValueClustering(ClusterContext context) : Clustering(context) {
-    declare<PropertyInterface *>("Property", "viewMetric",
-                                 ParameterHelp("PropertyInterface*",
-                                               "Specify the property that will be used to partition the graph")
-                                     .withoutDefaultRow());
-  }
+  explicit EqualValueClustering(ClusterContext context) : Clustering(context) { declare(equalValue::partition); }
   ~EqualValueClustering() override {}
 
   /// Refuses only when there is no property to read: neither a "Property" parameter nor a
@@ -93,7 +97,7 @@ public:
   }
 
 private:
-  PropertyInterface *partitionProperty() const { return parameter<PropertyInterface *>(dataSet, "Property", graph); }
+  PropertyInterface *partitionProperty() const { return parameter(dataSet, equalValue::partition, graph); }
 
   void setStatus(const char *text) {
     if (pluginProgress != nullptr)

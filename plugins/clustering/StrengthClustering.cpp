@@ -26,17 +26,23 @@ struct NestedRun {
   NestedRun() { ++nestedRuns; }
   ~NestedRun() { --nestedRuns; }
 };
+
+namespace strength {
+constexpr ParameterDescriptor<DoubleProperty> metric{
+    "metric", "viewMetric",
+    ParameterHelp("DoubleProperty", "This parameter defines the property used in order to multiply strength values.")
+        .values("An existing metric property")
+        .defaultRowText("viewSize")};
+constexpr ParameterDescriptor<bool> multiply{
+    "multiply", "false",
+    ParameterHelp("bool", "If true the strength value wiil be multipplied by the metric proxy given in parameter.")
+        .values("[true, false] o(nlog(n)) / o(n)")};
+} // namespace strength
 } // namespace
 
 StrengthClustering::StrengthClustering(ClusterContext context) : Clustering(context), values(nullptr) {
-  declare<DoubleProperty>(
-      "metric", "viewMetric",
-      ParameterHelp("DoubleProperty", "This parameter defines the property used in order to multiply strength values.")
-          .values("An existing metric property")
-          .defaultRowText("viewSize"));
-  declare<bool>("multiply", "false",
-                ParameterHelp("bool", "If true the strength value wiil be multipplied by the metric proxy given in parameter.")
-                    .values("[true, false] o(nlog(n)) / o(n)"));
+  declare(strength::metric);
+  declare(strength::multiply);
   addDependency(typeid(DoubleAlgorithm).name(), "Connected Component");
   addDependency(typeid(DoubleAlgorithm).name(), "Strength");
 }
@@ -75,9 +81,9 @@ bool StrengthClustering::run() {
 void StrengthClustering::computeStrengths() {
   std::string ignored;
   graph->computeProperty("Strength", values, ignored);
-  if (!parameter<bool>(dataSet, "multiply", graph))
+  if (!parameter(dataSet, strength::multiply))
     return;
-  DoubleProperty *metric = parameter<DoubleProperty *>(dataSet, "metric", graph);
+  DoubleProperty *metric = parameter(dataSet, strength::metric, graph);
   if (metric == nullptr)
     return;
   DoubleProperty quantified(graph);

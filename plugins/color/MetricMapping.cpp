@@ -98,33 +98,48 @@ bool truncatable(double x) { return std::isfinite(x) && x > -2147483648.0 && x <
 template <class T> unsigned char low8(T x) { return static_cast<unsigned char>(static_cast<unsigned int>(static_cast<int>(x)) & 0xffu); }
 } // namespace
 
+namespace {
+namespace colorMapping {
+constexpr ParameterDescriptor<DoubleProperty> property{
+    "property", "viewMetric",
+    ParameterHelp("DoubleProperty", "This metric is used to affect scalar values to graph "
+                                    "items.The meaning of theses values depends of the "
+                                    "choosen color model.")
+        .withoutDefaultRow()};
+constexpr ParameterDescriptor<int> colormodel{
+    "colormodel", "1",
+    ParameterHelp("int", "This value defines the type of color interpolation. Following values are "
+                         "valid :<ul><li>0: HSV interpolation ;</li><li>1: RGB interpolation</li></ul>")
+        .values("[0,1]")
+        .defaultRowText("0")};
+constexpr ParameterDescriptor<bool> type{
+    "type", "true",
+    ParameterHelp("Boolean", "This value defines the type of mapping. Following values are valid "
+                             ":<ul><li>true : linear mapping</li><li>false: uniform "
+                             "quantification</li></ul>")
+        .values("true / false")};
+constexpr ParameterDescriptor<Color> color1{
+    "color1", "(255,255,0,128)",
+    ParameterHelp("Color", "This is the start color used in the interpolation process.")
+        .values("[0,255]^4")
+        .defaultRowText("red")};
+constexpr ParameterDescriptor<Color> color2{
+    "color2", "(0,0,255,228)",
+    ParameterHelp("Color", "This is the end color used in the interpolation process.")
+        .values("[0,255]^4")
+        .defaultRowText("green")};
+} // namespace colorMapping
+} // namespace
+
 class MetricColorMapping : public ColorAlgorithm {
 public:
   explicit MetricColorMapping(const PropertyContext &context)
       : ColorAlgorithm(context), color1(0, 0, 0, 255), color2(0, 0, 0, 255) {
-    declare<DoubleProperty>("property", "viewMetric",
-                            ParameterHelp("DoubleProperty", "This metric is used to affect scalar values to graph "
-                                                            "items.The meaning of theses values depends of the "
-                                                            "choosen color model.")
-                                .withoutDefaultRow());
-    declare<int>("colormodel", "1",
-                 ParameterHelp("int", "This value defines the type of color interpolation. Following values are "
-                                      "valid :<ul><li>0: HSV interpolation ;</li><li>1: RGB interpolation</li></ul>")
-                     .values("[0,1]")
-                     .defaultRowText("0"));
-    declare<bool>("type", "true",
-                  ParameterHelp("Boolean", "This value defines the type of mapping. Following values are valid "
-                                           ":<ul><li>true : linear mapping</li><li>false: uniform "
-                                           "quantification</li></ul>")
-                      .values("true / false"));
-    declare<Color>("color1", "(255,255,0,128)",
-                   ParameterHelp("Color", "This is the start color used in the interpolation process.")
-                       .values("[0,255]^4")
-                       .defaultRowText("red"));
-    declare<Color>("color2", "(0,0,255,228)",
-                   ParameterHelp("Color", "This is the end color used in the interpolation process.")
-                       .values("[0,255]^4")
-                       .defaultRowText("green"));
+    declare(colorMapping::property);
+    declare(colorMapping::colormodel);
+    declare(colorMapping::type);
+    declare(colorMapping::color1);
+    declare(colorMapping::color2);
   }
   ~MetricColorMapping() override {}
 
@@ -145,10 +160,10 @@ public:
     if (metric == nullptr)
       return false;
     // The presets are the declared defaults.
-    colorModel = parameter<int>(dataSet, "colormodel");
-    color1 = parameter<Color>(dataSet, "color1");
-    color2 = parameter<Color>(dataSet, "color2");
-    const bool linear = parameter<bool>(dataSet, "type");
+    colorModel = parameter(dataSet, colorMapping::colormodel);
+    color1 = parameter(dataSet, colorMapping::color1);
+    color2 = parameter(dataSet, colorMapping::color2);
+    const bool linear = parameter(dataSet, colorMapping::type);
 
     std::vector<node> nodes;
     node n;
@@ -176,7 +191,7 @@ private:
   void setColor(node n, const Color &c) { result->setNodeValue(n, c); }
   void setColor(edge e, const Color &c) { result->setEdgeValue(e, c); }
 
-  DoubleProperty *measureParameter() { return parameter<DoubleProperty *>(dataSet, "property", graph); }
+  DoubleProperty *measureParameter() { return parameter(dataSet, colorMapping::property, graph); }
 
   /// The per-unit steps of red, green, blue and alpha over [minimum, maximum].
   void computeSteps(double minimum, double maximum) {

@@ -25,15 +25,19 @@
 
 using namespace obx;
 
+namespace {
+namespace matrixImport {
+constexpr ParameterDescriptor<std::string> fileName{
+    "file::name", nullptr, ParameterHelp("pathname", "This parameter defines the file pathname to import.")};
+} // namespace matrixImport
+} // namespace
+
 class AdjacencyMatrixImport : public ImportModule {
 public:
-  explicit AdjacencyMatrixImport(ClusterContext context) : ImportModule(context) {
-    declare<std::string>("file::name", nullptr,
-                         ParameterHelp("pathname", "This parameter defines the file pathname to import."));
-  }
+  explicit AdjacencyMatrixImport(ClusterContext context) : ImportModule(context) { declare(matrixImport::fileName); }
 
   bool import(const std::string &) override {
-    const std::string path = parameter<std::string>(dataSet, "file::name");
+    const std::string path = parameter(dataSet, matrixImport::fileName);
     std::ifstream file;
     if (!openImportFile(path, file, pluginProgress, "read"))
       return failImport(pluginProgress, pluginProgress->getError());

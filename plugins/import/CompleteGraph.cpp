@@ -11,20 +11,24 @@
 
 using namespace obx;
 
+namespace {
+namespace completeGraph {
+constexpr ParameterDescriptor<int> nodes{
+    "nodes", "5", generators::intHelp("This parameter defines the amount of nodes composing the completed graph.")};
+} // namespace completeGraph
+} // namespace
+
 class CompleteGraph : public ImportModule {
 public:
-  explicit CompleteGraph(ClusterContext context) : ImportModule(context) {
-    declare<int>("nodes", "5",
-                 generators::intHelp("This parameter defines the amount of nodes composing the completed graph."));
-  }
+  explicit CompleteGraph(ClusterContext context) : ImportModule(context) { declare(completeGraph::nodes); }
 
   bool import(const std::string &) override {
-    const int n = parameter<int>(dataSet, "nodes");
-    if (!generators::checkNotNegative(*this, "nodes", n))
+    const int n = parameter(dataSet, completeGraph::nodes);
+    if (!generators::checkNotNegative(*this, completeGraph::nodes.name, n))
       return false;
     const std::uint64_t total = graph->nbNodes() + static_cast<std::uint64_t>(n);
     if (!generators::fits(graph, n, total * (total - (total > 0 ? 1 : 0))))
-      return generators::refuse(*this, "nodes", n, "more edges than a graph can hold");
+      return generators::refuse(*this, completeGraph::nodes.name, n, "more edges than a graph can hold");
     for (int i = 0; i < n; ++i)
       graph->addNode();
     std::uint64_t handled = 0;

@@ -11,21 +11,30 @@
 
 using namespace obx;
 
+namespace {
+namespace completeTree {
+constexpr ParameterDescriptor<int> depth{"depth", "5",
+                                         generators::intHelp("This parameter defines the tree's depth to build.")};
+constexpr ParameterDescriptor<int> degree{"degree", "2",
+                                          generators::intHelp("This parameter defines the tree's degree to build.")};
+} // namespace completeTree
+} // namespace
+
 class CompleteTree : public ImportModule {
 public:
   explicit CompleteTree(ClusterContext context) : ImportModule(context) {
-    declare<int>("depth", "5", generators::intHelp("This parameter defines the tree's depth to build."));
-    declare<int>("degree", "2", generators::intHelp("This parameter defines the tree's degree to build."));
+    declare(completeTree::depth);
+    declare(completeTree::degree);
   }
 
   bool import(const std::string &) override {
-    const int depth = parameter<int>(dataSet, "depth");
-    const int degree = parameter<int>(dataSet, "degree");
-    if (!generators::checkNotNegative(*this, "degree", degree))
+    const int depth = parameter(dataSet, completeTree::depth);
+    const int degree = parameter(dataSet, completeTree::degree);
+    if (!generators::checkNotNegative(*this, completeTree::degree.name, degree))
       return false;
     const std::uint64_t nodes = nodeCount(depth, degree);
     if (!generators::fits(graph, nodes, nodes - 1))
-      return generators::refuse(*this, "depth", depth, "more nodes than a graph can hold");
+      return generators::refuse(*this, completeTree::depth.name, depth, "more nodes than a graph can hold");
     const node root = graph->addNode();
     if (depth > 0 && degree > 0)
       buildNode(root, static_cast<unsigned int>(degree), depth);

@@ -562,15 +562,19 @@ bool readGMLGraph(std::istream &input, Graph *graph, std::ostream &log, std::str
   return true;
 }
 
+namespace {
+namespace gmlImport {
+constexpr ParameterDescriptor<std::string> fileName{
+    "file::filename", nullptr, ParameterHelp("pathname", "This parameter defines the file pathname to import.")};
+} // namespace gmlImport
+} // namespace
+
 class GMLImport : public ImportModule {
 public:
-  explicit GMLImport(ClusterContext context) : ImportModule(context) {
-    declare<std::string>("file::filename", nullptr,
-                         ParameterHelp("pathname", "This parameter defines the file pathname to import."));
-  }
+  explicit GMLImport(ClusterContext context) : ImportModule(context) { declare(gmlImport::fileName); }
 
   bool import(const std::string &) override {
-    const std::string path = parameter<std::string>(dataSet, "file::filename");
+    const std::string path = parameter(dataSet, gmlImport::fileName);
     std::ifstream file;
     if (!openImportFile(path, file, pluginProgress))
       return failImport(pluginProgress, pluginProgress->getError());

@@ -17,7 +17,7 @@ namespace generators {
 constexpr std::uint64_t MAX_NODES = 0x7FFFFFFFu;
 constexpr std::uint64_t MAX_EDGES = 0xFFFFFFFEu;
 
-inline obx::ParameterHelp intHelp(const char *sentence) { return obx::ParameterHelp("int", sentence); }
+constexpr obx::ParameterHelp intHelp(const char *sentence) { return obx::ParameterHelp("int", sentence); }
 
 /// Refuses a count: false, with a message naming the parameter and the value.
 inline bool refuse(obx::ImportModule &module, const std::string &name, long long value, const char *why) {

@@ -13,22 +13,31 @@
 
 using namespace obx;
 
+namespace {
+namespace grid {
+constexpr ParameterDescriptor<int> width{"width", "10",
+                                         generators::intHelp("This parameter defines the grid's node width.")};
+constexpr ParameterDescriptor<int> height{"height", "10",
+                                          generators::intHelp("This parameter defines the grid's node height.")};
+} // namespace grid
+} // namespace
+
 class Grid : public ImportModule {
 public:
   explicit Grid(ClusterContext context) : ImportModule(context) {
-    declare<int>("width", "10", generators::intHelp("This parameter defines the grid's node width."));
-    declare<int>("height", "10", generators::intHelp("This parameter defines the grid's node height."));
+    declare(grid::width);
+    declare(grid::height);
   }
 
   bool import(const std::string &) override {
-    const int width = parameter<int>(dataSet, "width");
-    int height = parameter<int>(dataSet, "height");
-    if (!generators::checkNotNegative(*this, "width", width))
+    const int width = parameter(dataSet, grid::width);
+    int height = parameter(dataSet, grid::height);
+    if (!generators::checkNotNegative(*this, grid::width.name, width))
       return false;
     const std::uint64_t rows = height > 1 ? static_cast<std::uint64_t>(height) : 1;
     const std::uint64_t nodes = rows * static_cast<std::uint64_t>(width);
     if (!generators::fits(graph, nodes, 2 * nodes))
-      return generators::refuse(*this, "width", width, "more nodes than a graph can hold");
+      return generators::refuse(*this, grid::width.name, width, "more nodes than a graph can hold");
 
     SizeProperty *sizes = graph->getProperty<SizeProperty>("viewSize");
     sizes->setAllNodeValue(Size(1, 1, 1));

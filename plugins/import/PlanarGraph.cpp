@@ -20,19 +20,24 @@ struct Triangle {
 };
 } // namespace
 
+namespace {
+namespace planarGraph {
+constexpr ParameterDescriptor<int> nodes{
+    "nodes", "30",
+    generators::intHelp("This parameter defines the number of nodes used to build the planr graph graph.")};
+} // namespace planarGraph
+} // namespace
+
 class PlanarGraph : public ImportModule {
 public:
-  explicit PlanarGraph(ClusterContext context) : ImportModule(context) {
-    declare<int>("nodes", "30",
-                 generators::intHelp("This parameter defines the number of nodes used to build the planr graph graph."));
-  }
+  explicit PlanarGraph(ClusterContext context) : ImportModule(context) { declare(planarGraph::nodes); }
 
   bool import(const std::string &) override {
-    int n = parameter<int>(dataSet, "nodes");
+    int n = parameter(dataSet, planarGraph::nodes);
     if (n < 3)
       n = 3;
     if (!generators::fits(graph, n, 3 * static_cast<std::uint64_t>(n)))
-      return generators::refuse(*this, "nodes", n, "more nodes than a graph can hold");
+      return generators::refuse(*this, planarGraph::nodes.name, n, "more nodes than a graph can hold");
     seedRandomFromClock();
     LayoutProperty *layout = graph->getLocalProperty<LayoutProperty>("viewLayout");
     SizeProperty *sizes = graph->getLocalProperty<SizeProperty>("viewSize");

@@ -10,23 +10,31 @@
 
 using namespace obx;
 
+namespace {
+namespace randomGraph {
+constexpr ParameterDescriptor<int, unsigned int> nodes{
+    "nodes", "5", generators::intHelp("This parameter defines the amount of node used to build the randomized graph.")};
+constexpr ParameterDescriptor<int, unsigned int> edges{
+    "edges", "9", generators::intHelp("This parameter defines the amount of edge used to build the randomized graph.")};
+} // namespace randomGraph
+} // namespace
+
 class RandomGraph : public ImportModule {
 public:
   explicit RandomGraph(ClusterContext context) : ImportModule(context) {
-    declare<int>("nodes", "5",
-                 generators::intHelp("This parameter defines the amount of node used to build the randomized graph."));
-    declare<int>("edges", "9",
-                 generators::intHelp("This parameter defines the amount of edge used to build the randomized graph."));
+    declare(randomGraph::nodes);
+    declare(randomGraph::edges);
   }
 
   bool import(const std::string &) override {
     seedRandomFromClock();
-    const unsigned int n = parameter<unsigned int>(dataSet, "nodes");
-    const unsigned int m = parameter<unsigned int>(dataSet, "edges");
-    if (!generators::checkSignedRange(*this, "nodes", n) || !generators::checkSignedRange(*this, "edges", m))
+    const unsigned int n = parameter(dataSet, randomGraph::nodes);
+    const unsigned int m = parameter(dataSet, randomGraph::edges);
+    if (!generators::checkSignedRange(*this, randomGraph::nodes.name, n) ||
+        !generators::checkSignedRange(*this, randomGraph::edges.name, m))
       return false;
     if (!generators::fits(graph, n, m))
-      return generators::refuse(*this, "nodes", n, "more nodes than a graph can hold");
+      return generators::refuse(*this, randomGraph::nodes.name, n, "more nodes than a graph can hold");
     return generators::buildRandomPairs(*this, n, m, true);
   }
 };

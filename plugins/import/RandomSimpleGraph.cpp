@@ -10,23 +10,31 @@
 
 using namespace obx;
 
+namespace {
+namespace randomSimpleGraph {
+constexpr ParameterDescriptor<int> nodes{
+    "nodes", "5", generators::intHelp("This parameter defines the amount of node used to build the randomized graph.")};
+constexpr ParameterDescriptor<int> edges{
+    "edges", "9", generators::intHelp("This parameter defines the amount of edge used to build the randomized graph.")};
+} // namespace randomSimpleGraph
+} // namespace
+
 class RandomSimpleGraph : public ImportModule {
 public:
   explicit RandomSimpleGraph(ClusterContext context) : ImportModule(context) {
-    declare<int>("nodes", "5",
-                 generators::intHelp("This parameter defines the amount of node used to build the randomized graph."));
-    declare<int>("edges", "9",
-                 generators::intHelp("This parameter defines the amount of edge used to build the randomized graph."));
+    declare(randomSimpleGraph::nodes);
+    declare(randomSimpleGraph::edges);
   }
 
   bool import(const std::string &) override {
     seedRandomFromClock();
-    const int n = parameter<int>(dataSet, "nodes");
-    int m = parameter<int>(dataSet, "edges");
-    if (!generators::checkNotNegative(*this, "nodes", n) || !generators::checkNotNegative(*this, "edges", m))
+    const int n = parameter(dataSet, randomSimpleGraph::nodes);
+    int m = parameter(dataSet, randomSimpleGraph::edges);
+    if (!generators::checkNotNegative(*this, randomSimpleGraph::nodes.name, n) ||
+        !generators::checkNotNegative(*this, randomSimpleGraph::edges.name, m))
       return false;
     if (!generators::fits(graph, n, m))
-      return generators::refuse(*this, "nodes", n, "more nodes than a graph can hold");
+      return generators::refuse(*this, randomSimpleGraph::nodes.name, n, "more nodes than a graph can hold");
     if (n < 2)
       m = 0; // no pair of distinct nodes to draw
     return generators::buildRandomPairs(*this, n, m, false);

@@ -14,30 +14,40 @@
 
 using namespace obx;
 
+namespace {
+namespace randomTree {
+constexpr ParameterDescriptor<int, unsigned int> minSize{
+    "minsize", "100",
+    generators::intHelp("This parameter defines the minimal amount of node used to build the randomized tree.")};
+constexpr ParameterDescriptor<int, unsigned int> maxSize{
+    "maxsize", "1000",
+    generators::intHelp("This parameter defines the maximal amount of node used to build the randomized tree.")};
+} // namespace randomTree
+} // namespace
+
 class RandomTree : public ImportModule {
 public:
   explicit RandomTree(ClusterContext context) : ImportModule(context) {
-    declare<int>("minsize", "100",
-                 generators::intHelp("This parameter defines the minimal amount of node used to build the randomized tree."));
-    declare<int>("maxsize", "1000",
-                 generators::intHelp("This parameter defines the maximal amount of node used to build the randomized tree."));
+    declare(randomTree::minSize);
+    declare(randomTree::maxSize);
   }
 
   bool import(const std::string &) override {
     seedRandomFromClock();
-    const unsigned int minsize = parameter<unsigned int>(dataSet, "minsize");
-    const unsigned int maxsize = parameter<unsigned int>(dataSet, "maxsize");
-    if (!generators::checkSignedRange(*this, "minsize", minsize) ||
-        !generators::checkSignedRange(*this, "maxsize", maxsize))
+    const unsigned int minsize = parameter(dataSet, randomTree::minSize);
+    const unsigned int maxsize = parameter(dataSet, randomTree::maxSize);
+    if (!generators::checkSignedRange(*this, randomTree::minSize.name, minsize) ||
+        !generators::checkSignedRange(*this, randomTree::maxSize.name, maxsize))
       return false;
     // An accepted tree has an odd count in [max(1, minsize - 2), maxsize + 2].
     const std::uint64_t lowest = std::max<std::uint64_t>(1, minsize >= 2 ? minsize - 2 : 0);
     const std::uint64_t highest = static_cast<std::uint64_t>(maxsize) + 2;
     const std::uint64_t firstOdd = lowest | 1;
     if (firstOdd > highest)
-      return generators::refuse(*this, "minsize", minsize, "no binary tree has an odd node count within the bounds");
+      return generators::refuse(*this, randomTree::minSize.name, minsize,
+                                "no binary tree has an odd node count within the bounds");
     if (highest + 2 > generators::MAX_NODES)
-      return generators::refuse(*this, "maxsize", maxsize, "more nodes than a graph can hold");
+      return generators::refuse(*this, randomTree::maxSize.name, maxsize, "more nodes than a graph can hold");
 
     for (unsigned int attempt = 0;; ++attempt) {
       if (pluginProgress->progress(attempt % 100, 100) != OBX_CONTINUE)

@@ -24,37 +24,49 @@
 
 using namespace obx;
 
+namespace {
+namespace randomTreeGeneral {
+constexpr ParameterDescriptor<int, unsigned int> minSize{
+    "minsize", "10",
+    generators::intHelp("This parameter defines the minimal amount of node used to build the randomized tree.")};
+constexpr ParameterDescriptor<int, unsigned int> maxSize{
+    "maxsize", "100",
+    generators::intHelp("This parameter defines the maximal amount of node used to build the randomized tree.")};
+constexpr ParameterDescriptor<int, unsigned int> maxDegree{
+    "maxdegree", "5",
+    generators::intHelp("This parameter defines the maximal degree of node used to build the randomized tree.")};
+} // namespace randomTreeGeneral
+} // namespace
+
 class RandomTreeGeneral : public ImportModule {
 public:
   /// Attempts made before giving up.
   static constexpr unsigned int MAX_ATTEMPTS = 1000000;
 
   explicit RandomTreeGeneral(ClusterContext context) : ImportModule(context) {
-    declare<int>("minsize", "10",
-                 generators::intHelp("This parameter defines the minimal amount of node used to build the randomized tree."));
-    declare<int>("maxsize", "100",
-                 generators::intHelp("This parameter defines the maximal amount of node used to build the randomized tree."));
-    declare<int>("maxdegree", "5",
-                 generators::intHelp("This parameter defines the maximal degree of node used to build the randomized tree."));
+    declare(randomTreeGeneral::minSize);
+    declare(randomTreeGeneral::maxSize);
+    declare(randomTreeGeneral::maxDegree);
   }
 
   bool import(const std::string &) override {
     seedRandomFromClock();
-    const unsigned int minsize = parameter<unsigned int>(dataSet, "minsize");
-    const unsigned int maxsize = parameter<unsigned int>(dataSet, "maxsize");
-    const unsigned int maxdegree = parameter<unsigned int>(dataSet, "maxdegree");
-    if (!generators::checkSignedRange(*this, "minsize", minsize) ||
-        !generators::checkSignedRange(*this, "maxsize", maxsize) ||
-        !generators::checkSignedRange(*this, "maxdegree", maxdegree))
+    const unsigned int minsize = parameter(dataSet, randomTreeGeneral::minSize);
+    const unsigned int maxsize = parameter(dataSet, randomTreeGeneral::maxSize);
+    const unsigned int maxdegree = parameter(dataSet, randomTreeGeneral::maxDegree);
+    if (!generators::checkSignedRange(*this, randomTreeGeneral::minSize.name, minsize) ||
+        !generators::checkSignedRange(*this, randomTreeGeneral::maxSize.name, maxsize) ||
+        !generators::checkSignedRange(*this, randomTreeGeneral::maxDegree.name, maxdegree))
       return false;
     if (maxdegree == 0)
-      return generators::refuse(*this, "maxdegree", 0, "a node needs a degree of at least 1");
+      return generators::refuse(*this, randomTreeGeneral::maxDegree.name, 0, "a node needs a degree of at least 1");
     // A node grows only while the graph has at most maxsize nodes, with maxdegree - 1 children.
     const std::uint64_t largest = 1 + static_cast<std::uint64_t>(maxsize) * (maxdegree - 1);
     if (minsize > largest)
-      return generators::refuse(*this, "minsize", minsize, "no tree within maxsize and maxdegree is that large");
+      return generators::refuse(*this, randomTreeGeneral::minSize.name, minsize,
+                                "no tree within maxsize and maxdegree is that large");
     if (largest + maxdegree > generators::MAX_NODES)
-      return generators::refuse(*this, "maxsize", maxsize, "more nodes than a graph can hold");
+      return generators::refuse(*this, randomTreeGeneral::maxSize.name, maxsize, "more nodes than a graph can hold");
 
     bool grown = false; // whether some attempt was made
     for (unsigned int attempt = 1;; ++attempt) {
@@ -62,7 +74,7 @@ public:
         break;
       if (attempt > MAX_ATTEMPTS) {
         graph->delAllElements();
-        return generators::refuse(*this, "minsize", minsize,
+        return generators::refuse(*this, randomTreeGeneral::minSize.name, minsize,
                                   ("no tree that large grew in " + std::to_string(MAX_ATTEMPTS) + " attempts").c_str());
       }
       growTree(maxsize, static_cast<int>(maxdegree));

@@ -17,30 +17,40 @@
 
 using namespace obx;
 
+namespace {
+namespace smallWorld {
+constexpr ParameterDescriptor<int> nodes{
+    "nodes", "200",
+    ParameterHelp("int", "This parameter defines the amount of node used to build the small-world graph.")
+        .defaultRowText("100")};
+constexpr ParameterDescriptor<int> degree{
+    "degree", "10",
+    generators::intHelp("This parameter defines the average degree of node used to build the small-world graph.")};
+constexpr ParameterDescriptor<bool> longEdge{
+    "long edge", "false",
+    ParameterHelp("bool", "If true long distance edges will be added in the grid approximation.")};
+} // namespace smallWorld
+} // namespace
+
 class SmallWorldGraph : public ImportModule {
 public:
   explicit SmallWorldGraph(ClusterContext context) : ImportModule(context) {
-    declare<int>("nodes", "200",
-                 ParameterHelp("int", "This parameter defines the amount of node used to build the small-world graph.")
-                     .defaultRowText("100"));
-    declare<int>("degree", "10",
-                 generators::intHelp(
-                     "This parameter defines the average degree of node used to build the small-world graph."));
-    declare<bool>("long edge", "false",
-                  ParameterHelp("bool", "If true long distance edges will be added in the grid approximation."));
+    declare(smallWorld::nodes);
+    declare(smallWorld::degree);
+    declare(smallWorld::longEdge);
   }
 
   bool import(const std::string &) override {
-    const int n = parameter<int>(dataSet, "nodes");
-    const int degree = parameter<int>(dataSet, "degree");
-    const bool longEdges = parameter<bool>(dataSet, "long edge");
-    if (!generators::checkNotNegative(*this, "nodes", n))
+    const int n = parameter(dataSet, smallWorld::nodes);
+    const int degree = parameter(dataSet, smallWorld::degree);
+    const bool longEdges = parameter(dataSet, smallWorld::longEdge);
+    if (!generators::checkNotNegative(*this, smallWorld::nodes.name, n))
       return false;
     const std::uint64_t pairCount = static_cast<std::uint64_t>(n) * (n > 0 ? n - 1 : 0) / 2;
     if (!generators::fits(graph, n, 0))
-      return generators::refuse(*this, "nodes", n, "more nodes than a graph can hold");
-    const double radius =
-        static_cast<double>(std::sqrt(static_cast<long double>(degree) * 1024 * 1024 / (static_cast<long double>(n) * M_PIl)));
+      return generators::refuse(*this, smallWorld::nodes.name, n, "more nodes than a graph can hold");
+    const double radius = static_cast<double>(
+        std::sqrt(static_cast<long double>(degree) * 1024 * 1024 / (static_cast<long double>(n) * M_PIl)));
     seedRandomFromClock();
     LayoutProperty *layout = graph->getLocalProperty<LayoutProperty>("viewLayout");
     SizeProperty *sizes = graph->getLocalProperty<SizeProperty>("viewSize");
@@ -62,9 +72,9 @@ public:
         break;
       for (int j = i + 1; j < n; ++j, ++visited) {
         const Coord d = positions[i] - positions[j];
-        const float distance =
-            static_cast<float>(std::sqrt(static_cast<double>(d.getX()) * d.getX() + static_cast<double>(d.getY()) * d.getY() +
-                                         static_cast<double>(d.getZ()) * d.getZ()));
+        const float distance = static_cast<float>(std::sqrt(static_cast<double>(d.getX()) * d.getX() +
+                                                            static_cast<double>(d.getY()) * d.getY() +
+                                                            static_cast<double>(d.getZ()) * d.getZ()));
         if (distance < smallest) { // the default is half the smallest distance: written when it shrinks
           smallest = distance;
           const float half = static_cast<float>(smallest * 0.5);

@@ -1132,15 +1132,19 @@ bool readDotGraph(std::istream &input, Graph *graph, const std::string &source, 
   return ok;
 }
 
+namespace {
+namespace dotImport {
+constexpr ParameterDescriptor<std::string> fileName{
+    "file::filename", nullptr, ParameterHelp("pathname", "This parameter defines the file pathname to import.")};
+} // namespace dotImport
+} // namespace
+
 class DotImport : public ImportModule {
 public:
-  explicit DotImport(ClusterContext context) : ImportModule(context) {
-    declare<std::string>("file::filename", nullptr,
-                         ParameterHelp("pathname", "This parameter defines the file pathname to import."));
-  }
+  explicit DotImport(ClusterContext context) : ImportModule(context) { declare(dotImport::fileName); }
 
   bool import(const std::string &) override {
-    const std::string path = parameter<std::string>(dataSet, "file::filename");
+    const std::string path = parameter(dataSet, dotImport::fileName);
     std::ifstream file;
     if (!openImportFile(path, file, pluginProgress))
       return false;

@@ -21,6 +21,7 @@
 #include <ombrix/Circle.h>
 #include <ombrix/Graph.h>
 #include <ombrix/GraphTools.h>
+#include <ombrix/LayoutParameters.h>
 #include <ombrix/LayoutProperty.h>
 #include <ombrix/PropertyAlgorithm.h>
 #include <ombrix/SizeProperty.h>
@@ -33,6 +34,13 @@
 using namespace obx;
 
 namespace {
+
+namespace bubble {
+constexpr ParameterDescriptor<bool> complexity{
+    "complexity", "true",
+    ParameterHelp("bool", "This parameter enables to choose the complexity of the algorithm.")
+        .values("[true, false] o(nlog(n)) / o(n)")};
+} // namespace bubble
 
 const double TWO_PI = 6.283185307179586;
 
@@ -58,12 +66,8 @@ class BubbleTree : public LayoutAlgorithm {
 public:
   explicit BubbleTree(const PropertyContext &context)
       : LayoutAlgorithm(context), nodeSize(nullptr), complexity(true) {
-    declare<SizeProperty>("nodeSize", "viewSize",
-                          ParameterHelp("Size", "This parameter defines the property used for node's sizes.")
-                              .values("An existing size property"));
-    declare<bool>("complexity", "true",
-                  ParameterHelp("bool", "This parameter enables to choose the complexity of the algorithm.")
-                      .values("[true, false] o(nlog(n)) / o(n)"));
+    declare(layoutParameters::nodeSize);
+    declare(bubble::complexity);
   }
   ~BubbleTree() override {}
 
@@ -75,17 +79,12 @@ public:
     // check refuses the graphs that fail here; nothing is written for them.
     if (!tree.build(graph, root))
       return true;
-    // An entry of another type or a null property counts as absent.
-    if (hasEntry<SizeProperty *>(dataSet, "nodeSize"))
-      nodeSize = parameter<SizeProperty *>(dataSet, "nodeSize", graph);
-    else if (!graph->hasProperty("viewSize")) {
-      nodeSize = graph->getProperty<SizeProperty>("viewSize");
-      nodeSize->setAllNodeValue(Size(1, 1, 1));
-    } else
-      nodeSize = parameter<SizeProperty *>(dataSet, "nodeSize", graph);
+    // An entry of another type or a null property counts as absent; the graph's "viewSize" is made
+    // (every node 1 x 1 x 1) when it has none.
+    nodeSize = parameter(dataSet, layoutParameters::nodeSize, graph);
     if (nodeSize == nullptr) // "viewSize" of another class: no sizes to read
       return false;
-    complexity = parameter<bool>(dataSet, "complexity");
+    complexity = parameter(dataSet, bubble::complexity);
 
     // Bends go for the edges laid out here; those of an ancestor's other edges stay.
     clearEdgeBends(result, graph);

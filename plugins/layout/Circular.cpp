@@ -21,6 +21,7 @@
 #include <ombrix/DoubleProperty.h>
 #include <ombrix/ForEach.h>
 #include <ombrix/Graph.h>
+#include <ombrix/LayoutParameters.h>
 #include <ombrix/LayoutProperty.h>
 #include <ombrix/MutableContainer.h>
 #include <ombrix/PluginProgress.h>
@@ -32,6 +33,14 @@
 using namespace obx;
 
 namespace {
+
+namespace circular {
+constexpr ParameterDescriptor<bool> searchCycle{
+    "search_cycle", "false",
+    ParameterHelp("bool", "If true search the maximum length cycle. Be careful, this problem is NP-Complete else "
+                          "order the node using a depth first search")
+        .values("true/false")};
+} // namespace circular
 
 /// The simple-path search of one component, on an explicit stack of frames that reproduces the
 /// order of the recursive search exactly.
@@ -169,21 +178,18 @@ void buildDfsOrdering(Graph *graph, std::vector<node> &order) {
 class Circular : public LayoutAlgorithm {
 public:
   explicit Circular(const PropertyContext &context) : LayoutAlgorithm(context) {
-    declare<SizeProperty>("nodeSize", "viewSize",
-                          ParameterHelp("Size", "This parameter defines the property used for node's sizes.")
-                              .values("An existing size property"));
-    declare<bool>("search_cycle", "false",
-                  ParameterHelp("bool", "If true search the maximum length cycle. Be careful, this problem is "
-                                        "NP-Complete else order the node using a depth first search")
-                      .values("true/false"));
+    declare(layoutParameters::nodeSize);
+    declare(circular::searchCycle);
     addDependency(typeid(DoubleAlgorithm).name(), "Connected Component");
     addDependency(typeid(Clustering).name(), "Equal Value");
   }
   ~Circular() override {}
 
   bool run() override {
-    SizeProperty *sizes = nodeSizes();
-    const bool searchCycle = parameter<bool>(dataSet, "search_cycle");
+    // The set's sizes, else the graph's "viewSize" (made, every node 1 x 1 x 1, when absent); null
+    // when that is of another kind: unit boxes.
+    SizeProperty *sizes = parameter(dataSet, layoutParameters::nodeSize, graph);
+    const bool searchCycle = parameter(dataSet, circular::searchCycle);
 
     // Radii: half the diagonal of each node's width x height box.
     MutableContainer<double> radius;
@@ -272,21 +278,6 @@ public:
 private:
   /// The radius of a 1 x 1 box.
   static constexpr double unitRadius = 0.70710678118654752440;
-
-  /// The "nodeSize" of the parameter set; else the graph's "viewSize"; else a new "viewSize" with
-  /// every node (1, 1, 1). Null when the graph's "viewSize" is of another kind (unit boxes).
-  SizeProperty *nodeSizes() {
-    if (hasEntry<SizeProperty *>(dataSet, "nodeSize")) {
-      SizeProperty *given = nullptr;
-      dataSet->get("nodeSize", given);
-      return given;
-    }
-    if (graph->hasProperty("viewSize"))
-      return dynamic_cast<SizeProperty *>(graph->getProperty("viewSize"));
-    SizeProperty *made = graph->getProperty<SizeProperty>("viewSize");
-    made->setAllNodeValue(Size(1, 1, 1));
-    return made;
-  }
 };
 
 LAYOUTPLUGINOFGROUP(Circular, "Circular", "", "25/11/2004", "Ok", "1", "0", "Basic")

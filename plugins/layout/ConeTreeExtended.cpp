@@ -139,7 +139,8 @@ private:
 class ConeTreeExtended : public LayoutAlgorithm {
 public:
   explicit ConeTreeExtended(const PropertyContext &context) : LayoutAlgorithm(context), nodeSize(nullptr) {
-    addNodeSizeAndOrientationParameters(this);
+    declare(layoutParameters::nodeSize);
+    declare(layoutParameters::orientation);
   }
   ~ConeTreeExtended() override {}
 
@@ -147,10 +148,8 @@ public:
 
   bool run() override {
     // An entry of another type or a null property counts as absent.
-    nodeSize = parameter<SizeProperty *>(dataSet, "nodeSize", graph);
-    std::string orientation = "vertical";
-    if (hasEntry<StringCollection>(dataSet, "orientation"))
-      orientation = parameter<StringCollection>(dataSet, "orientation").getCurrentString();
+    nodeSize = parameter(dataSet, layoutParameters::nodeSize, graph);
+    const std::string orientation = parameter(dataSet, layoutParameters::orientation).getCurrentString();
     node root;
     getSource(graph, root);
     // check refuses the graphs that fail here; nothing is written for them.

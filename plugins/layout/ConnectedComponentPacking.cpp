@@ -33,7 +33,26 @@
 using namespace obx;
 
 namespace {
-const char *complexityChoices = "auto;n5;n4logn;n4;n3logn;n3;n2logn;n2;nlogn;n;";
+namespace packing {
+constexpr ParameterDescriptor<LayoutProperty> coordinates{
+    "coordinates", "viewLayout",
+    ParameterHelp("LayoutProperty", "Choose the input coordinates of nodes and edges")
+        .values("Any layout property")
+        .capitalisedLabels()};
+constexpr ParameterDescriptor<SizeProperty> sizes{
+    "size", "viewSize",
+    ParameterHelp("SizeProperty", "Choose the input size of nodes").values("Any size property").capitalisedLabels()};
+constexpr ParameterDescriptor<DoubleProperty> rotations{
+    "rotation", "viewRotation",
+    ParameterHelp("DoubleProperty", "Choose the input rotation of nodes on z-axis")
+        .values("Any double property used for rotation of nodes on z-axis")
+        .capitalisedLabels()};
+constexpr ParameterDescriptor<StringCollection> complexity{
+    "complexity", "auto;n5;n4logn;n4;n3logn;n3;n2logn;n2;nlogn;n;",
+    ParameterHelp("StringCollection",
+                  "Choose the complexity of the algorithm.<br> n is the number of connected components in the graph")
+        .capitalisedLabels()};
+} // namespace packing
 /// Every box moves by this before packing; the packed block therefore starts at minus this.
 const float boxShift = 8;
 } // namespace
@@ -42,21 +61,10 @@ class ConnectedComponentPacking : public LayoutAlgorithm {
 public:
   explicit ConnectedComponentPacking(const PropertyContext &context)
       : LayoutAlgorithm(context), workingGraph(nullptr) {
-    declare<LayoutProperty>("coordinates", "viewLayout",
-                            ParameterHelp("LayoutProperty", "Choose the input coordinates of nodes and edges")
-                                .values("Any layout property")
-                                .capitalisedLabels());
-    declare<SizeProperty>(
-        "size", "viewSize",
-        ParameterHelp("SizeProperty", "Choose the input size of nodes").values("Any size property").capitalisedLabels());
-    declare<DoubleProperty>("rotation", "viewRotation",
-                            ParameterHelp("DoubleProperty", "Choose the input rotation of nodes on z-axis")
-                                .values("Any double property used for rotation of nodes on z-axis")
-                                .capitalisedLabels());
-    declare<StringCollection>("complexity", complexityChoices,
-                              ParameterHelp("StringCollection", "Choose the complexity of the algorithm.<br> n is the "
-                                                                "number of connected components in the graph")
-                                  .capitalisedLabels());
+    declare(packing::coordinates);
+    declare(packing::sizes);
+    declare(packing::rotations);
+    declare(packing::complexity);
     addDependency(typeid(DoubleAlgorithm).name(), "Connected Component");
     addDependency(typeid(Clustering).name(), "Equal Value");
   }
@@ -68,19 +76,18 @@ public:
       errorText = "Connected Componnent Packing: no graph or no result property";
       return false;
     }
-    return defaultOfKind<LayoutProperty>("coordinates", "layout", errorText) &&
-           defaultOfKind<SizeProperty>("size", "size", errorText) &&
-           defaultOfKind<DoubleProperty>("rotation", "double", errorText);
+    return defaultOfKind(packing::coordinates, "layout", errorText) &&
+           defaultOfKind(packing::sizes, "size", errorText) && defaultOfKind(packing::rotations, "double", errorText);
   }
 
   bool run() override {
     workingGraph = newCloneSubGraph(graph, "workingGraph");
     // Without an entry (or given a property of another kind) each property is the one of the
     // declared default's name that the working clone sees.
-    LayoutProperty *coordinates = parameter<LayoutProperty *>(dataSet, "coordinates", workingGraph);
-    SizeProperty *sizes = parameter<SizeProperty *>(dataSet, "size", workingGraph);
-    DoubleProperty *rotations = parameter<DoubleProperty *>(dataSet, "rotation", workingGraph);
-    std::string complexity = parameter<StringCollection>(dataSet, "complexity").getCurrentString();
+    LayoutProperty *coordinates = parameter(dataSet, packing::coordinates, workingGraph);
+    SizeProperty *sizes = parameter(dataSet, packing::sizes, workingGraph);
+    DoubleProperty *rotations = parameter(dataSet, packing::rotations, workingGraph);
+    std::string complexity = parameter(dataSet, packing::complexity).getCurrentString();
     if (coordinates == nullptr || sizes == nullptr || rotations == nullptr) { // check refuses these
       graph->removeSubGraphTree(workingGraph);
       workingGraph = nullptr;
@@ -131,10 +138,11 @@ public:
 private:
   /// When no entry gives the parameter, the graph's property of its default's name must be of
   /// kind T (or absent: it is then made).
-  template <class T> bool defaultOfKind(const char *parameterName, const char *kind, std::string &errorText) const {
-    if (hasEntry<T *>(dataSet, parameterName))
+  template <class T>
+  bool defaultOfKind(const ParameterDescriptor<T> &given, const char *kind, std::string &errorText) const {
+    if (parameter(dataSet, given) != nullptr) // read without a graph: the entry only
       return true;
-    const std::string name = parameters.getDefValue(parameterName);
+    const std::string name = given.defaultText;
     if (!graph->hasProperty(name) || dynamic_cast<T *>(graph->getProperty(name)) != nullptr)
       return true;
     errorText = "Connected Componnent Packing: the property \"" + name + "\" is not a " + kind + " property";

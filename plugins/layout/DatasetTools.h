@@ -1,21 +1,29 @@
 #ifndef DRAVON_LAYOUT_DATASETTOOLS_H
 #define DRAVON_LAYOUT_DATASETTOOLS_H
+#include <ombrix/LayoutParameters.h>
 #include <ombrix/Reflect.h>
 
 #include "Orientation.h"
 
 namespace obx {
-class LayoutAlgorithm;
-}
+namespace layoutParameters {
 
-// Declares "Orientation": a StringCollection of "up to down", "down to up", "right to left",
-// "left to right" (the first one by default).
-void addOrientationParameters(obx::LayoutAlgorithm *algorithm);
-// Declares "nodeSize" (a size property, "viewSize" by default) and "orientation" (a
-// StringCollection of "vertical", "horizontal", the first current; its help row says "horizontal").
-void addNodeSizeAndOrientationParameters(obx::LayoutAlgorithm *algorithm);
-// Declares "Orthogonal": a bool, false by default.
-void addOrthogonalParameters(obx::LayoutAlgorithm *algorithm);
+/// "Orientation" of the layered trees: "up to down" (the first, by default), "down to up", "right
+/// to left", "left to right".
+constexpr ParameterDescriptor<StringCollection> orientationChoice{
+    "Orientation", "up to down;down to up;right to left;left to right;",
+    ParameterHelp("StringCollection", "Choose your <BR> wished orientation")
+        .values("up to down <BR> down to up <BR> right to left <BR> left to right")
+        .capitalisedLabels()};
+
+/// "Orthogonal": edges with right-angled bends, false by default.
+constexpr ParameterDescriptor<bool> orthogonalEdges{
+    "Orthogonal", "false",
+    ParameterHelp("Boolean", "If true then use orthogonal edges").values("true <BR> false").capitalisedLabels()};
+
+} // namespace layoutParameters
+} // namespace obx
+
 // The mask of the current index of "Orientation" (0 to 3 give 0, 2, 8, 9; anything else, a
 // missing entry or a null set gives 0). Only the index counts, never the choice's text.
 orientationType getMask(obx::DataSet *dataSet);

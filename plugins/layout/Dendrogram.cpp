@@ -30,7 +30,9 @@ using namespace obx;
 
 class Dendrogram : public LayoutAlgorithm {
 public:
-  explicit Dendrogram(const PropertyContext &context) : LayoutAlgorithm(context) { addOrientationParameters(this); }
+  explicit Dendrogram(const PropertyContext &context) : LayoutAlgorithm(context) {
+    declare(layoutParameters::orientationChoice);
+  }
   ~Dendrogram() override {}
 
   bool check(std::string &error) override { return checkIsTree(graph, error); }

@@ -51,6 +51,30 @@ const float MIN_HEAT = 0.01f;
 /// Divisor of the mass at each phase start.
 const float MASS_DIVISOR = 3.0f;
 
+namespace gem {
+constexpr ParameterDescriptor<bool> threeD{
+    "3D layout", "false",
+    ParameterHelp("Boolean", "If true the layout is in 3D else it is computed in 2D").withoutDefaultRow()};
+constexpr ParameterDescriptor<bool> useLength{
+    "use length", "false",
+    ParameterHelp("Boolean",
+                  "If true the layout will use edge length given in parameter else all edge have a size equal to one.")
+        .withoutDefaultRow()};
+constexpr ParameterDescriptor<DoubleProperty> edgeLength{
+    "edge length", "viewMetric",
+    ParameterHelp("DoubleProperty", "This DoubleProperty is used for edges weights.").withoutDefaultRow()};
+// Declared "true", but a run without the entry starts from the initial layout.
+constexpr ParameterDescriptor<bool> initialisation =
+    ParameterDescriptor<bool>{"initialisation", "true",
+                              ParameterHelp("Boolean", "If true the algorithm will compute initial position of "
+                                                       "elements else layout given in parameter will be used.")
+                                  .withoutDefaultRow()}
+        .runningWith("false");
+constexpr ParameterDescriptor<LayoutProperty> initialLayout{
+    "initial layout", "viewLayout",
+    ParameterHelp("LayoutProperty", "The layout used when initialisation is not activated.").withoutDefaultRow()};
+} // namespace gem
+
 inline float dot3(const Coord &a, const Coord &b) {
   return a.getX() * b.getX() + a.getY() * b.getY() + a.getZ() * b.getZ();
 }
@@ -101,22 +125,11 @@ public:
         iterationCount(0), insertionSettings(1.0f, 0.3f, 0.05f, 10, 0.05f, 0.5f, 0.5f, 0.2f),
         arrangementSettings(1.5f, 1.0f, 0.02f, 3, 0.1f, 1.0f, 1.0f, 0.3f), dimension(2), nodeCount(0),
         useLength(false), edgeLengthMetric(nullptr), baseEdgeLength(DEFAULT_EDGE_LENGTH) {
-    declare<bool>("3D layout", "false",
-                  ParameterHelp("Boolean", "If true the layout is in 3D else it is computed in 2D").withoutDefaultRow());
-    declare<bool>("use length", "false",
-                  ParameterHelp("Boolean", "If true the layout will use edge length given in parameter else all edge "
-                                           "have a size equal to one.")
-                      .withoutDefaultRow());
-    declare<DoubleProperty>("edge length", "viewMetric",
-                            ParameterHelp("DoubleProperty", "This DoubleProperty is used for edges weights.")
-                                .withoutDefaultRow());
-    declare<bool>("initialisation", "true",
-                  ParameterHelp("Boolean", "If true the algorithm will compute initial position of elements else "
-                                           "layout given in parameter will be used.")
-                      .withoutDefaultRow());
-    declare<LayoutProperty>("initial layout", "viewLayout",
-                            ParameterHelp("LayoutProperty", "The layout used when initialisation is not activated.")
-                                .withoutDefaultRow());
+    declare(gem::threeD);
+    declare(gem::useLength);
+    declare(gem::edgeLength);
+    declare(gem::initialisation);
+    declare(gem::initialLayout);
   }
   ~GEMLayout() override {}
 
@@ -390,25 +403,15 @@ void GEMLayout::arrange() {
 }
 
 bool GEMLayout::run() {
-  // Both properties are looked up on every run, even when the set names others.
-  edgeLengthMetric = parameter<DoubleProperty *>(nullptr, "edge length", graph);
-  LayoutProperty *initialLayout = parameter<LayoutProperty *>(nullptr, "initial layout", graph);
-  bool threeD = false;
-  useLength = false;
-  // Declared "true", but a run without the entry starts from the initial layout.
-  bool initialisation = false;
-  if (dataSet != nullptr) {
-    if (hasEntry<bool>(dataSet, "3D layout"))
-      threeD = parameter<bool>(dataSet, "3D layout");
-    if (hasEntry<bool>(dataSet, "use length"))
-      useLength = parameter<bool>(dataSet, "use length");
-    if (hasEntry<DoubleProperty *>(dataSet, "edge length"))
-      edgeLengthMetric = parameter<DoubleProperty *>(dataSet, "edge length", graph);
-    if (hasEntry<bool>(dataSet, "initialisation"))
-      initialisation = parameter<bool>(dataSet, "initialisation");
-    if (hasEntry<LayoutProperty *>(dataSet, "initial layout"))
-      initialLayout = parameter<LayoutProperty *>(dataSet, "initial layout", graph);
-  }
+  // Both default properties are looked up (made when absent) on every run, even when the set
+  // names others.
+  parameter(nullptr, gem::edgeLength, graph);
+  parameter(nullptr, gem::initialLayout, graph);
+  const bool threeD = parameter(dataSet, gem::threeD);
+  useLength = parameter(dataSet, gem::useLength);
+  edgeLengthMetric = parameter(dataSet, gem::edgeLength, graph);
+  const bool initialisation = parameter(dataSet, gem::initialisation);
+  LayoutProperty *initialLayout = parameter(dataSet, gem::initialLayout, graph);
   dimension = threeD ? 3 : 2;
   nodeCount = graph->nbNodes();
 

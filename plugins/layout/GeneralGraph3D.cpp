@@ -42,7 +42,8 @@ LAYOUTPLUGINOFGROUP(GeneralGraph3D, "Hierarchical Graph 3D", "Dravon team", "23/
                     "Hierarchical")
 
 GeneralGraph3D::GeneralGraph3D(const PropertyContext &context) : LayoutAlgorithm(context) {
-  addNodeSizeAndOrientationParameters(this);
+  declare(layoutParameters::nodeSize);
+  declare(layoutParameters::orientation);
   addDependency(typeid(BooleanAlgorithm).name(), "SpanningDag");
   addDependency(typeid(DoubleAlgorithm).name(), "DagLevel");
   addDependency(typeid(LayoutAlgorithm).name(), "Cone Tree");

@@ -44,6 +44,7 @@
 #include <ombrix/Graph.h>
 #include <ombrix/GraphTools.h>
 #include <ombrix/IntegerProperty.h>
+#include <ombrix/LayoutParameters.h>
 #include <ombrix/LayoutProperty.h>
 #include <ombrix/MutableContainer.h>
 #include <ombrix/PropertyAlgorithm.h>
@@ -89,18 +90,10 @@ class HierarchicalGraph : public LayoutAlgorithm {
 public:
   explicit HierarchicalGraph(const PropertyContext &context)
       : LayoutAlgorithm(context), embedding(nullptr), sortKey(nullptr), sizes(nullptr) {
-    declare<SizeProperty>("nodeSize", "viewSize",
-                          ParameterHelp("Size", "This parameter defines the property used for node's sizes.")
-                              .values("An existing size property"));
-    declare<StringCollection>(
-        "orientation", "horizontal;vertical;",
-        ParameterHelp("String Collection", "This parameter enables to choose the orientation of the drawing"));
-    declare<float>("layer spacing", "64.",
-                   ParameterHelp("float", "This parameter enables to set up the minimum space between two layers in "
-                                          "the drawing"));
-    declare<float>("node spacing", "18.",
-                   ParameterHelp("float", "This parameter enables to set up the minimum space between two nodes in "
-                                          "the same layer"));
+    declare(layoutParameters::nodeSize);
+    declare(layoutParameters::hierarchyOrientation);
+    declare(layoutParameters::layerSpacing);
+    declare(layoutParameters::nodeSpacing);
     addDependency(typeid(DoubleAlgorithm).name(), "DagLevel");
     addDependency(typeid(LayoutAlgorithm).name(), "Hierarchical Tree (R-T Extended)");
   }
@@ -322,17 +315,12 @@ bool HierarchicalGraph::check(std::string &error) {
 
 bool HierarchicalGraph::run() {
   Graph *clone = newCloneSubGraph(graph, "tmp clone");
-  sizes = parameter<SizeProperty *>(nullptr, "nodeSize", graph);
-  orientationText = "horizontal";
-  float layerSpacing = 64.0f, nodeSpacing = 18.0f;
-  if (hasEntry<SizeProperty *>(dataSet, "nodeSize"))
-    sizes = parameter<SizeProperty *>(dataSet, "nodeSize", graph);
-  if (hasEntry<float>(dataSet, "layer spacing"))
-    layerSpacing = parameter<float>(dataSet, "layer spacing");
-  if (hasEntry<float>(dataSet, "node spacing"))
-    nodeSpacing = parameter<float>(dataSet, "node spacing");
-  if (hasEntry<StringCollection>(dataSet, "orientation"))
-    orientationText = parameter<StringCollection>(dataSet, "orientation").getCurrentString();
+  // The graph's own sizes are looked up, made when absent, even when the set names others.
+  parameter(nullptr, layoutParameters::nodeSize, graph);
+  sizes = parameter(dataSet, layoutParameters::nodeSize, graph);
+  orientationText = parameter(dataSet, layoutParameters::hierarchyOrientation).getCurrentString();
+  const float layerSpacing = parameter(dataSet, layoutParameters::layerSpacing);
+  const float nodeSpacing = parameter(dataSet, layoutParameters::nodeSpacing);
   // A graph whose "viewSize" is of another kind: unit-less sizes of a run of its own.
   std::unique_ptr<SizeProperty> ownSizes;
   if (sizes == nullptr) {

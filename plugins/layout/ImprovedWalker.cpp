@@ -60,8 +60,8 @@ public:
   static constexpr int BADNODE = -1; // no such node: no left sibling, thread, child or father
 
   explicit ImprovedWalker(const PropertyContext &context) : LayoutAlgorithm(context) {
-    addOrientationParameters(this);
-    addOrthogonalParameters(this);
+    declare(layoutParameters::orientationChoice);
+    declare(layoutParameters::orthogonalEdges);
   }
   ~ImprovedWalker() override {}
 

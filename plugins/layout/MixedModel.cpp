@@ -52,20 +52,29 @@
 using namespace obx;
 
 namespace {
-/// Shared by every run of the process; a run changes them only from its parameter set.
-float spacing = 2;
-float edgeNodeSpacing = 2;
+namespace mixedModel {
+constexpr ParameterDescriptor<float> ySpacing{
+    "y node-node spacing", "2",
+    ParameterHelp("float", "This parameter defines the minimum y-spacing between any two nodes.")};
+constexpr ParameterDescriptor<float> xSpacing{
+    "x node-node and edge-node spacing", "2",
+    ParameterHelp("float",
+                  "This parameter defines the minimum x-spacing between any two nodes or between a node and an edge.")};
+} // namespace mixedModel
+
+/// Shared by every run of the process, the declared defaults at start; a run changes them only
+/// from its parameter set.
+float spacing = WithParameter::parameter(nullptr, mixedModel::ySpacing);
+float edgeNodeSpacing = WithParameter::parameter(nullptr, mixedModel::xSpacing);
 } // namespace
 
 class MixedModel : public LayoutAlgorithm {
 public:
   explicit MixedModel(const PropertyContext &context) : LayoutAlgorithm(context) {
-    addNodeSizeAndOrientationParameters(this);
-    declare<float>("y node-node spacing", "2",
-                   ParameterHelp("float", "This parameter defines the minimum y-spacing between any two nodes."));
-    declare<float>("x node-node and edge-node spacing", "2",
-                   ParameterHelp("float", "This parameter defines the minimum x-spacing between any two nodes or "
-                                          "between a node and an edge."));
+    declare(layoutParameters::nodeSize);
+    declare(layoutParameters::orientation);
+    declare(mixedModel::ySpacing);
+    declare(mixedModel::xSpacing);
     addDependency(typeid(DoubleAlgorithm).name(), "Connected Component");
     addDependency(typeid(Clustering).name(), "Equal Value");
   }
@@ -75,16 +84,16 @@ public:
       errorText = std::string("The graph must be ") + "simple and without self-loop ";
       return false;
     }
-    for (const char *key : {"y node-node spacing", "x node-node and edge-node spacing"})
-      if (hasEntry<float>(dataSet, key)) {
-        const float value = parameter<float>(dataSet, key);
-        if (!std::isfinite(value) || value < 0) {
-          std::ostringstream text;
-          text << "\"" << key << "\" must be a finite number not below 0, got " << value;
-          errorText = text.str();
-          return false;
-        }
+    // Only an entry can be wrong: without one a run keeps the spacing it had.
+    for (const ParameterDescriptor<float> *given : {&mixedModel::ySpacing, &mixedModel::xSpacing}) {
+      const float value = parameterOr(dataSet, *given, 0.0f);
+      if (!std::isfinite(value) || value < 0) {
+        std::ostringstream text;
+        text << "\"" << given->name << "\" must be a finite number not below 0, got " << value;
+        errorText = text.str();
+        return false;
       }
+    }
     errorText = "";
     return true;
   }
@@ -314,18 +323,13 @@ void MixedModel::drawLeftOutEdges(Graph *component, const MixedModelDrawing &dra
 }
 
 bool MixedModel::run() {
-  sizes = graph->getProperty<SizeProperty>("viewSize");
-  std::string orientation = "vertical";
-  if (dataSet != nullptr) {
-    if (hasEntry<SizeProperty *>(dataSet, "nodeSize"))
-      sizes = parameter<SizeProperty *>(dataSet, "nodeSize", graph);
-    if (hasEntry<StringCollection>(dataSet, "orientation"))
-      orientation = parameter<StringCollection>(dataSet, "orientation").getCurrentString();
-    if (hasEntry<float>(dataSet, "y node-node spacing"))
-      spacing = parameter<float>(dataSet, "y node-node spacing");
-    if (hasEntry<float>(dataSet, "x node-node and edge-node spacing"))
-      edgeNodeSpacing = parameter<float>(dataSet, "x node-node and edge-node spacing");
-  }
+  // The graph's "viewSize" is looked up (made when absent, refused with an exception when of
+  // another kind) even when the set names other sizes.
+  graph->getProperty<SizeProperty>(layoutParameters::nodeSize.defaultText);
+  sizes = parameter(dataSet, layoutParameters::nodeSize, graph);
+  const std::string orientation = parameter(dataSet, layoutParameters::orientation).getCurrentString();
+  spacing = parameterOr(dataSet, mixedModel::ySpacing, spacing);
+  edgeNodeSpacing = parameterOr(dataSet, mixedModel::xSpacing, edgeNodeSpacing);
   const bool horizontal = orientation == "horizontal";
   sizedNodes.clear();
   node n;

@@ -24,14 +24,40 @@
 using namespace obx;
 
 namespace {
-ParameterHelp metricHelp(const char *sentence) {
+namespace scatterPlot {
+constexpr ParameterHelp metricHelp(const char *sentence) {
   return ParameterHelp("Metric", sentence).values("An existing metric property");
 }
-ParameterHelp stepHelp(const char *sentence) {
+constexpr ParameterHelp stepHelp(const char *sentence) {
   return ParameterHelp("double", sentence).values("]0; +infinite[").defaultRowText("1");
 }
-const char *const metricNames[3] = {"usedMetric1", "usedMetric2", "usedMetric3"};
-const char *const stepNames[3] = {"discretizationStep1", "discretizationStep2", "discretizationStep3"};
+constexpr ParameterDescriptor<DoubleProperty> metrics[3] = {
+    {"usedMetric1", "viewMetric",
+     metricHelp("This parameter defines the first metric used to compute the scatter plot.")},
+    {"usedMetric2", "viewMetric",
+     metricHelp("This parameter defines the second metric used to compute the scatter plot.")},
+    {"usedMetric3", "viewMetric",
+     metricHelp("This parameter defines the third metric used to compute the scatter plot.")}};
+constexpr ParameterDescriptor<double> steps[3] = {
+    {"discretizationStep1", "1.0",
+     stepHelp("This parameter defines the discretization step used for discretization of the first metric of the "
+              "scatter plot")},
+    {"discretizationStep2", "1.0",
+     stepHelp("This parameter defines the discretization step used for discretization of the second metric of the "
+              "scatter plot")},
+    {"discretizationStep3", "1.0",
+     stepHelp("This parameter defines the discretization step used for discretization of the third metric of the "
+              "scatter plot")}};
+constexpr ParameterDescriptor<int> metricCount{
+    "nMetrics", "3",
+    ParameterHelp("int", "This parameter defines the number of metrics used to compute the scatter plot.")
+        .values("[1; 3]")};
+constexpr ParameterDescriptor<bool> shapeConversion{
+    "shapeConversion", "true",
+    ParameterHelp("bool", "This parameter enables the shape conversion of the scatterplot so that the final graph is "
+                          "only composed of cubes.")
+        .values("[true, false]")};
+} // namespace scatterPlot
 
 /// The cell of a measure value: the value (in single precision where it fits) divided by the
 /// step, truncated toward zero, clamped to the int range; 0 for a value that is not finite.
@@ -52,51 +78,35 @@ int cellOf(double value, double step) {
 class ScatterPlot : public LayoutAlgorithm {
 public:
   explicit ScatterPlot(const PropertyContext &context) : LayoutAlgorithm(context) {
-    declare<DoubleProperty>(metricNames[0], "viewMetric",
-                            metricHelp("This parameter defines the first metric used to compute the scatter plot."));
-    declare<DoubleProperty>(metricNames[1], "viewMetric",
-                            metricHelp("This parameter defines the second metric used to compute the scatter plot."));
-    declare<DoubleProperty>(metricNames[2], "viewMetric",
-                            metricHelp("This parameter defines the third metric used to compute the scatter plot."));
-    declare<double>(stepNames[0], "1.0",
-                    stepHelp("This parameter defines the discretization step used for discretization of the first "
-                             "metric of the scatter plot"));
-    declare<double>(stepNames[1], "1.0",
-                    stepHelp("This parameter defines the discretization step used for discretization of the second "
-                             "metric of the scatter plot"));
-    declare<double>(stepNames[2], "1.0",
-                    stepHelp("This parameter defines the discretization step used for discretization of the third "
-                             "metric of the scatter plot"));
-    declare<int>("nMetrics", "3",
-                 ParameterHelp("int", "This parameter defines the number of metrics used to compute the scatter plot.")
-                     .values("[1; 3]"));
-    declare<bool>("shapeConversion", "true",
-                  ParameterHelp("bool", "This parameter enables the shape conversion of the scatterplot so that the "
-                                        "final graph is only composed of cubes.")
-                      .values("[true, false]"));
+    for (const ParameterDescriptor<DoubleProperty> &metric : scatterPlot::metrics)
+      declare(metric);
+    for (const ParameterDescriptor<double> &step : scatterPlot::steps)
+      declare(step);
+    declare(scatterPlot::metricCount);
+    declare(scatterPlot::shapeConversion);
   }
   ~ScatterPlot() override {}
 
   bool check(std::string &errorText) override {
-    nMetrics = parameter<int>(dataSet, "nMetrics");
+    nMetrics = parameter(dataSet, scatterPlot::metricCount);
     if (nMetrics < 1 || nMetrics > 3) {
       errorText = "Invalid number of metric";
       return false;
     }
     for (int i = 0; i < 3; ++i) {
-      steps[i] = parameter<double>(dataSet, stepNames[i]);
+      steps[i] = parameter(dataSet, scatterPlot::steps[i]);
       if (!(steps[i] > 0)) {
         errorText = "Invalid discretization step (must be in the interval : ]0; +infinite[)";
         return false;
       }
-      metrics[i] = parameter<DoubleProperty *>(dataSet, metricNames[i], graph);
+      metrics[i] = parameter(dataSet, scatterPlot::metrics[i], graph);
       if (metrics[i] == nullptr) {
         // The graph's "viewMetric" is of another kind.
         errorText = "Scatter Plot: the property \"viewMetric\" is not a double property";
         return false;
       }
     }
-    shapeConversion = parameter<bool>(dataSet, "shapeConversion");
+    shapeConversion = parameter(dataSet, scatterPlot::shapeConversion);
     return true;
   }
 

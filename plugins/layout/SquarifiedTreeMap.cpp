@@ -45,14 +45,19 @@ typedef std::pair<int, float> Item; // (tree number, weight)
 
 bool isGreater(const Item &a, const Item &b) { return a.second > b.second; }
 
+namespace treeMap {
+constexpr ParameterDescriptor<float> aspectRatio("Aspect Ratio", "1");
+constexpr ParameterDescriptor<bool> texture("Texture?", "false");
+} // namespace treeMap
+
 } // namespace
 
 class SquarifiedTreeMap : public LayoutAlgorithm {
 public:
   explicit SquarifiedTreeMap(const PropertyContext &context)
       : LayoutAlgorithm(context), metric(nullptr), sizes(nullptr), glyphs(nullptr) {
-    declare<float>("Aspect Ratio", "1");
-    declare<bool>("Texture?", "false");
+    declare(treeMap::aspectRatio);
+    declare(treeMap::texture);
   }
   ~SquarifiedTreeMap() override {}
 
@@ -78,8 +83,8 @@ public:
   }
 
   bool run() override {
-    float aspect = parameter<float>(dataSet, "Aspect Ratio");
-    const bool texture = parameter<bool>(dataSet, "Texture?");
+    float aspect = parameter(dataSet, treeMap::aspectRatio);
+    const bool texture = parameter(dataSet, treeMap::texture);
     if (!std::isfinite(aspect))
       aspect = 1;
     // check sets the measure; a run without it has nothing to weigh.

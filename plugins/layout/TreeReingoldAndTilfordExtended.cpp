@@ -6,6 +6,7 @@
 #include <ombrix/Graph.h>
 #include <ombrix/GraphTools.h>
 #include <ombrix/IntegerProperty.h>
+#include <ombrix/LayoutParameters.h>
 #include <ombrix/LayoutProperty.h>
 #include <ombrix/SizeProperty.h>
 #include <ombrix/StringCollection.h>
@@ -16,8 +17,22 @@
 using namespace obx;
 
 namespace {
-/// The orientation of a run given no "orientation" entry.
-const char *const presetOrientation = "horizontal";
+namespace tidyTree {
+constexpr ParameterDescriptor<IntegerProperty> edgeLength("edgeLength");
+constexpr ParameterDescriptor<bool> orthogonal{
+    "orthogonal", "true",
+    ParameterHelp("bool", "This parameter enables to choose if the tree is drawn orthogonally or not")};
+constexpr ParameterDescriptor<bool> useLength{
+    "use length", "false",
+    ParameterHelp("bool", "This parameter enables to place each child as many levels below its parent as the length "
+                          "that edgeLength gives its edge")};
+// The run draws horizontally without an "orientation" entry, although the collection lists
+// "vertical" first; the help says so.
+constexpr ParameterDescriptor<StringCollection> orientation = layoutParameters::orientation.runningWith("horizontal");
+constexpr ParameterDescriptor<bool> boundingCircles{
+    "bounding circles", "false",
+    ParameterHelp("bool", "Indicates if the node bounding objects are boxes or bounding circles.")};
+} // namespace tidyTree
 } // namespace
 
 LAYOUTPLUGINOFGROUP(TreeReingoldAndTilfordExtended, "Hierarchical Tree (R-T Extended)", "Dravon developers",
@@ -27,29 +42,14 @@ TreeReingoldAndTilfordExtended::TreeReingoldAndTilfordExtended(const PropertyCon
     : LayoutAlgorithm(context), nodeSize(nullptr), edgeLength(nullptr), orthogonal(false), useLength(false),
       layerSpacing(0), nodeSpacing(0), freePieces(-1) {
   // The run reads every value below through parameter(): these are the only defaults.
-  declare<SizeProperty>("nodeSize", "viewSize",
-                        ParameterHelp("Size", "This parameter defines the property used for node's sizes.")
-                            .values("An existing size property"));
-  declare<IntegerProperty>("edgeLength");
-  declare<bool>("orthogonal", "true",
-                ParameterHelp("bool", "This parameter enables to choose if the tree is drawn orthogonally or not"));
-  declare<bool>("use length", "false",
-                ParameterHelp("bool", "This parameter enables to place each child as many levels below its parent "
-                                      "as the length that edgeLength gives its edge"));
-  // The run draws horizontally without an "orientation" entry, although the collection lists
-  // "vertical" first; the help says so.
-  declare<StringCollection>(
-      "orientation", "vertical;horizontal;",
-      ParameterHelp("String Collection", "This parameter enables to choose the orientation of the drawing")
-          .defaultRowText(presetOrientation));
-  declare<float>("layer spacing", "64.",
-                 ParameterHelp("float", "This parameter enables to set up the minimum space between two layers in "
-                                        "the drawing"));
-  declare<float>("node spacing", "18.",
-                 ParameterHelp("float", "This parameter enables to set up the minimum space between two nodes in "
-                                        "the same layer"));
-  declare<bool>("bounding circles", "false",
-                ParameterHelp("bool", "Indicates if the node bounding objects are boxes or bounding circles."));
+  declare(layoutParameters::nodeSize);
+  declare(tidyTree::edgeLength);
+  declare(tidyTree::orthogonal);
+  declare(tidyTree::useLength);
+  declare(tidyTree::orientation);
+  declare(layoutParameters::layerSpacing);
+  declare(layoutParameters::nodeSpacing);
+  declare(tidyTree::boundingCircles);
 }
 
 TreeReingoldAndTilfordExtended::~TreeReingoldAndTilfordExtended() {}
@@ -66,16 +66,14 @@ bool TreeReingoldAndTilfordExtended::check(std::string &error) {
 
 void TreeReingoldAndTilfordExtended::readParameters(bool &boundingCircles) {
   // Absent entries, null properties and entries of another type read as the declared defaults.
-  nodeSize = parameter<SizeProperty *>(dataSet, "nodeSize", graph);
-  edgeLength = parameter<IntegerProperty *>(dataSet, "edgeLength", graph);
-  useLength = parameter<bool>(dataSet, "use length");
-  orthogonal = parameter<bool>(dataSet, "orthogonal");
-  layerSpacing = parameter<float>(dataSet, "layer spacing");
-  nodeSpacing = parameter<float>(dataSet, "node spacing");
-  boundingCircles = parameter<bool>(dataSet, "bounding circles");
-  orientation = hasEntry<StringCollection>(dataSet, "orientation")
-                    ? parameter<StringCollection>(dataSet, "orientation").getCurrentString()
-                    : std::string(presetOrientation);
+  nodeSize = parameter(dataSet, layoutParameters::nodeSize, graph);
+  edgeLength = parameter(dataSet, tidyTree::edgeLength, graph);
+  useLength = parameter(dataSet, tidyTree::useLength);
+  orthogonal = parameter(dataSet, tidyTree::orthogonal);
+  layerSpacing = parameter(dataSet, layoutParameters::layerSpacing);
+  nodeSpacing = parameter(dataSet, layoutParameters::nodeSpacing);
+  boundingCircles = parameter(dataSet, tidyTree::boundingCircles);
+  orientation = parameter(dataSet, tidyTree::orientation).getCurrentString();
 }
 
 bool TreeReingoldAndTilfordExtended::buildTree(node root) {

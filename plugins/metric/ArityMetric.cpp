@@ -10,20 +10,24 @@
 
 using namespace obx;
 
+namespace {
+namespace arity {
+constexpr ParameterDescriptor<StringCollection> type{
+    "Type", "InOut;In;Out;",
+    ParameterHelp("String Collection", "This parameter enables to choose the type of degree to use")
+        .defaultRowText("InOut")};
+} // namespace arity
+} // namespace
+
 class ArityMetric : public DoubleAlgorithm {
 public:
-  explicit ArityMetric(const PropertyContext &context) : DoubleAlgorithm(context) {
-    declare<StringCollection>(
-        "Type", "InOut;In;Out;",
-        ParameterHelp("String Collection", "This parameter enables to choose the type of degree to use")
-            .defaultRowText("InOut"));
-  }
+  explicit ArityMetric(const PropertyContext &context) : DoubleAlgorithm(context) { declare(arity::type); }
   ~ArityMetric() override {}
 
   bool run() override {
     if (graph == nullptr || result == nullptr)
       return false;
-    const unsigned int kind = parameter<StringCollection>(dataSet, "Type").getCurrent();
+    const unsigned int kind = parameter(dataSet, arity::type).getCurrent();
     if (kind <= 2) {
       node n;
       forEach(n, graph->getAllNodes()) {

@@ -19,13 +19,17 @@
 
 using namespace obx;
 
+namespace {
+namespace clusterMeasure {
+constexpr ParameterDescriptor<unsigned int> depth{
+    "depth", "1",
+    ParameterHelp("int", "This parameter defines the maximal depth of a computed cluster.").values("[1 , |G|]")};
+} // namespace clusterMeasure
+} // namespace
+
 class ClusterMetric : public DoubleAlgorithm {
 public:
-  explicit ClusterMetric(const PropertyContext &context) : DoubleAlgorithm(context) {
-    declare<unsigned int>(
-        "depth", "1",
-        ParameterHelp("int", "This parameter defines the maximal depth of a computed cluster.").values("[1 , |G|]"));
-  }
+  explicit ClusterMetric(const PropertyContext &context) : DoubleAlgorithm(context) { declare(clusterMeasure::depth); }
   ~ClusterMetric() override {}
 
   bool run() override {
@@ -33,7 +37,7 @@ public:
       return false;
     // An int entry reads as unsigned, so a negative depth wraps to a very large one; an unsigned
     // entry, as a set built from the declaration holds, is taken as it is.
-    depth = parameter<unsigned int>(dataSet, "depth");
+    depth = parameter(dataSet, clusterMeasure::depth);
     const CompactGraph g(graph, CompactGraph::All);
     snapshot = &g;
     visit.assign(g.nbNodes(), 0);

@@ -20,20 +20,27 @@
 
 using namespace obx;
 
+namespace {
+namespace eccentricity {
+constexpr ParameterDescriptor<bool> allPaths{
+    "all paths", "false",
+    ParameterHelp("bool", "If true the eccentricity will be computed using all path between a node to the other (not "
+                          "only the maximum one, ie radiality)")
+        .values("[true , false]")};
+} // namespace eccentricity
+} // namespace
+
 class EccentricityMetric : public DoubleAlgorithm {
 public:
   explicit EccentricityMetric(const PropertyContext &context) : DoubleAlgorithm(context) {
-    declare<bool>("all paths", "false",
-                  ParameterHelp("bool", "If true the eccentricity will be computed using all path between a node to the "
-                                        "other (not only the maximum one, ie radiality)")
-                      .values("[true , false]"));
+    declare(eccentricity::allPaths);
   }
   ~EccentricityMetric() override {}
 
   bool run() override {
     if (graph == nullptr || result == nullptr)
       return false;
-    const bool allPaths = parameter<bool>(dataSet, "all paths");
+    const bool allPaths = parameter(dataSet, eccentricity::allPaths);
     const GraphSnapshot g(graph, GraphSnapshot::AllNeighbours);
     const unsigned n = g.nbNodes();
     const unsigned nodeCount = graph->nbNodes();

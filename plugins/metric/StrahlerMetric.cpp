@@ -177,18 +177,25 @@ private:
 
 } // namespace
 
+namespace strahler {
+constexpr ParameterDescriptor<bool> allNodes{
+    "All nodes", "false",
+    ParameterHelp("bool", "If true the strahler number will be computed for each node, it means that a spanning tree "
+                          "will be recomputed for each nodes complexity o(n^2).")
+        .values("true, false")};
+constexpr ParameterDescriptor<StringCollection> type{
+    "Type", "all;registers;stacks;",
+    ParameterHelp("String Collection", "This parameter enables to choose the type of computation")
+        .values("all <BR> registers<BR> stacks")
+        .defaultRowText("all")
+        .capitalisedValuesLabel()};
+} // namespace strahler
+
 class StrahlerMetric : public DoubleAlgorithm {
 public:
   explicit StrahlerMetric(const PropertyContext &context) : DoubleAlgorithm(context), allNodes(false) {
-    declare<bool>("All nodes", "false",
-                  ParameterHelp("bool", "If true the strahler number will be computed for each node, it means that a "
-                                        "spanning tree will be recomputed for each nodes complexity o(n^2).")
-                      .values("true, false"));
-    declare<StringCollection>("Type", "all;registers;stacks;",
-                              ParameterHelp("String Collection", "This parameter enables to choose the type of computation")
-                                  .values("all <BR> registers<BR> stacks")
-                                  .defaultRowText("all")
-                                  .capitalisedValuesLabel());
+    declare(strahler::allNodes);
+    declare(strahler::type);
   }
   ~StrahlerMetric() override {}
 
@@ -200,8 +207,8 @@ public:
   bool run() override {
     if (graph == nullptr || result == nullptr)
       return false;
-    allNodes = parameter<bool>(dataSet, "All nodes");
-    const unsigned type = parameter<StringCollection>(dataSet, "Type").getCurrent();
+    allNodes = parameter(dataSet, strahler::allNodes);
+    const unsigned type = parameter(dataSet, strahler::type).getCurrent();
     const GraphSnapshot g(graph, GraphSnapshot::OutNeighbours);
     StrahlerSearch search(g);
     const int nodeCount = static_cast<int>(graph->nbNodes());

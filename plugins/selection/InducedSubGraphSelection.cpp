@@ -14,20 +14,27 @@
 
 using namespace obx;
 
+namespace {
+namespace inducedSubGraph {
+constexpr ParameterDescriptor<BooleanProperty> nodes{
+    "Nodes", "viewSelection",
+    ParameterHelp("Selection", "This selection defines the originally set of nodes used to "
+                               "extend the current selection to the induced sub-graph.")
+        .withoutDefaultRow()};
+} // namespace inducedSubGraph
+} // namespace
+
 class InducedSubGraphSelection : public BooleanAlgorithm {
 public:
   explicit InducedSubGraphSelection(const PropertyContext &context) : BooleanAlgorithm(context) {
-    declare<BooleanProperty>("Nodes", "viewSelection",
-                             ParameterHelp("Selection", "This selection defines the originally set of nodes used to "
-                                                        "extend the current selection to the induced sub-graph.")
-                                 .withoutDefaultRow());
+    declare(inducedSubGraph::nodes);
   }
   ~InducedSubGraphSelection() override {}
 
   bool run() override {
     if (graph == nullptr || result == nullptr)
       return false;
-    BooleanProperty *nodes = parameter<BooleanProperty *>(dataSet, "Nodes", graph);
+    BooleanProperty *nodes = parameter(dataSet, inducedSubGraph::nodes, graph);
     MarkedNodes inSet;
     if (nodes != nullptr)
       inSet.addSelected(graph, nodes);

@@ -25,13 +25,18 @@
 
 using namespace obx;
 
+namespace {
+namespace kruskal {
+constexpr ParameterDescriptor<DoubleProperty> edgeWeight{
+    "Edge weight", "viewMetric",
+    ParameterHelp("DoubleProperty", "This parameter defines the metric used for edges weight.")
+        .defaultRowText("\"viewMetric\"")};
+} // namespace kruskal
+} // namespace
+
 class Kruskal : public BooleanAlgorithm {
 public:
-  explicit Kruskal(const PropertyContext &context) : BooleanAlgorithm(context) {
-    declare<DoubleProperty>("Edge weight", "viewMetric",
-                            ParameterHelp("DoubleProperty", "This parameter defines the metric used for edges weight.")
-                                .defaultRowText("\"viewMetric\""));
-  }
+  explicit Kruskal(const PropertyContext &context) : BooleanAlgorithm(context) { declare(kruskal::edgeWeight); }
   ~Kruskal() override {}
 
   bool check(std::string &errorText) override {
@@ -129,7 +134,7 @@ public:
   }
 
 private:
-  DoubleProperty *weightProperty() { return parameter<DoubleProperty *>(dataSet, "Edge weight", graph); }
+  DoubleProperty *weightProperty() { return parameter(dataSet, kruskal::edgeWeight, graph); }
 
   std::unique_ptr<NodeIndex> index;
   std::vector<unsigned int> parent;

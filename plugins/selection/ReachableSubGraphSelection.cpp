@@ -21,35 +21,46 @@
 
 using namespace obx;
 
+namespace {
+namespace reachable {
+constexpr ParameterDescriptor<int> direction{
+    "direction", "0",
+    ParameterHelp("int", "This parameter defines the navigation direction. Following values are corrects "
+                         ":<ul><li>0: follow ouput edges (directed);</li><li>1: follow input edges "
+                         "(reverse-directed);</li><li>2: all edges (undirected).</li></ul>")
+        .values("{0,1,2}")};
+constexpr ParameterDescriptor<BooleanProperty> startingNodes{
+    "startingnodes", "viewSelection",
+    ParameterHelp("Selection", "This parameter defines the starting set of nodes used to walk in the graph.")
+        .defaultRowText("\"viewSelection\"")};
+// The help has always said 10 while the plug-in starts from 5.
+constexpr ParameterDescriptor<int> distance{
+    "distance", "5",
+    ParameterHelp("int", "This parameter defines the maximal distance of reachable nodes.")
+        .values("[0,1000000]")
+        .defaultRowText("10")};
+} // namespace reachable
+} // namespace
+
 class ReachableSubGraphSelection : public BooleanAlgorithm {
 public:
   explicit ReachableSubGraphSelection(const PropertyContext &context) : BooleanAlgorithm(context) {
-    declare<int>("direction", "0",
-                 ParameterHelp("int", "This parameter defines the navigation direction. Following values are corrects "
-                                      ":<ul><li>0: follow ouput edges (directed);</li><li>1: follow input edges "
-                                      "(reverse-directed);</li><li>2: all edges (undirected).</li></ul>")
-                     .values("{0,1,2}"));
-    declare<BooleanProperty>(
-        "startingnodes", "viewSelection",
-        ParameterHelp("Selection", "This parameter defines the starting set of nodes used to walk in the graph.")
-            .defaultRowText("\"viewSelection\""));
-    // The help has always said 10 while the plug-in starts from 5.
-    declare<int>("distance", "5",
-                 ParameterHelp("int", "This parameter defines the maximal distance of reachable nodes.")
-                     .values("[0,1000000]")
-                     .defaultRowText("10"));
+    declare(reachable::direction);
+    declare(reachable::startingNodes);
+    declare(reachable::distance);
   }
   ~ReachableSubGraphSelection() override {}
 
   bool run() override {
     if (graph == nullptr || result == nullptr)
       return false;
-    const int distance = parameter<int>(dataSet, "distance");
-    const int direction = parameter<int>(dataSet, "direction");
+    const int distance = parameter(dataSet, reachable::distance);
+    const int direction = parameter(dataSet, reachable::direction);
     BooleanProperty *start = nullptr;
-    const bool noStartingProperty = dataSet != nullptr && dataSet->get("startingnodes", start) && start == nullptr;
+    const bool noStartingProperty =
+        dataSet != nullptr && dataSet->get(reachable::startingNodes.name, start) && start == nullptr;
     if (!noStartingProperty)
-      start = parameter<BooleanProperty *>(dataSet, "startingnodes", graph);
+      start = parameter(dataSet, reachable::startingNodes, graph);
 
     // Starting nodes, read before the result is cleared.
     MarkedNodes selected;

@@ -28,47 +28,69 @@ using namespace obx;
 namespace {
 const char *rangeErrorMsg = "max size must be greater than min size";
 const unsigned int quantificationClasses = 300;
-const char *dimensionHelp = "This value defines if this parameter will be computed or taken from the input sizes";
-const char *typeHelp = "This value defines the type of mapping. Following values are valid :<ul><li>true : linear "
-                       "mapping</li><li>false: uniform quantification</li></ul>";
-const char *nodeEdgeHelp = "If true the plug-in will compute node sizes else it will compute edge sizes :<ul><li>true "
-                           ": node size</li><li>false: edge size</li></ul>";
+constexpr const char *dimensionHelp =
+    "This value defines if this parameter will be computed or taken from the input sizes";
+constexpr const char *typeHelp =
+    "This value defines the type of mapping. Following values are valid :<ul><li>true : linear "
+    "mapping</li><li>false: uniform quantification</li></ul>";
+constexpr const char *nodeEdgeHelp =
+    "If true the plug-in will compute node sizes else it will compute edge sizes :<ul><li>true "
+    ": node size</li><li>false: edge size</li></ul>";
+
+namespace sizeMapping {
+// The measure and the input sizes have no declared default: a run takes the graph's own.
+constexpr ParameterDescriptor<DoubleProperty> measure =
+    ParameterDescriptor<DoubleProperty>{
+        "property", nullptr,
+        ParameterHelp("DoubleProperty", "This metric is used to affect scalar values to graph items.")}
+        .runningWith("viewMetric");
+constexpr ParameterDescriptor<SizeProperty> input =
+    ParameterDescriptor<SizeProperty>{
+        "input", nullptr,
+        ParameterHelp("SizeProperty",
+                      "This sizes is used to affect values to unselected dimensions (width, height, depth).")}
+        .runningWith("viewSize");
+constexpr ParameterDescriptor<bool> width{"width", "true",
+                                          ParameterHelp("Boolean", dimensionHelp).values("true/false")};
+constexpr ParameterDescriptor<bool> height{"height", "true",
+                                           ParameterHelp("Boolean", dimensionHelp).values("true/false")};
+constexpr ParameterDescriptor<bool> depth{"depth", "true",
+                                          ParameterHelp("Boolean", dimensionHelp).values("true/false")};
+constexpr ParameterDescriptor<double> minSize("min size", "1");
+constexpr ParameterDescriptor<double> maxSize("max size", "10");
+constexpr ParameterDescriptor<bool> linear{"type", "true", ParameterHelp("Boolean", typeHelp).values("true / false")};
+constexpr ParameterDescriptor<bool> nodes{"node/edge", "true",
+                                          ParameterHelp("Boolean", nodeEdgeHelp).values("true / false")};
+} // namespace sizeMapping
 } // namespace
 
 class MetricMapping : public SizeAlgorithm {
 public:
   explicit MetricMapping(const PropertyContext &context) : SizeAlgorithm(context) {
-    declare<DoubleProperty>("property", nullptr,
-                            ParameterHelp("DoubleProperty", "This metric is used to affect scalar values to graph items."));
-    declare<SizeProperty>(
-        "input", nullptr,
-        ParameterHelp("SizeProperty",
-                      "This sizes is used to affect values to unselected dimensions (width, height, depth)."));
-    declare<bool>("width", "true", ParameterHelp("Boolean", dimensionHelp).values("true/false"));
-    declare<bool>("height", "true", ParameterHelp("Boolean", dimensionHelp).values("true/false"));
-    declare<bool>("depth", "true", ParameterHelp("Boolean", dimensionHelp).values("true/false"));
-    declare<double>("min size", "1");
-    declare<double>("max size", "10");
-    declare<bool>("type", "true", ParameterHelp("Boolean", typeHelp).values("true / false"));
-    declare<bool>("node/edge", "true", ParameterHelp("Boolean", nodeEdgeHelp).values("true / false"));
+    declare(sizeMapping::measure);
+    declare(sizeMapping::input);
+    declare(sizeMapping::width);
+    declare(sizeMapping::height);
+    declare(sizeMapping::depth);
+    declare(sizeMapping::minSize);
+    declare(sizeMapping::maxSize);
+    declare(sizeMapping::linear);
+    declare(sizeMapping::nodes);
   }
   ~MetricMapping() override {}
 
   bool check(std::string &errorText) override {
     if (graph == nullptr)
       return false;
-    // The measure and the input sizes have no declared default: their presets are the graph's own.
-    metric = hasEntry<DoubleProperty *>(dataSet, "property") ? parameter<DoubleProperty *>(dataSet, "property")
-                                                               : propertyOfGraph<DoubleProperty>("viewMetric");
-    input = hasEntry<SizeProperty *>(dataSet, "input") ? parameter<SizeProperty *>(dataSet, "input")
-                                                         : propertyOfGraph<SizeProperty>("viewSize");
-    width = parameter<bool>(dataSet, "width");
-    height = parameter<bool>(dataSet, "height");
-    depth = parameter<bool>(dataSet, "depth");
-    minSize = parameter<double>(dataSet, "min size");
-    maxSize = parameter<double>(dataSet, "max size");
-    linear = parameter<bool>(dataSet, "type");
-    nodes = parameter<bool>(dataSet, "node/edge");
+    metric = parameter(dataSet, sizeMapping::measure, graph);
+    input = parameter(dataSet, sizeMapping::input, graph);
+    width = parameter(dataSet, sizeMapping::width);
+    height = parameter(dataSet, sizeMapping::height);
+    depth = parameter(dataSet, sizeMapping::depth);
+    minSize = parameter(dataSet, sizeMapping::minSize);
+    maxSize = parameter(dataSet, sizeMapping::maxSize);
+    linear = parameter(dataSet, sizeMapping::linear);
+    nodes = parameter(dataSet, sizeMapping::nodes);
     if (metric == nullptr) {
       errorText = "The graph's \"viewMetric\" is not a DoubleProperty";
       return false;
@@ -135,11 +157,6 @@ private:
     return values;
   }
 
-  template <class Property> Property *propertyOfGraph(const std::string &name) {
-    if (graph->hasProperty(name) && dynamic_cast<Property *>(graph->getProperty(name)) == nullptr)
-      return nullptr;
-    return graph->getProperty<Property>(name);
-  }
   /// The size of one measure value; min size for a range of 0 and for what is not a finite number.
   float mapped(double value) const {
     if (range == 0)

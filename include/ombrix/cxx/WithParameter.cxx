@@ -73,16 +73,12 @@ template <typename T> std::string WithParameter::defaultRowOf(const char *defaul
   return defaultValue;
 }
 
-template <typename T> T WithParameter::parameter(const DataSet *set, const std::string &name, Graph *graph) const {
-  T value{};
-  if (entry(set, name, value))
-    return value;
-  if (!parameters.hasDefValue(name))
+template <typename T> T WithParameter::valueOfText(const char *text, Graph *graph) {
+  if (text == nullptr)
     return T{};
-  const std::string text = parameters.getDefValue(name);
   if constexpr (std::is_pointer<T>::value) {
     typedef typename std::remove_pointer<T>::type Property;
-    if (graph == nullptr || text.empty())
+    if (graph == nullptr || *text == '\0')
       return nullptr;
     if constexpr (std::is_same<Property, PropertyInterface>::value) {
       return graph->hasProperty(text) ? graph->getProperty(text) : nullptr;
@@ -95,10 +91,37 @@ template <typename T> T WithParameter::parameter(const DataSet *set, const std::
       return graph->template getProperty<Property>(text);
     }
   } else {
+    T value{};
     if (!parseDefaultText(text, value))
       return T{};
     return value;
   }
+}
+
+template <typename T> T WithParameter::parameter(const DataSet *set, const std::string &name, Graph *graph) const {
+  T value{};
+  if (entry(set, name, value))
+    return value;
+  if (!parameters.hasDefValue(name))
+    return T{};
+  return valueOfText<T>(parameters.getDefValue(name).c_str(), graph);
+}
+
+template <typename T, typename Read>
+typename ParameterValue<T, Read>::type
+WithParameter::parameter(const DataSet *set, const ParameterDescriptor<T, Read> &descriptor, Graph *graph) {
+  typedef typename ParameterValue<T, Read>::type Value;
+  Value value{};
+  if (entry(set, descriptor.name, value))
+    return value;
+  if constexpr (std::is_same<Value, StringCollection>::value) {
+    if (descriptor.runDefaultText != nullptr) { // one of the declared choices
+      value = valueOfText<Value>(descriptor.defaultText, graph);
+      value.setCurrent(std::string(descriptor.runDefaultText));
+      return value;
+    }
+  }
+  return valueOfText<Value>(descriptor.runText(), graph);
 }
 
 } // namespace obx

@@ -1,0 +1,44 @@
+#ifndef OBX_LAYOUTPARAMETERS_H
+#define OBX_LAYOUTPARAMETERS_H
+#include <ombrix/WithParameter.h>
+
+namespace obx {
+class SizeProperty;
+class StringCollection;
+
+/// The parameters that several layouts share, declared once here: the layout plug-ins and the
+/// metabolic drawing declare and read them through these constants, and a caller that runs a
+/// layout by name can fill a parameter set under the same names.
+namespace layoutParameters {
+
+/// The node sizes: a size property, the graph's "viewSize" by default.
+constexpr ParameterDescriptor<SizeProperty> nodeSize{
+    "nodeSize", "viewSize",
+    ParameterHelp("Size", "This parameter defines the property used for node's sizes.")
+        .values("An existing size property")};
+
+/// The orientation of the tree layouts, "vertical" first. A run without an entry draws vertically,
+/// yet the help has always said "horizontal"; the Reingold-Tilford layout runs horizontally.
+constexpr ParameterDescriptor<StringCollection> orientation{
+    "orientation", "vertical;horizontal;",
+    ParameterHelp("String Collection", "This parameter enables to choose the orientation of the drawing")
+        .defaultRowText("horizontal")};
+
+/// The orientation of the hierarchical drawings, "horizontal" first.
+constexpr ParameterDescriptor<StringCollection> hierarchyOrientation{
+    "orientation", "horizontal;vertical;",
+    ParameterHelp("String Collection", "This parameter enables to choose the orientation of the drawing")};
+
+/// The least space between two layers.
+constexpr ParameterDescriptor<float> layerSpacing{
+    "layer spacing", "64.",
+    ParameterHelp("float", "This parameter enables to set up the minimum space between two layers in the drawing")};
+
+/// The least space between two nodes of one layer.
+constexpr ParameterDescriptor<float> nodeSpacing{
+    "node spacing", "18.",
+    ParameterHelp("float", "This parameter enables to set up the minimum space between two nodes in the same layer")};
+
+} // namespace layoutParameters
+} // namespace obx
+#endif
