@@ -104,6 +104,9 @@ std::vector<std::vector<node>> ConstraintOrdering::computeConstraintCanonicalOrd
 unsigned ConstraintOrdering::degree(node v) const { return planarMap->inOutDegree(v); }
 
 edge ConstraintOrdering::joining(node a, node b) const {
+  const edge sole = planarMap->soleEdgeJoining(a, b);
+  if (sole.isValid())
+    return sole;
   const edge e = planarMap->findEdge(a, b);
   return e.isValid() ? e : planarMap->findEdge(b, a);
 }
@@ -313,16 +316,18 @@ Face ConstraintOrdering::firstFaceOfQueued(const MutableContainer<bool> &marks, 
   for (unsigned id : ids)
     if (planarMap->isFace(Face(id)))
       budget += planarMap->nbFacesNodes(Face(id));
-  std::vector<Face> around;
   size_t spent = 0;
   for (unsigned position : queuedPositions) {
     if (spent > budget)
       break;
-    planarMap->facesAdj(constrainedNodes[position], around);
-    spent += around.size() + 1;
-    for (Face g : around)
-      if (marks.get(g.id))
-        return g;
+    unsigned walked = 0;
+    const Face g = planarMap->findFaceAround(constrainedNodes[position], [&](Face h) {
+      ++walked;
+      return marks.get(h.id);
+    });
+    if (g.isValid())
+      return g;
+    spent += walked + 1;
   }
   if (spent <= budget)
     return Face(); // every queued node was tried
@@ -330,16 +335,14 @@ Face ConstraintOrdering::firstFaceOfQueued(const MutableContainer<bool> &marks, 
   for (unsigned id : ids) {
     if (!planarMap->isFace(Face(id)))
       continue;
-    for (node u : faceNodes(Face(id)))
+    planarMap->faceNodes(Face(id), listedFaceNodes);
+    for (node u : listedFaceNodes)
       if (isConstrained.get(u.id) && isQueued(u))
         best = std::min(best, queuePosition.get(u.id));
   }
   if (best == static_cast<unsigned>(-1))
     return Face();
-  for (Face g : facesAround(constrainedNodes[best]))
-    if (marks.get(g.id))
-      return g;
-  return Face();
+  return planarMap->findFaceAround(constrainedNodes[best], [&](Face h) { return marks.get(h.id); });
 }
 
 int ConstraintOrdering::baseOutv(Face f, Face base) {
@@ -547,37 +550,25 @@ bool ConstraintOrdering::isSelectable(node v) {
   const node l = left.get(v.id), r = right.get(v.id);
   const edge vr = joining(v, r), vl = joining(v, l);
   const Face base = baseFace();
-  // The faces around r and l, stamped once when first needed (containNode would walk r's or
-  // l's rotation per face).
-  uint64_t stampR = 0, stampL = 0;
-  auto passes = [&](Face g, node y, std::vector<uint64_t> &stamps, uint64_t &stamp) {
-    if (stamp == 0) {
-      stamp = nextStamp();
-      planarMap->facesAdj(y, besideFaces);
-      for (Face h : besideFaces) {
-        if (stamps.size() <= h.id)
-          stamps.resize(h.id + 1 + h.id / 2, 0);
-        stamps[h.id] = stamp;
-      }
-    }
-    return g.id < stamps.size() && stamps[g.id] == stamp;
-  };
-  planarMap->facesAdj(v, selectableAround);
-  for (Face g : selectableAround) {
+  // A face around v that forbids taking it off: marked, or a separation face that is neither
+  // beside a contour neighbour (off the edge to it) nor closed by the contour. The walk stops at
+  // the first (a hub's rotation is long).
+  const auto forbids = [&](Face g) {
     if (g == outerFace)
-      continue;
-    if (markedFaces.get(g.id))
       return false;
+    if (markedFaces.get(g.id))
+      return true;
     const int ov = outv.get(g.id), oe = oute.get(g.id);
     if (!(ov > 2 || (ov == 2 && oe == 0)))
-      continue; // not a separation face
-    const bool besideR = r.isValid() && passes(g, r, aroundRight, stampR) && !(vr.isValid() && planarMap->containEdge(g, vr));
-    const bool besideL = l.isValid() && passes(g, l, aroundLeft, stampL) && !(vl.isValid() && planarMap->containEdge(g, vl));
+      return false; // not a separation face
     const int s = seqP.get(g.id);
-    if (!((besideR || besideL) && s + 1 == baseOutv(g, base) && s - baseOute(g, base) == 1))
-      return false;
-  }
-  return true;
+    if (!(s + 1 == baseOutv(g, base) && s - baseOute(g, base) == 1))
+      return true;
+    const bool besideR = r.isValid() && !(vr.isValid() && planarMap->containEdge(g, vr)) && planarMap->containNode(g, r);
+    const bool besideL = l.isValid() && !(vl.isValid() && planarMap->containEdge(g, vl)) && planarMap->containNode(g, l);
+    return !(besideR || besideL);
+  };
+  return !planarMap->findFaceAround(v, forbids).isValid();
 }
 
 unsigned ConstraintOrdering::infFaceSize() const { return contour.numberOfNonDefaultValues(); }

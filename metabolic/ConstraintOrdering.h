@@ -190,12 +190,10 @@ private:
   std::set<unsigned> selectableFaceIds;         ///< the faces selectableFaces holds
   std::set<unsigned> augmentable;               ///< holds every face whose counters pass rule 9's test
   obx::Face notedBase;                          ///< the base face when the main loop starts
-  /// Scratch of seqp and isSelectable: stamps by node id (seqp) or by face id (the faces around
-  /// a node's right and left contour neighbours), a fresh stamp for each use (64 bits: they never
-  /// wrap), in place of sorted copies.
+  /// Scratch of seqp: stamps by node id, a fresh stamp for each use (64 bits: they never wrap),
+  /// in place of sorted copies.
   std::vector<obx::node> seqpNodes;
-  std::vector<uint64_t> seqpStamps, aroundRight, aroundLeft;
-  std::vector<obx::Face> besideFaces, selectableAround;
+  std::vector<uint64_t> seqpStamps;
   std::vector<obx::node> listedFaceNodes; ///< the nodes of one listed face (updateNewSelectableNodes)
   uint64_t stampCounter = 0;
   uint64_t nextStamp();
