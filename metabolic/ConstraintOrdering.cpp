@@ -127,6 +127,26 @@ std::vector<Face> ConstraintOrdering::facesAround(node v) {
   return out;
 }
 
+std::vector<Face> ConstraintOrdering::facesHolding(node v, node w) {
+  // Around the end of smaller degree, then in v's rotation order (rarely more than one face).
+  // The outer face is left out: it is as long as the contour.
+  std::vector<Face> out;
+  const auto collect = [&](node around, node other) {
+    out.clear();
+    for (Face h : facesAround(around))
+      if (h != outerFace && planarMap->containNode(h, other))
+        out.push_back(h);
+  };
+  if (degree(v) <= degree(w))
+    collect(v, w);
+  else {
+    collect(w, v);
+    if (out.size() > 1)
+      collect(v, w);
+  }
+  return out;
+}
+
 namespace {
 /// A set of the nodes or faces one step meets: a sorted vector while small, an open-addressing
 /// table of ids beyond (the faces around a hub can be many, and a tree of them cost an
@@ -235,11 +255,16 @@ void ConstraintOrdering::place(node v, const char *tag, const char *signature) {
 
 void ConstraintOrdering::setNodeMark(MutableContainer<bool> &table, unsigned id, bool value) {
   table.set(id, value);
+  if (selectableNodes.get(id) || selectableVisitedNodes.get(id))
+    markedNodeIds.insert(id);
+  else
+    markedNodeIds.erase(id);
   refreshQueued(node(id));
 }
 
 void ConstraintOrdering::setFaceMark(MutableContainer<bool> &table, unsigned id, bool value) {
   table.set(id, value);
+  touchFace(id);
   std::set<unsigned> &ids = &table == &selectableFaces ? selectableFaceIds : selectableVisitedFaceIds;
   if (value)
     ids.insert(id);
@@ -263,6 +288,91 @@ void ConstraintOrdering::setContour(unsigned id, bool value) {
 void ConstraintOrdering::setCounter(MutableContainer<int> &table, unsigned id, int value) {
   table.set(id, value);
   refreshAugmentable(id);
+  if (&table != &seqP)
+    touchFace(id);
+}
+
+void ConstraintOrdering::setVisitedFace(unsigned id, bool value) {
+  visitedFaces.set(id, value);
+  touchFace(id);
+}
+
+void ConstraintOrdering::touchFace(unsigned id) {
+  if (touchedFlag.size() <= id)
+    touchedFlag.resize(id + 1 + id / 2, 0);
+  if (!touchedFlag[id]) {
+    touchedFlag[id] = 1;
+    touchedFaces.push_back(id);
+  }
+}
+
+bool ConstraintOrdering::marksAgree(unsigned id, Face base) const {
+  if (Face(id) == base || Face(id) == outerFace || outv.get(id) <= 2)
+    return true;
+  const bool ready = outv.get(id) == oute.get(id) + 1;
+  if (!visitedFaces.get(id))
+    return selectableFaces.get(id) == ready;
+  if (ready)
+    return selectableVisitedFaces.get(id);
+  return !selectableVisitedFaces.get(id) && !selectableFaces.get(id);
+}
+
+bool ConstraintOrdering::isLeftOut(Face f, node around, const std::vector<Face> &listed) {
+  return planarMap->isFace(f) && f != outerFace && std::find(listed.begin(), listed.end(), f) == listed.end() &&
+         planarMap->containNode(f, around);
+}
+
+bool ConstraintOrdering::leftOutDisagrees(node around, const std::vector<Face> &listed) {
+  // The touched faces whose marks agree with their counters leave the list for good (until
+  // touched again); one that disagrees and lies around the node asks for every face.
+  const Face base = baseFace();
+  for (size_t i = 0; i < touchedFaces.size();) {
+    const unsigned id = touchedFaces[i];
+    if (!planarMap->isFace(Face(id)) || marksAgree(id, base)) {
+      touchedFlag[id] = 0;
+      touchedFaces[i] = touchedFaces.back();
+      touchedFaces.pop_back();
+    } else {
+      ++i;
+    }
+  }
+  if (touchedFaces.size() > degree(around))
+    return true;
+  for (unsigned id : touchedFaces)
+    if (isLeftOut(Face(id), around, listed))
+      return true;
+  return false;
+}
+
+bool ConstraintOrdering::leftOutFaceMarked(node around, const std::vector<Face> &listed) {
+  // Read from the marks' side while they are fewer than the node's faces; faces merged away
+  // leave the indexes on the way (their marks stay in the tables, where nothing reads them).
+  size_t marked = 0;
+  for (std::set<unsigned> *ids : {&selectableFaceIds, &selectableVisitedFaceIds}) {
+    for (auto it = ids->begin(); it != ids->end();)
+      it = planarMap->isFace(Face(*it)) ? std::next(it) : ids->erase(it);
+    marked += ids->size();
+  }
+  if (marked > degree(around))
+    return true;
+  for (const std::set<unsigned> *ids : {&selectableFaceIds, &selectableVisitedFaceIds})
+    for (unsigned id : *ids)
+      if (isLeftOut(Face(id), around, listed))
+        return true;
+  return false;
+}
+
+bool ConstraintOrdering::leftOutNodeMarked(node around, const std::vector<Face> &listed) {
+  if (markedNodeIds.size() > degree(around))
+    return true;
+  for (unsigned id : markedNodeIds) {
+    if (id == around.id)
+      continue;
+    for (Face h : facesHolding(node(id), around))
+      if (isLeftOut(h, around, listed))
+        return true;
+  }
+  return false;
 }
 
 void ConstraintOrdering::refreshQueued(node v) {
@@ -355,10 +465,14 @@ int ConstraintOrdering::baseOute(Face f, Face base) {
 
 Face ConstraintOrdering::split(Face f, node v, node w, node n) {
   const Face nf = planarMap->splitFace(f, v, w, n);
-  // The new edge is the newest edge joining v and w (an older one may join them already).
+  touchFace(f.id);
+  touchFace(nf.id);
+  // The new edge is the newest edge joining v and w (an older one may join them already),
+  // looked for around the end of smaller degree.
+  const node near = degree(v) <= degree(w) ? v : w, far = near == v ? w : v;
   edge added;
-  for (edge e : all(planarMap->getIncidentEdges(v)))
-    if (otherEnd(e, v) == w && (!added.isValid() || added < e))
+  for (edge e : all(planarMap->getIncidentEdges(near)))
+    if (otherEnd(e, near) == far && (!added.isValid() || added < e))
       added = e;
   addedEdges.push_back(added);
   try {
@@ -526,6 +640,7 @@ void ConstraintOrdering::init_outv_oute() {
 void ConstraintOrdering::init_selectableNodes() {
   selectableVisitedNodes.setAll(false);
   selectableNodes.setAll(false);
+  markedNodeIds.clear();
   markSelectableContour();
 }
 
@@ -720,7 +835,7 @@ void ConstraintOrdering::selectAndUpdate(Face f) {
   // 4.
   setFaceMark(selectableVisitedFaces, f.id, false);
   setFaceMark(selectableFaces, f.id, false);
-  visitedFaces.set(f.id, false);
+  setVisitedFace(f.id, false);
   setCounter(outv, f.id, 0);
   setCounter(oute, f.id, 0);
   setCounter(seqP, f.id, 0);
@@ -745,13 +860,15 @@ void ConstraintOrdering::selectAndUpdate(Face f) {
     hitMin = f == minMarkedFace.face;
   }
   // 8.
+  touchFace(outer.id);
+  touchFace(f.id);
   planarMap->mergeFaces(outer, f);
   // 9.
   for (node y : {p, cur}) {
     visitedNodes.set(y.id, true);
     if (degree(y) == 2)
       for (Face g : facesAround(y))
-        visitedFaces.set(g.id, true);
+        setVisitedFace(g.id, true);
   }
   // 10.
   const edge e3 = planarMap->predCycleEdge(e2, p);
@@ -798,16 +915,28 @@ void ConstraintOrdering::selectAndUpdate(Face f) {
   // 15.
   const bool X = allOne && !(degree(cur) != 2 && degree(p) != 2);
   // 16.
-  if (added == 0)
-    for (Face h : facesAround(cur))
+  node leftOutAround;
+  if (added == 0) {
+    for (Face h : facesHolding(cur, p))
       if (h != outer)
         recount(h);
+    if (leftOutDisagrees(cur, out) || leftOutFaceMarked(cur, out)) {
+      out.resize(1);
+      for (Face h : facesAround(cur))
+        if (h != outer && h != out.front()) {
+          setCounter(seqP, h.id, seqp(h));
+          out.push_back(h);
+        }
+    } else {
+      leftOutAround = cur;
+    }
+  }
   // 17.
   setCounter(outv, outer.id, outv.get(outer.id) + added);
   setCounter(oute, outer.id, oute.get(outer.id) + added + 1);
   // 18.
   updateSelectableFaces(out);
-  updateNewSelectableNodes(p, t, e3, cur, out, X, wasVisited, true);
+  updateNewSelectableNodes(p, t, e3, cur, out, X, wasVisited, true, leftOutAround);
   // 19.
   if (hitMin)
     minMarkedf();
@@ -900,14 +1029,17 @@ void ConstraintOrdering::selectAndUpdate(node v) {
         w = otherEnd(ew, cw);
       } else {
         const Face nf = split(F[i], cw, B[i + 1], w);
+        touchFace(nf.id);
         planarMap->mergeFaces(outer, nf);
         w = B[i + 1];
         ew = joining(cw, w);
         wasSplit[i] = 1;
       }
     }
-    if (!wasSplit[i])
+    if (!wasSplit[i]) {
+      touchFace(F[i].id);
       planarMap->mergeFaces(outer, F[i]);
+    }
     ew = planarMap->predCycleEdge(ew, w);
     cw = w;
     w = otherEnd(ew, cw);
@@ -921,7 +1053,7 @@ void ConstraintOrdering::selectAndUpdate(node v) {
     if (degree(b) == 2)
       for (Face g : facesAround(b))
         if (g != outer)
-          visitedFaces.set(g.id, true);
+          setVisitedFace(g.id, true);
   // 8. Relink.
   const edge e4 = planarMap->predCycleEdge(joining(px, leftStop), px);
   const node t = otherEnd(e4, px);
@@ -1020,11 +1152,10 @@ void ConstraintOrdering::updateSelectableFaces(const std::vector<Face> &faces) {
   }
 }
 
-void ConstraintOrdering::updateNewSelectableNodes(node a, node b, edge, node c, const std::vector<Face> &faces,
-                                                  bool X, bool Y, bool Z) {
+void ConstraintOrdering::updateNewSelectableNodes(node a, node b, edge, node c, const std::vector<Face> &givenFaces,
+                                                  bool X, bool Y, bool Z, node leftOutAround) {
   SeenSet<node> seen;
   node last;
-  size_t count = faces.size();
   auto mark = [&](node x) {
     if (degree(x) > 2 && isSelectable(x)) {
       markSelectable(x);
@@ -1057,9 +1188,35 @@ void ConstraintOrdering::updateNewSelectableNodes(node a, node b, edge, node c, 
     for (node u : faceNodes(g))
       if (seen.insert(u).second && contour.get(u.id))
         mark(u);
-    if (count > 0)
-      --count;
   }
+  // The faces around leftOutAround that the caller left out hold no mark: they would change
+  // nothing below. When one does, every face around it is listed as the caller would have.
+  std::vector<Face> allFaces;
+  bool dropLast = X;
+  if (leftOutAround.isValid()) {
+    bool listAll = leftOutNodeMarked(leftOutAround, givenFaces);
+    if (!listAll && X) {
+      // The face dropped below is the last of the full list: the face met last around the node.
+      const Face first = givenFaces.front();
+      const Face last = planarMap->findFaceAround(
+          leftOutAround, [&](Face h) { return h != outerFace && h != first; }, true);
+      if (last.isValid() && planarMap->nbCorners(last, leftOutAround) > 1)
+        listAll = true;
+      else if (last.isValid() && std::find(givenFaces.begin(), givenFaces.end(), last) == givenFaces.end())
+        dropLast = false;
+      else if (last.isValid() && givenFaces.back() != last)
+        listAll = true;
+    }
+    if (listAll) {
+      allFaces.push_back(givenFaces.front());
+      for (Face h : facesAround(leftOutAround))
+        if (h != outerFace && h != givenFaces.front())
+          allFaces.push_back(h);
+      dropLast = X;
+    }
+  }
+  const std::vector<Face> &faces = allFaces.empty() ? givenFaces : allFaces;
+  const size_t count = faces.size() - (dropLast && !faces.empty() ? 1 : 0);
   const auto dropIfStale = [&](node u) {
     if (!seen.count(u) && (selectableNodes.get(u.id) || selectableVisitedNodes.get(u.id)) && !isSelectable(u)) {
       setNodeMark(selectableNodes, u.id, false);
@@ -1196,7 +1353,7 @@ void ConstraintOrdering::augment(Face f, node a, node b, node c, node d, int hal
     const Face nf = split(f, p, q, uL);
     items.push_back(f);
     if (visited)
-      visitedFaces.set(f.id, true);
+      setVisitedFace(f.id, true);
     setCounter(oute, f.id, cR + cL);
     setCounter(outv, f.id, vR + vL);
     f = nf;
@@ -1230,7 +1387,7 @@ void ConstraintOrdering::augment(Face f, node a, node b, node c, node d, int hal
       uL = wL;
       wL = right.get(wL.id);
     }
-    visitedFaces.set(f.id, visited);
+    setVisitedFace(f.id, visited);
     setCounter(oute, f.id, cL);
     setCounter(outv, f.id, vL);
   }
@@ -1341,7 +1498,7 @@ void ConstraintOrdering::updateOutAndVisitedFaces(Face f) {
   }
   setCounter(outv, f.id, ov);
   setCounter(oute, f.id, oe);
-  visitedFaces.set(f.id, visited);
+  setVisitedFace(f.id, visited);
 }
 
 void ConstraintOrdering::dropMarkedFaces() {

@@ -93,7 +93,8 @@ private:
   void updateContourLeftRight(obx::node a, obx::node p, obx::edge e, obx::node b);
   void updateSelectableFaces(const std::vector<obx::Face> &faces);
   void updateNewSelectableNodes(obx::node a, obx::node b, obx::edge e, obx::node c,
-                                const std::vector<obx::Face> &faces, bool X, bool Y, bool Z);
+                                const std::vector<obx::Face> &faces, bool X, bool Y, bool Z,
+                                obx::node leftOutAround = obx::node());
 
   AugAndNodes getAugAndNodes(obx::Face f);
   void augment(obx::Face f, obx::node a, obx::node b, obx::node c, obx::node d, int half, bool even);
@@ -115,6 +116,8 @@ private:
   obx::node rightEnd() const { return v1.front(); }
   std::vector<obx::node> faceNodes(obx::Face f);
   std::vector<obx::Face> facesAround(obx::node v);
+  /// The inner faces around v that also pass w, in v's rotation order.
+  std::vector<obx::Face> facesHolding(obx::node v, obx::node w);
   bool isQueued(obx::node v) const;
   void place(obx::node v, const char *tag, const char *signature);
   /// Splits f by v-w (keeping the piece with n), lists the new edge and places it in the given
@@ -179,6 +182,23 @@ private:
   obx::node firstQueued(bool visitedMark) const;
   /// The first face around the first queued node lying on a face with the mark, or none.
   obx::Face firstFaceOfQueued(const obx::MutableContainer<bool> &marks, const std::set<unsigned> &ids);
+
+  // A chain taken off next to a hub changes the counters of the faces that pass both its ends
+  // only; the other faces around the hub are left out of the listed faces unless one of them
+  // holds a mark (or marks that disagree with its counters), found from the marks' side.
+  void setVisitedFace(unsigned id, bool value);
+  void touchFace(unsigned id);
+  /// Whether updateSelectableFaces would leave the face's marks as they are.
+  bool marksAgree(unsigned id, obx::Face base) const;
+  bool isLeftOut(obx::Face f, obx::node around, const std::vector<obx::Face> &listed);
+  bool leftOutDisagrees(obx::node around, const std::vector<obx::Face> &listed);
+  /// A face left out is marked: updateSelectableFaces would mark it again, which is not always
+  /// idle for the table (a write may switch its form, and so the order it yields marks in).
+  bool leftOutFaceMarked(obx::node around, const std::vector<obx::Face> &listed);
+  bool leftOutNodeMarked(obx::node around, const std::vector<obx::Face> &listed);
+  std::vector<unsigned> touchedFaces; ///< faces whose counters, flags or marks changed since found agreeing
+  std::vector<char> touchedFlag;      ///< by face id: listed in touchedFaces
+  std::set<unsigned> markedNodeIds;   ///< nodes marked in selectableNodes or selectableVisitedNodes
 
   obx::PlanarConMap *givenMap;
   obx::MutableContainer<bool> inBase;           ///< nodes of v1 other than its left end

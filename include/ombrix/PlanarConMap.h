@@ -106,9 +106,12 @@ public:
   /// The edge joining v and w when the map has exactly one (either way) and every edge of the
   /// graph is placed; else an invalid edge. Reads the rotation of the end of smaller degree.
   edge soleEdgeJoining(const node v, const node w);
-  /// The first face around v, in getFacesAdj's order, that accept takes (a face passed several
-  /// times around v is offered each time), or an invalid face; stops at the first taken.
-  Face findFaceAround(const node v, const std::function<bool(Face)> &accept);
+  /// The first face around v, in getFacesAdj's order (from its last dart back when backwards),
+  /// that accept takes (a face passed several times around v is offered each time), or an
+  /// invalid face; stops at the first taken.
+  Face findFaceAround(const node v, const std::function<bool(Face)> &accept, bool backwards = false);
+  /// How many times f's walk passes v (the shorter of the face's walk and v's rotation is read).
+  unsigned nbCorners(const Face f, const node v);
   bool containEdge(const Face f, const edge e);
   /// The next (previous) edge after e around v, counter-clockwise; e must have an end at v.
   edge succCycleEdge(const edge e, const node v);

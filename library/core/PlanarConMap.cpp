@@ -411,20 +411,46 @@ edge PlanarConMap::soleEdgeJoining(const node v, const node w) {
   return found == NO_FACE ? edge() : edge(edgeOf(found));
 }
 
-Face PlanarConMap::findFaceAround(const node v, const std::function<bool(Face)> &accept) {
+Face PlanarConMap::findFaceAround(const node v, const std::function<bool(Face)> &accept, bool backwards) {
   fixEmbedding();
   checkNode(v, "the node");
-  const unsigned start = nodeDart.get(v.id);
-  if (start == NO_FACE)
+  const unsigned first = nodeDart.get(v.id);
+  if (first == NO_FACE)
     return Face();
+  const unsigned start = backwards ? darts.get(first).prev : first;
   unsigned d = start;
   do {
     const Face f(darts.get(d).face);
     if (accept(f))
       return f;
-    d = darts.get(d).next;
+    d = backwards ? darts.get(d).prev : darts.get(d).next;
   } while (d != start);
   return Face();
+}
+
+unsigned PlanarConMap::nbCorners(const Face f, const node v) {
+  fixEmbedding();
+  checkFace(f);
+  checkNode(v, "the node");
+  const unsigned start = nodeDart.get(v.id);
+  if (start == NO_FACE)
+    return 0;
+  unsigned count = 0;
+  const FaceData fd = faces.get(f.id);
+  if (fd.first != NO_FACE && fd.size < graph->inOutDegree(v)) {
+    unsigned d = fd.first;
+    do {
+      count += darts.get(d).origin == v.id;
+      d = darts.get(rev(d)).next;
+    } while (d != fd.first);
+    return count;
+  }
+  unsigned d = start;
+  do {
+    count += darts.get(d).face == f.id;
+    d = darts.get(d).next;
+  } while (d != start);
+  return count;
 }
 
 bool PlanarConMap::containNode(const Face f, const node v) {
