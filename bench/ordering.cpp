@@ -225,7 +225,7 @@ BENCHMARK(BM_ConstraintOrdering)
 // A hub of degree n on the contour from the first step on. The run is quadratic in the hub's
 // degree (10^4 rim nodes take seconds), so 10^5 is left out to keep the case bounded.
 BENCHMARK(BM_ConstraintOrdering)->ArgsProduct({{WHEEL}, {100, 1000, 3000}})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ConstraintOrdering)->ArgsProduct({{WHEEL}, {10000}})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConstraintOrdering)->ArgsProduct({{WHEEL}, {10000, 100000}})->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Boost_PlanarCanonicalOrdering)
     ->ArgsProduct({{MAXIMAL, WHEEL}, {100, 1000, 10000, 100000}})
     ->Unit(benchmark::kMillisecond);

@@ -113,7 +113,11 @@ edge ConstraintOrdering::joining(node a, node b) const {
 
 node ConstraintOrdering::otherEnd(edge e, node v) const { return planarMap->getOtherEnd(e, v); }
 
-Face ConstraintOrdering::baseFace() { return planarMap->getFaceContaining(v1[0], v1[1]); }
+Face ConstraintOrdering::baseFace() {
+  if (baseEdge.isValid() && planarMap->hasEdge(baseEdge))
+    return planarMap->faceAlong(baseEdge, v1[0]);
+  return planarMap->getFaceContaining(v1[0], v1[1]);
+}
 
 std::vector<node> ConstraintOrdering::faceNodes(Face f) {
   std::vector<node> out;
@@ -465,6 +469,8 @@ int ConstraintOrdering::baseOute(Face f, Face base) {
 
 Face ConstraintOrdering::split(Face f, node v, node w, node n) {
   const Face nf = planarMap->splitFace(f, v, w, n);
+  if ((v == v1[0] && w == v1[1]) || (v == v1[1] && w == v1[0]))
+    baseEdge = edge(); // no longer the only edge joining the base's first two nodes
   touchFace(f.id);
   touchFace(nf.id);
   // The new edge is the newest edge joining v and w (an older one may join them already),
@@ -515,6 +521,7 @@ void ConstraintOrdering::init(const Constraints &givenConstraints) {
   visitedFaces.setAll(false);
   visitedNodes.setAll(false);
   init_v1(L);
+  baseEdge = planarMap->soleEdgeJoining(v1[0], v1[1]);
   inBase.setAll(false);
   for (size_t i = 0; i + 1 < v1.size(); ++i)
     inBase.set(v1[i].id, true);

@@ -200,6 +200,9 @@ private:
   std::vector<char> touchedFlag;      ///< by face id: listed in touchedFaces
   std::set<unsigned> markedNodeIds;   ///< nodes marked in selectableNodes or selectableVisitedNodes
 
+  /// The only edge joining the base's first two nodes, whose face is the base face (none once
+  /// another joins them: baseFace asks the map then).
+  obx::edge baseEdge;
   obx::PlanarConMap *givenMap;
   obx::MutableContainer<bool> inBase;           ///< nodes of v1 other than its left end
   obx::MutableContainer<unsigned> queuePosition; ///< a constrained node's index in constrainedNodes

@@ -103,6 +103,8 @@ public:
   Face getFaceContaining(const node v, const node w);
   /// Whether f's walk passes v: the shorter of f's walk and v's rotation is read.
   bool containNode(const Face f, const node v);
+  /// The face whose walk passes e leaving v (constant time); e must have an end at v.
+  Face faceAlong(const edge e, const node v);
   /// The edge joining v and w when the map has exactly one (either way) and every edge of the
   /// graph is placed; else an invalid edge. Reads the rotation of the end of smaller degree.
   edge soleEdgeJoining(const node v, const node w);

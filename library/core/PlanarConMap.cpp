@@ -388,6 +388,14 @@ Face PlanarConMap::getFaceContaining(const node v, const node w) {
   return Face(darts.get(d).face);
 }
 
+Face PlanarConMap::faceAlong(const edge e, const node v) {
+  fixEmbedding();
+  const unsigned d = dartAt(e, v);
+  if (d == NO_FACE)
+    throw ImpossibleOperation("the edge has no end at the node in the map");
+  return Face(darts.get(d).face);
+}
+
 edge PlanarConMap::soleEdgeJoining(const node v, const node w) {
   fixEmbedding();
   // Every edge of the graph must be placed, or findEdge could name one the rotations lack.
