@@ -88,8 +88,41 @@ private:
   unsigned infFaceSize() const;
 
   void mainLoop(obx::PluginProgress *progress, int minProgress, int deltaProgress, int maxProgress);
-  void selectAndUpdate(obx::node v);
+
+  // Taking a chain off a face, then a node off the contour; the steps are named after what they do.
+  struct Recounted;
+  struct Around;
+  struct Cutting;
+  struct ChainStart {
+    obx::node leftEnd, first;
+  };
+  struct NewContour {
+    int added = 0;       ///< new contour steps
+    bool allOne = true;  ///< every new contour node lies on one inner face only
+  };
+  struct ContourSpan {
+    obx::node leftEnd, leftStop, rightEnd;
+  };
   void selectAndUpdate(obx::Face f);
+  ChainStart findChain(obx::Face f);
+  void forgetFace(obx::Face f);
+  std::vector<obx::node> takeChainOff(obx::node first, obx::node &end);
+  bool unmarkTakenFace(obx::Face f);
+  void mergeIntoOuter(obx::Face f);
+  void visitChainEnds(obx::node p, obx::node end);
+  NewContour countChainContour(obx::node p, obx::node t, obx::node end, Recounted &listed);
+  obx::node listFacesAtJoinedEnds(obx::node end, obx::node p, Recounted &listed);
+  void recount(obx::Face g, Recounted &listed);
+  void selectAndUpdate(obx::node v);
+  void takeNodeOff(obx::node v);
+  Around collectAround(obx::node v);
+  ContourSpan findSpan(obx::node v, const Around &around);
+  void uncountOldContour(const ContourSpan &span);
+  std::vector<char> dissolveAround(obx::node v, Around &around);
+  void visitNeighbours(const std::vector<obx::node> &B);
+  void recountSplitFaces(const std::vector<obx::Face> &F, const std::vector<char> &wasSplit, const ContourSpan &span,
+                         Recounted &listed);
+  NewContour countNodeContour(obx::node from, obx::node t, obx::node end, Recounted &listed);
   void updateContourLeftRight(obx::node a, obx::node p, obx::edge e, obx::node b);
   void updateSelectableFaces(const std::vector<obx::Face> &faces);
   void updateNewSelectableNodes(obx::node a, obx::node b, obx::edge e, obx::node c,
@@ -98,6 +131,15 @@ private:
 
   AugAndNodes getAugAndNodes(obx::Face f);
   void augment(obx::Face f, obx::node a, obx::node b, obx::node c, obx::node d, int half, bool even);
+  Cutting walkersInside(obx::node a, obx::node b, obx::node c, obx::node d);
+  void stepLeftWalker(Cutting &cut);
+  void stepRightWalker(Cutting &cut);
+  void noteVisited(Cutting &cut, obx::node y);
+  obx::Face cutCountedPiece(obx::Face f, Cutting &cut, std::vector<obx::Face> &items);
+  void cutLastTwoPieces(obx::Face f, Cutting &cut, std::vector<obx::Face> &items);
+  void countLastPiece(obx::Face f, Cutting &cut, std::vector<obx::Face> &items);
+  void markPieces(const std::vector<obx::Face> &items, bool even, const Cutting &cut);
+  void offerAfterCut(const std::vector<obx::Face> &items, bool even, const Cutting &cut);
   obx::node getLastOfP(obx::Face f, obx::node p, obx::node unused, obx::edge e);
   obx::node getLastOfQ(obx::Face f, obx::node p, obx::node unused, obx::edge e);
   void updateOutAndVisitedFaces(obx::Face f);
