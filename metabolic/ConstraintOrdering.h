@@ -40,9 +40,13 @@ class PluginProgress;
 /// The queued candidates of rules 1 and 5 and the faces rule 9 may augment are kept in ordered
 /// indexes beside the marks (rules 3 and 7 walk the queued nodes in queue order, or the faces
 /// holding their mark when that is cheaper), so no step scans the whole queue or every face.
-/// Still linear per step: the selectability test in the degree of the node (a hub on the contour
-/// makes a wheel quadratic), and the contour walks of an augmentation (getAugAndNodes,
-/// setMinMarkedFace). Every mark and counter is a MutableContainer by node or face id.
+/// Beside a hub the steps stay local: a chain whose ends are joined lists only the faces passing
+/// both ends (the others around the hub are listed when one holds a mark, found from the marks'
+/// side), the selectability test stops at the first face that forbids, and edge and face
+/// queries of the map read the end of smaller degree. Still linear per step: the selectability
+/// test of a node that passes (in its degree), and the contour walks of an augmentation
+/// (getAugAndNodes, setMinMarkedFace). Every mark and counter is a MutableContainer by node or
+/// face id, whose order of marks the rules read: the steps keep the order of every change.
 class ConstraintOrdering {
 public:
   typedef std::map<obx::node, std::set<obx::node>> Constraints;
