@@ -1246,7 +1246,7 @@ void ConstraintOrdering::updateNewSelectableNodes(node a, node b, edge, node c, 
       setNodeMark(selectableNodes, x.id, false);
     }
   };
-  // 1. The new contour from a up to c.
+  // The new contour from a up to c is marked afresh.
   const unsigned limit = planarMap->nbNodes();
   node x = a;
   for (unsigned guard = 0; x != c && x.isValid() && guard <= limit; ++guard) {
@@ -1255,14 +1255,15 @@ void ConstraintOrdering::updateNewSelectableNodes(node a, node b, edge, node c, 
     seen.insert(x);
     x = x == a ? b : right.get(x.id);
   }
-  // 2.
+  // Its right end c can only be a visited candidate.
   if (degree(c) > 2 && isSelectable(c)) {
     setNodeMark(selectableVisitedNodes, c.id, true);
   } else {
     setNodeMark(selectableVisitedNodes, c.id, false);
     setNodeMark(selectableNodes, c.id, false);
   }
-  // 3.
+  // When every new contour node lies on one inner face, the contour nodes of the face before c
+  // are marked afresh too.
   if (X) {
     if (!last.isValid())
       last = a;
@@ -1305,7 +1306,8 @@ void ConstraintOrdering::updateNewSelectableNodes(node a, node b, edge, node c, 
       setNodeMark(selectableVisitedNodes, u.id, false);
     }
   };
-  // 4.
+  // The nodes of the listed faces: a face marked selectable unmarks its nodes, and a node whose
+  // mark no longer holds loses it.
   if (!Z || Y) {
     for (size_t i = 0; i < count; ++i) {
       const Face f = faces[i];
