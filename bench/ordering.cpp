@@ -1,7 +1,7 @@
 // The constrained canonical ordering beside Boost's planar_canonical_ordering. Inputs (seeded):
 // random maximal planar graphs (stacked triangulations, the only kind Boost's ordering takes),
 // triangulated grids, plain grids and series-parallel graphs made biconnected, of about 10^2 to
-// 10^5 nodes, and wheels of 10^2 to 10^4 rim nodes (one hub of high degree), each node
+// 10^5 nodes, and wheels of 10^2 to 10^5 rim nodes (one hub of high degree), each node
 // constrained with its neighbours as the quotient's constraints are. Timed: the ConstraintOrdering construction (its clone, its own map and the whole
 // ordering) and the hand-out; the input graph and the given map are made outside the timing.
 // Boost: planar_canonical_ordering on a precomputed embedding of the same maximal planar graph
@@ -222,10 +222,9 @@ BENCHMARK(BM_ConstraintOrdering)
     ->ArgsProduct({{MAXIMAL, TRIANGULATED_GRID, GRID, SERIES_PARALLEL}, {100000}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-// A hub of degree n on the contour from the first step on. The run is quadratic in the hub's
-// degree (10^4 rim nodes take seconds), so 10^5 is left out to keep the case bounded.
+// A hub of degree n on the contour from the first step on.
 BENCHMARK(BM_ConstraintOrdering)->ArgsProduct({{WHEEL}, {100, 1000, 3000}})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ConstraintOrdering)->ArgsProduct({{WHEEL}, {10000}})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConstraintOrdering)->ArgsProduct({{WHEEL}, {10000, 100000}})->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Boost_PlanarCanonicalOrdering)
     ->ArgsProduct({{MAXIMAL, WHEEL}, {100, 1000, 10000, 100000}})
     ->Unit(benchmark::kMillisecond);

@@ -104,13 +104,20 @@ std::vector<std::vector<node>> ConstraintOrdering::computeConstraintCanonicalOrd
 unsigned ConstraintOrdering::degree(node v) const { return planarMap->inOutDegree(v); }
 
 edge ConstraintOrdering::joining(node a, node b) const {
+  const edge sole = planarMap->soleEdgeJoining(a, b);
+  if (sole.isValid())
+    return sole;
   const edge e = planarMap->findEdge(a, b);
   return e.isValid() ? e : planarMap->findEdge(b, a);
 }
 
 node ConstraintOrdering::otherEnd(edge e, node v) const { return planarMap->getOtherEnd(e, v); }
 
-Face ConstraintOrdering::baseFace() { return planarMap->getFaceContaining(v1[0], v1[1]); }
+Face ConstraintOrdering::baseFace() {
+  if (baseEdge.isValid() && planarMap->hasEdge(baseEdge))
+    return planarMap->faceAlong(baseEdge, v1[0]);
+  return planarMap->getFaceContaining(v1[0], v1[1]);
+}
 
 std::vector<node> ConstraintOrdering::faceNodes(Face f) {
   std::vector<node> out;
@@ -121,6 +128,26 @@ std::vector<node> ConstraintOrdering::faceNodes(Face f) {
 std::vector<Face> ConstraintOrdering::facesAround(node v) {
   std::vector<Face> out;
   planarMap->facesAdj(v, out);
+  return out;
+}
+
+std::vector<Face> ConstraintOrdering::facesHolding(node v, node w) {
+  // Around the end of smaller degree, then in v's rotation order (rarely more than one face).
+  // The outer face is left out: it is as long as the contour.
+  std::vector<Face> out;
+  const auto collect = [&](node around, node other) {
+    out.clear();
+    for (Face h : facesAround(around))
+      if (h != outerFace && planarMap->containNode(h, other))
+        out.push_back(h);
+  };
+  if (degree(v) <= degree(w))
+    collect(v, w);
+  else {
+    collect(w, v);
+    if (out.size() > 1)
+      collect(v, w);
+  }
   return out;
 }
 
@@ -202,11 +229,6 @@ private:
   bool holdsInvalid = false;
 };
 
-/// The faces around v, sorted, to answer "does face g pass v" by a binary search.
-struct SortedFaces {
-  std::vector<Face> faces;
-  bool contains(Face g) const { return std::binary_search(faces.begin(), faces.end(), g); }
-};
 } // namespace
 
 bool ConstraintOrdering::isQueued(node v) const { return !placedNodes.get(v.id) && contour.get(v.id); }
@@ -232,11 +254,16 @@ void ConstraintOrdering::place(node v, const char *tag, const char *signature) {
 
 void ConstraintOrdering::setNodeMark(MutableContainer<bool> &table, unsigned id, bool value) {
   table.set(id, value);
+  if (selectableNodes.get(id) || selectableVisitedNodes.get(id))
+    markedNodeIds.insert(id);
+  else
+    markedNodeIds.erase(id);
   refreshQueued(node(id));
 }
 
 void ConstraintOrdering::setFaceMark(MutableContainer<bool> &table, unsigned id, bool value) {
   table.set(id, value);
+  touchFace(id);
   std::set<unsigned> &ids = &table == &selectableFaces ? selectableFaceIds : selectableVisitedFaceIds;
   if (value)
     ids.insert(id);
@@ -260,6 +287,91 @@ void ConstraintOrdering::setContour(unsigned id, bool value) {
 void ConstraintOrdering::setCounter(MutableContainer<int> &table, unsigned id, int value) {
   table.set(id, value);
   refreshAugmentable(id);
+  if (&table != &seqP)
+    touchFace(id);
+}
+
+void ConstraintOrdering::setVisitedFace(unsigned id, bool value) {
+  visitedFaces.set(id, value);
+  touchFace(id);
+}
+
+void ConstraintOrdering::touchFace(unsigned id) {
+  if (touchedFlag.size() <= id)
+    touchedFlag.resize(id + 1 + id / 2, 0);
+  if (!touchedFlag[id]) {
+    touchedFlag[id] = 1;
+    touchedFaces.push_back(id);
+  }
+}
+
+bool ConstraintOrdering::marksAgree(unsigned id, Face base) const {
+  if (Face(id) == base || Face(id) == outerFace || outv.get(id) <= 2)
+    return true;
+  const bool ready = outv.get(id) == oute.get(id) + 1;
+  if (!visitedFaces.get(id))
+    return selectableFaces.get(id) == ready;
+  if (ready)
+    return selectableVisitedFaces.get(id);
+  return !selectableVisitedFaces.get(id) && !selectableFaces.get(id);
+}
+
+bool ConstraintOrdering::isLeftOut(Face f, node around, const std::vector<Face> &listed) {
+  return planarMap->isFace(f) && f != outerFace && std::find(listed.begin(), listed.end(), f) == listed.end() &&
+         planarMap->containNode(f, around);
+}
+
+bool ConstraintOrdering::leftOutDisagrees(node around, const std::vector<Face> &listed) {
+  // The touched faces whose marks agree with their counters leave the list for good (until
+  // touched again); one that disagrees and lies around the node asks for every face.
+  const Face base = baseFace();
+  for (size_t i = 0; i < touchedFaces.size();) {
+    const unsigned id = touchedFaces[i];
+    if (!planarMap->isFace(Face(id)) || marksAgree(id, base)) {
+      touchedFlag[id] = 0;
+      touchedFaces[i] = touchedFaces.back();
+      touchedFaces.pop_back();
+    } else {
+      ++i;
+    }
+  }
+  if (touchedFaces.size() > degree(around))
+    return true;
+  for (unsigned id : touchedFaces)
+    if (isLeftOut(Face(id), around, listed))
+      return true;
+  return false;
+}
+
+bool ConstraintOrdering::leftOutFaceMarked(node around, const std::vector<Face> &listed) {
+  // Read from the marks' side while they are fewer than the node's faces; faces merged away
+  // leave the indexes on the way (their marks stay in the tables, where nothing reads them).
+  size_t marked = 0;
+  for (std::set<unsigned> *ids : {&selectableFaceIds, &selectableVisitedFaceIds}) {
+    for (auto it = ids->begin(); it != ids->end();)
+      it = planarMap->isFace(Face(*it)) ? std::next(it) : ids->erase(it);
+    marked += ids->size();
+  }
+  if (marked > degree(around))
+    return true;
+  for (const std::set<unsigned> *ids : {&selectableFaceIds, &selectableVisitedFaceIds})
+    for (unsigned id : *ids)
+      if (isLeftOut(Face(id), around, listed))
+        return true;
+  return false;
+}
+
+bool ConstraintOrdering::leftOutNodeMarked(node around, const std::vector<Face> &listed) {
+  if (markedNodeIds.size() > degree(around))
+    return true;
+  for (unsigned id : markedNodeIds) {
+    if (id == around.id)
+      continue;
+    for (Face h : facesHolding(node(id), around))
+      if (isLeftOut(h, around, listed))
+        return true;
+  }
+  return false;
 }
 
 void ConstraintOrdering::refreshQueued(node v) {
@@ -313,16 +425,18 @@ Face ConstraintOrdering::firstFaceOfQueued(const MutableContainer<bool> &marks, 
   for (unsigned id : ids)
     if (planarMap->isFace(Face(id)))
       budget += planarMap->nbFacesNodes(Face(id));
-  std::vector<Face> around;
   size_t spent = 0;
   for (unsigned position : queuedPositions) {
     if (spent > budget)
       break;
-    planarMap->facesAdj(constrainedNodes[position], around);
-    spent += around.size() + 1;
-    for (Face g : around)
-      if (marks.get(g.id))
-        return g;
+    unsigned walked = 0;
+    const Face g = planarMap->findFaceAround(constrainedNodes[position], [&](Face h) {
+      ++walked;
+      return marks.get(h.id);
+    });
+    if (g.isValid())
+      return g;
+    spent += walked + 1;
   }
   if (spent <= budget)
     return Face(); // every queued node was tried
@@ -330,16 +444,14 @@ Face ConstraintOrdering::firstFaceOfQueued(const MutableContainer<bool> &marks, 
   for (unsigned id : ids) {
     if (!planarMap->isFace(Face(id)))
       continue;
-    for (node u : faceNodes(Face(id)))
+    planarMap->faceNodes(Face(id), listedFaceNodes);
+    for (node u : listedFaceNodes)
       if (isConstrained.get(u.id) && isQueued(u))
         best = std::min(best, queuePosition.get(u.id));
   }
   if (best == static_cast<unsigned>(-1))
     return Face();
-  for (Face g : facesAround(constrainedNodes[best]))
-    if (marks.get(g.id))
-      return g;
-  return Face();
+  return planarMap->findFaceAround(constrainedNodes[best], [&](Face h) { return marks.get(h.id); });
 }
 
 int ConstraintOrdering::baseOutv(Face f, Face base) {
@@ -352,10 +464,16 @@ int ConstraintOrdering::baseOute(Face f, Face base) {
 
 Face ConstraintOrdering::split(Face f, node v, node w, node n) {
   const Face nf = planarMap->splitFace(f, v, w, n);
-  // The new edge is the newest edge joining v and w (an older one may join them already).
+  if ((v == v1[0] && w == v1[1]) || (v == v1[1] && w == v1[0]))
+    baseEdge = edge(); // no longer the only edge joining the base's first two nodes
+  touchFace(f.id);
+  touchFace(nf.id);
+  // The new edge is the newest edge joining v and w (an older one may join them already),
+  // looked for around the end of smaller degree.
+  const node near = degree(v) <= degree(w) ? v : w, far = near == v ? w : v;
   edge added;
-  for (edge e : all(planarMap->getIncidentEdges(v)))
-    if (otherEnd(e, v) == w && (!added.isValid() || added < e))
+  for (edge e : all(planarMap->getIncidentEdges(near)))
+    if (otherEnd(e, near) == far && (!added.isValid() || added < e))
       added = e;
   addedEdges.push_back(added);
   try {
@@ -398,6 +516,7 @@ void ConstraintOrdering::init(const Constraints &givenConstraints) {
   visitedFaces.setAll(false);
   visitedNodes.setAll(false);
   init_v1(L);
+  baseEdge = planarMap->soleEdgeJoining(v1[0], v1[1]);
   inBase.setAll(false);
   for (size_t i = 0; i + 1 < v1.size(); ++i)
     inBase.set(v1[i].id, true);
@@ -523,6 +642,7 @@ void ConstraintOrdering::init_outv_oute() {
 void ConstraintOrdering::init_selectableNodes() {
   selectableVisitedNodes.setAll(false);
   selectableNodes.setAll(false);
+  markedNodeIds.clear();
   markSelectableContour();
 }
 
@@ -547,37 +667,25 @@ bool ConstraintOrdering::isSelectable(node v) {
   const node l = left.get(v.id), r = right.get(v.id);
   const edge vr = joining(v, r), vl = joining(v, l);
   const Face base = baseFace();
-  // The faces around r and l, stamped once when first needed (containNode would walk r's or
-  // l's rotation per face).
-  uint64_t stampR = 0, stampL = 0;
-  auto passes = [&](Face g, node y, std::vector<uint64_t> &stamps, uint64_t &stamp) {
-    if (stamp == 0) {
-      stamp = nextStamp();
-      planarMap->facesAdj(y, besideFaces);
-      for (Face h : besideFaces) {
-        if (stamps.size() <= h.id)
-          stamps.resize(h.id + 1 + h.id / 2, 0);
-        stamps[h.id] = stamp;
-      }
-    }
-    return g.id < stamps.size() && stamps[g.id] == stamp;
-  };
-  planarMap->facesAdj(v, selectableAround);
-  for (Face g : selectableAround) {
+  // A face around v that forbids taking it off: marked, or a separation face that is neither
+  // beside a contour neighbour (off the edge to it) nor closed by the contour. The walk stops at
+  // the first (a hub's rotation is long).
+  const auto forbids = [&](Face g) {
     if (g == outerFace)
-      continue;
-    if (markedFaces.get(g.id))
       return false;
+    if (markedFaces.get(g.id))
+      return true;
     const int ov = outv.get(g.id), oe = oute.get(g.id);
     if (!(ov > 2 || (ov == 2 && oe == 0)))
-      continue; // not a separation face
-    const bool besideR = r.isValid() && passes(g, r, aroundRight, stampR) && !(vr.isValid() && planarMap->containEdge(g, vr));
-    const bool besideL = l.isValid() && passes(g, l, aroundLeft, stampL) && !(vl.isValid() && planarMap->containEdge(g, vl));
+      return false; // not a separation face
     const int s = seqP.get(g.id);
-    if (!((besideR || besideL) && s + 1 == baseOutv(g, base) && s - baseOute(g, base) == 1))
-      return false;
-  }
-  return true;
+    if (!(s + 1 == baseOutv(g, base) && s - baseOute(g, base) == 1))
+      return true;
+    const bool besideR = r.isValid() && !(vr.isValid() && planarMap->containEdge(g, vr)) && planarMap->containNode(g, r);
+    const bool besideL = l.isValid() && !(vl.isValid() && planarMap->containEdge(g, vl)) && planarMap->containNode(g, l);
+    return !(besideR || besideL);
+  };
+  return !planarMap->findFaceAround(v, forbids).isValid();
 }
 
 unsigned ConstraintOrdering::infFaceSize() const { return contour.numberOfNonDefaultValues(); }
@@ -700,223 +808,327 @@ void ConstraintOrdering::mainLoop(PluginProgress *progress, int minProgress, int
 
 // --- taking a chain off ----------------------------------------------------------------------------------
 
+/// The faces a step recounted, each once, in the order met: the marks are brought up to date on
+/// them afterwards.
+struct ConstraintOrdering::Recounted {
+  std::vector<Face> faces;
+  SeenSet<Face> seen;
+};
+
+void ConstraintOrdering::recount(Face g, Recounted &listed) {
+  if (listed.seen.insert(g).second) {
+    setCounter(seqP, g.id, seqp(g));
+    listed.faces.push_back(g);
+  }
+}
+
+void ConstraintOrdering::mergeIntoOuter(Face f) {
+  // Both faces change shape: their marks are compared with their counters again when needed.
+  touchFace(outerFace.id);
+  touchFace(f.id);
+  planarMap->mergeFaces(outerFace, f);
+}
+
 void ConstraintOrdering::selectAndUpdate(Face f) {
-  const Face outer = outerFace;
-  // 1. The chain: from its left end p over its leftmost inner node cur.
-  const std::vector<node> fn = faceNodes(f);
-  node cur, p;
-  for (size_t i = 0; i < fn.size(); ++i)
-    if (degree(fn[i]) == 2 && contour.get(fn[i].id)) {
-      cur = fn[i];
-      if (i > 0) {
-        p = fn[i - 1];
-      } else {
-        for (unsigned guard = 0; degree(left.get(cur.id)) == 2 && guard < fn.size(); ++guard)
-          cur = left.get(cur.id);
-        p = left.get(cur.id);
-      }
-      break;
-    }
-  if (!cur.isValid() || !p.isValid())
-    throw ImpossibleOperation("no chain on the face");
-  // 2.
-  const edge e1 = joining(p, cur);
-  const edge e2 = planarMap->succCycleEdge(e1, p);
-  // 3.
+  const ChainStart start = findChain(f);
+  const node p = start.leftEnd;
+  const edge e2 = planarMap->succCycleEdge(joining(p, start.first), p);
   const bool wasVisited = visitedFaces.get(f.id);
-  int removed = 1, added = 0;
-  bool hitMin = false;
-  // 4.
+  forgetFace(f);
+  node cur;
+  const std::vector<node> chain = takeChainOff(start.first, cur);
+  partition.push_back(chain);
+  const bool hitMin = unmarkTakenFace(f);
+  mergeIntoOuter(f);
+  visitChainEnds(p, cur);
+  const edge e3 = planarMap->predCycleEdge(e2, p);
+  const node t = otherEnd(e3, p);
+  updateContourLeftRight(p, t, e3, cur);
+  const int removed = static_cast<int>(chain.size());
+  setCounter(outv, outerFace.id, outv.get(outerFace.id) - removed);
+  setCounter(oute, outerFace.id, oute.get(outerFace.id) - (removed + 1));
+  Recounted listed;
+  const NewContour gained = countChainContour(p, t, cur, listed);
+  const bool X = gained.allOne && !(degree(cur) != 2 && degree(p) != 2);
+  const node leftOutAround = gained.added == 0 ? listFacesAtJoinedEnds(cur, p, listed) : node();
+  setCounter(outv, outerFace.id, outv.get(outerFace.id) + gained.added);
+  setCounter(oute, outerFace.id, oute.get(outerFace.id) + gained.added + 1);
+  updateSelectableFaces(listed.faces);
+  updateNewSelectableNodes(p, t, e3, cur, listed.faces, X, wasVisited, true, leftOutAround);
+  if (hitMin)
+    minMarkedf();
+}
+
+ConstraintOrdering::ChainStart ConstraintOrdering::findChain(Face f) {
+  // The first contour node of degree 2 on f's walk; when the walk starts inside the chain, its
+  // left end is found along the contour.
+  const std::vector<node> fn = faceNodes(f);
+  for (size_t i = 0; i < fn.size(); ++i) {
+    if (degree(fn[i]) != 2 || !contour.get(fn[i].id))
+      continue;
+    node first = fn[i], leftEnd;
+    if (i > 0) {
+      leftEnd = fn[i - 1];
+    } else {
+      for (unsigned guard = 0; degree(left.get(first.id)) == 2 && guard < fn.size(); ++guard)
+        first = left.get(first.id);
+      leftEnd = left.get(first.id);
+    }
+    if (first.isValid() && leftEnd.isValid())
+      return ChainStart{leftEnd, first};
+    break;
+  }
+  throw ImpossibleOperation("no chain on the face");
+}
+
+void ConstraintOrdering::forgetFace(Face f) {
+  // The face goes into the outer face: no mark, flag or counter of its own is left.
   setFaceMark(selectableVisitedFaces, f.id, false);
   setFaceMark(selectableFaces, f.id, false);
-  visitedFaces.set(f.id, false);
+  setVisitedFace(f.id, false);
   setCounter(outv, f.id, 0);
   setCounter(oute, f.id, 0);
   setCounter(seqP, f.id, 0);
-  visitedNodes.set(cur.id, false);
-  setContour(cur.id, false);
-  // 5. and 6.
-  std::vector<node> set{cur};
-  place(cur, "node2 ", FACE_SIGNATURE);
-  cur = right.get(cur.id);
+}
+
+std::vector<node> ConstraintOrdering::takeChainOff(node first, node &end) {
+  // The contour nodes of degree 2 from first rightwards, placed in that order; end is the node
+  // after them.
+  visitedNodes.set(first.id, false);
+  setContour(first.id, false);
+  std::vector<node> chain{first};
+  place(first, "node2 ", FACE_SIGNATURE);
+  node cur = right.get(first.id);
   for (unsigned guard = 0; degree(cur) == 2 && cur != rightEnd() && guard <= planarMap->nbNodes(); ++guard) {
-    ++removed;
-    set.push_back(cur);
+    chain.push_back(cur);
     place(cur, "n2 ", FACE_SIGNATURE);
     visitedNodes.set(cur.id, false);
     setContour(cur.id, false);
     cur = right.get(cur.id);
   }
-  // 7.
-  partition.push_back(set);
-  if (markedFaces.get(f.id)) {
-    markedFaces.set(f.id, false);
-    hitMin = f == minMarkedFace.face;
-  }
-  // 8.
-  planarMap->mergeFaces(outer, f);
-  // 9.
-  for (node y : {p, cur}) {
+  end = cur;
+  return chain;
+}
+
+bool ConstraintOrdering::unmarkTakenFace(Face f) {
+  // Answers whether it was the least marked face, whose record must then go.
+  if (!markedFaces.get(f.id))
+    return false;
+  markedFaces.set(f.id, false);
+  return f == minMarkedFace.face;
+}
+
+void ConstraintOrdering::visitChainEnds(node p, node end) {
+  // The ends are visited; an end left with two edges makes its faces visited too.
+  for (node y : {p, end}) {
     visitedNodes.set(y.id, true);
     if (degree(y) == 2)
       for (Face g : facesAround(y))
-        visitedFaces.set(g.id, true);
+        setVisitedFace(g.id, true);
   }
-  // 10.
-  const edge e3 = planarMap->predCycleEdge(e2, p);
-  const node t = otherEnd(e3, p);
-  updateContourLeftRight(p, t, e3, cur);
-  // 11.-12.
-  bool allOne = true;
-  std::vector<Face> out;
-  SeenSet<Face> seen;
-  auto recount = [&](Face g) {
-    if (seen.insert(g).second) {
-      setCounter(seqP, g.id, seqp(g));
-      out.push_back(g);
-    }
-  };
-  setCounter(outv, outer.id, outv.get(outer.id) - removed);
-  setCounter(oute, outer.id, oute.get(outer.id) - (removed + 1));
-  // 13.
+}
+
+ConstraintOrdering::NewContour ConstraintOrdering::countChainContour(node p, node t, node end, Recounted &listed) {
+  // Each new contour node adds one to the faces around it, each new contour step one to its face;
+  // all of them are recounted.
+  NewContour gained;
   node y = p;
-  if (t != cur) {
+  if (t != end) {
     node x = t;
-    for (unsigned guard = 0; x != cur && x.isValid() && guard <= planarMap->nbNodes(); ++guard) {
-      unsigned cnt = 0;
+    for (unsigned guard = 0; x != end && x.isValid() && guard <= planarMap->nbNodes(); ++guard) {
+      unsigned faces = 0;
       for (Face g : facesAround(x)) {
-        if (g == outer)
+        if (g == outerFace)
           continue;
-        ++cnt;
+        ++faces;
         setCounter(outv, g.id, outv.get(g.id) + 1);
-        recount(g);
+        recount(g, listed);
       }
       const Face g = planarMap->getFaceContaining(y, x);
-      recount(g);
-      ++added;
+      recount(g, listed);
+      ++gained.added;
       setCounter(oute, g.id, oute.get(g.id) + 1);
       y = x;
       x = right.get(x.id);
-      allOne = allOne && cnt == 1;
+      gained.allOne = gained.allOne && faces == 1;
     }
   }
-  // 14.
-  const Face g = planarMap->getFaceContaining(y, cur);
+  const Face g = planarMap->getFaceContaining(y, end);
   setCounter(oute, g.id, oute.get(g.id) + 1);
-  recount(g);
-  // 15.
-  const bool X = allOne && !(degree(cur) != 2 && degree(p) != 2);
-  // 16.
-  if (added == 0)
-    for (Face h : facesAround(cur))
-      if (h != outer)
-        recount(h);
-  // 17.
-  setCounter(outv, outer.id, outv.get(outer.id) + added);
-  setCounter(oute, outer.id, oute.get(outer.id) + added + 1);
-  // 18.
-  updateSelectableFaces(out);
-  updateNewSelectableNodes(p, t, e3, cur, out, X, wasVisited, true);
-  // 19.
-  if (hitMin)
-    minMarkedf();
+  recount(g, listed);
+  return gained;
+}
+
+node ConstraintOrdering::listFacesAtJoinedEnds(node end, node p, Recounted &listed) {
+  // The chain's ends are joined by an edge: the contour step p-end is new on the faces passing
+  // both, and no other face around end changes its counters. Those are left out of the list
+  // (end is answered) unless one of them needs its marks brought up to date; then every face
+  // around end is listed, in its rotation order.
+  for (Face h : facesHolding(end, p))
+    recount(h, listed);
+  if (!leftOutDisagrees(end, listed.faces) && !leftOutFaceMarked(end, listed.faces))
+    return end;
+  listed.faces.resize(1);
+  for (Face h : facesAround(end))
+    if (h != outerFace && h != listed.faces.front()) {
+      setCounter(seqP, h.id, seqp(h));
+      listed.faces.push_back(h);
+    }
+  return node();
 }
 
 // --- taking a node off -----------------------------------------------------------------------------------
 
+/// The neighbours of a node taken off, in rotation order from its left contour neighbour, the
+/// inner faces between them, and the nodes met so far.
+struct ConstraintOrdering::Around {
+  node left;
+  edge toLeft;
+  std::vector<node> B;
+  std::vector<Face> F;
+  SeenSet<node> seen;
+};
+
 void ConstraintOrdering::selectAndUpdate(node v) {
-  const Face outer = outerFace;
-  // 1.
+  takeNodeOff(v);
+  Around around = collectAround(v);
+  const ContourSpan span = findSpan(v, around);
+  uncountOldContour(span);
+  const std::vector<char> wasSplit = dissolveAround(v, around);
+  visitNeighbours(around.B);
+  const edge e4 = planarMap->predCycleEdge(joining(span.leftEnd, span.leftStop), span.leftEnd);
+  const node t = otherEnd(e4, span.leftEnd);
+  updateContourLeftRight(span.leftEnd, t, e4, span.rightEnd);
+  Recounted listed;
+  recountSplitFaces(around.F, wasSplit, span, listed);
+  recount(planarMap->getFaceContaining(span.leftEnd, t), listed);
+  const NewContour gained = countNodeContour(span.leftEnd, t, span.rightEnd, listed);
+  setCounter(outv, outerFace.id, outv.get(outerFace.id) + gained.added);
+  setCounter(oute, outerFace.id, oute.get(outerFace.id) + gained.added + 1);
+  const bool X = gained.allOne && !(degree(span.leftEnd) != 2 && degree(span.rightEnd) != 2);
+  updateSelectableFaces(listed.faces);
+  updateNewSelectableNodes(span.leftEnd, t, e4, span.rightEnd, listed.faces, X, false, false);
+}
+
+void ConstraintOrdering::takeNodeOff(node v) {
   visitedNodes.set(v.id, false);
   setContour(v.id, false);
   setNodeMark(selectableVisitedNodes, v.id, false);
   setNodeMark(selectableNodes, v.id, false);
   place(v, "node ", NODE_SIGNATURE);
   partition.push_back({v});
-  // 2. Neighbours in rotation order from l, and the inner faces between them.
+}
+
+ConstraintOrdering::Around ConstraintOrdering::collectAround(node v) {
+  // Every neighbour becomes visited.
+  Around around;
   const node l = left.get(v.id);
-  SeenSet<node> seen(l);
-  std::vector<Face> F{planarMap->getFaceContaining(l, v)};
-  std::vector<node> B{l};
+  around.left = l;
+  around.seen.insert(l);
+  around.F.push_back(planarMap->getFaceContaining(l, v));
+  around.B.push_back(l);
   visitedNodes.set(l.id, true);
-  const edge e0 = joining(l, v);
-  edge e = planarMap->succCycleEdge(e0, v);
+  around.toLeft = joining(l, v);
+  edge e = planarMap->succCycleEdge(around.toLeft, v);
   node u = otherEnd(e, v);
   for (unsigned guard = 0; u != l && guard <= degree(v); ++guard) {
     visitedNodes.set(u.id, true);
-    B.push_back(u);
-    seen.insert(u);
+    around.B.push_back(u);
+    around.seen.insert(u);
     e = planarMap->succCycleEdge(e, v);
     if (otherEnd(e, v) != l)
-      F.push_back(planarMap->getFaceContaining(u, v));
+      around.F.push_back(planarMap->getFaceContaining(u, v));
     u = otherEnd(e, v);
   }
-  if (B.size() != F.size() + 1)
+  if (around.B.size() != around.F.size() + 1)
     throw ImpossibleOperation("the faces around the node do not alternate with its neighbours");
-  SortedFaces sortedF{F};
-  std::sort(sortedF.faces.begin(), sortedF.faces.end());
+  return around;
+}
+
+ConstraintOrdering::ContourSpan ConstraintOrdering::findSpan(node v, const Around &around) {
+  // The stretch of contour the faces around v reach: rightwards from the last neighbour and
+  // leftwards from the left one while the contour stays on those faces.
+  std::vector<Face> sortedF = around.F;
+  std::sort(sortedF.begin(), sortedF.end());
   std::vector<Face> aroundY;
-  auto onF = [&](node y) {
+  const auto onF = [&](node y) {
+    // From the side of fewer faces: the faces around v, or y's rotation.
+    if (sortedF.size() < degree(y)) {
+      for (Face g : sortedF)
+        if (planarMap->containNode(g, y))
+          return true;
+      return false;
+    }
     planarMap->facesAdj(y, aroundY);
     for (Face g : aroundY)
-      if (sortedF.contains(g))
+      if (std::binary_search(sortedF.begin(), sortedF.end(), g))
         return true;
     return false;
   };
   const unsigned limit = planarMap->nbNodes();
-  // 3. Right end.
-  node x = B.back();
+  ContourSpan span;
+  node x = around.B.back();
   for (unsigned guard = 0; guard <= limit; ++guard) {
     const node y = right.get(x.id);
     if (!y.isValid() || y == v1[1] || !onF(y))
       break;
     x = y;
   }
-  const node rEnd = x;
-  // 4. Left end.
+  span.rightEnd = x;
   const node secondLast = v1[v1.size() - 2];
-  x = l;
-  node px = v;
-  for (unsigned guard = 0; x != secondLast && x != rEnd && guard <= limit; ++guard) {
-    px = x;
+  x = around.left;
+  span.leftEnd = v;
+  for (unsigned guard = 0; x != secondLast && x != span.rightEnd && guard <= limit; ++guard) {
+    span.leftEnd = x;
     x = left.get(x.id);
     if (!x.isValid() || !onF(x))
       break;
   }
-  const node leftStop = x;
-  // 5. Uncount the old contour between the ends.
-  {
-    node z = right.get(px.id);
-    for (unsigned guard = 0; z != rEnd && z.isValid() && guard <= limit; ++guard) {
-      for (Face g : facesAround(z))
-        setCounter(outv, g.id, outv.get(g.id) - 1);
-      setCounter(oute, outer.id, oute.get(outer.id) - 1);
-      z = right.get(z.id);
-    }
-    setCounter(oute, outer.id, oute.get(outer.id) - 1);
+  span.leftStop = x;
+  return span;
+}
+
+void ConstraintOrdering::uncountOldContour(const ContourSpan &span) {
+  // The contour nodes strictly inside the span leave the contour of every face around them.
+  const unsigned limit = planarMap->nbNodes();
+  node z = right.get(span.leftEnd.id);
+  for (unsigned guard = 0; z != span.rightEnd && z.isValid() && guard <= limit; ++guard) {
+    for (Face g : facesAround(z))
+      setCounter(outv, g.id, outv.get(g.id) - 1);
+    setCounter(oute, outerFace.id, oute.get(outerFace.id) - 1);
+    z = right.get(z.id);
   }
-  // 6. Dissolve the faces around v into the outer face.
-  edge ew = planarMap->predCycleEdge(e0, l);
-  node w = otherEnd(ew, l);
-  node cw = l;
+  setCounter(oute, outerFace.id, oute.get(outerFace.id) - 1);
+}
+
+std::vector<char> ConstraintOrdering::dissolveAround(node v, Around &around) {
+  // Each face around v goes into the outer face. Its walk from one neighbour to the next is
+  // followed; where it meets the contour or a node met before, a chord is added first and the
+  // part beyond it stays an inner face (answered as split).
+  const std::vector<node> &B = around.B;
+  const std::vector<Face> &F = around.F;
+  const unsigned limit = planarMap->nbNodes();
+  edge ew = planarMap->predCycleEdge(around.toLeft, around.left);
+  node w = otherEnd(ew, around.left);
+  node cw = around.left;
   std::vector<char> wasSplit(F.size(), 0);
   for (size_t i = 0; i < F.size(); ++i) {
     for (unsigned guard = 0; w != B[i + 1] && guard <= 2 * limit; ++guard) {
-      if (!seen.count(w) && !contour.get(w.id)) {
-        seen.insert(w);
+      if (!around.seen.count(w) && !contour.get(w.id)) {
+        around.seen.insert(w);
         ew = planarMap->predCycleEdge(ew, w);
         cw = w;
         w = otherEnd(ew, cw);
       } else {
         const Face nf = split(F[i], cw, B[i + 1], w);
-        planarMap->mergeFaces(outer, nf);
+        mergeIntoOuter(nf);
         w = B[i + 1];
         ew = joining(cw, w);
         wasSplit[i] = 1;
       }
     }
     if (!wasSplit[i])
-      planarMap->mergeFaces(outer, F[i]);
+      mergeIntoOuter(F[i]);
     ew = planarMap->predCycleEdge(ew, w);
     cw = w;
     w = otherEnd(ew, cw);
@@ -925,26 +1137,22 @@ void ConstraintOrdering::selectAndUpdate(node v) {
       w = otherEnd(ew, cw);
     }
   }
-  // 7.
+  return wasSplit;
+}
+
+void ConstraintOrdering::visitNeighbours(const std::vector<node> &B) {
+  // A neighbour left with two edges makes its inner faces visited.
   for (node b : B)
     if (degree(b) == 2)
       for (Face g : facesAround(b))
-        if (g != outer)
-          visitedFaces.set(g.id, true);
-  // 8. Relink.
-  const edge e4 = planarMap->predCycleEdge(joining(px, leftStop), px);
-  const node t = otherEnd(e4, px);
-  updateContourLeftRight(px, t, e4, rEnd);
-  // 9.-10. Recount.
-  std::vector<Face> out;
-  SeenSet<Face> seenFaces;
-  bool allOne = true;
-  auto recount = [&](Face g) {
-    if (seenFaces.insert(g).second) {
-      setCounter(seqP, g.id, seqp(g));
-      out.push_back(g);
-    }
-  };
+        if (g != outerFace)
+          setVisitedFace(g.id, true);
+}
+
+void ConstraintOrdering::recountSplitFaces(const std::vector<Face> &F, const std::vector<char> &wasSplit,
+                                           const ContourSpan &span, Recounted &listed) {
+  // The inner parts left by the chords are counted afresh: the base's share, then the span's
+  // ends they pass.
   const Face base = baseFace();
   for (size_t i = 0; i < F.size(); ++i) {
     if (!wasSplit[i])
@@ -952,46 +1160,43 @@ void ConstraintOrdering::selectAndUpdate(node v) {
     const Face g = F[i];
     setCounter(outv, g.id, 0);
     setCounter(oute, g.id, 0);
-    recount(g);
+    recount(g, listed);
     if (g == base) {
       setCounter(outv, g.id, static_cast<int>(v1.size()) - 2);
       setCounter(oute, g.id, static_cast<int>(v1.size()) - 1);
     }
-    setCounter(outv, g.id, outv.get(g.id) + (planarMap->containNode(g, px) ? 1 : 0) + (planarMap->containNode(g, rEnd) ? 1 : 0));
+    setCounter(outv, g.id,
+               outv.get(g.id) + (planarMap->containNode(g, span.leftEnd) ? 1 : 0) +
+                   (planarMap->containNode(g, span.rightEnd) ? 1 : 0));
   }
-  recount(planarMap->getFaceContaining(px, t));
-  // 11.
-  node uu = px, z = t;
-  int added = 0;
-  if (t != rEnd) {
-    for (unsigned guard = 0; z != rEnd && z.isValid() && guard <= limit; ++guard) {
+}
+
+ConstraintOrdering::NewContour ConstraintOrdering::countNodeContour(node from, node t, node end, Recounted &listed) {
+  // As countChainContour, each step's face first.
+  NewContour gained;
+  node uu = from, z = t;
+  if (t != end) {
+    for (unsigned guard = 0; z != end && z.isValid() && guard <= planarMap->nbNodes(); ++guard) {
       const Face g = planarMap->getFaceContaining(uu, z);
       setCounter(oute, g.id, oute.get(g.id) + 1);
-      ++added;
-      unsigned cnt = 0;
+      ++gained.added;
+      unsigned faces = 0;
       for (Face h : facesAround(z)) {
-        if (h == outer)
+        if (h == outerFace)
           continue;
-        ++cnt;
-        recount(h);
+        ++faces;
+        recount(h, listed);
         setCounter(outv, h.id, outv.get(h.id) + 1);
       }
       uu = z;
       z = right.get(z.id);
-      allOne = allOne && cnt == 1;
+      gained.allOne = gained.allOne && faces == 1;
     }
   }
-  // 12.
-  const Face g = planarMap->getFaceContaining(uu, rEnd);
+  const Face g = planarMap->getFaceContaining(uu, end);
   setCounter(oute, g.id, oute.get(g.id) + 1);
-  recount(g);
-  // 13.
-  setCounter(outv, outer.id, outv.get(outer.id) + added);
-  setCounter(oute, outer.id, oute.get(outer.id) + added + 1);
-  // 14.-15.
-  const bool X = allOne && !(degree(px) != 2 && degree(rEnd) != 2);
-  updateSelectableFaces(out);
-  updateNewSelectableNodes(px, t, e4, rEnd, out, X, false, false);
+  recount(g, listed);
+  return gained;
 }
 
 // --- contour upkeep ----------------------------------------------------------------------------------
@@ -1029,11 +1234,10 @@ void ConstraintOrdering::updateSelectableFaces(const std::vector<Face> &faces) {
   }
 }
 
-void ConstraintOrdering::updateNewSelectableNodes(node a, node b, edge, node c, const std::vector<Face> &faces,
-                                                  bool X, bool Y, bool Z) {
+void ConstraintOrdering::updateNewSelectableNodes(node a, node b, edge, node c, const std::vector<Face> &givenFaces,
+                                                  bool X, bool Y, bool Z, node leftOutAround) {
   SeenSet<node> seen;
   node last;
-  size_t count = faces.size();
   auto mark = [&](node x) {
     if (degree(x) > 2 && isSelectable(x)) {
       markSelectable(x);
@@ -1042,7 +1246,7 @@ void ConstraintOrdering::updateNewSelectableNodes(node a, node b, edge, node c, 
       setNodeMark(selectableNodes, x.id, false);
     }
   };
-  // 1. The new contour from a up to c.
+  // The new contour from a up to c is marked afresh.
   const unsigned limit = planarMap->nbNodes();
   node x = a;
   for (unsigned guard = 0; x != c && x.isValid() && guard <= limit; ++guard) {
@@ -1051,14 +1255,15 @@ void ConstraintOrdering::updateNewSelectableNodes(node a, node b, edge, node c, 
     seen.insert(x);
     x = x == a ? b : right.get(x.id);
   }
-  // 2.
+  // Its right end c can only be a visited candidate.
   if (degree(c) > 2 && isSelectable(c)) {
     setNodeMark(selectableVisitedNodes, c.id, true);
   } else {
     setNodeMark(selectableVisitedNodes, c.id, false);
     setNodeMark(selectableNodes, c.id, false);
   }
-  // 3.
+  // When every new contour node lies on one inner face, the contour nodes of the face before c
+  // are marked afresh too.
   if (X) {
     if (!last.isValid())
       last = a;
@@ -1066,16 +1271,43 @@ void ConstraintOrdering::updateNewSelectableNodes(node a, node b, edge, node c, 
     for (node u : faceNodes(g))
       if (seen.insert(u).second && contour.get(u.id))
         mark(u);
-    if (count > 0)
-      --count;
   }
+  // The faces around leftOutAround that the caller left out hold no mark: they would change
+  // nothing below. When one does, every face around it is listed as the caller would have.
+  std::vector<Face> allFaces;
+  bool dropLast = X;
+  if (leftOutAround.isValid()) {
+    bool listAll = leftOutNodeMarked(leftOutAround, givenFaces);
+    if (!listAll && X) {
+      // The face dropped below is the last of the full list: the face met last around the node.
+      const Face first = givenFaces.front();
+      const Face last = planarMap->findFaceAround(
+          leftOutAround, [&](Face h) { return h != outerFace && h != first; }, true);
+      if (last.isValid() && planarMap->nbCorners(last, leftOutAround) > 1)
+        listAll = true;
+      else if (last.isValid() && std::find(givenFaces.begin(), givenFaces.end(), last) == givenFaces.end())
+        dropLast = false;
+      else if (last.isValid() && givenFaces.back() != last)
+        listAll = true;
+    }
+    if (listAll) {
+      allFaces.push_back(givenFaces.front());
+      for (Face h : facesAround(leftOutAround))
+        if (h != outerFace && h != givenFaces.front())
+          allFaces.push_back(h);
+      dropLast = X;
+    }
+  }
+  const std::vector<Face> &faces = allFaces.empty() ? givenFaces : allFaces;
+  const size_t count = faces.size() - (dropLast && !faces.empty() ? 1 : 0);
   const auto dropIfStale = [&](node u) {
     if (!seen.count(u) && (selectableNodes.get(u.id) || selectableVisitedNodes.get(u.id)) && !isSelectable(u)) {
       setNodeMark(selectableNodes, u.id, false);
       setNodeMark(selectableVisitedNodes, u.id, false);
     }
   };
-  // 4.
+  // The nodes of the listed faces: a face marked selectable unmarks its nodes, and a node whose
+  // mark no longer holds loses it.
   if (!Z || Y) {
     for (size_t i = 0; i < count; ++i) {
       const Face f = faces[i];
@@ -1157,93 +1389,30 @@ ConstraintOrdering::AugAndNodes ConstraintOrdering::getAugAndNodes(Face f) {
   return answer;
 }
 
-void ConstraintOrdering::augment(Face f, node a, node b, node c, node d, int half, bool even) {
-  // 1. Walkers along the contour, inside f: from b rightwards and from d leftwards.
-  edge eL = planarMap->predCycleEdge(joining(a, b), b);
-  node uL = b, wL = otherEnd(eL, b);
-  auto stepL = [&]() {
-    eL = planarMap->predCycleEdge(eL, wL);
-    uL = wL;
-    wL = otherEnd(eL, uL);
-  };
-  edge eR = joining(c, d);
-  node uR = d, wR = c;
-  auto stepR = [&]() {
-    uR = wR;
-    eR = planarMap->succCycleEdge(eR, uR);
-    wR = otherEnd(eR, uR);
-  };
-  // 2.
-  const int cuts = even ? half : half - 1;
-  const bool isBase = f == baseFace();
+/// Two walkers along the contour inside the face being cut, from its left end rightwards (L) and
+/// from its right end leftwards (R), with what they counted since the last cut: contour nodes
+/// (v), contour steps (c), whether a visited node of degree 2 was passed, and the node after the
+/// left walker's last stretch.
+struct ConstraintOrdering::Cutting {
+  edge eL, eR;
+  node uL, wL, uR, wR;
   int vL = 1, vR = 1, cL = 0, cR = 0;
   bool visited = false;
   node lastNode;
+  unsigned limit = 0;
+};
+
+void ConstraintOrdering::augment(Face f, node a, node b, node c, node d, int half, bool even) {
+  Cutting cut = walkersInside(a, b, c, d);
+  const int cuts = even ? half : half - 1;
+  const bool isBase = f == baseFace();
   std::vector<Face> items;
-  const unsigned limit = 2 * planarMap->nbNodes() + 2;
-  auto countVisited = [&](node y) {
-    if (degree(y) == 2 && visitedNodes.get(y.id))
-      visited = true;
-  };
-  // 3. Counted cuts.
-  for (int i = 0; i < cuts; ++i) {
-    for (unsigned guard = 0; planarMap->containEdge(f, eL) && guard <= limit; ++guard) {
-      ++cL;
-      ++vL;
-      countVisited(uL);
-      stepL();
-    }
-    lastNode = wL;
-    const node p = getLastOfP(f, uL, node(), eL);
-    for (unsigned guard = 0; planarMap->containEdge(f, eR) && guard <= limit; ++guard) {
-      ++vR;
-      ++cR;
-      countVisited(uR);
-      stepR();
-    }
-    const node q = getLastOfQ(f, uR, node(), eR);
-    const Face nf = split(f, p, q, uL);
-    items.push_back(f);
-    if (visited)
-      visitedFaces.set(f.id, true);
-    setCounter(oute, f.id, cR + cL);
-    setCounter(outv, f.id, vR + vL);
-    f = nf;
-    stepL();
-    stepR();
-    vL = vR = 1;
-    cL = cR = 0;
-    visited = false;
-  }
-  if (!even) {
-    // 4. One more cut, its pieces recounted from their walks.
-    for (unsigned guard = 0; planarMap->containEdge(f, eL) && guard <= limit; ++guard)
-      stepL();
-    lastNode = uL;
-    const node p = getLastOfP(f, wL, node(), eL);
-    for (unsigned guard = 0; planarMap->containEdge(f, eR) && guard <= limit; ++guard)
-      stepR();
-    const node q = getLastOfQ(f, uR, node(), eR);
-    const Face nf = split(f, p, q, uL);
-    items.push_back(f);
-    items.push_back(nf);
-    updateOutAndVisitedFaces(f);
-    updateOutAndVisitedFaces(nf);
-  } else {
-    // 5. The last piece, counted along the contour.
-    items.push_back(f);
-    for (unsigned guard = 0; uL != uR && uL.isValid() && guard <= limit; ++guard) {
-      ++vL;
-      ++cL;
-      countVisited(uL);
-      uL = wL;
-      wL = right.get(wL.id);
-    }
-    visitedFaces.set(f.id, visited);
-    setCounter(oute, f.id, cL);
-    setCounter(outv, f.id, vL);
-  }
-  // 6.
+  for (int i = 0; i < cuts; ++i)
+    f = cutCountedPiece(f, cut, items);
+  if (!even)
+    cutLastTwoPieces(f, cut, items);
+  else
+    countLastPiece(f, cut, items);
   if (isBase) {
     setCounter(outv, items[0].id, outv.get(items[0].id) + static_cast<int>(v1.size()) - 2);
     setCounter(oute, items[0].id, oute.get(items[0].id) + static_cast<int>(v1.size()) - 1);
@@ -1252,40 +1421,144 @@ void ConstraintOrdering::augment(Face f, node a, node b, node c, node d, int hal
   // again, as after a removal, or the selectability tests below and rule 9 read the old face's.
   for (Face g : items)
     setCounter(seqP, g.id, seqp(g));
-  // 7. Marks.
-  const size_t m = items.size();
-  const bool lastPieceBlocks = !even || !((vL == 2 && cL == 1) || (vL == 1 && cL == 0));
-  if (m >= 2) {
-    if (lastPieceBlocks) {
-      for (size_t i = 0; i < m; ++i)
-        if (i != m - 2)
-          markedFaces.set(items[i].id, true);
-      setMinMarkedFace(items[m - 1]);
-    } else {
-      for (size_t i = 0; i + 1 < m; ++i)
-        markedFaces.set(items[i].id, true);
-      setMinMarkedFace(items[m - 2]);
-    }
+  markPieces(items, even, cut);
+  offerAfterCut(items, even, cut);
+}
+
+ConstraintOrdering::Cutting ConstraintOrdering::walkersInside(node a, node b, node c, node d) {
+  Cutting cut;
+  cut.eL = planarMap->predCycleEdge(joining(a, b), b);
+  cut.uL = b;
+  cut.wL = otherEnd(cut.eL, b);
+  cut.eR = joining(c, d);
+  cut.uR = d;
+  cut.wR = c;
+  cut.limit = 2 * planarMap->nbNodes() + 2;
+  return cut;
+}
+
+void ConstraintOrdering::stepLeftWalker(Cutting &cut) {
+  cut.eL = planarMap->predCycleEdge(cut.eL, cut.wL);
+  cut.uL = cut.wL;
+  cut.wL = otherEnd(cut.eL, cut.uL);
+}
+
+void ConstraintOrdering::stepRightWalker(Cutting &cut) {
+  cut.uR = cut.wR;
+  cut.eR = planarMap->succCycleEdge(cut.eR, cut.uR);
+  cut.wR = otherEnd(cut.eR, cut.uR);
+}
+
+void ConstraintOrdering::noteVisited(Cutting &cut, node y) {
+  if (degree(y) == 2 && visitedNodes.get(y.id))
+    cut.visited = true;
+}
+
+Face ConstraintOrdering::cutCountedPiece(Face f, Cutting &cut, std::vector<Face> &items) {
+  // Both walkers run to the end of f's stretch of contour on their side, counting; a chord
+  // between the furthest nodes they reach cuts f, whose part they walked keeps its id and the
+  // counts. Answers the rest, where the walkers go on.
+  for (unsigned guard = 0; planarMap->containEdge(f, cut.eL) && guard <= cut.limit; ++guard) {
+    ++cut.cL;
+    ++cut.vL;
+    noteVisited(cut, cut.uL);
+    stepLeftWalker(cut);
   }
-  // 8. New candidates.
-  auto candidate = [&](node y, bool test) {
+  cut.lastNode = cut.wL;
+  const node p = getLastOfP(f, cut.uL, node(), cut.eL);
+  for (unsigned guard = 0; planarMap->containEdge(f, cut.eR) && guard <= cut.limit; ++guard) {
+    ++cut.vR;
+    ++cut.cR;
+    noteVisited(cut, cut.uR);
+    stepRightWalker(cut);
+  }
+  const node q = getLastOfQ(f, cut.uR, node(), cut.eR);
+  const Face nf = split(f, p, q, cut.uL);
+  items.push_back(f);
+  if (cut.visited)
+    setVisitedFace(f.id, true);
+  setCounter(oute, f.id, cut.cR + cut.cL);
+  setCounter(outv, f.id, cut.vR + cut.vL);
+  stepLeftWalker(cut);
+  stepRightWalker(cut);
+  cut.vL = cut.vR = 1;
+  cut.cL = cut.cR = 0;
+  cut.visited = false;
+  return nf;
+}
+
+void ConstraintOrdering::cutLastTwoPieces(Face f, Cutting &cut, std::vector<Face> &items) {
+  // An odd count: one more chord, both pieces counted from their own walks.
+  for (unsigned guard = 0; planarMap->containEdge(f, cut.eL) && guard <= cut.limit; ++guard)
+    stepLeftWalker(cut);
+  cut.lastNode = cut.uL;
+  const node p = getLastOfP(f, cut.wL, node(), cut.eL);
+  for (unsigned guard = 0; planarMap->containEdge(f, cut.eR) && guard <= cut.limit; ++guard)
+    stepRightWalker(cut);
+  const node q = getLastOfQ(f, cut.uR, node(), cut.eR);
+  const Face nf = split(f, p, q, cut.uL);
+  items.push_back(f);
+  items.push_back(nf);
+  updateOutAndVisitedFaces(f);
+  updateOutAndVisitedFaces(nf);
+}
+
+void ConstraintOrdering::countLastPiece(Face f, Cutting &cut, std::vector<Face> &items) {
+  // An even count: the rest of f is the last piece, counted along the contour up to the right
+  // walker.
+  items.push_back(f);
+  for (unsigned guard = 0; cut.uL != cut.uR && cut.uL.isValid() && guard <= cut.limit; ++guard) {
+    ++cut.vL;
+    ++cut.cL;
+    noteVisited(cut, cut.uL);
+    cut.uL = cut.wL;
+    cut.wL = right.get(cut.wL.id);
+  }
+  setVisitedFace(f.id, cut.visited);
+  setCounter(oute, f.id, cut.cL);
+  setCounter(outv, f.id, cut.vL);
+}
+
+void ConstraintOrdering::markPieces(const std::vector<Face> &items, bool even, const Cutting &cut) {
+  // Every piece but one is marked, so that the next steps take off the unmarked one (the middle
+  // piece when the last one still blocks, else the last) and the least marked face is recorded.
+  const size_t m = items.size();
+  if (m < 2)
+    return;
+  const bool lastPieceBlocks = !even || !((cut.vL == 2 && cut.cL == 1) || (cut.vL == 1 && cut.cL == 0));
+  if (lastPieceBlocks) {
+    for (size_t i = 0; i < m; ++i)
+      if (i != m - 2)
+        markedFaces.set(items[i].id, true);
+    setMinMarkedFace(items[m - 1]);
+  } else {
+    for (size_t i = 0; i + 1 < m; ++i)
+      markedFaces.set(items[i].id, true);
+    setMinMarkedFace(items[m - 2]);
+  }
+}
+
+void ConstraintOrdering::offerAfterCut(const std::vector<Face> &items, bool even, const Cutting &cut) {
+  // The node or face the cut makes ready to be taken off.
+  const size_t m = items.size();
+  const auto candidate = [&](node y, bool test) {
     if (y.isValid() && (!test || isSelectable(y)))
       markSelectable(y);
   };
-  if (!even && m >= 2 && lastNode.isValid() && !isSelectable(lastNode)) {
+  if (!even && m >= 2 && cut.lastNode.isValid() && !isSelectable(cut.lastNode)) {
     // lastNode fails the selectability test (on a real network, taking it off left a contour
     // neighbour with a single edge and the run stopped at its step limit): the unmarked middle
     // piece, whose contour chain ends at lastNode, is offered instead.
     markSelectable(items[m - 2]);
   } else if (!even) {
-    candidate(lastNode, false);
-  } else if (vL == 2 && cL == 1) {
-    candidate(wL, true);
-    candidate(uL, true);
+    candidate(cut.lastNode, false);
+  } else if (cut.vL == 2 && cut.cL == 1) {
+    candidate(cut.wL, true);
+    candidate(cut.uL, true);
   } else {
     const Face g = items.back();
     if (outv.get(g.id) < 2)
-      candidate(lastNode, false);
+      candidate(cut.lastNode, false);
     else
       markSelectable(g);
   }
@@ -1350,7 +1623,7 @@ void ConstraintOrdering::updateOutAndVisitedFaces(Face f) {
   }
   setCounter(outv, f.id, ov);
   setCounter(oute, f.id, oe);
-  visitedFaces.set(f.id, visited);
+  setVisitedFace(f.id, visited);
 }
 
 void ConstraintOrdering::dropMarkedFaces() {

@@ -40,9 +40,13 @@ class PluginProgress;
 /// The queued candidates of rules 1 and 5 and the faces rule 9 may augment are kept in ordered
 /// indexes beside the marks (rules 3 and 7 walk the queued nodes in queue order, or the faces
 /// holding their mark when that is cheaper), so no step scans the whole queue or every face.
-/// Still linear per step: the selectability test in the degree of the node (a hub on the contour
-/// makes a wheel quadratic), and the contour walks of an augmentation (getAugAndNodes,
-/// setMinMarkedFace). Every mark and counter is a MutableContainer by node or face id.
+/// Beside a hub the steps stay local: a chain whose ends are joined lists only the faces passing
+/// both ends (the others around the hub are listed when one holds a mark, found from the marks'
+/// side), the selectability test stops at the first face that forbids, and edge and face
+/// queries of the map read the end of smaller degree. Still linear per step: the selectability
+/// test of a node that passes (in its degree), and the contour walks of an augmentation
+/// (getAugAndNodes, setMinMarkedFace). Every mark and counter is a MutableContainer by node or
+/// face id, whose order of marks the rules read: the steps keep the order of every change.
 class ConstraintOrdering {
 public:
   typedef std::map<obx::node, std::set<obx::node>> Constraints;
@@ -88,15 +92,58 @@ private:
   unsigned infFaceSize() const;
 
   void mainLoop(obx::PluginProgress *progress, int minProgress, int deltaProgress, int maxProgress);
-  void selectAndUpdate(obx::node v);
+
+  // Taking a chain off a face, then a node off the contour; the steps are named after what they do.
+  struct Recounted;
+  struct Around;
+  struct Cutting;
+  struct ChainStart {
+    obx::node leftEnd, first;
+  };
+  struct NewContour {
+    int added = 0;       ///< new contour steps
+    bool allOne = true;  ///< every new contour node lies on one inner face only
+  };
+  struct ContourSpan {
+    obx::node leftEnd, leftStop, rightEnd;
+  };
   void selectAndUpdate(obx::Face f);
+  ChainStart findChain(obx::Face f);
+  void forgetFace(obx::Face f);
+  std::vector<obx::node> takeChainOff(obx::node first, obx::node &end);
+  bool unmarkTakenFace(obx::Face f);
+  void mergeIntoOuter(obx::Face f);
+  void visitChainEnds(obx::node p, obx::node end);
+  NewContour countChainContour(obx::node p, obx::node t, obx::node end, Recounted &listed);
+  obx::node listFacesAtJoinedEnds(obx::node end, obx::node p, Recounted &listed);
+  void recount(obx::Face g, Recounted &listed);
+  void selectAndUpdate(obx::node v);
+  void takeNodeOff(obx::node v);
+  Around collectAround(obx::node v);
+  ContourSpan findSpan(obx::node v, const Around &around);
+  void uncountOldContour(const ContourSpan &span);
+  std::vector<char> dissolveAround(obx::node v, Around &around);
+  void visitNeighbours(const std::vector<obx::node> &B);
+  void recountSplitFaces(const std::vector<obx::Face> &F, const std::vector<char> &wasSplit, const ContourSpan &span,
+                         Recounted &listed);
+  NewContour countNodeContour(obx::node from, obx::node t, obx::node end, Recounted &listed);
   void updateContourLeftRight(obx::node a, obx::node p, obx::edge e, obx::node b);
   void updateSelectableFaces(const std::vector<obx::Face> &faces);
   void updateNewSelectableNodes(obx::node a, obx::node b, obx::edge e, obx::node c,
-                                const std::vector<obx::Face> &faces, bool X, bool Y, bool Z);
+                                const std::vector<obx::Face> &faces, bool X, bool Y, bool Z,
+                                obx::node leftOutAround = obx::node());
 
   AugAndNodes getAugAndNodes(obx::Face f);
   void augment(obx::Face f, obx::node a, obx::node b, obx::node c, obx::node d, int half, bool even);
+  Cutting walkersInside(obx::node a, obx::node b, obx::node c, obx::node d);
+  void stepLeftWalker(Cutting &cut);
+  void stepRightWalker(Cutting &cut);
+  void noteVisited(Cutting &cut, obx::node y);
+  obx::Face cutCountedPiece(obx::Face f, Cutting &cut, std::vector<obx::Face> &items);
+  void cutLastTwoPieces(obx::Face f, Cutting &cut, std::vector<obx::Face> &items);
+  void countLastPiece(obx::Face f, Cutting &cut, std::vector<obx::Face> &items);
+  void markPieces(const std::vector<obx::Face> &items, bool even, const Cutting &cut);
+  void offerAfterCut(const std::vector<obx::Face> &items, bool even, const Cutting &cut);
   obx::node getLastOfP(obx::Face f, obx::node p, obx::node unused, obx::edge e);
   obx::node getLastOfQ(obx::Face f, obx::node p, obx::node unused, obx::edge e);
   void updateOutAndVisitedFaces(obx::Face f);
@@ -115,6 +162,8 @@ private:
   obx::node rightEnd() const { return v1.front(); }
   std::vector<obx::node> faceNodes(obx::Face f);
   std::vector<obx::Face> facesAround(obx::node v);
+  /// The inner faces around v that also pass w, in v's rotation order.
+  std::vector<obx::Face> facesHolding(obx::node v, obx::node w);
   bool isQueued(obx::node v) const;
   void place(obx::node v, const char *tag, const char *signature);
   /// Splits f by v-w (keeping the piece with n), lists the new edge and places it in the given
@@ -180,6 +229,26 @@ private:
   /// The first face around the first queued node lying on a face with the mark, or none.
   obx::Face firstFaceOfQueued(const obx::MutableContainer<bool> &marks, const std::set<unsigned> &ids);
 
+  // A chain taken off next to a hub changes the counters of the faces that pass both its ends
+  // only; the other faces around the hub are left out of the listed faces unless one of them
+  // holds a mark (or marks that disagree with its counters), found from the marks' side.
+  void setVisitedFace(unsigned id, bool value);
+  void touchFace(unsigned id);
+  /// Whether updateSelectableFaces would leave the face's marks as they are.
+  bool marksAgree(unsigned id, obx::Face base) const;
+  bool isLeftOut(obx::Face f, obx::node around, const std::vector<obx::Face> &listed);
+  bool leftOutDisagrees(obx::node around, const std::vector<obx::Face> &listed);
+  /// A face left out is marked: updateSelectableFaces would mark it again, which is not always
+  /// idle for the table (a write may switch its form, and so the order it yields marks in).
+  bool leftOutFaceMarked(obx::node around, const std::vector<obx::Face> &listed);
+  bool leftOutNodeMarked(obx::node around, const std::vector<obx::Face> &listed);
+  std::vector<unsigned> touchedFaces; ///< faces whose counters, flags or marks changed since found agreeing
+  std::vector<char> touchedFlag;      ///< by face id: listed in touchedFaces
+  std::set<unsigned> markedNodeIds;   ///< nodes marked in selectableNodes or selectableVisitedNodes
+
+  /// The only edge joining the base's first two nodes, whose face is the base face (none once
+  /// another joins them: baseFace asks the map then).
+  obx::edge baseEdge;
   obx::PlanarConMap *givenMap;
   obx::MutableContainer<bool> inBase;           ///< nodes of v1 other than its left end
   obx::MutableContainer<unsigned> queuePosition; ///< a constrained node's index in constrainedNodes
@@ -190,12 +259,10 @@ private:
   std::set<unsigned> selectableFaceIds;         ///< the faces selectableFaces holds
   std::set<unsigned> augmentable;               ///< holds every face whose counters pass rule 9's test
   obx::Face notedBase;                          ///< the base face when the main loop starts
-  /// Scratch of seqp and isSelectable: stamps by node id (seqp) or by face id (the faces around
-  /// a node's right and left contour neighbours), a fresh stamp for each use (64 bits: they never
-  /// wrap), in place of sorted copies.
+  /// Scratch of seqp: stamps by node id, a fresh stamp for each use (64 bits: they never wrap),
+  /// in place of sorted copies.
   std::vector<obx::node> seqpNodes;
-  std::vector<uint64_t> seqpStamps, aroundRight, aroundLeft;
-  std::vector<obx::Face> besideFaces, selectableAround;
+  std::vector<uint64_t> seqpStamps;
   std::vector<obx::node> listedFaceNodes; ///< the nodes of one listed face (updateNewSelectableNodes)
   uint64_t stampCounter = 0;
   uint64_t nextStamp();

@@ -89,6 +89,7 @@ inline void checkMap(PlanarConMap &map) {
   std::vector<Face> faces = drain(map.getFaces());
   ASSERT_EQ(faces.size(), map.nbFaces());
   unsigned total = 0;
+  std::vector<node> previous;
   for (Face f : faces) {
     std::vector<node> fn = drain(map.getFaceNodes(f));
     std::vector<edge> fe = drain(map.getFaceEdges(f));
@@ -111,7 +112,26 @@ inline void checkMap(PlanarConMap &map) {
       }
       std::vector<Face> adj = drain(map.getFacesAdj(v));
       ASSERT_NE(std::find(adj.begin(), adj.end(), f), adj.end());
+      // The local queries that read the shorter side agree with the walks and rotations.
+      ASSERT_EQ(map.nbCorners(f, v), static_cast<unsigned>(std::count(fn.begin(), fn.end(), v)));
+      ASSERT_EQ(map.findFaceAround(v, [](Face) { return true; }), adj.front());
+      ASSERT_EQ(map.findFaceAround(v, [&](Face h) { return h == f; }, true), f);
+      if (!isLoop(e)) {
+        ASSERT_EQ(map.faceAlong(e, v), f);
+        edge sole;
+        unsigned joining = 0;
+        for (edge r : drain(map.getIncidentEdges(v)))
+          if (map.getOtherEnd(r, v) == w) {
+            sole = r;
+            ++joining;
+          }
+        ASSERT_EQ(map.soleEdgeJoining(v, w), joining == 1 ? sole : edge()) << joining << " edges join them";
+      }
     }
+    // Membership both ways: the nodes of the previous face, on f or not.
+    for (node x : previous)
+      ASSERT_EQ(map.containNode(f, x), std::find(fn.begin(), fn.end(), x) != fn.end()) << "face " << f.id;
+    previous = fn;
   }
   ASSERT_EQ(total, 2 * map.nbEdges());
   for (edge e : drain(map.getAllEdges())) {

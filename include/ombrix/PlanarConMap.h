@@ -1,5 +1,6 @@
 #ifndef OBX_PLANARCONMAP_H
 #define OBX_PLANARCONMAP_H
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -52,8 +53,9 @@ namespace obx {
 ///
 /// Cost. Rotation and face tables are MutableContainers by dart (2 edge id + 0 for the dart
 /// leaving the source, + 1 for the other), node and face id. Building is linear; getFaceNodes,
-/// nbFacesNodes (constant), containNode and getFacesAdj (degree of the node), containEdge and
-/// getFaceContaining (degree) are local; splitFace costs the length of the face split,
+/// nbFacesNodes (constant), getFacesAdj (degree of the node), containNode (the smaller of the
+/// face's length and the node's degree), containEdge (constant), getFaceContaining and
+/// soleEdgeJoining (the smaller degree of the two nodes, when one edge joins them) are local; splitFace costs the length of the face split,
 /// mergeFaces the length of its second face, insertEdge the length of the face it splits.
 class PlanarConMap : public Graph {
 public:
@@ -99,7 +101,19 @@ public:
   /// The face whose walk passes the edge joining v and w from v to w: the edge is the first
   /// found by findEdge(v, w), else by findEdge(w, v), else the first of v's rotation to w.
   Face getFaceContaining(const node v, const node w);
+  /// Whether f's walk passes v: the shorter of f's walk and v's rotation is read.
   bool containNode(const Face f, const node v);
+  /// The face whose walk passes e leaving v (constant time); e must have an end at v.
+  Face faceAlong(const edge e, const node v);
+  /// The edge joining v and w when the map has exactly one (either way) and every edge of the
+  /// graph is placed; else an invalid edge. Reads the rotation of the end of smaller degree.
+  edge soleEdgeJoining(const node v, const node w);
+  /// The first face around v, in getFacesAdj's order (from its last dart back when backwards),
+  /// that accept takes (a face passed several times around v is offered each time), or an
+  /// invalid face; stops at the first taken.
+  Face findFaceAround(const node v, const std::function<bool(Face)> &accept, bool backwards = false);
+  /// How many times f's walk passes v (the shorter of the face's walk and v's rotation is read).
+  unsigned nbCorners(const Face f, const node v);
   bool containEdge(const Face f, const edge e);
   /// The next (previous) edge after e around v, counter-clockwise; e must have an end at v.
   edge succCycleEdge(const edge e, const node v);

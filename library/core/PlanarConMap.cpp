@@ -361,6 +361,11 @@ Face PlanarConMap::getFaceContaining(const node v, const node w) {
   fixEmbedding();
   checkNode(v, "the first node");
   checkNode(w, "the second node");
+  // One edge joining them: its dart at v, found around the end of smaller degree (findEdge and
+  // the rotation walk below would read a hub's whole list).
+  const edge sole = soleEdgeJoining(v, w);
+  if (sole.isValid())
+    return Face(darts.get(dartAt(sole, v)).face);
   unsigned d = dartAt(graph->findEdge(v, w), v);
   if (d == NO_FACE)
     d = dartAt(graph->findEdge(w, v), v);
@@ -383,6 +388,79 @@ Face PlanarConMap::getFaceContaining(const node v, const node w) {
   return Face(darts.get(d).face);
 }
 
+Face PlanarConMap::faceAlong(const edge e, const node v) {
+  fixEmbedding();
+  const unsigned d = dartAt(e, v);
+  if (d == NO_FACE)
+    throw ImpossibleOperation("the edge has no end at the node in the map");
+  return Face(darts.get(d).face);
+}
+
+edge PlanarConMap::soleEdgeJoining(const node v, const node w) {
+  fixEmbedding();
+  // Every edge of the graph must be placed, or findEdge could name one the rotations lack.
+  if (v == w || !graph->hasNode(v) || !graph->hasNode(w) || placedDarts != 2 * graph->nbEdges())
+    return edge();
+  const bool fromV = graph->inOutDegree(v) <= graph->inOutDegree(w);
+  const unsigned start = nodeDart.get(fromV ? v.id : w.id);
+  if (start == NO_FACE)
+    return edge();
+  const unsigned other = fromV ? w.id : v.id;
+  unsigned found = NO_FACE;
+  unsigned d = start;
+  do {
+    if (darts.get(rev(d)).origin == other) {
+      if (found != NO_FACE)
+        return edge(); // several: the caller's order decides
+      found = d;
+    }
+    d = darts.get(d).next;
+  } while (d != start);
+  return found == NO_FACE ? edge() : edge(edgeOf(found));
+}
+
+Face PlanarConMap::findFaceAround(const node v, const std::function<bool(Face)> &accept, bool backwards) {
+  fixEmbedding();
+  checkNode(v, "the node");
+  const unsigned first = nodeDart.get(v.id);
+  if (first == NO_FACE)
+    return Face();
+  const unsigned start = backwards ? darts.get(first).prev : first;
+  unsigned d = start;
+  do {
+    const Face f(darts.get(d).face);
+    if (accept(f))
+      return f;
+    d = backwards ? darts.get(d).prev : darts.get(d).next;
+  } while (d != start);
+  return Face();
+}
+
+unsigned PlanarConMap::nbCorners(const Face f, const node v) {
+  fixEmbedding();
+  checkFace(f);
+  checkNode(v, "the node");
+  const unsigned start = nodeDart.get(v.id);
+  if (start == NO_FACE)
+    return 0;
+  unsigned count = 0;
+  const FaceData fd = faces.get(f.id);
+  if (fd.first != NO_FACE && fd.size < graph->inOutDegree(v)) {
+    unsigned d = fd.first;
+    do {
+      count += darts.get(d).origin == v.id;
+      d = darts.get(rev(d)).next;
+    } while (d != fd.first);
+    return count;
+  }
+  unsigned d = start;
+  do {
+    count += darts.get(d).face == f.id;
+    d = darts.get(d).next;
+  } while (d != start);
+  return count;
+}
+
 bool PlanarConMap::containNode(const Face f, const node v) {
   fixEmbedding();
   checkFace(f);
@@ -390,6 +468,17 @@ bool PlanarConMap::containNode(const Face f, const node v) {
   const unsigned start = nodeDart.get(v.id);
   if (start == NO_FACE)
     return false;
+  // The shorter of the two walks: f's boundary or v's rotation (a hub's is long).
+  const FaceData fd = faces.get(f.id);
+  if (fd.first != NO_FACE && fd.size < graph->inOutDegree(v)) {
+    unsigned d = fd.first;
+    do {
+      if (darts.get(d).origin == v.id)
+        return true;
+      d = darts.get(rev(d)).next;
+    } while (d != fd.first);
+    return false;
+  }
   unsigned d = start;
   do {
     if (darts.get(d).face == f.id)

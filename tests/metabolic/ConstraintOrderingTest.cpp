@@ -3,6 +3,8 @@
 // input outside the contract.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <random>
 #include <iostream>
@@ -251,6 +253,74 @@ TEST(ConstraintOrdering, EveryFamilyGivesAValidOrdering) {
   EXPECT_EQ(failures, 0u) << "of " << runs << " runs";
   EXPECT_GT(withAddedEdges, runs / 10) << "augmentation and face splits are exercised";
   std::cout << runs << " runs, " << withAddedEdges << " with added edges" << std::endl;
+}
+
+/// A wheel of m rim nodes with extra nodes stacked in random triangles: a hub with faces of
+/// every kind around it.
+Input stackedWheel(unsigned m, unsigned extra, unsigned seed) {
+  std::mt19937 rng(seed);
+  Input in{"stacked wheel " + std::to_string(m) + "+" + std::to_string(extra), m + 1 + extra, wheel(m)};
+  std::vector<std::array<unsigned, 3>> triangles;
+  for (unsigned i = 0; i < m; ++i)
+    triangles.push_back({m, i, (i + 1) % m});
+  for (unsigned v = m + 1; v < in.n; ++v) {
+    const size_t t = rng() % triangles.size();
+    const auto abc = triangles[t];
+    in.edges.insert(in.edges.end(), {{abc[0], v}, {v, abc[1]}, {abc[2], v}});
+    triangles[t] = {abc[0], abc[1], v};
+    triangles.push_back({abc[1], abc[2], v});
+    triangles.push_back({abc[2], abc[0], v});
+  }
+  return in;
+}
+
+/// FNV-1a over the sets, the added edges and the failure flag.
+uint64_t fingerprint(const Outcome &run) {
+  uint64_t h = 1469598103934665603ull;
+  const auto mix = [&](uint64_t x) { h = (h ^ x) * 1099511628211ull; };
+  for (const auto &set : run.partition) {
+    mix(0xFFFFFFFFu);
+    for (unsigned id : set)
+      mix(id);
+  }
+  for (const auto &e : run.added) {
+    mix(e.first);
+    mix(e.second);
+  }
+  mix(run.failed);
+  return h;
+}
+
+TEST(ConstraintOrdering, AnswersStayAsRecorded) {
+  // The orderings of the implementation these figures were taken from, before the hub steps
+  // were made local: a change of any set, of its order or of an added edge shows here. Hubs
+  // (wheels, stacked wheels, stacked triangulations) walk the shortcuts beside a hub; the
+  // series-parallel and sparse rows augment.
+  std::mt19937 rng(5);
+  std::vector<Input> rows{{"wheel 300", 301, wheel(300)},
+                          stackedWheel(40, 60, 1),
+                          stackedWheel(12, 150, 2),
+                          {"triangulated grid 12", 144, grid(12, true)},
+                          {"grid 9", 81, grid(9, false)},
+                          {"stacked triangulation 300", 300, randomMaximalPlanar(300, rng)}};
+  unsigned nodes;
+  rows.push_back({"series-parallel 120", 0, seriesParallel(120, rng, nodes)});
+  rows.back().n = nodes;
+  Edges sparse;
+  for (auto &e : randomMaximalPlanar(150, rng))
+    if (rng() % 3 != 0)
+      sparse.push_back(e);
+  rows.push_back({"sparse planar 150", 150, sparse});
+  const std::vector<uint64_t> recorded{0x8538c276ebdc2a9bull, 0xf4e2310680045577ull, 0xd5b07348c100b1ccull,
+                                       0x582bd9bc6819890ull,  0x1feae104a4220476ull, 0x7847e9844f96f580ull,
+                                       0x4606f74a714f3aa9ull, 0x3b3bd2adc56dbb45ull};
+  ASSERT_EQ(recorded.size(), rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(rows[i].name);
+    const Outcome run = runOne(rows[i], static_cast<unsigned>(i) + 1, false);
+    EXPECT_FALSE(run.failed);
+    EXPECT_EQ(fingerprint(run), recorded[i]) << std::hex << "now 0x" << fingerprint(run);
+  }
 }
 
 TEST(ConstraintOrdering, ACycleIsItsBaseThenTheRest) {
