@@ -13,10 +13,9 @@
 
 #include <ombrix/DoubleProperty.h>
 #include <ombrix/Graph.h>
+#include <ombrix/GraphSnapshot.h>
 #include <ombrix/PluginProgress.h>
 #include <ombrix/PropertyAlgorithm.h>
-
-#include "GraphSnapshot.h"
 
 using namespace obx;
 
@@ -34,7 +33,7 @@ public:
     if (graph == nullptr || result == nullptr)
       return false;
     const bool allPaths = parameter<bool>(dataSet, "all paths");
-    const GraphSnapshot g(graph, GraphSnapshot::AllNeighbours);
+    const GraphSnapshot g(graph, GraphSnapshot::AllNeighbours, GraphSnapshot::WithoutEdges);
     const unsigned n = g.nbNodes();
     const unsigned nodeCount = graph->nbNodes();
     // Distances of the current search; a node it does not reach holds the node count.
@@ -67,7 +66,7 @@ public:
       } else {
         value = farthest;
       }
-      result->setNodeValue(g.nodeAt(i), value);
+      result->setNodeValue(g.nodes[i], value);
       if (value > max)
         max = value;
       if (value < min)
@@ -77,7 +76,7 @@ public:
     }
     if (max > 0) {
       for (unsigned i = 0; i < n; ++i) {
-        const node v = g.nodeAt(i);
+        const node v = g.nodes[i];
         result->setNodeValue(v, max > min ? (max - result->getNodeValue(v)) / (max - min) : 1.0);
       }
     }
