@@ -17,7 +17,8 @@ namespace obx {
 /// The dense form's store: values in one array with room kept at both ends, so that adding at
 /// either end costs amortised constant time and reading a slot is one indexed load. Values that
 /// can be copied as bytes live in a block that grows with realloc, which large blocks do by
-/// remapping pages instead of copying them.
+/// remapping pages instead of copying them. A std::deque, or a std::vector with room kept in
+/// front, set values over 10^6 indices 2.5 to 14 times slower (bench/container), hence this store.
 template <typename TYPE> class DenseValues {
   static constexpr bool plain = std::is_trivially_copyable<TYPE>::value;
 

@@ -1,8 +1,7 @@
 #include <ombrix/AcyclicTest.h>
 
 #include <ombrix/Graph.h>
-
-#include "LocalGraph.h"
+#include <ombrix/GraphSnapshot.h>
 
 namespace obx {
 
@@ -10,7 +9,7 @@ namespace {
 /// Back edges of a depth-first search along edge directions, in the order they are found.
 /// State per node: 0 unvisited, 1 on the stack, 2 done.
 bool findBackEdges(const Graph *graph, std::vector<edge> *out) {
-  LocalGraph lg(graph);
+  GraphSnapshot lg(graph);
   const unsigned n = lg.nbNodes();
   std::vector<unsigned char> state(n, 0);
   std::vector<bool> loopSeen(lg.nbEdges(), false);

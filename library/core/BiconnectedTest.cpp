@@ -11,7 +11,7 @@
 namespace obx {
 
 bool BiconnectedTest::isBiconnected(const Graph *graph) {
-  LocalGraph lg(graph);
+  GraphSnapshot lg(graph);
   std::vector<unsigned> component, edgeBlock;
   std::vector<char> isCut;
   if (connectedComponents(lg, component) > 1)
@@ -44,14 +44,14 @@ struct UnionFind {
 
 /// Chains the connected components: first node of each to the first node of the next.
 void connect(Graph *graph, std::vector<edge> &added) {
-  LocalGraph lg(graph);
+  GraphSnapshot lg(graph);
   std::vector<unsigned> component;
   unsigned count = connectedComponents(lg, component);
   if (count <= 1)
     return;
-  std::vector<unsigned> first(count, LocalGraph::NONE);
+  std::vector<unsigned> first(count, GraphSnapshot::NONE);
   for (unsigned v = 0; v < lg.nbNodes(); ++v)
-    if (first[component[v]] == LocalGraph::NONE)
+    if (first[component[v]] == GraphSnapshot::NONE)
       first[component[v]] = v;
   for (unsigned c = 1; c < count; ++c)
     added.push_back(graph->addEdge(lg.nodes[first[c - 1]], lg.nodes[first[c]]));
@@ -64,7 +64,7 @@ void connect(Graph *graph, std::vector<edge> &added) {
 // the face into the triangle u,v,w and the rest. The blocks of the two edges merge into one.
 void BiconnectedTest::makeBiconnected(Graph *graph, std::vector<edge> &addedEdges, bool evenly) {
   connect(graph, addedEdges);
-  LocalGraph lg(graph);
+  GraphSnapshot lg(graph);
   const unsigned n = lg.nbNodes();
   std::vector<unsigned> edgeBlock;
   std::vector<char> isCut;
@@ -85,7 +85,7 @@ void BiconnectedTest::makeBiconnected(Graph *graph, std::vector<edge> &addedEdge
     blockOf.add();
   // The rotations as linked lists of darts (2 e for the edge's source end, 2 e + 1 for its target
   // end), so that an edge goes in beside another in constant time whatever the degree.
-  const unsigned NONE = LocalGraph::NONE;
+  const unsigned NONE = GraphSnapshot::NONE;
   std::vector<unsigned> next(2 * lg.edges.size(), NONE), prev(2 * lg.edges.size(), NONE);
   std::vector<unsigned> head(n, NONE);
   {

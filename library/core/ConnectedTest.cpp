@@ -5,7 +5,7 @@
 namespace obx {
 
 bool ConnectedTest::isConnected(const Graph *graph) {
-  LocalGraph lg(graph);
+  GraphSnapshot lg(graph);
   std::vector<unsigned> component;
   return connectedComponents(lg, component) <= 1;
 }

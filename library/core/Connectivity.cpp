@@ -4,8 +4,9 @@
 
 namespace obx {
 
-unsigned connectedComponents(const LocalGraph &lg, std::vector<unsigned> &component, const std::vector<char> *removed) {
-  const unsigned NONE = LocalGraph::NONE;
+unsigned connectedComponents(const GraphSnapshot &lg, std::vector<unsigned> &component,
+                             const std::vector<char> *removed) {
+  const unsigned NONE = GraphSnapshot::NONE;
   const unsigned n = lg.nbNodes();
   component.assign(n, NONE);
   unsigned count = 0;
@@ -31,9 +32,9 @@ unsigned connectedComponents(const LocalGraph &lg, std::vector<unsigned> &compon
   return count;
 }
 
-unsigned biconnectedBlocks(const LocalGraph &lg, std::vector<unsigned> &edgeBlock, std::vector<char> &isCut,
+unsigned biconnectedBlocks(const GraphSnapshot &lg, std::vector<unsigned> &edgeBlock, std::vector<char> &isCut,
                            const std::vector<char> *removed) {
-  const unsigned NONE = LocalGraph::NONE;
+  const unsigned NONE = GraphSnapshot::NONE;
   const unsigned n = lg.nbNodes();
   edgeBlock.assign(lg.nbEdges(), NONE);
   isCut.assign(n, 0);

@@ -5,6 +5,7 @@
 
 #include <ombrix/BooleanProperty.h>
 #include <ombrix/Graph.h>
+#include <ombrix/GraphSnapshot.h>
 #include <ombrix/IntegerProperty.h>
 #include <ombrix/LayoutParameters.h>
 #include <ombrix/LayoutProperty.h>
@@ -13,16 +14,14 @@
 #include <ombrix/SizeProperty.h>
 #include <ombrix/StringCollection.h>
 
-#include "LocalGraph.h"
-
 namespace obx {
 
 namespace {
-const unsigned NONE = LocalGraph::NONE;
+const unsigned NONE = GraphSnapshot::NONE;
 
-/// Breadth-first distances from s over the local graph; dir 0 out, 1 in, other both.
+/// Breadth-first distances from s over the snapshot; dir 0 out, 1 in, other both.
 /// Unreached nodes keep NONE. Answers the farthest reached node (the last one met).
-unsigned bfs(const LocalGraph &lg, unsigned s, std::vector<unsigned> &dist, int dir = 2) {
+unsigned bfs(const GraphSnapshot &lg, unsigned s, std::vector<unsigned> &dist, int dir = 2) {
   dist.assign(lg.nbNodes(), NONE);
   std::vector<unsigned> queue;
   queue.reserve(lg.nbNodes());
@@ -90,7 +89,7 @@ node makeSimpleSource(Graph *graph) {
 
 bool makeProperDag(Graph *graph, std::vector<node> &addedNodes, std::unordered_map<edge, edge> &replacedEdges,
                    IntegerProperty *edgeLength) {
-  LocalGraph lg(graph);
+  GraphSnapshot lg(graph);
   const unsigned n = lg.nbNodes();
   // Longest-path levels by a first-in first-out sweep from the nodes without incoming edge.
   std::vector<unsigned> inDeg(n, 0), level(n, 0), queue;
@@ -169,7 +168,7 @@ void layOutHierarchyTree(Graph *tree, SizeProperty *sizes, IntegerProperty *edge
 }
 
 Bfs::Bfs(Graph *graph, BooleanProperty *selection) : tree(graph->createSubGraph()), treeEdges(0) {
-  LocalGraph lg(graph);
+  GraphSnapshot lg(graph);
   const unsigned n = lg.nbNodes();
   std::vector<char> seen(n, 0), inTree(lg.nbEdges(), 0);
   std::vector<unsigned> queue;
@@ -207,7 +206,7 @@ Bfs::Bfs(Graph *graph, BooleanProperty *selection) : tree(graph->createSubGraph(
 }
 
 node graphCenterHeuristic(const Graph *graph) {
-  LocalGraph lg(graph);
+  GraphSnapshot lg(graph);
   if (lg.nbNodes() == 0)
     return node();
   std::vector<unsigned> fromStart, fromA, fromB;
@@ -223,7 +222,7 @@ node graphCenterHeuristic(const Graph *graph) {
 }
 
 unsigned int maxDistance(const Graph *graph, node n, MutableContainer<unsigned int> &distance, int direction) {
-  LocalGraph lg(graph);
+  GraphSnapshot lg(graph);
   distance.setAll(lg.nbNodes());
   unsigned s = lg.index(n);
   if (s == NONE)
@@ -241,7 +240,7 @@ unsigned int maxDistance(const Graph *graph, node n, MutableContainer<unsigned i
 }
 
 double averagePathLength(const Graph *graph, PluginProgress *progress) {
-  LocalGraph lg(graph);
+  GraphSnapshot lg(graph);
   const unsigned n = lg.nbNodes();
   double sum = 0, pairs = 0;
   std::vector<unsigned> dist;
@@ -259,7 +258,7 @@ double averagePathLength(const Graph *graph, PluginProgress *progress) {
 }
 
 double averageCluster(const Graph *graph) {
-  LocalGraph lg(graph);
+  GraphSnapshot lg(graph);
   const unsigned n = lg.nbNodes();
   if (n == 0)
     return 0.0;

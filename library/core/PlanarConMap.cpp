@@ -5,11 +5,11 @@
 #include <set>
 #include <utility>
 
+#include <ombrix/GraphSnapshot.h>
 #include <ombrix/GraphTools.h>
 #include <ombrix/ImpossibleOperation.h>
 #include <ombrix/PropertyInterface.h>
 
-#include "LocalGraph.h"
 #include "PlanarEmbedding.h"
 #include "VectorIterator.h"
 
@@ -116,7 +116,7 @@ void PlanarConMap::clearTables() {
 }
 
 void PlanarConMap::computeEmbedding() {
-  LocalGraph lg(graph);
+  GraphSnapshot lg(graph);
   std::vector<std::vector<unsigned>> rotation;
   if (!planarEmbedding(lg, &rotation))
     throw ImpossibleOperation("graph is not planar");

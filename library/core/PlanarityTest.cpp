@@ -279,7 +279,7 @@ private:
 };
 } // namespace
 
-bool planarEmbedding(const LocalGraph &lg, std::vector<std::vector<unsigned>> *rotation) {
+bool planarEmbedding(const GraphSnapshot &lg, std::vector<std::vector<unsigned>> *rotation) {
   const unsigned n = lg.nbNodes();
   // The simple graph underneath: one representative edge per pair of nodes, loops left out.
   std::vector<std::pair<std::pair<unsigned, unsigned>, unsigned>> pairs;
@@ -365,7 +365,7 @@ bool PlanarityTest::isPlanar(unsigned nbNodes, const std::vector<std::pair<unsig
 }
 
 bool PlanarityTest::isPlanar(const Graph *graph) {
-  LocalGraph lg(graph);
+  GraphSnapshot lg(graph);
   return planarEmbedding(lg, nullptr);
 }
 

@@ -4,8 +4,7 @@
 #include <utility>
 
 #include <ombrix/Graph.h>
-
-#include "LocalGraph.h"
+#include <ombrix/GraphSnapshot.h>
 
 namespace obx {
 
@@ -13,7 +12,7 @@ namespace {
 /// Multiple edges and loops in the graph's edge order. A pair is told apart by the local indices
 /// of its ends, smaller first; the first edge met of each pair is kept.
 void listNonSimple(const Graph *graph, std::vector<edge> *multiple, std::vector<edge> *loops, bool &simple) {
-  LocalGraph lg(graph);
+  GraphSnapshot lg(graph);
   simple = true;
   std::vector<std::pair<std::pair<unsigned, unsigned>, unsigned>> pairs; // ((a, b), edge index)
   pairs.reserve(lg.nbEdges());

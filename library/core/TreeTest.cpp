@@ -1,30 +1,29 @@
 #include <ombrix/TreeTest.h>
 
 #include <ombrix/Graph.h>
-
-#include "LocalGraph.h"
+#include <ombrix/GraphSnapshot.h>
 
 namespace obx {
 
 bool TreeTest::isTree(const Graph *graph) {
   if (graph->nbNodes() == 0 || graph->nbEdges() != graph->nbNodes() - 1)
     return false;
-  LocalGraph lg(graph);
+  GraphSnapshot lg(graph);
   const unsigned n = lg.nbNodes();
   std::vector<unsigned> inDeg(n, 0);
   for (unsigned e = 0; e < lg.nbEdges(); ++e)
     ++inDeg[lg.target[e]];
-  unsigned root = LocalGraph::NONE;
+  unsigned root = GraphSnapshot::NONE;
   for (unsigned v = 0; v < n; ++v) {
     if (inDeg[v] == 0) {
-      if (root != LocalGraph::NONE)
+      if (root != GraphSnapshot::NONE)
         return false;
       root = v;
     } else if (inDeg[v] != 1) {
       return false;
     }
   }
-  if (root == LocalGraph::NONE)
+  if (root == GraphSnapshot::NONE)
     return false;
   // n - 1 edges, one parent each: a tree exactly when the root reaches every node.
   std::vector<char> seen(n, 0);

@@ -7,7 +7,7 @@ namespace obx {
 // Triconnected exactly when every graph left by removing one node is connected without a cut
 // node; one block computation per node.
 bool TriconnectedTest::isTriconnected(const Graph *graph) {
-  LocalGraph lg(graph);
+  GraphSnapshot lg(graph);
   const unsigned n = lg.nbNodes();
   if (n < 4)
     return false;

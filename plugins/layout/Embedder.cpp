@@ -47,28 +47,23 @@ public:
       indexToNode.push_back(v);
     }
 
-    // Adjacency records over two shared arrays of n + 2 m entries.
-    std::vector<int> entries;
-    entries.reserve(static_cast<size_t>(n) + 2 * static_cast<size_t>(graph->nbEdges()));
-    std::vector<size_t> first(n + 1, 0);
+    // Adjacency records: n + 2 m entries.
+    EmbedderGraph adjacency;
+    adjacency.first.reserve(n + 1);
+    adjacency.entries.reserve(static_cast<size_t>(n) + 2 * static_cast<size_t>(graph->nbEdges()));
     for (unsigned int i = 0; i < n; ++i) {
-      first[i] = entries.size();
-      entries.push_back(static_cast<int>(i));
+      adjacency.first.push_back(adjacency.entries.size());
+      adjacency.entries.push_back(static_cast<int>(i));
       node m;
-      forEach(m, graph->getAllNeighbours(indexToNode[i])) entries.push_back(static_cast<int>(nodeToIndex.get(m.id)));
+      forEach(m, graph->getAllNeighbours(indexToNode[i]))
+          adjacency.entries.push_back(static_cast<int>(nodeToIndex.get(m.id)));
     }
-    first[n] = entries.size();
-    std::vector<float> weights(entries.size(), 1.0f);
-    std::vector<vtx_data> records(n);
-    for (unsigned int i = 0; i < n; ++i) {
-      records[i].entries = entries.data() + first[i];
-      records[i].weights = weights.data() + first[i];
-      records[i].entryCount = static_cast<int>(first[i + 1] - first[i]);
-    }
+    adjacency.first.push_back(adjacency.entries.size());
+    adjacency.weights.assign(adjacency.entries.size(), 1.0f);
 
     int **rows = nullptr;
     const int size = static_cast<int>(n);
-    embed_graph(records.data(), size, pivotCount, rows);
+    embed_graph(adjacency, pivotCount, rows);
     center_coordinate(rows, size, pivotCount);
     std::vector<double> block(2 * static_cast<size_t>(n));
     double *coordinates[2] = {block.data(), block.data() + n};

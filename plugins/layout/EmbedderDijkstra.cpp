@@ -6,7 +6,8 @@
 #include <utility>
 #include <vector>
 
-void dijkstra(int source, vtx_data *graph, int n, int *distances) {
+void dijkstra(int source, const EmbedderGraph &graph, int *distances) {
+  const int n = graph.size();
   for (int i = 0; i < n; ++i)
     distances[i] = INT_MAX;
   if (source < 0 || source >= n)
@@ -23,10 +24,9 @@ void dijkstra(int source, vtx_data *graph, int n, int *distances) {
     if (done[v])
       continue;
     done[v] = 1;
-    const vtx_data &record = graph[v];
-    for (int k = 1; k < record.entryCount; ++k) {
-      const int u = record.entries[k];
-      const long long step = record.weights[k] > 0 ? static_cast<long long>(record.weights[k]) : 0;
+    for (size_t k = graph.first[v] + 1; k < graph.first[v + 1]; ++k) {
+      const int u = graph.entries[k];
+      const long long step = graph.weights[k] > 0 ? static_cast<long long>(graph.weights[k]) : 0;
       const long long candidate = top.first + step;
       if (!done[u] && candidate < distances[u]) {
         distances[u] = static_cast<int>(candidate);

@@ -29,7 +29,8 @@ void releaseRows(int **&rows) {
   rows = nullptr;
 }
 
-void embed_graph(vtx_data *graph, int n, int dim, int **&rows) {
+void embed_graph(const EmbedderGraph &graph, int dim, int **&rows) {
+  const int n = graph.size();
   releaseRows(rows);
   if (dim <= 0)
     return;
@@ -40,14 +41,14 @@ void embed_graph(vtx_data *graph, int n, int dim, int **&rows) {
   if (n <= 0)
     return;
   std::vector<int> dist(n);
-  Queue queue(n);
+  std::vector<int> queue;
 
   int pivot = obx::randomDraw() % n;
-  bfs(pivot, graph, n, rows[0], queue);
+  bfs(pivot, graph, rows[0], queue);
   std::copy(rows[0], rows[0] + n, dist.begin());
   pivot = farthest(dist, pivot);
   for (int j = 1; j < dim; ++j) {
-    bfs(pivot, graph, n, rows[j], queue);
+    bfs(pivot, graph, rows[j], queue);
     for (int i = 0; i < n; ++i)
       dist[i] = std::min(dist[i], rows[j][i]);
     pivot = farthest(dist, pivot);

@@ -24,25 +24,26 @@ bool AcyclicSweep::run() {
     return false;
   result->setAllNodeValue(0);
   result->setAllEdgeValue(0);
-  return sweep(CompactGraph(graph, CompactGraph::Out));
+  return sweep(GraphSnapshot(graph, GraphSnapshot::OutNeighbours, GraphSnapshot::WithoutEdges));
 }
 
-double AcyclicSweep::sumBelow(const CompactGraph &g, unsigned v, const std::vector<double> &values) {
+double AcyclicSweep::sumBelow(const GraphSnapshot &g, unsigned v, const std::vector<double> &values) {
   double sum = 0;
-  for (unsigned i = g.first(v); i < g.first(v + 1); ++i)
+  for (unsigned i = g.incStart[v]; i < g.incStart[v + 1]; ++i)
     sum += values[g.neighbour[i]];
   return sum;
 }
 
-double AcyclicSweep::greatestBelow(const CompactGraph &g, unsigned v, const std::vector<double> &values, double floor) {
+double AcyclicSweep::greatestBelow(const GraphSnapshot &g, unsigned v, const std::vector<double> &values,
+                                   double floor) {
   double greatest = floor;
-  for (unsigned i = g.first(v); i < g.first(v + 1); ++i)
+  for (unsigned i = g.incStart[v]; i < g.incStart[v + 1]; ++i)
     if (values[g.neighbour[i]] > greatest)
       greatest = values[g.neighbour[i]];
   return greatest;
 }
 
-void AcyclicSweep::setNodeValues(const CompactGraph &g, const std::vector<double> &values) {
+void AcyclicSweep::setNodeValues(const GraphSnapshot &g, const std::vector<double> &values) {
   for (unsigned v = 0; v < g.nbNodes(); ++v)
     result->setNodeValue(g.nodes[v], values[v]);
 }

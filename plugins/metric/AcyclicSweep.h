@@ -8,9 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <ombrix/GraphSnapshot.h>
 #include <ombrix/PropertyAlgorithm.h>
-
-#include "CompactGraph.h"
 
 class AcyclicSweep : public obx::DoubleAlgorithm {
 public:
@@ -25,11 +24,11 @@ protected:
   AcyclicSweep(const obx::PropertyContext &context, const char *refusal, Acceptance acceptance);
 
   /// The measure proper, every value of the result already 0; false fails the run.
-  virtual bool sweep(const CompactGraph &g) = 0;
+  virtual bool sweep(const obx::GraphSnapshot &g) = 0;
 
   /// values[v] = visit(v, values) for every node v of g, once, after all its successors; values
   /// not yet visited hold T().
-  template <typename T, typename Visit> static std::vector<T> bottomUp(const CompactGraph &g, Visit visit) {
+  template <typename T, typename Visit> static std::vector<T> bottomUp(const obx::GraphSnapshot &g, Visit visit) {
     std::vector<T> values(g.nbNodes(), T());
     for (unsigned v : g.postOrder())
       values[v] = visit(v, static_cast<const std::vector<T> &>(values));
@@ -37,11 +36,11 @@ protected:
   }
 
   /// The sum of the values of v's successors, one term per outgoing edge, in g's order.
-  static double sumBelow(const CompactGraph &g, unsigned v, const std::vector<double> &values);
+  static double sumBelow(const obx::GraphSnapshot &g, unsigned v, const std::vector<double> &values);
   /// The greatest of floor and the values of v's successors.
-  static double greatestBelow(const CompactGraph &g, unsigned v, const std::vector<double> &values, double floor);
+  static double greatestBelow(const obx::GraphSnapshot &g, unsigned v, const std::vector<double> &values, double floor);
   /// Writes every node's value into the result.
-  void setNodeValues(const CompactGraph &g, const std::vector<double> &values);
+  void setNodeValues(const obx::GraphSnapshot &g, const std::vector<double> &values);
 
 private:
   const char *refusal;

@@ -13,10 +13,9 @@
 
 #include <ombrix/DoubleProperty.h>
 #include <ombrix/Graph.h>
+#include <ombrix/GraphSnapshot.h>
 #include <ombrix/PluginProgress.h>
 #include <ombrix/PropertyAlgorithm.h>
-
-#include "GraphSnapshot.h"
 
 using namespace obx;
 
@@ -29,15 +28,15 @@ public:
     if (graph == nullptr || result == nullptr)
       return false;
     result->setAllNodeValue(0);
-    const GraphSnapshot g(graph, GraphSnapshot::AllNeighbours);
+    const GraphSnapshot g(graph, GraphSnapshot::AllNeighbours, GraphSnapshot::WithoutEdges);
     const unsigned n = g.nbNodes();
     std::vector<double> centrality(n, 0.0);
     // Per-source state, reset after each source only where the search wrote.
     std::vector<double> paths(n, 0.0), dependency(n, 0.0);
     std::vector<int> distance(n, -1);
-    // The predecessors of w sit in predecessor[firstEntry(w) ...], one per edge that reached w
+    // The predecessors of w sit in predecessor[incStart[w] ...], one per edge that reached w
     // (at most its degree), in the order the search found them.
-    std::vector<unsigned> predecessor(g.nbEntries()), predecessorCount(n, 0);
+    std::vector<unsigned> predecessor(g.neighbour.size()), predecessorCount(n, 0);
     std::vector<unsigned> order; // the breadth-first order: the queue, then the stack read backwards
     order.reserve(n);
     const int nodeCount = static_cast<int>(graph->nbNodes());
@@ -61,13 +60,13 @@ public:
           }
           if (distance[*w] == next) {
             paths[*w] += paths[v];
-            predecessor[g.firstEntry(*w) + predecessorCount[*w]++] = v;
+            predecessor[g.incStart[*w] + predecessorCount[*w]++] = v;
           }
         }
       }
       for (size_t k = order.size(); k-- > 0;) {
         const unsigned w = order[k];
-        const unsigned *first = predecessor.data() + g.firstEntry(w);
+        const unsigned *first = predecessor.data() + g.incStart[w];
         for (const unsigned *v = first; v != first + predecessorCount[w]; ++v) {
           const double q = paths[*v] / paths[w];
           dependency[*v] = q * dependency[w] + q + dependency[*v];
@@ -83,7 +82,7 @@ public:
       }
     }
     for (unsigned v = 0; v < n; ++v)
-      result->setNodeValue(g.nodeAt(v), centrality[v]);
+      result->setNodeValue(g.nodes[v], centrality[v]);
     return pluginProgress == nullptr || pluginProgress->state() != OBX_CANCEL;
   }
 };

@@ -13,9 +13,8 @@
 #include <ombrix/DoubleProperty.h>
 #include <ombrix/ForEach.h>
 #include <ombrix/Graph.h>
+#include <ombrix/GraphSnapshot.h>
 #include <ombrix/PropertyAlgorithm.h>
-
-#include "GraphSnapshot.h"
 
 using namespace obx;
 
@@ -42,9 +41,9 @@ struct BicoState {
     do {
       u = nodeStack.back();
       nodeStack.pop_back();
-      for (unsigned entry = g.firstEntry(u), last = g.firstEntry(u) + g.degree(u); entry < last; ++entry)
-        if (visit[g.neighbourAt(entry)] < visit[u])
-          edgeComponent.set(g.edgeAt(entry).id, componentCounter);
+      for (unsigned entry = g.incStart[u], last = g.incStart[u] + g.degree(u); entry < last; ++entry)
+        if (visit[g.neighbour[entry]] < visit[u])
+          edgeComponent.set(g.edges[g.incEdge[entry]].id, componentCounter);
     } while (u != v);
     ++componentCounter;
   }
@@ -54,18 +53,18 @@ struct BicoState {
   void search(unsigned root) {
     std::vector<std::pair<unsigned, unsigned>> frames;
     low[root] = visit[root];
-    frames.emplace_back(root, g.firstEntry(root));
+    frames.emplace_back(root, g.incStart[root]);
     while (!frames.empty()) {
       const unsigned v = frames.back().first;
       unsigned &entry = frames.back().second;
-      if (entry < g.firstEntry(v) + g.degree(v)) {
-        const unsigned w = g.neighbourAt(entry++);
+      if (entry < g.incStart[v] + g.degree(v)) {
+        const unsigned w = g.neighbour[entry++];
         if (visit[w] == -1) {
           visit[w] = ++visitCounter;
           nodeStack.push_back(w);
           father[w] = v;
           low[w] = visit[w];
-          frames.emplace_back(w, g.firstEntry(w));
+          frames.emplace_back(w, g.incStart[w]);
         } else {
           low[v] = std::min(low[v], visit[w]);
         }
@@ -89,7 +88,7 @@ struct BicoState {
 int biconnectedComponents(const Graph *graph, MutableContainer<int> &edgeComponent) {
   if (graph == nullptr)
     return 0;
-  const GraphSnapshot g(graph, GraphSnapshot::AllNeighbours, true);
+  const GraphSnapshot g(graph, GraphSnapshot::AllNeighbours, GraphSnapshot::WithEdges);
   BicoState state(g, edgeComponent);
   int lone = 0;
   for (unsigned n = 0; n < g.nbNodes(); ++n) {

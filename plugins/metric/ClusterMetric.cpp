@@ -13,9 +13,8 @@
 
 #include <ombrix/DoubleProperty.h>
 #include <ombrix/Graph.h>
+#include <ombrix/GraphSnapshot.h>
 #include <ombrix/PropertyAlgorithm.h>
-
-#include "CompactGraph.h"
 
 using namespace obx;
 
@@ -38,7 +37,7 @@ public:
     // An int entry reads as unsigned, so a negative depth wraps to a very large one; an unsigned
     // entry, as a set built from the declaration holds, is taken as it is.
     depth = parameter(dataSet, clusterMeasure::depth);
-    const CompactGraph g(graph, CompactGraph::All);
+    const GraphSnapshot g(graph, GraphSnapshot::AllNeighbours, GraphSnapshot::WithEdges);
     snapshot = &g;
     visit.assign(g.nbNodes(), 0);
     stamp = 0;
@@ -61,7 +60,7 @@ private:
   /// Members are marked with the current stamp; the start is marked with the stamp too while the
   /// search runs, so that it is never added.
   void buildSubGraph(unsigned start, std::vector<unsigned> &found, unsigned maxDepth) {
-    const CompactGraph &g = *snapshot;
+    const GraphSnapshot &g = *snapshot;
     found.clear();
     if (++stamp == 0) { // wrapped: clear the old marks once
       std::fill(visit.begin(), visit.end(), 0);
@@ -76,7 +75,7 @@ private:
       const unsigned x = queue[head], d = distance[head];
       if (d >= maxDepth)
         continue;
-      for (unsigned i = g.first(x); i < g.first(x + 1); ++i) {
+      for (unsigned i = g.incStart[x]; i < g.incStart[x + 1]; ++i) {
         const unsigned y = g.neighbour[i];
         if (visit[y] == stamp)
           continue;
@@ -90,12 +89,12 @@ private:
 
   double getNodeValue(unsigned n) {
     buildSubGraph(n, members, depth);
-    const CompactGraph &g = *snapshot;
+    const GraphSnapshot &g = *snapshot;
     // The start node carries the mark too: take it off so that edges to it do not count.
     visit[n] = stamp - 1;
     double count = 0;
     for (unsigned x : members)
-      for (unsigned i = g.first(x); i < g.first(x + 1); ++i)
+      for (unsigned i = g.incStart[x]; i < g.incStart[x + 1]; ++i)
         if (visit[g.neighbour[i]] == stamp)
           count += 1;
     const double k = static_cast<double>(members.size());
@@ -103,7 +102,7 @@ private:
   }
 
   unsigned int depth = 1;
-  const CompactGraph *snapshot = nullptr;
+  const GraphSnapshot *snapshot = nullptr;
   std::vector<unsigned> visit, queue, distance, members;
   unsigned stamp = 0;
 };

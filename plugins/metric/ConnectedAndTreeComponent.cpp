@@ -21,9 +21,8 @@
 #include <ombrix/DoubleProperty.h>
 #include <ombrix/ForEach.h>
 #include <ombrix/Graph.h>
+#include <ombrix/GraphSnapshot.h>
 #include <ombrix/PropertyAlgorithm.h>
-
-#include "GraphSnapshot.h"
 
 using namespace obx;
 
@@ -71,7 +70,7 @@ public:
 private:
   // The nodes that repeated removal of nodes of degree below 2 takes away.
   static std::set<node> peel(const Graph *g) {
-    const GraphSnapshot s(g, GraphSnapshot::AllNeighbours);
+    const GraphSnapshot s(g, GraphSnapshot::AllNeighbours, GraphSnapshot::WithoutEdges);
     const unsigned count = s.nbNodes();
     std::vector<unsigned> degree(count);
     std::vector<char> peeled(count, 0);
@@ -97,7 +96,7 @@ private:
     std::set<node> treeSet;
     for (unsigned i = 0; i < count; ++i)
       if (peeled[i])
-        treeSet.insert(treeSet.end(), s.nodeAt(i));
+        treeSet.insert(treeSet.end(), s.nodes[i]);
     return treeSet;
   }
 };

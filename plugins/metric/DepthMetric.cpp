@@ -16,7 +16,7 @@ public:
   explicit DepthMetric(const PropertyContext &context)
       : AcyclicSweep(context, "The Graph must be acyclic", KeepsExplanation) {}
 
-  bool sweep(const CompactGraph &g) override {
+  bool sweep(const GraphSnapshot &g) override {
     const std::vector<double> depth = bottomUp<double>(g, [&g](unsigned v, const std::vector<double> &below) {
       return g.degree(v) == 0 ? 0 : 1 + greatestBelow(g, v, below, 0);
     });

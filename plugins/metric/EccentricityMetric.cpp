@@ -13,10 +13,9 @@
 
 #include <ombrix/DoubleProperty.h>
 #include <ombrix/Graph.h>
+#include <ombrix/GraphSnapshot.h>
 #include <ombrix/PluginProgress.h>
 #include <ombrix/PropertyAlgorithm.h>
-
-#include "GraphSnapshot.h"
 
 using namespace obx;
 
@@ -41,7 +40,7 @@ public:
     if (graph == nullptr || result == nullptr)
       return false;
     const bool allPaths = parameter(dataSet, eccentricity::allPaths);
-    const GraphSnapshot g(graph, GraphSnapshot::AllNeighbours);
+    const GraphSnapshot g(graph, GraphSnapshot::AllNeighbours, GraphSnapshot::WithoutEdges);
     const unsigned n = g.nbNodes();
     const unsigned nodeCount = graph->nbNodes();
     // Distances of the current search; a node it does not reach holds the node count.
@@ -74,7 +73,7 @@ public:
       } else {
         value = farthest;
       }
-      result->setNodeValue(g.nodeAt(i), value);
+      result->setNodeValue(g.nodes[i], value);
       if (value > max)
         max = value;
       if (value < min)
@@ -84,7 +83,7 @@ public:
     }
     if (max > 0) {
       for (unsigned i = 0; i < n; ++i) {
-        const node v = g.nodeAt(i);
+        const node v = g.nodes[i];
         result->setNodeValue(v, max > min ? (max - result->getNodeValue(v)) / (max - min) : 1.0);
       }
     }

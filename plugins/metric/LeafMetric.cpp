@@ -18,7 +18,7 @@ public:
   explicit LeafMetric(const PropertyContext &context)
       : AcyclicSweep(context, "The Graph must be a Acyclic", KeepsExplanation) {}
 
-  bool sweep(const CompactGraph &g) override {
+  bool sweep(const GraphSnapshot &g) override {
     const std::vector<double> leaves = bottomUp<double>(g, [&g](unsigned v, const std::vector<double> &below) {
       const double sum = sumBelow(g, v, below);
       return sum == 0 ? 1 : sum;

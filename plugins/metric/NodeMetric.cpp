@@ -17,7 +17,7 @@ public:
   explicit NodeMetric(const PropertyContext &context)
       : AcyclicSweep(context, "The Graph must be acyclic", EmptiesExplanation) {}
 
-  bool sweep(const CompactGraph &g) override {
+  bool sweep(const GraphSnapshot &g) override {
     const std::vector<double> count =
         bottomUp<double>(g, [&g](unsigned v, const std::vector<double> &below) { return 1 + sumBelow(g, v, below); });
     setNodeValues(g, count);

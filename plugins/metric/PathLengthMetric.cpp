@@ -26,7 +26,7 @@ public:
     addDependency(typeid(DoubleAlgorithm).name(), "Leaf");
   }
 
-  bool sweep(const CompactGraph &g) override {
+  bool sweep(const GraphSnapshot &g) override {
     std::unique_ptr<DoubleProperty> leafCount(new DoubleProperty(graph));
     std::string explanation;
     if (!graph->computeProperty("Leaf", leafCount.get(), explanation)) {

@@ -25,10 +25,10 @@ public:
     unsigned chain, segment;
   };
 
-  bool sweep(const CompactGraph &g) override {
+  bool sweep(const GraphSnapshot &g) override {
     const std::vector<Run> runs = bottomUp<Run>(g, [&g](unsigned v, const std::vector<Run> &below) {
       unsigned length = 0, longest = 0;
-      for (unsigned i = g.first(v); i < g.first(v + 1); ++i) {
+      for (unsigned i = g.incStart[v]; i < g.incStart[v + 1]; ++i) {
         const Run &c = below[g.neighbour[i]];
         const unsigned k = c.chain + 1;
         if (k > length)

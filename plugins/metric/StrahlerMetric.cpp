@@ -20,11 +20,10 @@
 
 #include <ombrix/DoubleProperty.h>
 #include <ombrix/Graph.h>
+#include <ombrix/GraphSnapshot.h>
 #include <ombrix/PluginProgress.h>
 #include <ombrix/PropertyAlgorithm.h>
 #include <ombrix/StringCollection.h>
-
-#include "GraphSnapshot.h"
 
 using namespace obx;
 
@@ -66,14 +65,14 @@ public:
     while (!frames.empty()) {
       Frame &f = frames.back();
       const unsigned n = f.node;
-      if (f.entry == g.firstEntry(n) + g.degree(n)) {
+      if (f.entry == g.incStart[n] + g.degree(n)) {
         const Strahler r = close(f);
         frames.pop_back();
         if (!frames.empty())
           treeEdgeDone(frames.back().node, r);
         continue;
       }
-      const unsigned m = g.neighbourAt(f.entry++);
+      const unsigned m = g.neighbour[f.entry++];
       if (!visited[m]) {
         cycleEnds[n] = 0;
         enter(m); // invalidates f
@@ -124,7 +123,7 @@ private:
         treeEdgeDone(frames.back().node, Strahler());
       return;
     }
-    frames.push_back(Frame{n, g.firstEntry(n), registerNeeds.size(), evals.size()});
+    frames.push_back(Frame{n, g.incStart[n], registerNeeds.size(), evals.size()});
   }
 
   // The tree edge from n has returned r.
@@ -209,7 +208,7 @@ public:
       return false;
     allNodes = parameter(dataSet, strahler::allNodes);
     const unsigned type = parameter(dataSet, strahler::type).getCurrent();
-    const GraphSnapshot g(graph, GraphSnapshot::OutNeighbours);
+    const GraphSnapshot g(graph, GraphSnapshot::OutNeighbours, GraphSnapshot::WithoutEdges);
     StrahlerSearch search(g);
     const int nodeCount = static_cast<int>(graph->nbNodes());
     for (unsigned n = 0; n < g.nbNodes(); ++n) {
@@ -219,13 +218,13 @@ public:
       if (allNodes) {
         if (pluginProgress != nullptr && pluginProgress->progress(static_cast<int>(n), nodeCount) != OBX_CONTINUE)
           break;
-        writeValue(g.nodeAt(n), search.record(n), type);
+        writeValue(g.nodes[n], search.record(n), type);
         search.clear();
       }
     }
     if (!allNodes)
       for (unsigned n = 0; n < g.nbNodes(); ++n)
-        writeValue(g.nodeAt(n), search.record(n), type);
+        writeValue(g.nodes[n], search.record(n), type);
     return pluginProgress == nullptr || pluginProgress->state() != OBX_CANCEL;
   }
 

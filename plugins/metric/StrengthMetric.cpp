@@ -16,9 +16,8 @@
 
 #include <ombrix/DoubleProperty.h>
 #include <ombrix/Graph.h>
+#include <ombrix/GraphSnapshot.h>
 #include <ombrix/PropertyAlgorithm.h>
-
-#include "CompactGraph.h"
 
 using namespace obx;
 
@@ -30,7 +29,7 @@ public:
   bool run() override {
     if (graph == nullptr || result == nullptr)
       return false;
-    const CompactGraph g(graph, CompactGraph::All);
+    const GraphSnapshot g(graph, GraphSnapshot::AllNeighbours, GraphSnapshot::WithEdges);
     snapshot = &g;
     mark.assign(g.nbNodes(), NONE);
     std::vector<double> edgeValue(g.nbEdges(), 0);
@@ -42,8 +41,8 @@ public:
       // The degree counts a loop twice, as the incidence list does.
       const unsigned degree = g.degree(v);
       double sum = 0;
-      for (unsigned i = g.first(v); i < g.first(v + 1); ++i)
-        sum += edgeValue[g.incidentEdge[i]];
+      for (unsigned i = g.incStart[v]; i < g.incStart[v + 1]; ++i)
+        sum += edgeValue[g.incEdge[i]];
       result->setNodeValue(g.nodes[v], degree == 0 ? 0 : sum / degree);
     }
     snapshot = nullptr;
@@ -86,27 +85,27 @@ private:
 
   unsigned occurrences(unsigned x, unsigned char label) const {
     unsigned count = 0;
-    for (unsigned i = snapshot->first(x); i < snapshot->first(x + 1); ++i)
+    for (unsigned i = snapshot->incStart[x]; i < snapshot->incStart[x + 1]; ++i)
       count += mark[snapshot->neighbour[i]] == label;
     return count;
   }
 
   /// The value of the edge u -> v (local indices).
   double getEdgeValue(unsigned u, unsigned v) {
-    const CompactGraph &g = *snapshot;
+    const GraphSnapshot &g = *snapshot;
     // U or V empty gives 0: found at the first other neighbour, before any set is built (a hub's
     // edges to its leaves then cost nothing).
     if (!hasNeighbourBesides(u, v) || !hasNeighbourBesides(v, u))
       return 0;
     touched.clear();
-    for (unsigned i = g.first(u); i < g.first(u + 1); ++i) {
+    for (unsigned i = g.incStart[u]; i < g.incStart[u + 1]; ++i) {
       const unsigned x = g.neighbour[i];
       if (x != v && mark[x] == NONE) {
         mark[x] = IN_U;
         touched.push_back(x);
       }
     }
-    for (unsigned i = g.first(v); i < g.first(v + 1); ++i) {
+    for (unsigned i = g.incStart[v]; i < g.incStart[v + 1]; ++i) {
       const unsigned x = g.neighbour[i];
       if (x == u)
         continue;
@@ -124,8 +123,8 @@ private:
   }
 
   bool hasNeighbourBesides(unsigned x, unsigned other) const {
-    const CompactGraph &g = *snapshot;
-    for (unsigned i = g.first(x); i < g.first(x + 1); ++i)
+    const GraphSnapshot &g = *snapshot;
+    for (unsigned i = g.incStart[x]; i < g.incStart[x + 1]; ++i)
       if (g.neighbour[i] != other)
         return true;
     return false;
@@ -147,7 +146,7 @@ private:
     return denominator > 0.00001 ? numerator / denominator : 0;
   }
 
-  const CompactGraph *snapshot = nullptr;
+  const GraphSnapshot *snapshot = nullptr;
   std::vector<unsigned char> mark;
   std::vector<unsigned> touched, setU, setV, setW;
 };

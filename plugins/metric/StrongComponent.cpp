@@ -13,9 +13,8 @@
 #include <ombrix/DoubleProperty.h>
 #include <ombrix/ForEach.h>
 #include <ombrix/Graph.h>
+#include <ombrix/GraphSnapshot.h>
 #include <ombrix/PropertyAlgorithm.h>
-
-#include "GraphSnapshot.h"
 
 using namespace obx;
 
@@ -32,12 +31,12 @@ public:
   bool run() override {
     if (graph == nullptr || result == nullptr)
       return false;
-    const GraphSnapshot g(graph, GraphSnapshot::OutNeighbours);
+    const GraphSnapshot g(graph, GraphSnapshot::OutNeighbours, GraphSnapshot::WithoutEdges);
     const unsigned n = g.nbNodes();
     std::vector<int> component(n, -1);
     int components = attachNumerotation(g, component);
     for (unsigned i = 0; i < n; ++i)
-      result->setNodeValue(g.nodeAt(i), component[i]);
+      result->setNodeValue(g.nodes[i], component[i]);
     edge e;
     forEach(e, graph->getAllEdges()) {
       const unsigned s = g.index(graph->getEdgeSource(e)), t = g.index(graph->getEdgeTarget(e));
@@ -71,7 +70,7 @@ private:
       const int own = visitCounter++;
       attach[v] = own;
       stack.push_back(v);
-      frames.push_back(Frame{v, g.firstEntry(v), own, own});
+      frames.push_back(Frame{v, g.incStart[v], own, own});
     };
     for (unsigned root = 0; root < n; ++root) {
       if (visited[root])
@@ -79,8 +78,8 @@ private:
       enter(root);
       while (!frames.empty()) {
         Frame &f = frames.back();
-        if (f.entry < g.firstEntry(f.node) + g.degree(f.node)) {
-          const unsigned m = g.neighbourAt(f.entry++);
+        if (f.entry < g.incStart[f.node] + g.degree(f.node)) {
+          const unsigned m = g.neighbour[f.entry++];
           if (finished[m])
             continue;
           if (visited[m])

@@ -16,7 +16,7 @@ public:
   explicit TreeArityMax(const PropertyContext &context)
       : AcyclicSweep(context, "The Graph must be Acyclic", EmptiesExplanation) {}
 
-  bool sweep(const CompactGraph &g) override {
+  bool sweep(const GraphSnapshot &g) override {
     const std::vector<double> arity = bottomUp<double>(
         g, [&g](unsigned v, const std::vector<double> &below) { return greatestBelow(g, v, below, g.degree(v)); });
     setNodeValues(g, arity);

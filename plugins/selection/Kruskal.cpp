@@ -19,9 +19,8 @@
 #include <ombrix/DoubleProperty.h>
 #include <ombrix/ForEach.h>
 #include <ombrix/Graph.h>
+#include <ombrix/GraphSnapshot.h>
 #include <ombrix/PropertyAlgorithm.h>
-
-#include "NodeIndex.h"
 
 using namespace obx;
 
@@ -58,11 +57,11 @@ public:
     DoubleProperty *weight = weightProperty();
     if (weight == nullptr)
       return false;
-    index.reset(new NodeIndex(graph));
-    classCount = static_cast<int>(index->size());
-    parent.resize(index->size());
-    classSize.assign(index->size(), 1);
-    for (unsigned int i = 0; i < index->size(); ++i)
+    numbering.reset(new GraphSnapshot(graph, GraphSnapshot::NodesOnly, GraphSnapshot::WithoutEdges));
+    classCount = static_cast<int>(numbering->nbNodes());
+    parent.resize(numbering->nbNodes());
+    classSize.assign(numbering->nbNodes(), 1);
+    for (unsigned int i = 0; i < numbering->nbNodes(); ++i)
       parent[i] = i;
 
     std::vector<edge> edges;
@@ -87,7 +86,7 @@ public:
       result->setEdgeValue(candidate, true);
       makeUnion(graph->getEdgeSource(candidate).id, graph->getEdgeTarget(candidate).id);
     }
-    index.reset();
+    numbering.reset();
     parent.clear();
     classSize.clear();
     return true;
@@ -112,7 +111,7 @@ public:
 
   /// The class of the node of that id: the representative of its disjoint set.
   int getClass(unsigned int id) {
-    unsigned int x = (*index)(node(id));
+    unsigned int x = numbering->index(node(id));
     while (parent[x] != x) {
       parent[x] = parent[parent[x]];
       x = parent[x];
@@ -136,7 +135,7 @@ public:
 private:
   DoubleProperty *weightProperty() { return parameter(dataSet, kruskal::edgeWeight, graph); }
 
-  std::unique_ptr<NodeIndex> index;
+  std::unique_ptr<GraphSnapshot> numbering;
   std::vector<unsigned int> parent;
   std::vector<unsigned int> classSize;
   int classCount = 0;

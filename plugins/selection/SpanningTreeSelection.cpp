@@ -19,9 +19,8 @@
 #include <ombrix/BooleanProperty.h>
 #include <ombrix/ForEach.h>
 #include <ombrix/Graph.h>
+#include <ombrix/GraphSnapshot.h>
 #include <ombrix/PropertyAlgorithm.h>
-
-#include "NodeIndex.h"
 
 using namespace obx;
 
@@ -33,8 +32,8 @@ public:
   bool run() override {
     if (graph == nullptr || result == nullptr)
       return false;
-    const NodeIndex index(graph);
-    const unsigned int count = index.size();
+    const GraphSnapshot numbering(graph, GraphSnapshot::NodesOnly, GraphSnapshot::WithoutEdges);
+    const unsigned int count = numbering.nbNodes();
     std::vector<char> reached(count, 0);
     std::vector<unsigned int> queue;
     queue.reserve(count);
@@ -49,7 +48,7 @@ public:
       BooleanProperty *start = dynamic_cast<BooleanProperty *>(graph->getProperty("viewSelection"));
       if (start != nullptr)
         for (unsigned int i = 0; i < count; ++i)
-          if (start->getNodeValue(index[i]))
+          if (start->getNodeValue(numbering.nodes[i]))
             reach(i);
     }
     result->setAllEdgeValue(true);
@@ -57,10 +56,10 @@ public:
 
     auto walk = [&]() {
       while (head < queue.size()) {
-        const node u = index[queue[head++]];
+        const node u = numbering.nodes[queue[head++]];
         edge e;
         forEach(e, graph->getOutgoingEdges(u)) {
-          const unsigned int t = index(graph->getEdgeTarget(e));
+          const unsigned int t = numbering.index(graph->getEdgeTarget(e));
           if (reached[t])
             result->setEdgeValue(e, false);
           else
@@ -72,7 +71,7 @@ public:
 
     // Every unreached source becomes a root of the same pass.
     for (unsigned int i = 0; i < count; ++i)
-      if (!reached[i] && graph->inDegree(index[i]) == 0)
+      if (!reached[i] && graph->inDegree(numbering.nodes[i]) == 0)
         reach(i);
     walk();
 
@@ -83,7 +82,7 @@ public:
     std::vector<Candidate> rest;
     for (unsigned int i = 0; i < count; ++i)
       if (!reached[i])
-        rest.push_back({graph->inDegree(index[i]), graph->outDegree(index[i]), i});
+        rest.push_back({graph->inDegree(numbering.nodes[i]), graph->outDegree(numbering.nodes[i]), i});
     std::sort(rest.begin(), rest.end(), [](const Candidate &a, const Candidate &b) {
       if (a.in != b.in)
         return a.in < b.in;

@@ -125,33 +125,34 @@ TEST(PrincipalAxes, LongDistancesGiveTheExactCovariance) {
 
 /// Adjacency records of an undirected edge list, as the layout builds them.
 struct Records {
-  Records(int n, const std::vector<std::pair<unsigned, unsigned>> &edges) : lists(n) {
+  Records(int n, const std::vector<std::pair<unsigned, unsigned>> &edges) {
+    std::vector<std::vector<int>> lists(n);
     for (int i = 0; i < n; ++i)
       lists[i].push_back(i);
     for (const auto &e : edges) {
       lists[e.first].push_back(static_cast<int>(e.second));
       lists[e.second].push_back(static_cast<int>(e.first));
     }
-    for (auto &l : lists) {
-      weights.emplace_back(l.size(), 1.0f);
-      records.push_back({static_cast<int>(l.size()), l.data(), weights.back().data()});
+    for (const auto &l : lists) {
+      graph.first.push_back(graph.entries.size());
+      graph.entries.insert(graph.entries.end(), l.begin(), l.end());
     }
+    graph.first.push_back(graph.entries.size());
+    graph.weights.assign(graph.entries.size(), 1.0f);
   }
-  std::vector<std::vector<int>> lists;
-  std::vector<std::vector<float>> weights;
-  std::vector<vtx_data> records;
+  EmbedderGraph graph;
 };
 
 TEST(EmbedderDistances, UnreachedNodesGoTenBeyondTheFarthest) {
   // A path 0-1-2 with a parallel edge, and apart the pair 3-4.
   Records r(5, {{0, 1}, {1, 2}, {1, 2}, {3, 4}});
-  Queue q(5);
+  std::vector<int> q;
   int d[5];
-  bfs(0, r.records.data(), 5, d, q);
+  bfs(0, r.graph, d, q);
   EXPECT_EQ(std::vector<int>(d, d + 5), (std::vector<int>{0, 1, 2, 12, 12}));
-  bfs(4, r.records.data(), 5, d, q);
+  bfs(4, r.graph, d, q);
   EXPECT_EQ(std::vector<int>(d, d + 5), (std::vector<int>{11, 11, 11, 1, 0}));
-  dijkstra(0, r.records.data(), 5, d);
+  dijkstra(0, r.graph, d);
   EXPECT_EQ(std::vector<int>(d, d + 3), (std::vector<int>{0, 1, 2}));
   EXPECT_EQ(d[3], INT_MAX);
 }
@@ -176,7 +177,7 @@ TEST(EmbedderPivots, FarthestFirstLowestIndexOnTiesThenTheLastOneAgain) {
     const int first = firstDraw(seed, 5);
     seedRandom(seed);
     int **rows = nullptr;
-    embed_graph(star.records.data(), 5, 50, rows);
+    embed_graph(star.graph, 50, rows);
     const std::vector<int> pivots = pivotsOf(rows, 5, 50);
     EXPECT_EQ(pivots[0], first);
     // From the centre every leaf is at 1: leaf 1; from a leaf the farthest are the other leaves.
@@ -197,7 +198,7 @@ TEST(EmbedderPivots, TheSecondPivotLiesInTheOtherComponent) {
   for (unsigned seed : {1u, 2u, 3u, 4u}) {
     seedRandom(seed);
     int **rows = nullptr;
-    embed_graph(r.records.data(), 7, 50, rows);
+    embed_graph(r.graph, 50, rows);
     const std::vector<int> pivots = pivotsOf(rows, 7, 50);
     EXPECT_NE(pivots[0] < 4, pivots[1] < 4) << "seed " << seed;
     releaseRows(rows);

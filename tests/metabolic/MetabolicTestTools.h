@@ -116,6 +116,25 @@ struct UnfoldingOn {
     return c;
   }
   Unfolding *operator->() { return &unfolding; }
+  /// The steps of a run up to the colours, taken by hand: the pathways named in chosen (in the
+  /// order of the names) are chosen, the overlap graphs built and the free pathways coloured.
+  void chooseAndColour(Network &net, const std::vector<std::string> &chosen,
+                       obx::MutableContainer<obx::Graph *> &pathwayOf) {
+    unfolding.isChosen.setAll(false);
+    unfolding.touchesChosen.setAll(false);
+    const std::vector<obx::Graph *> pathways = drain(net.graph->getDirectSubGraphs());
+    for (const std::string &name : chosen)
+      for (obx::Graph *p : pathways)
+        if (p->getName() == name) {
+          unfolding.chosenPathways.push_back(p);
+          unfolding.isChosen.set(p->getId(), true);
+        }
+    pathwayOf.setAll(nullptr);
+    unfolding.computeVisualizedPathways();
+    unfolding.overlapGraph = unfolding.depGraph(pathwayOf);
+    unfolding.unchosenOverlapGraph = unfolding.depGraphWithChoice(pathwayOf);
+    unfolding.colorize(unfolding.unchosenOverlapGraph);
+  }
 };
 
 struct Box {

@@ -121,19 +121,7 @@ struct Overlaps {
       : net(build(members)), u(net) {
     for (Graph *p : drain(net.graph->getDirectSubGraphs()))
       pathways.push_back(p);
-    u->isChosen.setAll(false);
-    u->touchesChosen.setAll(false);
-    for (const std::string &name : chosen)
-      for (Graph *p : pathways)
-        if (p->getName() == name) {
-          u->chosenPathways.push_back(p);
-          u->isChosen.set(p->getId(), true);
-        }
-    pathwayOf.setAll(nullptr);
-    u->computeVisualizedPathways();
-    u->overlapGraph = u->depGraph(pathwayOf);
-    u->unchosenOverlapGraph = u->depGraphWithChoice(pathwayOf);
-    u->colorize(u->unchosenOverlapGraph);
+    u.chooseAndColour(net, chosen, pathwayOf);
   }
   static Network build(const std::vector<Names> &members) {
     Network net;

@@ -19,19 +19,7 @@ struct Clusters {
   UnfoldingOn u;
   MutableContainer<Graph *> pathwayOf;
   Clusters(Network &net, const Names &chosen = {}, bool topCycles = false) : net(net), u(net) {
-    u->isChosen.setAll(false);
-    u->touchesChosen.setAll(false);
-    for (Graph *p : drain(net.graph->getDirectSubGraphs()))
-      for (const std::string &name : chosen)
-        if (p->getName() == name) {
-          u->chosenPathways.push_back(p);
-          u->isChosen.set(p->getId(), true);
-        }
-    pathwayOf.setAll(nullptr);
-    u->computeVisualizedPathways();
-    u->overlapGraph = u->depGraph(pathwayOf);
-    u->unchosenOverlapGraph = u->depGraphWithChoice(pathwayOf);
-    u->colorize(u->unchosenOverlapGraph);
+    u.chooseAndColour(net, chosen, pathwayOf);
     u->computeClusters(pathwayOf, u->computeMainColor(pathwayOf));
     if (topCycles)
       u->computeRecursiveCycle();
