@@ -10,8 +10,9 @@
 // a quarter turn at the end, so that the parts run from right to left.
 //
 // Cost: planarize tests the whole clone a logarithmic number of times to find how many nodes go,
-// then, for each left-out edge whose ends lie in one component of the planar clone, the edges
-// around it and, when those are planar, the block that it closes (linear each); the drawing is
+// then, for each left-out edge whose ends lie in one component of the planar clone, the blocks
+// that it would merge (found on the block-cut forest, kept up to date as edges come back), after
+// the edges around it when those blocks are large (linear in the blocks each); the drawing is
 // dominated by the ordering.
 #include "Unfolding.h"
 
@@ -42,15 +43,21 @@ using namespace obx;
 
 namespace {
 
-/// The graph of the planar clone as plain adjacency lists, to decide whether an edge keeps it
-/// planar without testing the whole clone. The clone is planar exactly when each of its blocks
-/// is, and a new edge changes only the block that it closes, so the answer is exact:
+/// The graph of the planar clone as plain adjacency lists with its blocks (biconnected
+/// components), to decide whether an edge keeps it planar without testing the whole clone. The
+/// clone is planar exactly when each of its blocks is, and a new edge changes only the block that
+/// it closes, so the answer is exact:
 /// - a loop, a second edge between two joined nodes, or an edge between two components (a
 ///   block of its own) keeps it planar, with no test;
-/// - else the edges around the new edge, reached breadth-first from both its ends up to
-///   `neighbourhoodEdges` and then 15 times as many, are tested first: a subgraph that is not
-///   planar settles the answer (most refusals end here, next to a hub);
-/// - else the block that the edge closes is found by a depth-first search and tested.
+/// - else the new edge merges the blocks on the path between its ends in the block-cut forest
+///   (kept up to date as edges come: a bridge hangs the smaller tree under the larger one, an
+///   accepted edge merges the blocks of its path, union-find over blocks), and only those
+///   blocks with the new edge are tested;
+/// - when they are large, the edges of theirs around the new edge, reached breadth-first from
+///   both its ends up to `neighbourhoodEdges` and then 15 times as many, are tested first: a
+///   subgraph that is not planar settles the answer (most refusals end here, next to a hub).
+/// Cost: the path and the test are linear in the size of the merged blocks, bridges and merges
+/// O(n log n) over the whole put-back.
 class PlanarBlocks {
 public:
   explicit PlanarBlocks(size_t neighbourhoodEdges) : neighbourhoodEdges(neighbourhoodEdges) {}
@@ -61,8 +68,12 @@ public:
   void addNode(node n) {
     if (index.count(n.id))
       return;
-    index[n.id] = static_cast<unsigned>(adjacency.size());
-    component.push_back(static_cast<unsigned>(adjacency.size()));
+    const unsigned v = static_cast<unsigned>(adjacency.size());
+    index[n.id] = v;
+    component.push_back(v);
+    componentSize.push_back(1);
+    parentBlock.push_back(NONE);
+    vertexMark.push_back(0);
     adjacency.emplace_back();
   }
   void addEdge(node s, node t) {
@@ -71,8 +82,12 @@ public:
     const unsigned a = index[s.id], b = index[t.id];
     if (a == b || !joined.insert(pairKey(a, b)).second)
       return;
-    link(a, b);
-    join(a, b);
+    if (findComponent(a) != findComponent(b)) {
+      bridge(a, b, link(a, b));
+      return;
+    }
+    findPath(a, b);
+    mergePath(link(a, b));
   }
   /// Adds the edge s-t when the clone stays planar with it; answers whether it was added.
   bool addEdgeIfPlanar(node s, node t) {
@@ -81,49 +96,182 @@ public:
     const unsigned a = index[s.id], b = index[t.id];
     if (a == b || joined.count(pairKey(a, b)))
       return true;
-    if (find(a) != find(b)) {
+    if (findComponent(a) != findComponent(b)) {
       addEdge(s, t);
       return true;
     }
+    const size_t size = findPath(a, b) + 1;
     const unsigned k = link(a, b);
-    const bool planar = neighbourhoodPlanar(a, b, neighbourhoodEdges) &&
-                        neighbourhoodPlanar(a, b, 15 * neighbourhoodEdges) && blockPlanar(a, k);
-    if (planar)
+    // Every graph of fewer than 9 edges is planar; a neighbourhood test pays only on a merged
+    // block well beyond it.
+    const size_t near = neighbourhoodEdges, far = 15 * neighbourhoodEdges;
+    const bool planar = size < 9 || ((size <= 2 * near || neighbourhoodPlanar(a, b, k, near)) &&
+                                     (size <= 2 * far || neighbourhoodPlanar(a, b, k, far)) && pathPlanar(k));
+    if (planar) {
       joined.insert(pairKey(a, b));
-    else
+      mergePath(k);
+    } else {
       unlink(a, b);
+    }
     return planar;
   }
 
 private:
+  static constexpr unsigned NONE = static_cast<unsigned>(-1);
   static uint64_t pairKey(unsigned a, unsigned b) { return uint64_t(std::min(a, b)) << 32 | std::max(a, b); }
 
-  /// Connected components of the clone (union-find, halving paths).
-  unsigned find(unsigned v) {
+  /// Connected components of the clone (union-find by size, halving paths).
+  unsigned findComponent(unsigned v) {
     while (component[v] != v)
       v = component[v] = component[component[v]];
     return v;
   }
-  void join(unsigned a, unsigned b) { component[find(a)] = find(b); }
+  /// Blocks merged into one (union-find, halving paths).
+  unsigned findBlock(unsigned b) {
+    while (blockRoot[b] != b)
+      b = blockRoot[b] = blockRoot[blockRoot[b]];
+    return b;
+  }
 
   /// Takes back the edge a-b that link added last.
   void unlink(unsigned a, unsigned b) {
     adjacency[a].pop_back();
     adjacency[b].pop_back();
     ends.pop_back();
+    blockOf.pop_back();
   }
   unsigned link(unsigned a, unsigned b) {
     const unsigned k = static_cast<unsigned>(ends.size());
     ends.push_back({a, b});
+    blockOf.push_back(NONE);
     adjacency[a].push_back({b, k});
     adjacency[b].push_back({a, k});
     return k;
   }
 
-  /// Tests the edges met breadth-first from a and b at once until about `limit` are met (the
-  /// edges between the nodes reached, as seen from the nodes already left): a subgraph of the
-  /// clone with the new edge, so a refusal is final and a pass settles nothing.
-  bool neighbourhoodPlanar(unsigned a, unsigned b, size_t limit) {
+  // The block-cut forest, rooted at a node of each tree: a node's parent is a block holding it
+  // (NONE at the root), a block's parent is one of its nodes.
+  unsigned newBlock(unsigned k, unsigned parent) {
+    const unsigned b = static_cast<unsigned>(blockRoot.size());
+    blockRoot.push_back(b);
+    blockParent.push_back(parent);
+    blockMark.push_back(0);
+    blockEdges.push_back({k});
+    blockOf[k] = b;
+    return b;
+  }
+  /// Roots the tree of v at v: the parents on its path to the root turn round.
+  void evert(unsigned v) {
+    unsigned below = NONE;
+    for (;;) {
+      const unsigned p = parentBlock[v] == NONE ? NONE : findBlock(parentBlock[v]);
+      parentBlock[v] = below;
+      if (p == NONE)
+        return;
+      const unsigned up = blockParent[p];
+      blockParent[p] = v;
+      below = p;
+      v = up;
+    }
+  }
+  /// Edge k joins the trees of a and b: the smaller one, rooted at its end, hangs under k's block.
+  void bridge(unsigned a, unsigned b, unsigned k) {
+    unsigned ra = findComponent(a), rb = findComponent(b);
+    if (componentSize[ra] < componentSize[rb]) {
+      std::swap(a, b);
+      std::swap(ra, rb);
+    }
+    evert(b);
+    parentBlock[b] = newBlock(k, a);
+    component[rb] = ra;
+    componentSize[ra] += componentSize[rb];
+  }
+
+  /// The blocks on the path between a and b in their tree (into `path`, marked with `stamp`):
+  /// both ends climb in turn until one meets a place the other has passed. Answers their edges.
+  size_t findPath(unsigned a, unsigned b) {
+    ++stamp;
+    // A place of the forest: a node 2v, a block 2b + 1.
+    auto up = [&](unsigned place) {
+      if (place & 1)
+        return 2 * blockParent[place >> 1];
+      const unsigned p = parentBlock[place >> 1];
+      return p == NONE ? NONE : 2 * findBlock(p) + 1;
+    };
+    auto mark = [&](unsigned place) -> unsigned & {
+      return place & 1 ? blockMark[place >> 1] : vertexMark[place >> 1];
+    };
+    trail[0].assign(1, 2 * a);
+    trail[1].assign(1, 2 * b);
+    mark(2 * a) = mark(2 * b) = stamp;
+    unsigned meet = NONE, side = 0;
+    while (meet == NONE) {
+      for (side = 0; side < 2; ++side) {
+        const unsigned next = trail[side].back() == NONE ? NONE : up(trail[side].back());
+        if (next == NONE) {
+          if (trail[side].back() != NONE)
+            trail[side].push_back(NONE); // at the root: this end waits
+          continue;
+        }
+        if (mark(next) == stamp) {
+          meet = next;
+          break;
+        }
+        mark(next) = stamp;
+        trail[side].push_back(next);
+      }
+    }
+    // The other end's trail runs on past the meeting place: cut it there.
+    std::vector<unsigned> &other = trail[1 - side];
+    other.resize(std::find(other.begin(), other.end(), meet) - other.begin());
+    ++stamp; // the marks now tell the blocks of the path
+    path.clear();
+    size_t edges = 0;
+    for (const auto &t : trail)
+      for (unsigned place : t)
+        if (place != NONE && (place & 1)) {
+          path.push_back(place >> 1);
+          blockMark[place >> 1] = stamp;
+          edges += blockEdges[place >> 1].size();
+        }
+    if (meet & 1) {
+      path.push_back(meet >> 1);
+      blockMark[meet >> 1] = stamp;
+      edges += blockEdges[meet >> 1].size();
+      top = blockParent[meet >> 1];
+    } else {
+      top = meet >> 1;
+    }
+    return edges;
+  }
+
+  /// Merges the blocks of the path with edge k into one (the largest takes the others' edges),
+  /// under the top of the path.
+  void mergePath(unsigned k) {
+    unsigned merged = path[0];
+    for (unsigned b : path)
+      if (blockEdges[b].size() > blockEdges[merged].size())
+        merged = b;
+    for (unsigned b : path) {
+      if (b == merged)
+        continue;
+      blockRoot[b] = merged;
+      for (unsigned j : blockEdges[b]) {
+        blockOf[j] = merged;
+        blockEdges[merged].push_back(j);
+      }
+      std::vector<unsigned>().swap(blockEdges[b]);
+    }
+    blockEdges[merged].push_back(k);
+    blockOf[k] = merged;
+    blockParent[merged] = top;
+  }
+
+  /// Tests the edges of the path's blocks (and k) met breadth-first from a and b at once until
+  /// about `limit` are met (the edges between the nodes reached, as seen from the nodes already
+  /// left): a subgraph of the clone with the new edge, so a refusal is final and a pass settles
+  /// nothing.
+  bool neighbourhoodPlanar(unsigned a, unsigned b, unsigned k, size_t limit) {
     localOf.resize(adjacency.size(), NONE);
     reached.assign({a, b});
     localOf[a] = 0;
@@ -132,7 +280,9 @@ private:
     for (size_t head = 0; head < reached.size() && pairs.size() < limit; ++head) {
       const unsigned v = reached[head];
       for (const auto &step : adjacency[v]) {
-        const unsigned w = step.first;
+        const unsigned w = step.first, j = step.second;
+        if (j != k && blockMark[blockOf[j]] != stamp)
+          continue;
         if (localOf[w] == NONE) {
           localOf[w] = static_cast<unsigned>(reached.size());
           reached.push_back(w);
@@ -147,83 +297,43 @@ private:
     return PlanarityTest::isPlanar(static_cast<unsigned>(reached.size()), pairs);
   }
 
-  /// Tests the block (biconnected component) holding edge k, found by a depth-first search from
-  /// its end a (Hopcroft and Tarjan, explicit stacks).
-  bool blockPlanar(unsigned a, unsigned k) {
-    disc.assign(adjacency.size(), NONE);
-    low.assign(adjacency.size(), NONE);
-    frames.assign(1, Frame{a, NONE, 0});
-    edgeStack.clear();
-    block.clear();
-    unsigned time = 0;
-    disc[a] = low[a] = time++;
-    while (!frames.empty() && block.empty()) {
-      Frame &f = frames.back();
-      const unsigned v = f.v;
-      if (f.next < adjacency[v].size()) {
-        const auto step = adjacency[v][f.next++];
-        const unsigned w = step.first, j = step.second;
-        if (j == f.parentEdge)
-          continue;
-        if (disc[w] == NONE) {
-          edgeStack.push_back(j);
-          disc[w] = low[w] = time++;
-          frames.push_back({w, j, 0});
-        } else if (disc[w] < disc[v]) {
-          edgeStack.push_back(j);
-          low[v] = std::min(low[v], disc[w]);
-        }
-        continue;
-      }
-      const unsigned parentEdge = f.parentEdge;
-      frames.pop_back();
-      if (frames.empty())
-        break;
-      const unsigned p = frames.back().v;
-      low[p] = std::min(low[p], low[v]);
-      if (low[v] < disc[p])
-        continue;
-      // A block ends at p: its edges are on the stack down to the tree edge p-v.
-      const size_t top = edgeStack.size();
-      size_t bottom = top;
-      while (edgeStack[--bottom] != parentEdge) {
-      }
-      if (std::find(edgeStack.begin() + bottom, edgeStack.end(), k) != edgeStack.end())
-        block.assign(edgeStack.begin() + bottom, edgeStack.end());
-      edgeStack.resize(bottom);
-    }
-    if (block.size() < 9) // every graph of fewer than 9 edges is planar
-      return true;
+  /// Tests the blocks of the path with edge k: the block that k would close.
+  bool pathPlanar(unsigned k) {
     localOf.resize(adjacency.size(), NONE);
     reached.clear();
     pairs.clear();
-    for (unsigned j : block)
-      for (unsigned end : {ends[j].first, ends[j].second})
+    auto add = [&](unsigned j) {
+      unsigned ends2[2] = {ends[j].first, ends[j].second};
+      for (unsigned &end : ends2) {
         if (localOf[end] == NONE) {
           localOf[end] = static_cast<unsigned>(reached.size());
           reached.push_back(end);
         }
-    for (unsigned j : block)
-      pairs.push_back({localOf[ends[j].first], localOf[ends[j].second]});
+        end = localOf[end];
+      }
+      pairs.push_back({ends2[0], ends2[1]});
+    };
+    for (unsigned b : path)
+      for (unsigned j : blockEdges[b])
+        add(j);
+    add(k);
     for (unsigned v : reached)
       localOf[v] = NONE;
     ++tests;
     return PlanarityTest::isPlanar(static_cast<unsigned>(reached.size()), pairs);
   }
 
-  static constexpr unsigned NONE = static_cast<unsigned>(-1);
-  struct Frame {
-    unsigned v, parentEdge;
-    size_t next;
-  };
   std::unordered_map<unsigned, unsigned> index;
   std::unordered_set<uint64_t> joined; // the pairs of nodes joined by an edge
-  std::vector<unsigned> disc, low, localOf, reached, edgeStack, block;
-  std::vector<Frame> frames;
-  std::vector<std::pair<unsigned, unsigned>> pairs;
   std::vector<std::vector<std::pair<unsigned, unsigned>>> adjacency;
-  std::vector<std::pair<unsigned, unsigned>> ends;
-  std::vector<unsigned> component;
+  std::vector<std::pair<unsigned, unsigned>> ends, pairs;
+  std::vector<unsigned> component, componentSize;
+  std::vector<unsigned> parentBlock, vertexMark;                // per node
+  std::vector<unsigned> blockOf;                                // per edge: its block's root
+  std::vector<unsigned> blockRoot, blockParent, blockMark;      // per block
+  std::vector<std::vector<unsigned>> blockEdges;                // per block (kept by the roots)
+  std::vector<unsigned> trail[2], path, localOf, reached;
+  unsigned stamp = 0, top = NONE;
 };
 
 bool cancelled(PluginProgress *progress) { return progress != nullptr && progress->state() == OBX_CANCEL; }

@@ -17,7 +17,9 @@ public:
   /// The same answer for a graph given as nbNodes nodes 0..nbNodes-1 and the pairs of nodes joined
   /// by an edge (loops and repeated pairs allowed). Refuses (ImpossibleOperation) an end that is
   /// not below nbNodes. The left-right test, several times faster than the graph form's on large
-  /// graphs (a 3x10^5-edge grid: 25 ms against 3.3 s), for callers that test many graphs.
+  /// graphs (a 3x10^5-edge grid: 25 ms against 3.3 s), for callers that test many graphs: the
+  /// graph is first shrunk (trees and chains of nodes of degree two cut away), and the working
+  /// arrays are kept per thread between calls.
   static bool isPlanar(unsigned nbNodes, const std::vector<std::pair<unsigned, unsigned>> &edges);
 };
 

@@ -48,7 +48,7 @@ private:
   // Oriented edge j runs from tail[j] to head[j] (tree edges downwards, back edges upwards).
   std::vector<unsigned> tail, head, height, parentEdge, lowpt, lowpt2, nesting;
   std::vector<unsigned> ref, lowptEdge, stackBottom;
-  std::vector<unsigned> firstIncident, incident, firstOut, out, next, roots, walk;
+  std::vector<unsigned> firstIncident, incident, firstOut, out, next, roots, walk, firstNesting, byNesting;
   std::vector<char> oriented;
   std::vector<ConflictPair> stack;
 
@@ -142,13 +142,20 @@ private:
       ++firstOut[tail[j] + 1];
     for (unsigned v = 0; v < n; ++v)
       firstOut[v + 1] += firstOut[v];
+    // Out-edges in nesting order: the edges bucketed by nesting depth (below 2n + 2), then laid
+    // out by tail in that order, in linear time.
+    firstNesting.assign(2 * size_t(n) + 3, 0);
+    for (unsigned j = 0; j < m; ++j)
+      ++firstNesting[nesting[j] + 1];
+    for (size_t d = 0; d + 1 < firstNesting.size(); ++d)
+      firstNesting[d + 1] += firstNesting[d];
+    byNesting.resize(m);
+    for (unsigned j = 0; j < m; ++j)
+      byNesting[firstNesting[nesting[j]]++] = j;
     out.resize(m);
     next.assign(firstOut.begin(), firstOut.end() - 1);
-    for (unsigned j = 0; j < m; ++j)
+    for (unsigned j : byNesting)
       out[next[tail[j]]++] = j;
-    for (unsigned v = 0; v < n; ++v)
-      std::sort(out.begin() + firstOut[v], out.begin() + firstOut[v + 1],
-                [&](unsigned a, unsigned b) { return nesting[a] < nesting[b]; });
     ref.assign(m, NONE);
     lowptEdge.assign(m, NONE);
     stackBottom.assign(m, 0);
@@ -277,6 +284,125 @@ private:
     }
   }
 };
+/// The simple graph underneath a list of node pairs, in linear time: the pairs bucketed by their
+/// smaller end, then each bucket's repeats dropped with a mark per larger end. Loops are left out.
+class SimpleEdges {
+public:
+  const std::vector<std::pair<unsigned, unsigned>> &of(unsigned nbNodes,
+                                                        const std::vector<std::pair<unsigned, unsigned>> &edges) {
+    start.assign(size_t(nbNodes) + 1, 0);
+    for (const auto &e : edges)
+      if (e.first != e.second)
+        ++start[std::min(e.first, e.second) + 1];
+    for (unsigned v = 0; v < nbNodes; ++v)
+      start[v + 1] += start[v];
+    larger.resize(start[nbNodes]);
+    at.assign(start.begin(), start.end() - 1);
+    for (const auto &e : edges)
+      if (e.first != e.second)
+        larger[at[std::min(e.first, e.second)]++] = std::max(e.first, e.second);
+    pairs.clear();
+    markedBy.assign(nbNodes, static_cast<unsigned>(-1));
+    for (unsigned v = 0; v < nbNodes; ++v)
+      for (unsigned i = start[v]; i < start[v + 1]; ++i)
+        if (markedBy[larger[i]] != v) {
+          markedBy[larger[i]] = v;
+          pairs.push_back({v, larger[i]});
+        }
+    return pairs;
+  }
+
+private:
+  std::vector<unsigned> start, larger, at, markedBy;
+  std::vector<std::pair<unsigned, unsigned>> pairs;
+};
+
+/// Shrinks a graph without changing whether it is planar: nodes of degree one or none go (again
+/// and again), and each chain of nodes of degree two becomes one edge between the nodes of degree
+/// three or more at its ends (a chain back to its start, or a cycle of its own, goes). Repeated
+/// pairs and loops may come in and out: they only leave a node for a later round. The nodes left
+/// are numbered afresh. Linear time.
+class SeriesReduction {
+public:
+  std::vector<std::pair<unsigned, unsigned>> out;
+
+  /// Reduces (n, edges) into `out`, answers the number of nodes left.
+  unsigned reduce(unsigned n, const std::vector<std::pair<unsigned, unsigned>> &edges) {
+    const unsigned m = static_cast<unsigned>(edges.size());
+    degree.assign(n, 0);
+    for (const auto &e : edges) {
+      ++degree[e.first];
+      ++degree[e.second];
+    }
+    first.assign(size_t(n) + 1, 0);
+    for (unsigned v = 0; v < n; ++v)
+      first[v + 1] = first[v] + degree[v];
+    incident.resize(2 * size_t(m));
+    at.assign(first.begin(), first.end() - 1);
+    for (unsigned j = 0; j < m; ++j) {
+      incident[at[edges[j].first]++] = j;
+      incident[at[edges[j].second]++] = j;
+    }
+    used.assign(m, 0);
+    // Leaves go, and their neighbours may become leaves.
+    leaves.clear();
+    for (unsigned v = 0; v < n; ++v)
+      if (degree[v] == 1)
+        leaves.push_back(v);
+    while (!leaves.empty()) {
+      const unsigned v = leaves.back();
+      leaves.pop_back();
+      if (degree[v] != 1)
+        continue;
+      const unsigned j = nextEdge(v, NONE);
+      used[j] = 1;
+      const unsigned w = edges[j].first == v ? edges[j].second : edges[j].first;
+      degree[v] = 0;
+      if (--degree[w] == 1)
+        leaves.push_back(w);
+    }
+    // The chains, walked from the nodes of degree three or more.
+    number.assign(n, NONE);
+    unsigned kept = 0;
+    auto numberOf = [&](unsigned v) {
+      if (number[v] == NONE)
+        number[v] = kept++;
+      return number[v];
+    };
+    out.clear();
+    for (unsigned u = 0; u < n; ++u) {
+      if (degree[u] < 3)
+        continue;
+      for (unsigned i = first[u]; i < first[u + 1]; ++i) {
+        unsigned j = incident[i];
+        if (used[j])
+          continue;
+        used[j] = 1;
+        unsigned w = edges[j].first == u ? edges[j].second : edges[j].first;
+        while (degree[w] == 2) {
+          j = nextEdge(w, j);
+          used[j] = 1;
+          w = edges[j].first == w ? edges[j].second : edges[j].first;
+        }
+        if (w != u)
+          out.push_back({numberOf(u), numberOf(w)});
+      }
+    }
+    return kept;
+  }
+
+private:
+  static constexpr unsigned NONE = static_cast<unsigned>(-1);
+  std::vector<unsigned> degree, first, incident, at, leaves, number;
+  std::vector<char> used;
+
+  /// An edge of v still in place other than `besides` (the node has one).
+  unsigned nextEdge(unsigned v, unsigned besides) const {
+    for (unsigned i = first[v];; ++i)
+      if (!used[incident[i]] && incident[i] != besides)
+        return incident[i];
+  }
+};
 } // namespace
 
 bool planarEmbedding(const GraphSnapshot &lg, std::vector<std::vector<unsigned>> *rotation) {
@@ -332,36 +458,27 @@ bool planarEmbedding(const GraphSnapshot &lg, std::vector<std::vector<unsigned>>
 }
 
 bool PlanarityTest::isPlanar(unsigned nbNodes, const std::vector<std::pair<unsigned, unsigned>> &edges) {
-  // The simple graph underneath, in linear time: the pairs bucketed by their smaller end, then
-  // each bucket's repeats dropped with a mark per larger end.
-  std::vector<unsigned> start(size_t(nbNodes) + 1, 0);
-  for (const auto &e : edges) {
+  for (const auto &e : edges)
     if (e.first >= nbNodes || e.second >= nbNodes)
       throw ImpossibleOperation("PlanarityTest::isPlanar: edge end " + std::to_string(std::max(e.first, e.second)) +
                                 " out of " + std::to_string(nbNodes) + " nodes");
-    if (e.first != e.second)
-      ++start[std::min(e.first, e.second) + 1];
+  // Callers test many small graphs in a row (the put-back of edges into a planar clone): the
+  // arrays are kept per thread between calls.
+  thread_local SimpleEdges simple;
+  thread_local SeriesReduction reduction;
+  thread_local LeftRightTest test;
+  // The graph reduced, its repeats dropped, while a round drops a tenth of its edges or more,
+  // then tested: sparse networks fall to a fraction of their size.
+  const std::vector<std::pair<unsigned, unsigned>> *pairs = &edges;
+  unsigned n = nbNodes;
+  for (;;) {
+    const size_t before = pairs->size();
+    n = reduction.reduce(n, *pairs);
+    pairs = &simple.of(n, reduction.out);
+    if (pairs->empty() || 10 * pairs->size() > 9 * before)
+      break;
   }
-  for (unsigned v = 0; v < nbNodes; ++v)
-    start[v + 1] += start[v];
-  std::vector<unsigned> larger(start[nbNodes]);
-  {
-    std::vector<unsigned> at(start.begin(), start.end() - 1);
-    for (const auto &e : edges)
-      if (e.first != e.second)
-        larger[at[std::min(e.first, e.second)]++] = std::max(e.first, e.second);
-  }
-  std::vector<std::pair<unsigned, unsigned>> pairs;
-  pairs.reserve(larger.size());
-  std::vector<unsigned> markedBy(nbNodes, static_cast<unsigned>(-1));
-  for (unsigned v = 0; v < nbNodes; ++v)
-    for (unsigned i = start[v]; i < start[v + 1]; ++i)
-      if (markedBy[larger[i]] != v) {
-        markedBy[larger[i]] = v;
-        pairs.push_back({v, larger[i]});
-      }
-  LeftRightTest test;
-  return test.isPlanar(nbNodes, pairs);
+  return test.isPlanar(n, *pairs);
 }
 
 bool PlanarityTest::isPlanar(const Graph *graph) {

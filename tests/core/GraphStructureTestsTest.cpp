@@ -101,8 +101,8 @@ TEST(GraphStructureTests, LongChainNeedsNoRecursion) {
 
 // The edge-list form runs its own test (left-right); the graph form embeds (Boyer-Myrvold). They
 // must agree on every graph: seeded random graphs around the planar density, with loops and
-// repeated pairs, the classic obstructions subdivided, and a closed chain deep enough to overflow
-// a recursive walk.
+// repeated pairs, the classic obstructions subdivided, sparse graphs that the edge-list form
+// shrinks first, and a closed chain deep enough to overflow a recursive walk.
 TEST(PlanarityTest, EdgeListFormAgreesWithTheGraphForm) {
   std::mt19937 rng(5);
   unsigned planar = 0, runs = 0;
@@ -132,6 +132,34 @@ TEST(PlanarityTest, EdgeListFormAgreesWithTheGraphForm) {
       EXPECT_EQ(PlanarityTest::isPlanar(n, edges), !whole) << n;
     }
   }
+  // The same random graphs made sparse the way networks are: edges cut into chains, some pairs
+  // joined by a second chain (a repeat once the chains shrink), trees hung on nodes; the test
+  // shrinks them over several rounds before it decides.
+  unsigned sparsePlanar = 0;
+  for (unsigned round = 0; round < 400; ++round) {
+    const unsigned base = 3 + rng() % 25;
+    unsigned n = base;
+    std::vector<std::pair<unsigned, unsigned>> edges;
+    auto chain = [&](unsigned a, unsigned b) {
+      for (unsigned cut = rng() % 4; cut > 0; --cut, a = n++)
+        edges.push_back({a, n});
+      edges.push_back({a, b});
+    };
+    for (unsigned k = rng() % (3 * base + 1); k > 0; --k) {
+      const unsigned a = rng() % base, b = rng() % base;
+      chain(a, b);
+      if (rng() % 4 == 0)
+        chain(b, a);
+    }
+    for (unsigned k = rng() % 8; k > 0; --k, ++n)
+      edges.push_back({static_cast<unsigned>(rng() % n), n});
+    std::unique_ptr<Graph> g(tiny::build(n, edges));
+    const bool answer = PlanarityTest::isPlanar(g.get());
+    sparsePlanar += answer;
+    ASSERT_EQ(PlanarityTest::isPlanar(n, edges), answer) << "sparse round " << round;
+  }
+  EXPECT_GT(sparsePlanar, 400u / 5);
+  EXPECT_LT(sparsePlanar, 400u - 400u / 5);
   const unsigned long_ = 100000;
   std::vector<std::pair<unsigned, unsigned>> cycle = tiny::chain(long_);
   cycle.push_back({long_ - 1, 0});

@@ -5,6 +5,7 @@
 // are drawn by the run tests.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 
@@ -117,6 +118,38 @@ planar::Edges hubGraph(unsigned n, unsigned hubs, std::mt19937 &rng) {
   return out;
 }
 
+/// Cycles hung on one another at single nodes, with pendant edges, listed in shuffled order, and
+/// hubs joined across it: the clone is built from trees that meet in any order, and the hubs'
+/// edges put back merge blocks along long paths of the block-cut forest.
+planar::Edges cactusGraph(unsigned n, unsigned hubs, std::mt19937 &rng) {
+  planar::Edges e;
+  unsigned next = 1;
+  while (next < n) {
+    const unsigned at = rng() % next, length = rng() % 6;
+    if (length < 2 || next + length > n) {
+      e.push_back({at, next++});
+      continue;
+    }
+    unsigned previous = at;
+    for (unsigned k = 0; k < length; ++k, previous = next++)
+      e.push_back({previous, next});
+    e.push_back({previous, at});
+  }
+  std::shuffle(e.begin(), e.end(), rng);
+  std::set<std::pair<unsigned, unsigned>> seen;
+  for (auto &x : e)
+    seen.insert({std::min(x.first, x.second), std::max(x.first, x.second)});
+  for (unsigned h = 0; h < hubs; ++h) {
+    const unsigned hub = rng() % n;
+    for (unsigned k = 5 + rng() % 20; k > 0; --k) {
+      const unsigned w = rng() % n;
+      if (w != hub && seen.insert({std::min(hub, w), std::max(hub, w)}).second)
+        e.push_back({hub, w});
+    }
+  }
+  return e;
+}
+
 TEST(UnfoldingPlanarize, AgreesWithTestingTheWholeCloneEveryTime) {
   struct Case {
     std::string name;
@@ -147,6 +180,11 @@ TEST(UnfoldingPlanarize, AgreesWithTestingTheWholeCloneEveryTime) {
     }
     cases.push_back(dense);
   }
+  for (unsigned seed = 1; seed <= 8; ++seed) {
+    std::mt19937 rng(200 + seed);
+    const unsigned n = 20 + rng() % 150;
+    cases.push_back({"cactus " + std::to_string(seed), n, cactusGraph(n, 2 + rng() % 5, rng)});
+  }
   // Repeated pairs (both ways) and loops, as a quotient may hold; a repeat of a left-out edge
   // stays out too.
   {
@@ -159,11 +197,12 @@ TEST(UnfoldingPlanarize, AgreesWithTestingTheWholeCloneEveryTime) {
       repeats.edges.push_back({v, v});
     cases.push_back(repeats);
   }
-  // The neighbourhood tested before a block changes the time only: the default, and one so
-  // small that the blocks decide most edges.
+  // The neighbourhood tested before a block changes the time only: the default, one so small
+  // that the blocks decide most edges, and one so large that none is tested (the blocks decide
+  // every edge).
   for (const Case &c : cases) {
     const std::set<unsigned> reference = referenceLeftOut(c.n, c.edges);
-    for (size_t around : {size_t(200), size_t(2)}) {
+    for (size_t around : {size_t(200), size_t(2), size_t(1) << 20}) {
       SCOPED_TRACE(c.name + " around " + std::to_string(around));
       PlanarQuotient q(c.n, c.edges);
       q.unfolding.neighbourhoodEdges = around;
