@@ -130,27 +130,18 @@ public:
         }
     }
     if (removed != 0) {
-      r.dead += removed;
-      if (uint64_t(r.dead) * 2 > r.size || r.dead >= MAX_DEAD)
-        compact(i);
+      const uint64_t dead = uint64_t(r.dead) + removed;
+      if (dead * 2 > r.size || dead > MAX_DEAD) // the count is not stored past its field's width
+        closeUp(i);
+      else
+        r.dead = dead;
     }
     return removed;
   }
   /// Closes the list up: drops its tombstones, keeping the other entries in order.
   void compact(unsigned int i) {
-    Ref &r = refs[i];
-    if (r.dead == 0)
-      return;
-    T *p = slots + r.at, *out = p;
-    for (T *q = p; q != p + r.size; ++q)
-      if (!q->dead())
-        *out++ = *q;
-    const uint32_t kept = static_cast<uint32_t>(out - p);
-    if (kept == 0 && r.size != 0)
-      --nonEmpty;
-    live -= r.size - kept;
-    r.size = kept;
-    r.dead = 0;
+    if (refs[i].dead != 0)
+      closeUp(i);
   }
   /// To be called after the entries of a list were reordered in place (with no tombstone left):
   /// finds out whether its keys still ascend.
@@ -181,6 +172,20 @@ public:
   }
 
 private:
+  void closeUp(unsigned int i) {
+    Ref &r = refs[i];
+    T *p = slots + r.at, *out = p;
+    for (T *q = p; q != p + r.size; ++q)
+      if (!q->dead())
+        *out++ = *q;
+    const uint32_t kept = static_cast<uint32_t>(out - p);
+    if (kept == 0 && r.size != 0)
+      --nonEmpty;
+    live -= r.size - kept;
+    r.size = kept;
+    r.dead = 0;
+  }
+
   /// Room given to a list of size entries when the block is laid out.
   static uint64_t laidOutCap(uint32_t size) { return size == 0 ? 0 : uint64_t(size) + size / 4 + 2; }
   /// At least the room of a block laid out now (see layOut), in constant time.
@@ -277,7 +282,7 @@ private:
   /// or fewer is not laid out again to give memory back.
   static constexpr uint64_t SHRINK_FROM = 4096;
   static constexpr unsigned int NO_LIST = ~0u;
-  /// A list is closed up at this many tombstones at the latest (its count's width).
+  /// A list is closed up past this many tombstones at the latest (its count's width).
   static constexpr uint64_t MAX_DEAD = (uint64_t(1) << 23) - 1;
   /// The block holds fewer entries than this (the width of a list's place).
   static constexpr uint64_t MAX_ROOM = uint64_t(1) << 40;
