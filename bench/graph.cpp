@@ -20,7 +20,9 @@
 // Deletion: DeleteNodes/<n> deletes 90% of the nodes of a path of n nodes (n - 1 edges), in a seeded
 // random order, and DeleteEdges/<n> 90% of its edges; beside them the same deletions in a
 // boost::adjacency_list<listS, listS, bidirectionalS> (vertices that can be removed one by one:
-// clear_vertex then remove_vertex); DeleteStarLeaves/<n> deletes 90% of the leaves of a star.
+// clear_vertex then remove_vertex); DeleteStarLeaves/<n> deletes 90% of the leaves of a star, and
+// DeleteAllStarLeaves/<n> every leaf of a star of n - 1 leaves (each deletion takes an edge out of the
+// centre's list: the time per leaf must stay flat as the star grows).
 // Counters: kept_MB, the heap the graph holds after the deletions, and built_MB, what it held
 // before them (mallinfo2); a graph that gives its lists back keeps a small part of what it was
 // built with.
@@ -422,21 +424,22 @@ double heapMegabytes() {
   return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 
-/// The positions 0..count-1 in a seeded random order, 90% of them.
-std::vector<unsigned int> ninetyPercent(unsigned int count) {
+/// The positions 0..count-1 in a seeded random order, 90% of them (all: every one).
+std::vector<unsigned int> ninetyPercent(unsigned int count, bool all = false) {
   std::vector<unsigned int> order(count);
   for (unsigned int i = 0; i < count; ++i)
     order[i] = i;
   std::shuffle(order.begin(), order.end(), std::mt19937(count));
-  order.resize(size_t(count) * 9 / 10);
+  if (!all)
+    order.resize(size_t(count) * 9 / 10);
   return order;
 }
 
 /// Deletes 90% of the nodes (or of the edges) of a path of n nodes; star: of the leaves of a star
-/// of n - 1 leaves (node 0 its centre).
-void BM_Delete_Obx(benchmark::State &state, bool nodes, bool star = false) {
+/// of n - 1 leaves (node 0 its centre), all: every leaf.
+void BM_Delete_Obx(benchmark::State &state, bool nodes, bool star = false, bool all = false) {
   const unsigned int n = static_cast<unsigned int>(state.range(0));
-  std::vector<unsigned int> order = ninetyPercent(nodes ? n : n - 1);
+  std::vector<unsigned int> order = ninetyPercent(star ? n - 1 : nodes ? n : n - 1, all);
   if (star)
     for (unsigned int &i : order)
       ++i; // leaves 1..n-1 (the centre is never deleted)
@@ -517,6 +520,7 @@ BENCHMARK_CAPTURE(BM_Delete_Obx, edges, false)->Name("DeleteEdges_Obx")->RangeMu
 BENCHMARK_CAPTURE(BM_Delete_Boost, edges, false)->Name("DeleteEdges_BoostListS")->RangeMultiplier(4)->Range(1 << 14, 1 << 20)->Iterations(1)->Unit(benchmark::kMillisecond);
 // A node of high degree: each deletion searches and closes up the centre's list.
 BENCHMARK_CAPTURE(BM_Delete_Obx, leaves, true, true)->Name("DeleteStarLeaves_Obx")->RangeMultiplier(4)->Range(1 << 12, 1 << 16)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Delete_Obx, allLeaves, true, true, true)->Name("DeleteAllStarLeaves_Obx")->RangeMultiplier(4)->Range(1 << 14, 1 << 20)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);

@@ -52,7 +52,7 @@ public:
     const unsigned int near = set.peekId(cursor, PREFETCH_AHEAD);
     const GraphStorage::Lists &lists = storage->lastWalkOut ? storage->out : storage->adj;
     if (near < lists.lists()) {
-      const unsigned int size = lists.size(near);
+      const unsigned int size = lists.extent(near);
       if (size != 0) {
         const GraphStorage::Adjacency *first = lists.data(near);
         __builtin_prefetch(first);
@@ -146,9 +146,9 @@ public:
 };
 
 /// The root's walk of one node's whole list, or of its outgoing list: every entry is wanted, so
-/// a step is a bounds check and a read. The list's address and length are kept while the
-/// storage's list version stays the same, and found again when it changes, so the graph may
-/// grow or shrink meanwhile.
+/// a step is a bounds check and a read (and, in a list holding tombstones, skipping them). The
+/// list's address and length are kept while the storage's list version stays the same, and found
+/// again when it changes, so the graph may grow or shrink meanwhile.
 template <class T> class ListIterator : public PooledIterator<T> {
 public:
   ListIterator(const GraphStorage *storage, node n, bool outgoing)
@@ -160,11 +160,15 @@ public:
   bool hasNext() override {
     if (version != storage->listsVersion)
       load();
+    if (withDead)
+      skipDead();
     return i < size;
   }
   T next() override {
     if (version != storage->listsVersion)
       load();
+    if (withDead)
+      skipDead();
     if (i >= size) // the list shrank since hasNext
       return T();
     return pick<T>(entries[i++]);
@@ -174,8 +178,13 @@ private:
   void load() {
     const GraphStorage::Lists &l = outgoing ? storage->out : storage->adj;
     entries = l.data(n);
-    size = l.size(n);
+    size = l.extent(n);
+    withDead = l.hasDead(n);
     version = storage->listsVersion;
+  }
+  void skipDead() {
+    while (i < size && entries[i].dead())
+      ++i;
   }
   const GraphStorage *storage;
   const GraphStorage::Adjacency *entries;
@@ -184,6 +193,7 @@ private:
   unsigned long long version;
   unsigned int n;
   bool outgoing;
+  bool withDead; // the list holds tombstones
 };
 
 /// Walks a node's list in the shared storage, keeping one direction and, in a sub-graph, the
@@ -206,6 +216,8 @@ public:
   }
   T next() override {
     const GraphStorage::Lists::Span l = lists->list(n.id);
+    while (i < l.size() && l[i].dead()) // removed since hasNext
+      ++i;
     if (i >= l.size()) { // the list shrank since hasNext
       more = false;
       return T();
@@ -220,10 +232,12 @@ private:
     version = storage->listsVersion;
     const GraphStorage::Lists::Span l = lists->list(n.id);
     if (filter == nullptr && dir == ALL_EDGES) { // the root's whole list, or its outgoing list
+      while (i < l.size() && l[i].dead())
+        ++i;
       more = i < l.size();
       return;
     }
-    while (i < l.size() && !(wanted(l[i], dir) && (filter == nullptr || filter->contains(l[i].e))))
+    while (i < l.size() && (l[i].dead() || !(wanted(l[i], dir) && (filter == nullptr || filter->contains(l[i].e)))))
       ++i;
     more = i < l.size();
   }
@@ -504,8 +518,9 @@ void GraphImpl::unlinkEdge(edge e) {
   ++storage->listsVersion;
   const GraphStorage::EdgeData &d = storage->edges[e.id];
   storage->dropOut(d.source.id, e);
-  for (node end : {d.source, d.target})
-    storage->adj.removeIf(end.id, [e](const GraphStorage::Adjacency &a) { return a.e == e; });
+  storage->adj.removeKey(d.source.id, e.id); // both listings of a loop
+  if (d.target != d.source)
+    storage->adj.removeKey(d.target.id, e.id);
 }
 
 void GraphImpl::delEdge(const edge e) {
@@ -538,7 +553,7 @@ void GraphImpl::delNode(const node n) {
     // n's edges in g in n's edge order, each once (a loop is listed twice)
     std::vector<edge> incident;
     for (const GraphStorage::Adjacency &a : storage->adj.list(n.id))
-      if ((a.outgoing() || a.other() != n) && (g->isRoot() || g->hasEdge(a.e)))
+      if (!a.dead() && (a.outgoing() || a.other() != n) && (g->isRoot() || g->hasEdge(a.e)))
         incident.push_back(a.e);
     for (edge e : incident)
       g->removeEdgeHere(e);
@@ -548,13 +563,15 @@ void GraphImpl::delNode(const node n) {
     ++storage->listsVersion;
     // Removals in place move no list, so n's list stays where it is meanwhile.
     for (const GraphStorage::Adjacency &a : storage->adj.list(n.id)) {
+      if (a.dead())
+        continue;
       node other = a.other();
       if (other == n)
         continue;
       edge e = a.e;
       if (!a.outgoing())
         storage->dropOut(other.id, e); // the edge went from other to n
-      storage->adj.removeIf(other.id, [e](const GraphStorage::Adjacency &x) { return x.e == e; });
+      storage->adj.removeKey(other.id, e.id);
     }
     storage->adj.release(n.id);
     storage->out.release(n.id);
@@ -574,6 +591,8 @@ void GraphImpl::delAllElements() {
 void GraphImpl::reorderEdges(const node n, const std::vector<edge> &order) {
   if (!hasNode(n))
     return;
+  ++storage->listsVersion;
+  storage->adj.compact(n.id); // the ranked listings are moved among the others, tombstones gone
   const GraphStorage::Lists::Span list = storage->adj.list(n.id);
   // Rank of each given edge of n in this graph; later repeats are ignored.
   std::unordered_map<unsigned int, size_t> rank;
@@ -601,7 +620,7 @@ void GraphImpl::reorderEdges(const node n, const std::vector<edge> &order) {
   });
   for (size_t k = 0; k < slots.size(); ++k)
     list[slots[k]] = moved[k];
-  ++storage->listsVersion;
+  storage->adj.reordered(n.id);
   storage->rebuildOut(n.id);
 }
 
@@ -621,6 +640,7 @@ void GraphImpl::reverseEdge(const edge e) {
   }
   if (src != tgt) {
     ++storage->listsVersion;
+    // A tombstone of e cannot be there: e is live, and ids are never reused.
     for (GraphStorage::Adjacency &a : storage->adj.list(src.id))
       if (a.e == e)
         a.end = tgt.id * 2; // now its incoming end
@@ -714,7 +734,7 @@ edge GraphImpl::findEdge(const node source, const node target) const {
   if (!hasNode(source) || !hasNode(target))
     return edge();
   for (const GraphStorage::Adjacency &a : storage->out.list(source.id))
-    if (a.other() == target && (isRoot() || hasEdge(a.e)))
+    if (!a.dead() && a.other() == target && (isRoot() || hasEdge(a.e)))
       return a.e;
   return edge();
 }

@@ -19,9 +19,14 @@ struct GraphStorage {
   /// walking neighbours never reads the edge table (a cache miss per edge on large graphs).
   struct Adjacency {
     edge e;
-    unsigned int end; // id of the far end * 2, + 1 when this listing is the edge's outgoing end
+    unsigned int end; // id of the far end * 2, + 1 when this listing is the edge's outgoing end; DEAD: removed
     node other() const { return node(end >> 1); }
     bool outgoing() const { return (end & 1u) != 0; }
+    // For the lists' removal by edge (see ListPool): a removed listing keeps its edge id.
+    static constexpr unsigned int DEAD = 0xFFFFFFFFu; // beyond any node id * 2 + 1
+    unsigned int key() const { return e.id; }
+    bool dead() const { return end == DEAD; }
+    void kill() { end = DEAD; }
   };
   typedef ListPool<Adjacency> Lists;
   struct EdgeData {
@@ -34,7 +39,8 @@ struct GraphStorage {
 
   /// Every node's edges in its edge order (a loop is listed twice: its outgoing end, then its
   /// incoming end), and its outgoing ends alone in the same order, for out-walks; one list per
-  /// node id in each.
+  /// node id in each. A list's span may hold tombstones of removed edges (Adjacency::dead), which
+  /// every walk skips.
   Lists adj, out;
   StorageVector<EdgeData> edges;
   unsigned int nextGraphId = 1;
@@ -62,13 +68,11 @@ struct GraphStorage {
   void rebuildOut(unsigned int n) {
     out.clear(n);
     for (const Adjacency &a : adj.list(n))
-      if (a.outgoing())
+      if (!a.dead() && a.outgoing())
         out.push(n, a);
   }
   /// Drops edge e from node n's outgoing list.
-  void dropOut(unsigned int n, edge e) {
-    out.removeIf(n, [e](const Adjacency &a) { return a.e == e; });
-  }
+  void dropOut(unsigned int n, edge e) { out.removeKey(n, e.id); }
 };
 
 /// Root graph and sub-graph alike. The root owns the storage and answers degrees from it; a

@@ -39,6 +39,14 @@ namespace obx {
 /// the last one, so releasing (and deleting many nodes one by one) costs constant amortised time,
 /// and the block stays within about twice what its lists need.
 ///
+/// Removal by key: each entry has a key (T::key()), and a list whose keys were appended in
+/// ascending order (the usual case: keys are handed out in sequence) is searched by bisection; a
+/// list that was reordered is scanned. A removed entry stays in place as a tombstone (T::kill(),
+/// T::dead()) so that the others keep their places and order; a list is closed up once its
+/// tombstones outnumber its other entries, and the block's layouts drop them all. Removing the k
+/// entries of one list one by one so costs O(k log(length)) rather than O(k length). Walks over a
+/// list's span skip the tombstones; size() counts the entries that are not.
+///
 /// Addresses into the block hold until the next append or release (which may move lists);
 /// in-place changes (removal of entries, clearing, reordering) never move anything. Allocation failures throw
 /// std::bad_alloc, before anything changes.
@@ -47,9 +55,13 @@ template <class T> class ListPool {
 
 public:
   struct Ref {
-    uint64_t at = 0;
-    uint32_t size = 0, cap = 0;
+    uint64_t at : 40;       // first entry in the block
+    uint64_t dead : 23;     // tombstones among the entries
+    uint64_t unordered : 1; // the keys may not ascend (the list was reordered)
+    uint32_t size, cap;     // entries, tombstones included; room
+    Ref() : at(0), dead(0), unordered(0), size(0), cap(0) {}
   };
+  static constexpr size_t NOT_FOUND = ~size_t(0);
   /// A list's entries, for range-for.
   struct Span {
     T *first, *last;
@@ -73,7 +85,12 @@ public:
   void reserveLists(size_t n) { refs.reserve(n); }
 
   // --- one list --------------------------------------------------------------------------------
-  uint32_t size(unsigned int i) const { return refs[i].size; }
+  /// Entries of the list, tombstones left out.
+  uint32_t size(unsigned int i) const { return refs[i].size - static_cast<uint32_t>(refs[i].dead); }
+  /// Entries of the list's span, tombstones included.
+  uint32_t extent(unsigned int i) const { return refs[i].size; }
+  /// Whether the span holds tombstones.
+  bool hasDead(unsigned int i) const { return refs[i].dead != 0; }
   const T *data(unsigned int i) const { return slots + refs[i].at; }
   Span list(unsigned int i) {
     const Ref &r = refs[i];
@@ -87,21 +104,53 @@ public:
     Ref &r = refs[i];
     if (r.size == 0)
       ++nonEmpty;
+    else if (value.key() < slots[r.at + r.size - 1].key())
+      r.unordered = 1;
     slots[r.at + r.size++] = value;
     ++live;
   }
-  /// Removes the entries for which drop answers true, keeping the others in order.
-  template <class Drop> void removeIf(unsigned int i, Drop drop) {
+  /// Removes every entry of that key, keeping the others in order; answers how many went.
+  uint32_t removeKey(unsigned int i, unsigned int key) {
     Ref &r = refs[i];
-    T *p = slots + r.at, *out = p;
-    for (T *q = p; q != p + r.size; ++q)
-      if (!drop(*q))
-        *out++ = *q;
-    const uint32_t kept = static_cast<uint32_t>(out - p);
-    if (kept == 0 && r.size != 0)
-      --nonEmpty;
-    live -= r.size - kept;
-    r.size = kept;
+    T *p = slots + r.at;
+    uint32_t removed = 0;
+    if (!r.unordered) {
+      // Tombstones keep their keys, so the span stays in ascending order.
+      size_t at = std::lower_bound(p, p + r.size, key, [](const T &x, unsigned int k) { return x.key() < k; }) - p;
+      for (; at < r.size && p[at].key() == key; ++at)
+        if (!p[at].dead()) {
+          p[at].kill();
+          ++removed;
+        }
+    } else {
+      for (T *q = p; q != p + r.size; ++q)
+        if (q->key() == key && !q->dead()) {
+          q->kill();
+          ++removed;
+        }
+    }
+    if (removed != 0) {
+      const uint64_t dead = uint64_t(r.dead) + removed;
+      if (dead * 2 > r.size || dead > MAX_DEAD) // the count is not stored past its field's width
+        closeUp(i);
+      else
+        r.dead = dead;
+    }
+    return removed;
+  }
+  /// Closes the list up: drops its tombstones, keeping the other entries in order.
+  void compact(unsigned int i) {
+    if (refs[i].dead != 0)
+      closeUp(i);
+  }
+  /// To be called after the entries of a list were reordered in place (with no tombstone left):
+  /// finds out whether its keys still ascend.
+  void reordered(unsigned int i) {
+    Ref &r = refs[i];
+    const T *p = slots + r.at;
+    r.unordered = 0;
+    for (uint32_t k = 1; k < r.size && !r.unordered; ++k)
+      r.unordered = p[k].key() < p[k - 1].key() ? 1 : 0;
   }
   /// Empties the list and keeps its room.
   void clear(unsigned int i) {
@@ -109,6 +158,8 @@ public:
       --nonEmpty;
     live -= refs[i].size;
     refs[i].size = 0;
+    refs[i].dead = 0;
+    refs[i].unordered = 0;
   }
   /// Empties the list and gives its room up: it is reclaimed at the next layout, made here
   /// once the lists hold less than a quarter of a block that is not small and the layout would
@@ -121,11 +172,25 @@ public:
   }
 
 private:
+  void closeUp(unsigned int i) {
+    Ref &r = refs[i];
+    T *p = slots + r.at, *out = p;
+    for (T *q = p; q != p + r.size; ++q)
+      if (!q->dead())
+        *out++ = *q;
+    const uint32_t kept = static_cast<uint32_t>(out - p);
+    if (kept == 0 && r.size != 0)
+      --nonEmpty;
+    live -= r.size - kept;
+    r.size = kept;
+    r.dead = 0;
+  }
+
   /// Room given to a list of size entries when the block is laid out.
   static uint64_t laidOutCap(uint32_t size) { return size == 0 ? 0 : uint64_t(size) + size / 4 + 2; }
   /// At least the room of a block laid out now (see layOut), in constant time.
   uint64_t laidOutRoomBound() const {
-    const uint64_t need = live + live / 4 + 2 * nonEmpty;
+    const uint64_t need = live + live / 4 + 2 * nonEmpty; // tombstones counted: a bound still
     return need + (need + refs.size()) / 4 + 64;
   }
 
@@ -148,21 +213,37 @@ private:
     moved += newCap;
   }
 
-  /// Lays every list out anew in id order; list `grown` (or NO_LIST) gets at least `grownCap` room.
+  /// Lays every list out anew in id order, without its tombstones; list `grown` (or NO_LIST) gets
+  /// at least `grownCap` room.
   void layOut(unsigned int grown, uint32_t grownCap) {
     uint64_t need = 0;
-    for (size_t k = 0; k < refs.size(); ++k)
-      need += k == grown ? std::max<uint64_t>(grownCap, laidOutCap(refs[k].size)) : laidOutCap(refs[k].size);
+    for (size_t k = 0; k < refs.size(); ++k) {
+      const uint32_t held = refs[k].size - static_cast<uint32_t>(refs[k].dead);
+      need += k == grown ? std::max<uint64_t>(grownCap, laidOutCap(held)) : laidOutCap(held);
+    }
     const uint64_t newRoom = need + (need + refs.size()) / 4 + 64;
-    if (newRoom > SIZE_MAX / sizeof(T))
+    if (newRoom > SIZE_MAX / sizeof(T) || newRoom > MAX_ROOM)
       throw std::bad_alloc();
     T *fresh = static_cast<T *>(allocateBlock(size_t(newRoom) * sizeof(T)));
     uint64_t at = 0;
     for (size_t k = 0; k < refs.size(); ++k) {
       Ref &r = refs[k];
-      const uint64_t cap = k == grown ? std::max<uint64_t>(grownCap, laidOutCap(r.size)) : laidOutCap(r.size);
-      if (r.size != 0)
-        std::memcpy(fresh + at, slots + r.at, sizeof(T) * r.size);
+      const uint32_t held = r.size - static_cast<uint32_t>(r.dead);
+      const uint64_t cap = k == grown ? std::max<uint64_t>(grownCap, laidOutCap(held)) : laidOutCap(held);
+      if (r.dead == 0) {
+        if (r.size != 0)
+          std::memcpy(fresh + at, slots + r.at, sizeof(T) * r.size);
+      } else {
+        T *out = fresh + at;
+        for (const T *q = slots + r.at; q != slots + r.at + r.size; ++q)
+          if (!q->dead())
+            *out++ = *q;
+        live -= r.dead;
+        if (held == 0)
+          --nonEmpty;
+        r.size = held;
+        r.dead = 0;
+      }
       r.at = cap == 0 ? 0 : at;
       r.cap = static_cast<uint32_t>(std::min<uint64_t>(cap, UINT32_MAX));
       at += cap;
@@ -201,6 +282,10 @@ private:
   /// or fewer is not laid out again to give memory back.
   static constexpr uint64_t SHRINK_FROM = 4096;
   static constexpr unsigned int NO_LIST = ~0u;
+  /// A list is closed up past this many tombstones at the latest (its count's width).
+  static constexpr uint64_t MAX_DEAD = (uint64_t(1) << 23) - 1;
+  /// The block holds fewer entries than this (the width of a list's place).
+  static constexpr uint64_t MAX_ROOM = uint64_t(1) << 40;
 
   StorageVector<Ref> refs;
   T *slots = nullptr;

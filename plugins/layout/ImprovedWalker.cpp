@@ -34,27 +34,6 @@
 
 using namespace obx;
 
-// The children of one node of a listed tree by position, first to last or last to first.
-class ImprovedWalkerIterator : public Iterator<node> {
-public:
-  // Positions count from 1; end is not visited.
-  ImprovedWalkerIterator(const RootedTree &tree, int father, int current, int end, bool reversed)
-      : tree(tree), father(father), current(current), end(end), reversed(reversed) {}
-  bool hasNext() override { return current != end; }
-  node next() override {
-    node n = tree.nodes[tree.firstChild(father) + current - 1];
-    current += reversed ? -1 : 1;
-    return n;
-  }
-
-private:
-  const RootedTree &tree;
-  int father;
-  int current;
-  int end;
-  bool reversed;
-};
-
 class ImprovedWalker : public LayoutAlgorithm {
 public:
   static constexpr int BADNODE = -1; // no such node: no left sibling, thread, child or father
@@ -81,25 +60,20 @@ public:
     OrientableLayout orientedLayout(result, mask);
     // Sizes are only read: the ones the graph sees, inherited ones included.
     OrientableSizeProxy orientedSizes(graph->getProperty<SizeProperty>("viewSize"), mask);
-    const int n = tree.size();
-    width.resize(n);
-    height.resize(n);
-    // Properties are read and written in the graph's node order, which follows their storage;
-    // the walks run on tables by tree number.
-    graphOrder.clear();
-    graphOrder.reserve(n);
-    {
-      OwnedIterator<node> it(graph->getAllNodes());
-      while (it->hasNext())
-        graphOrder.push_back(it->next());
+    renumber();
+    // In the walks' order: reads only, so the order is free, and a subtree's nodes come together.
+    levelHeight.clear();
+    levelY.clear();
+    for (size_t i = 0; i < walkNode.size(); ++i) {
+      const OrientableSize s = orientedSizes.getNodeValue(walkNode[i]);
+      walk[i].width = s.getW();
+      const unsigned depth = static_cast<unsigned>(tie[i].depth);
+      while (depth >= levelHeight.size()) { // in steps of 10, whatever order the depths come in
+        levelY.resize(levelHeight.size() + 10, 0);
+        levelHeight.resize(levelHeight.size() + 10, 0);
+      }
+      levelHeight[depth] = std::max(levelHeight[depth], s.getH());
     }
-    for (node v : graphOrder) {
-      const int i = tree.number(v);
-      const OrientableSize s = orientedSizes.getNodeValue(v);
-      width[i] = s.getW();
-      height[i] = s.getH();
-    }
-    initializeAllNodes();
     firstWalk(0);
     // Level lines, with the spare entries of the last growth.
     long double sum = 0;
@@ -113,51 +87,66 @@ public:
     return true;
   }
 
-  // Nothing is kept between runs.
-  void reset() {}
-  // Enters the whole tree into the tables.
-  void initializeAllNodes() {
-    const int n = tree.size();
-    prelim.assign(n, 0);
-    modifier.assign(n, 0);
-    shift.assign(n, 0);
-    change.assign(n, 0);
-    thread.assign(n, BADNODE);
-    ancestor.resize(n);
-    childRank.assign(n, 1);
-    levelHeight.clear();
-    levelY.clear();
-    for (int i = 0; i < n; ++i)
-      initializeNode(i, tree.depth[i]);
-    for (int i = 1; i < n; ++i)
-      childRank[i] = i - tree.firstChild(tree.parent[i]) + 1;
-  }
-  Iterator<node> *getChildren(node n) { return graph->getOutNeighbours(n); }
-  // The children of n (a node of the tree) from last to first; the caller deletes it.
-  Iterator<node> *getReversedChildren(node n) {
-    const int i = tree.number(n);
-    const int degree = tree.nbChildren(i);
-    return new ImprovedWalkerIterator(tree, i, degree, 0, degree > 0);
-  }
-  // How many places apart two siblings are.
-  int countSibling(node from, node to) { return std::abs(childRank[tree.number(from)] - childRank[tree.number(to)]); }
-
 private:
-  void initializeNode(int i, unsigned depth) {
-    if (depth >= levelHeight.size()) {
-      levelY.resize(levelHeight.size() + 10, 0);
-      levelHeight.resize(levelHeight.size() + 10, 0);
+  // One node's state in the walks, in two tables by the walks' numbers. Walk holds what a step
+  // along a contour reads (the walks go from node to node, and read these together); Tie the
+  // rest. (Two tables of at most 24 bytes a node rather than one: the allocator hands blocks of
+  // up to 32 MB back from its own heap run after run, while a larger one is fresh memory from the
+  // system each run, every page of it faulted in anew.)
+  struct Walk {
+    float prelim, modifier, width;
+    int thread;
+    int first, end; // children: first .. end - 1
+  };
+  struct Tie {
+    float shift, change;
+    int ancestor, parent, depth;
+  };
+
+  // Numbers the tree anew for the walks: the children of each node keep consecutive numbers, and
+  // the blocks of children are handed out in depth-first pre-order, so that every subtree below
+  // its root holds one range of numbers. The listed tree numbers breadth first, which scatters a
+  // subtree over the whole table: on large trees the walks, which follow subtrees' contours,
+  // then missed the cache at nearly every step. A parent's number is still below its children's.
+  void renumber() {
+    const int n = tree.size();
+    walk.assign(n, Walk{0, 0, 0, BADNODE, 0, 0});
+    tie.assign(n, Tie{0, 0, 0, BADNODE, 0});
+    local.assign(n, 0);
+    walkNode.resize(n);
+    if (n == 0)
+      return;
+    walkNode[0] = tree.nodes[0];
+    std::vector<int> stack(1, 0); // tree numbers
+    int next = 1;
+    while (!stack.empty()) {
+      const int v = stack.back();
+      stack.pop_back();
+      const int lv = local[v];
+      const int fc = tree.firstChild(v), ec = tree.endChild(v);
+      walk[lv].first = next;
+      walk[lv].end = next + (ec - fc);
+      tie[lv].ancestor = lv;
+      const int childDepth = tie[lv].depth + 1;
+      for (int c = fc; c < ec; ++c, ++next) {
+        local[c] = next;
+        walkNode[next] = tree.nodes[c];
+        tie[next].parent = lv;
+        tie[next].depth = childDepth;
+      }
+      for (int c = ec; c-- > fc;)
+        stack.push_back(c);
     }
-    levelHeight[depth] = std::max(levelHeight[depth], height[i]);
-    ancestor[i] = i;
   }
 
-  int father(int v) const { return tree.parent[v]; }
-  int leftSibling(int v) const { return childRank[v] > 1 ? v - 1 : BADNODE; }
-  int firstChild(int v) const { return tree.isLeaf(v) ? BADNODE : tree.firstChild(v); }
-  int lastChild(int v) const { return tree.isLeaf(v) ? BADNODE : tree.endChild(v) - 1; }
-  int nextLeft(int v) const { return tree.isLeaf(v) ? thread[v] : tree.firstChild(v); }
-  int nextRight(int v) const { return tree.isLeaf(v) ? thread[v] : tree.endChild(v) - 1; }
+  int father(int v) const { return tie[v].parent; }
+  bool isLeaf(int v) const { return walk[v].first == walk[v].end; }
+  // Siblings hold consecutive numbers.
+  int leftSibling(int v) const { return v != 0 && walk[father(v)].first != v ? v - 1 : BADNODE; }
+  int firstChild(int v) const { return isLeaf(v) ? BADNODE : walk[v].first; }
+  int lastChild(int v) const { return isLeaf(v) ? BADNODE : walk[v].end - 1; }
+  int nextLeft(int v) const { return isLeaf(v) ? walk[v].thread : walk[v].first; }
+  int nextRight(int v) const { return isLeaf(v) ? walk[v].thread : walk[v].end - 1; }
 
   // Children before parents, siblings left to right: each subtree is combined with its left
   // siblings' before the next sibling takes its place beside it.
@@ -172,24 +161,25 @@ private:
     while (!stack.empty()) {
       Frame &f = stack.back();
       const int v = f.v;
-      if (!tree.isLeaf(v) && f.next < tree.endChild(v)) {
+      if (!isLeaf(v) && f.next < walk[v].end) {
         const int c = f.next++;
         stack.push_back({c, firstChild(c), firstChild(c)});
         continue;
       }
       const int w = leftSibling(v);
-      if (tree.isLeaf(v)) {
-        prelim[v] = 0;
+      Walk &sv = walk[v];
+      if (isLeaf(v)) {
+        sv.prelim = 0;
         if (w != BADNODE)
-          prelim[v] = prelim[w] + 1 + width[v] * 0.5f + width[w] * 0.5f;
+          sv.prelim = walk[w].prelim + 1 + sv.width * 0.5f + walk[w].width * 0.5f;
       } else {
         executeShifts(v);
-        const float midpoint = (prelim[firstChild(v)] + prelim[lastChild(v)]) * 0.5f;
+        const float midpoint = (walk[firstChild(v)].prelim + walk[lastChild(v)].prelim) * 0.5f;
         if (w == BADNODE)
-          prelim[v] = midpoint;
+          sv.prelim = midpoint;
         else {
-          prelim[v] = prelim[w] + 1 + width[v] * 0.5f + width[w] * 0.5f;
-          modifier[v] = prelim[v] - midpoint;
+          sv.prelim = walk[w].prelim + 1 + sv.width * 0.5f + walk[w].width * 0.5f;
+          sv.modifier = sv.prelim - midpoint;
         }
       }
       stack.pop_back();
@@ -202,81 +192,90 @@ private:
     const int w = leftSibling(v);
     if (w == BADNODE)
       return;
-    int vir = v, vor = v, vil = w, vol = tree.firstChild(father(v));
-    float sir = modifier[vir], sor = modifier[vor], sil = modifier[vil], sol = modifier[vol];
+    int vir = v, vor = v, vil = w, vol = walk[father(v)].first;
+    float sir = walk[vir].modifier, sor = walk[vor].modifier, sil = walk[vil].modifier, sol = walk[vol].modifier;
     while (nextRight(vil) != BADNODE && nextLeft(vir) != BADNODE) {
       vil = nextRight(vil);
       vir = nextLeft(vir);
       vol = nextLeft(vol);
       vor = nextRight(vor);
-      ancestor[vor] = v;
-      const float gap = (prelim[vil] + sil) - (prelim[vir] + sir) + 1 + width[vil] * 0.5f + width[vir] * 0.5f;
+      tie[vor].ancestor = v;
+      const float gap =
+          (walk[vil].prelim + sil) - (walk[vir].prelim + sir) + 1 + walk[vil].width * 0.5f + walk[vir].width * 0.5f;
       if (gap > 0) {
-        const int leftRoot = father(ancestor[vil]) == father(v) ? ancestor[vil] : *defaultAncestor;
+        const int ancestor = tie[vil].ancestor;
+        const int leftRoot = father(ancestor) == father(v) ? ancestor : *defaultAncestor;
         moveSubtree(leftRoot, v, gap);
         sir += gap;
         sor += gap;
       }
-      sir += modifier[vir];
-      sor += modifier[vor];
-      sil += modifier[vil];
-      sol += modifier[vol];
+      sir += walk[vir].modifier;
+      sor += walk[vor].modifier;
+      sil += walk[vil].modifier;
+      sol += walk[vol].modifier;
     }
     if (nextRight(vil) != BADNODE && nextRight(vor) == BADNODE) {
-      thread[vor] = nextRight(vil);
-      modifier[vor] += sil - sor;
+      walk[vor].thread = nextRight(vil);
+      walk[vor].modifier += sil - sor;
     }
     if (nextLeft(vir) != BADNODE && nextLeft(vol) == BADNODE) {
-      thread[vol] = nextLeft(vir);
-      modifier[vol] += sir - sol;
+      walk[vol].thread = nextLeft(vir);
+      walk[vol].modifier += sir - sol;
       *defaultAncestor = v;
     }
   }
 
+  // leftRoot and rightRoot are siblings: the places between them are their numbers' difference.
   void moveSubtree(int leftRoot, int rightRoot, float amount) {
-    const int subtrees = std::abs(childRank[rightRoot] - childRank[leftRoot]);
-    change[rightRoot] -= amount / subtrees;
-    shift[rightRoot] += amount;
-    change[leftRoot] += amount / subtrees;
-    prelim[rightRoot] += amount;
-    modifier[rightRoot] += amount;
+    const int subtrees = std::abs(rightRoot - leftRoot);
+    tie[rightRoot].change -= amount / subtrees;
+    tie[rightRoot].shift += amount;
+    tie[leftRoot].change += amount / subtrees;
+    walk[rightRoot].prelim += amount;
+    walk[rightRoot].modifier += amount;
   }
 
   // The children of v from last to first.
   void executeShifts(int v) {
     float s = 0, c = 0;
-    for (int w = tree.endChild(v); w-- > tree.firstChild(v);) {
-      prelim[w] += s;
-      modifier[w] += s;
-      c += change[w];
-      s += shift[w] + c;
+    for (int w = walk[v].end; w-- > walk[v].first;) {
+      walk[w].prelim += s;
+      walk[w].modifier += s;
+      c += tie[w].change;
+      s += tie[w].shift + c;
     }
   }
 
-  // Parents before children: each node's x is its prelim plus its ancestors' modifiers.
+  // Parents before children: each node's x is its prelim plus its ancestors' modifiers (summed
+  // in shift, no longer needed). The coordinates are then written in the graph's node order,
+  // which follows the layout's storage, so that its table grows at its end only.
   void secondWalk(OrientableLayout &orientedLayout) {
-    const int n = tree.size();
-    std::vector<float> modSum(n, 0);
-    for (int i = 1; i < n; ++i)
-      modSum[i] = modSum[father(i)] + modifier[father(i)];
-    // Oriented (x, y) by tree number, then written in the graph's order: one scattered read each.
+    const int n = static_cast<int>(walk.size());
+    if (n != 0)
+      tie[0].shift = 0;
+    for (int i = 1; i < n; ++i) {
+      const int f = father(i);
+      tie[i].shift = tie[f].shift + walk[f].modifier;
+    }
     std::vector<std::pair<float, float>> xy(n);
     for (int i = 0; i < n; ++i)
-      xy[i] = {prelim[i] + modSum[i], levelY[tree.depth[i]]};
-    for (node v : graphOrder) {
-      const std::pair<float, float> &c = xy[tree.number(v)];
+      xy[i] = {walk[i].prelim + tie[i].shift, levelY[tie[i].depth]};
+    OwnedIterator<node> it(graph->getAllNodes());
+    while (it->hasNext()) {
+      const node v = it->next();
+      const std::pair<float, float> &c = xy[local[tree.number(v)]];
       orientedLayout.setNodeValue(v, orientedLayout.createCoord(c.first, c.second, 0));
     }
   }
 
   RootedTree tree;
-  bool treeListed = false;      // by check
-  std::vector<node> graphOrder; // the graph's nodes in its own order
-  // Per-run tables by tree number.
-  std::vector<float> width, height; // oriented
-  std::vector<int> childRank;       // from 1 among the siblings; the root's is 1
-  std::vector<float> prelim, modifier, shift, change;
-  std::vector<int> thread, ancestor;
+  bool treeListed = false; // by check
+  // Per-run tables: the walks' tables and nodes by walk number; the listed tree's number -> walk
+  // number.
+  std::vector<Walk> walk;
+  std::vector<node> walkNode;
+  std::vector<Tie> tie;
+  std::vector<int> local;
   std::vector<float> levelHeight, levelY; // by depth; grown 10 at a time
 };
 

@@ -228,6 +228,79 @@ TEST(AdjacencyOrderWalk, AWalkGoesOnWhileOtherListsGrow) {
 }
 
 
+/// A hub losing its leaves one by one: each removal leaves a gap in the hub's lists that walks,
+/// degrees and edge searches must not see, through many removals before the lists are closed up;
+/// first in the order the edges were added, then after the hub's order was shuffled (its edges no
+/// longer in id order), with a loop and parallel edges at the hub and a sub-graph holding half.
+TEST(AdjacencyOrderHub, LeavesDeletedOneByOneKeepTheHubsOrders) {
+  for (bool shuffled : {false, true}) {
+    SCOPED_TRACE(shuffled ? "hub order shuffled" : "hub order as added");
+    Graph *g = newGraph();
+    Graph *sub = g->createSubGraph();
+    Model m;
+    const node hub = g->addNode();
+    m.lists[hub.id];
+    std::vector<node> leaves;
+    std::mt19937 random(5);
+    auto link = [&](node s, node t) {
+      edge e = g->addEdge(s, t);
+      m.addEdge(e.id, s.id, t.id);
+      if (random() % 2 == 0)
+        sub->addExistingEdge(e);
+    };
+    for (int i = 0; i < 300; ++i) {
+      leaves.push_back(g->addNode());
+      m.lists[leaves.back().id];
+      if (i % 2 == 0)
+        link(hub, leaves.back());
+      else
+        link(leaves.back(), hub);
+      if (i % 50 == 0) {
+        link(hub, leaves.back()); // a parallel edge
+        link(hub, hub);
+      }
+    }
+    if (shuffled) {
+      std::vector<edge> order = drain(g->getIncidentEdges(hub));
+      order.erase(std::unique(order.begin(), order.end()), order.end());
+      std::shuffle(order.begin(), order.end(), random);
+      g->reorderEdges(hub, order);
+      std::vector<unsigned int> ids;
+      for (edge e : order)
+        ids.push_back(e.id);
+      m.reorder(hub.id, ids);
+    }
+    std::shuffle(leaves.begin(), leaves.end(), random);
+    for (size_t k = 0; k < leaves.size(); ++k) {
+      if (k == leaves.size() / 2) { // a loop and a plain edge deleted by edge
+        const edge loop = g->findEdge(hub, hub);
+        g->delEdge(loop);
+        m.delEdge(loop.id);
+        const edge plain = g->findEdge(hub, leaves[k]).isValid() ? g->findEdge(hub, leaves[k]) : g->findEdge(leaves[k], hub);
+        g->delEdge(plain);
+        m.delEdge(plain.id);
+      }
+      g->delNode(leaves[k]);
+      m.delNode(leaves[k].id);
+      if (k % 7 == 0 || k + 1 == leaves.size()) {
+        const std::string at = std::to_string(k + 1) + " leaves deleted";
+        expectSameOrders(g, m, [](unsigned int) { return true; }, "root, " + at);
+        expectSameOrders(sub, m, [&](unsigned int e) { return sub->hasEdge(edge(e)); }, "sub-graph, " + at);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        if (k + 1 < leaves.size()) { // the search skips the gaps too
+          const node next = leaves[k + 1];
+          bool out = false;
+          for (const auto &e : m.edges)
+            out = out || (e.second.first == hub.id && e.second.second == next.id);
+          EXPECT_EQ(g->findEdge(hub, next).isValid(), out);
+        }
+      }
+    }
+    EXPECT_EQ(g->nbEdges(), 5u); // the loops left
+    delete g;
+  }
+}
+
 /// Deleting most nodes one by one, in a random order: the remaining lists keep their orders
 /// (in the root and in a sub-graph) while the block shrinks under them, and the memory of the
 /// deleted lists is given back before the last node goes.
