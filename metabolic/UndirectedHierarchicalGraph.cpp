@@ -3,9 +3,13 @@
 #include "DepthFirstOrder.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 #include <iostream>
 #include <memory>
 #include <unordered_set>
+
+#include <sys/mman.h>
 
 #include <ombrix/DoubleProperty.h>
 #include <ombrix/ForEach.h>
@@ -32,6 +36,36 @@ Coord turned(const Coord &c) { return Coord(-c.getY(), c.getX(), c.getZ()); }
 double layerHeightAt(const std::vector<float> &height, int layer) {
   return layer >= 0 && static_cast<size_t>(layer) < height.size() ? height[layer] : 0.0;
 }
+
+/// Allocator of the tables that grow with the dummies (tens of millions of entries): blocks of
+/// several megabytes ask for huge pages where the system offers them, because touching the fresh
+/// memory page by page otherwise costs as much as the work done in it.
+template <class T> struct LargeTableAllocator {
+  using value_type = T;
+  LargeTableAllocator() = default;
+  template <class U> LargeTableAllocator(const LargeTableAllocator<U> &) {}
+  T *allocate(size_t count) {
+    const size_t bytes = count * sizeof(T);
+#ifdef MADV_HUGEPAGE
+    constexpr size_t huge = size_t(2) << 20;
+    if (bytes >= 2 * huge) {
+      void *block = nullptr;
+      if (posix_memalign(&block, huge, (bytes + huge - 1) / huge * huge) != 0)
+        throw std::bad_alloc();
+      madvise(block, (bytes + huge - 1) / huge * huge, MADV_HUGEPAGE);
+      return static_cast<T *>(block);
+    }
+#endif
+    void *block = std::malloc(bytes == 0 ? 1 : bytes);
+    if (block == nullptr)
+      throw std::bad_alloc();
+    return static_cast<T *>(block);
+  }
+  void deallocate(T *block, size_t) { std::free(block); }
+  template <class U> bool operator==(const LargeTableAllocator<U> &) const { return true; }
+  template <class U> bool operator!=(const LargeTableAllocator<U> &) const { return false; }
+};
+template <class T> using Table = std::vector<T, LargeTableAllocator<T>>;
 
 /// The per-level outlines of the tidy tree drawing ("Hierarchical Tree (R-T Extended)"), for edges
 /// one level long: a list of pieces from a subtree's top level down, each the leftmost and
@@ -134,7 +168,7 @@ private:
     long long levels;
     int next; // -1 ends the list
   };
-  std::vector<Piece> pieces;
+  Table<Piece> pieces;
   int freePieces = -1;
   float spacing;
 };
@@ -163,7 +197,7 @@ public:
   }
 
   std::vector<node> nodes;      // the copy's nodes, in its order
-  std::vector<unsigned> level;  // of every node but the sink
+  Table<unsigned> level;        // of every node but the sink
   unsigned layers = 0;          // the hierarchy's layers (the sink's is one more)
   struct LongEdge {
     edge e;
@@ -186,11 +220,12 @@ private:
   std::vector<unsigned> src, tgt;      // of every edge
   std::vector<char> inCopy;
   std::vector<unsigned> incStart, inc; // incidence of real v: inc[incStart[v] .. incStart[v + 1])
-  std::vector<unsigned> pred, succ;    // neighbours of dummy real + k at k
-  std::vector<double> emb;
-  std::vector<unsigned> layerStart, layerNodes; // layer by layer, the sink's last
-  std::vector<unsigned> placeOf;       // place of a node in the tree's breadth-first order
-  std::vector<double> x;               // by place
+  Table<unsigned> pred, succ;          // neighbours of dummy real + k at k
+  Table<double> emb;
+  std::vector<unsigned> layerStart;
+  Table<unsigned> layerNodes; // layer by layer, the sink's last
+  Table<unsigned> placeOf;             // place of a node in the tree's depth-first order
+  Table<double> x;                     // by place
   std::vector<float> levelY;
   bool isDummy(unsigned v) const { return v >= real && v != sink; }
   /// Where a real node or the sink keeps its incidence.
@@ -347,7 +382,7 @@ void FlatHierarchy::build(const Graph *graph, const Graph *copy) {
 void FlatHierarchy::depthFirstDepths() {
   // From the first node without incoming copy edge, as initCross walks from getSource; every
   // dummy has one.
-  std::vector<char> entered(count, 0);
+  Table<char> entered(count, 0);
   for (unsigned e = 0; e < src.size(); ++e)
     if (inCopy[e])
       entered[tgt[e]] = 1;
@@ -362,7 +397,7 @@ void FlatHierarchy::depthFirstDepths() {
     unsigned v, at;
     double depth;
   };
-  std::vector<Frame> stack;
+  Table<Frame> stack;
   entered[start] = 1;
   emb[start] = 1;
   stack.push_back({start, incStart[start], 1});
@@ -398,11 +433,21 @@ void FlatHierarchy::depthFirstDepths() {
 }
 
 void FlatHierarchy::sortLayers() {
+  // Each layer stably by position, the positions beside the nodes so that the sort reads memory
+  // in order; then positions 0, 1, 2...
+  Table<std::pair<double, unsigned>> keyed;
   for (unsigned l = 0; l <= layers; ++l) {
-    auto first = layerNodes.begin() + layerStart[l], last = layerNodes.begin() + layerStart[l + 1];
-    std::stable_sort(first, last, [this](unsigned a, unsigned b) { return emb[a] < emb[b]; });
-    for (auto it = first; it != last; ++it)
-      emb[*it] = static_cast<double>(it - first);
+    keyed.clear();
+    for (unsigned k = layerStart[l]; k < layerStart[l + 1]; ++k)
+      keyed.emplace_back(emb[layerNodes[k]], layerNodes[k]);
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const std::pair<double, unsigned> &a, const std::pair<double, unsigned> &b) {
+                       return a.first < b.first;
+                     });
+    for (size_t k = 0; k < keyed.size(); ++k) {
+      layerNodes[layerStart[l] + k] = keyed[k].second;
+      emb[keyed[k].second] = static_cast<double>(k);
+    }
   }
 }
 
@@ -447,7 +492,7 @@ void FlatHierarchy::draw(const std::vector<Size> &realSizes, const Size &addedSi
       sweep(i);
   }
   sortLayers();
-  layerNodes = std::vector<unsigned>();
+  layerNodes = Table<unsigned>();
 
   // The spanning tree (DagLevelSpanningTree): the middle incoming edge in layer order. A dummy
   // keeps its only one.
@@ -459,7 +504,9 @@ void FlatHierarchy::draw(const std::vector<Size> &realSizes, const Size &addedSi
     if (!around.empty())
       parentEdge[v] = around[around.size() / 2];
   }
-  // The tree breadth first from its root, children in the swept order (keepSweptEdgeOrders).
+  // The tree from its root, children in the swept order (keepSweptEdgeOrders). Places follow a
+  // depth-first walk, so that a chain of dummies takes consecutive places and the outlines below
+  // walk memory in order; the drawing does not depend on the order subtrees are placed in.
   unsigned root = NONE;
   for (unsigned v = 0; v < real && root == NONE; ++v)
     if (parentEdge[v] == NONE)
@@ -467,36 +514,57 @@ void FlatHierarchy::draw(const std::vector<Size> &realSizes, const Size &addedSi
   if (root == NONE)
     return;
   const unsigned n = count - 1; // the sink is gone
-  std::vector<unsigned> order, parentOf, childBegin;
-  order.reserve(n);
-  parentOf.reserve(n);
-  childBegin.reserve(n + 1);
-  order.push_back(root);
-  parentOf.push_back(0);
-  for (size_t i = 0; i < order.size(); ++i) {
-    childBegin.push_back(static_cast<unsigned>(order.size()));
-    const unsigned u = order[i];
+  Table<unsigned> kidStart(n + 1, 0), kids;
+  kids.reserve(n);
+  for (unsigned u = 0; u < n; ++u) {
+    kidStart[u] = static_cast<unsigned>(kids.size());
     if (isDummy(u)) {
       const unsigned t = succ[u - real];
-      if (isDummy(t) || src[parentEdge[t]] == u) {
-        order.push_back(t);
-        parentOf.push_back(static_cast<unsigned>(i));
-      }
+      if (isDummy(t) || src[parentEdge[t]] == u)
+        kids.push_back(t);
       continue;
     }
     copyEdges(u, true, around);
     if (around.size() >= 2)
       std::stable_sort(around.begin(), around.end(), [this](unsigned a, unsigned b) { return emb[tgt[a]] < emb[tgt[b]]; });
     for (unsigned e : around)
-      if (isDummy(tgt[e]) || parentEdge[tgt[e]] == e) {
-        order.push_back(tgt[e]);
-        parentOf.push_back(static_cast<unsigned>(i));
-      }
+      if (isDummy(tgt[e]) || parentEdge[tgt[e]] == e)
+        kids.push_back(tgt[e]);
   }
-  childBegin.push_back(static_cast<unsigned>(order.size()));
-  emb = std::vector<double>();
-  if (order.size() != n)
-    return; // not a tree: the tree layout would refuse it
+  kidStart[n] = static_cast<unsigned>(kids.size());
+  emb = Table<double>();
+  Table<unsigned> order, parentOf;
+  order.reserve(n);
+  parentOf.reserve(n);
+  placeOf.assign(n, NONE);
+  {
+    Table<std::pair<unsigned, unsigned>> stack{{root, 0}}; // node, parent's place
+    while (!stack.empty()) {
+      const auto [u, parent] = stack.back();
+      stack.pop_back();
+      const unsigned place = static_cast<unsigned>(order.size());
+      placeOf[u] = place;
+      order.push_back(u);
+      parentOf.push_back(parent);
+      for (unsigned k = kidStart[u + 1]; k-- > kidStart[u];)
+        stack.emplace_back(kids[k], place);
+    }
+  }
+  if (order.size() != n) { // not a tree: the tree layout would refuse it
+    placeOf.clear();
+    return;
+  }
+  Table<unsigned> childBegin, childList; // children of place i, by place
+  childBegin.reserve(n + 1);
+  childList.reserve(n);
+  for (unsigned i = 0; i < n; ++i) {
+    childBegin.push_back(static_cast<unsigned>(childList.size()));
+    for (unsigned k = kidStart[order[i]]; k < kidStart[order[i] + 1]; ++k)
+      childList.push_back(placeOf[kids[k]]);
+  }
+  childBegin.push_back(static_cast<unsigned>(childList.size()));
+  kidStart = Table<unsigned>();
+  kids = Table<unsigned>();
 
   // "Hierarchical Tree (R-T Extended)", vertical, every edge one level long: a node's depth in
   // the tree is its level.
@@ -522,7 +590,7 @@ void FlatHierarchy::draw(const std::vector<Size> &realSizes, const Size &addedSi
   TidyOutlines outlines(nodeSpacing);
   x.assign(n, 0);
   {
-    std::vector<int> outline(n, -1);
+    Table<int> outline(n, -1);
     for (size_t i = n; i-- > 0;) {
       const double w = sizeOf(order[i]).getW();
       const unsigned first = childBegin[i], end = childBegin[i + 1];
@@ -531,7 +599,8 @@ void FlatHierarchy::draw(const std::vector<Size> &realSizes, const Size &addedSi
         continue;
       }
       int merged = -1;
-      for (unsigned child = first; child < end; ++child) {
+      for (unsigned k = first; k < end; ++k) {
+        const unsigned child = childList[k];
         const int childOutline = outline[child];
         outline[child] = -1;
         double at = outlines.middle(childOutline);
@@ -546,17 +615,14 @@ void FlatHierarchy::draw(const std::vector<Size> &realSizes, const Size &addedSi
       }
       const double p = outlines.middle(merged);
       outline[i] = outlines.newPiece(p - w / 2, p + w / 2, merged);
-      for (unsigned child = first; child < end; ++child)
-        x[child] -= p;
+      for (unsigned k = first; k < end; ++k)
+        x[childList[k]] -= p;
     }
   }
   // Offsets from the parents, then absolute (a parent comes before its children).
   x[0] = 0;
   for (size_t i = 1; i < n; ++i)
     x[i] = x[parentOf[i]] + x[i];
-  placeOf.assign(n, 0);
-  for (size_t i = 0; i < n; ++i)
-    placeOf[order[i]] = static_cast<unsigned>(i);
   for (unsigned v = 0; v < real; ++v) {
     const unsigned e = parentEdge[v];
     if (e < graphEdges) {
