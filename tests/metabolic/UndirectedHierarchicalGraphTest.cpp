@@ -182,23 +182,26 @@ TEST(UndirectedHierarchicalGraph, SameGraphSameDrawing) {
 TEST(UndirectedHierarchicalGraph, SeededGraphsKeepTheirDrawing) {
   struct Case {
     const char *name, *edges, *sizes, *xOrder, *points;
+    bool sizedDummies; // the size property's value for new nodes (dummies, ghosts) is 20 x 10
   };
   const Case cases[] = {
       {"equal sizes, an isolated node", "5-2 0-12 7-12 5-6 5-4 4-2 2-9 8-1 3-6 3-8 8-10 6-8 1-6",
        "20x10 20x10 20x10 20x10 20x10 20x10 20x10 20x10 20x10 20x10 20x10 20x10 20x10", "11 7 12 0 10 3 8 9 2 5 6 1 4",
-       "2222422222244"},
+       "2222422222244", true},
       {"sizes apart, a loop, parallel edges",
        "7-0 9-10 3-1 6-7 11-5 11-0 1-0 2-3 0-1 5-9 0-1 5-5 8-2 3-4 8-6 7-11 0-9 7-12 3-5",
        "9x7 28x18 1x1 6x1 20x2 22x15 30x6 20x7 25x16 15x1 30x17 17x12 9x13", "4 3 2 8 6 5 7 12 11 0 1 10 9",
-       "2222244242442224422"},
+       "2222244242442224422", false},
       {"dense, four loops",
        "7-0 9-10 3-1 6-7 11-5 11-0 1-0 2-3 0-1 5-9 0-1 5-5 8-2 3-4 8-6 7-11 0-9 7-12 3-5 5-7 3-3 9-7 5-3 2-5 "
        "7-9 10-10 3-3 2-11 5-9 12-0 12-1 8-4",
        "9x7 28x18 1x1 6x1 20x2 22x15 30x6 20x7 25x16 15x1 30x17 17x12 9x13", "1 10 9 3 2 0 5 8 6 11 4 7 12",
-       "22222442424422244424442444442424"},
+       "22222442424422244424442444442424", false},
   };
   for (const Case &c : cases) {
     Drawing d;
+    if (c.sizedDummies)
+      d.sizes->setAllNodeValue(Size(20, 10, 1));
     std::istringstream sizes(c.sizes), links(c.edges);
     std::string token;
     std::vector<node> nodes;
