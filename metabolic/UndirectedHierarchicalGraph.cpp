@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <new>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <unordered_set>
 
+#if __has_include(<sys/mman.h>)
 #include <sys/mman.h>
+#endif
 
 #include <ombrix/DoubleProperty.h>
 #include <ombrix/ForEach.h>
@@ -196,9 +198,9 @@ public:
     return placeOf.empty() ? Coord(0, 0, 0) : Coord(static_cast<float>(x[placeOf[v]]), levelY[level[v]], 0);
   }
 
-  std::vector<node> nodes;      // the copy's nodes, in its order
-  Table<unsigned> level;        // of every node but the sink
-  unsigned layers = 0;          // the hierarchy's layers (the sink's is one more)
+  std::vector<node> nodes; // the copy's nodes, in its order
+  Table<unsigned> level;   // of every node but the sink
+  unsigned layers = 0;     // the hierarchy's layers (the sink's is one more)
   struct LongEdge {
     edge e;
     unsigned first, last; // its first and last dummies
@@ -216,16 +218,16 @@ public:
 private:
   static constexpr unsigned NONE = static_cast<unsigned>(-1);
   unsigned real = 0, count = 0, sink = 0, graphEdges = 0;
-  std::vector<edge> edges;             // the graph's
-  std::vector<unsigned> src, tgt;      // of every edge
+  std::vector<edge> edges;        // the graph's
+  std::vector<unsigned> src, tgt; // of every edge
   std::vector<char> inCopy;
   std::vector<unsigned> incStart, inc; // incidence of real v: inc[incStart[v] .. incStart[v + 1])
   Table<unsigned> pred, succ;          // neighbours of dummy real + k at k
   Table<double> emb;
   std::vector<unsigned> layerStart;
   Table<unsigned> layerNodes; // layer by layer, the sink's last
-  Table<unsigned> placeOf;             // place of a node in the tree's depth-first order
-  Table<double> x;                     // by place
+  Table<unsigned> placeOf;    // place of a node in the tree's depth-first order
+  Table<double> x;            // by place
   std::vector<float> levelY;
   bool isDummy(unsigned v) const { return v >= real && v != sink; }
   /// Where a real node or the sink keeps its incidence.
@@ -440,10 +442,9 @@ void FlatHierarchy::sortLayers() {
     keyed.clear();
     for (unsigned k = layerStart[l]; k < layerStart[l + 1]; ++k)
       keyed.emplace_back(emb[layerNodes[k]], layerNodes[k]);
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const std::pair<double, unsigned> &a, const std::pair<double, unsigned> &b) {
-                       return a.first < b.first;
-                     });
+    std::stable_sort(
+        keyed.begin(), keyed.end(),
+        [](const std::pair<double, unsigned> &a, const std::pair<double, unsigned> &b) { return a.first < b.first; });
     for (size_t k = 0; k < keyed.size(); ++k) {
       layerNodes[layerStart[l] + k] = keyed[k].second;
       emb[keyed[k].second] = static_cast<double>(k);
@@ -500,7 +501,8 @@ void FlatHierarchy::draw(const std::vector<Size> &realSizes, const Size &addedSi
   for (unsigned v = 0; v < real; ++v) {
     copyEdges(v, false, around);
     if (around.size() >= 2)
-      std::stable_sort(around.begin(), around.end(), [this](unsigned a, unsigned b) { return emb[src[a]] < emb[src[b]]; });
+      std::stable_sort(around.begin(), around.end(),
+                       [this](unsigned a, unsigned b) { return emb[src[a]] < emb[src[b]]; });
     if (!around.empty())
       parentEdge[v] = around[around.size() / 2];
   }
@@ -526,7 +528,8 @@ void FlatHierarchy::draw(const std::vector<Size> &realSizes, const Size &addedSi
     }
     copyEdges(u, true, around);
     if (around.size() >= 2)
-      std::stable_sort(around.begin(), around.end(), [this](unsigned a, unsigned b) { return emb[tgt[a]] < emb[tgt[b]]; });
+      std::stable_sort(around.begin(), around.end(),
+                       [this](unsigned a, unsigned b) { return emb[tgt[a]] < emb[tgt[b]]; });
     for (unsigned e : around)
       if (isDummy(tgt[e]) || parentEdge[tgt[e]] == e)
         kids.push_back(tgt[e]);

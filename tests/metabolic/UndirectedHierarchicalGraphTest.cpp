@@ -207,7 +207,8 @@ TEST(UndirectedHierarchicalGraph, SeededGraphsKeepTheirDrawing) {
     std::vector<node> nodes;
     while (sizes >> token) {
       const size_t x = token.find('x');
-      nodes.push_back(d.add(std::to_string(nodes.size()), std::stof(token.substr(0, x)), std::stof(token.substr(x + 1))));
+      nodes.push_back(
+          d.add(std::to_string(nodes.size()), std::stof(token.substr(0, x)), std::stof(token.substr(x + 1))));
     }
     std::vector<edge> edges;
     while (links >> token) {
