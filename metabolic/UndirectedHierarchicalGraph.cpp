@@ -233,7 +233,7 @@ private:
   /// Where a real node or the sink keeps its incidence.
   unsigned slot(unsigned v) const { return v == sink ? real : v; }
   void sortLayers();
-  void sweep(unsigned layer);
+  void sweeps();
   void depthFirstDepths();
   /// The copy edges at real v, in v's order, that leave it (out) or enter it; the sink's are gone.
   void copyEdges(unsigned v, bool out, std::vector<unsigned> &edges) const;
@@ -452,23 +452,49 @@ void FlatHierarchy::sortLayers() {
   }
 }
 
-void FlatHierarchy::sweep(unsigned layer) {
-  // Each node moves to the mean of itself and its neighbours in the graph, summed in its edge
-  // order (a dummy's edge in comes before its edge out).
-  for (unsigned k = layerStart[layer]; k < layerStart[layer + 1]; ++k) {
+void FlatHierarchy::sweeps() {
+  // The layer orders do not change during the sweeps: positions and neighbours are laid out by
+  // slot (place in the layers), so that a sweep reads and writes memory in order.
+  Table<unsigned> slotOf(count);
+  for (unsigned k = 0; k < count; ++k)
+    slotOf[layerNodes[k]] = k;
+  Table<double> at(count);
+  Table<unsigned> aroundStart(count + 1), around;
+  for (unsigned k = 0; k < count; ++k) {
     const unsigned v = layerNodes[k];
+    at[k] = emb[v];
+    aroundStart[k] = static_cast<unsigned>(around.size());
+    // A node's neighbours in the graph in its edge order (a dummy's edge in comes first).
     if (isDummy(v)) {
-      emb[v] = (emb[v] + emb[pred[v - real]] + emb[succ[v - real]]) / 3.0;
+      around.push_back(slotOf[pred[v - real]]);
+      around.push_back(slotOf[succ[v - real]]);
       continue;
     }
-    double sum = emb[v];
-    const unsigned begin = incStart[slot(v)], end = incStart[slot(v) + 1];
-    for (unsigned i = begin; i < end; ++i) {
+    for (unsigned i = incStart[slot(v)]; i < incStart[slot(v) + 1]; ++i) {
       const unsigned e = inc[i];
-      sum += emb[src[e] == v ? tgt[e] : src[e]];
+      around.push_back(slotOf[src[e] == v ? tgt[e] : src[e]]);
     }
-    emb[v] = sum / ((end - begin) + 1.0);
   }
+  aroundStart[count] = static_cast<unsigned>(around.size());
+  slotOf = Table<unsigned>();
+  // Each node moves to the mean of itself and its neighbours, layer by layer upwards then
+  // downwards, four times.
+  auto sweep = [&](unsigned layer) {
+    for (unsigned k = layerStart[layer]; k < layerStart[layer + 1]; ++k) {
+      double sum = at[k];
+      for (unsigned i = aroundStart[k]; i < aroundStart[k + 1]; ++i)
+        sum += at[around[i]];
+      at[k] = sum / ((aroundStart[k + 1] - aroundStart[k]) + 1.0);
+    }
+  };
+  for (int round = 0; round < 4; ++round) {
+    for (unsigned i = layers + 1; i-- > 0;)
+      sweep(i);
+    for (unsigned i = 0; i <= layers; ++i)
+      sweep(i);
+  }
+  for (unsigned k = 0; k < count; ++k)
+    emb[layerNodes[k]] = at[k];
 }
 
 void FlatHierarchy::copyEdges(unsigned v, bool out, std::vector<unsigned> &found) const {
@@ -486,12 +512,7 @@ void FlatHierarchy::draw(const std::vector<Size> &realSizes, const Size &addedSi
   emb[sink] = 0;
   depthFirstDepths();
   sortLayers();
-  for (int round = 0; round < 4; ++round) {
-    for (unsigned i = layers + 1; i-- > 0;)
-      sweep(i);
-    for (unsigned i = 0; i <= layers; ++i)
-      sweep(i);
-  }
+  sweeps();
   sortLayers();
   layerNodes = Table<unsigned>();
 
