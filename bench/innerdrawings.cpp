@@ -8,7 +8,7 @@
 //       sizes, "vertical" and one root per component for the layers; the reaction maps for the
 //       circle); both layouts run on both insides.
 //   <Layout>/random/<n>  seeded random graphs (m = 1.5 n, loops and parallel edges kept), every
-//       node 20 x 10, n = 50, 200, 1000, 5000; no further parameter.
+//       node 20 x 10, n = 50, 200, 1000, 5000, 10^4; no further parameter.
 //   Dot/..., Circo/...  Graphviz through libgvc on the same graph (fixed-size boxes of the same
 //       sizes, in points), once, in a child process cut at INNER_GRAPHVIZ_CAP seconds (300 by
 //       default): a cut run is shown as a bound.
@@ -313,7 +313,7 @@ int main(int argc, char **argv) {
   for (const char *file : {"iJO1366_ecoli_L2v1.xml", "iMM904_yeast_bigg_L2v1.xml"})
     for (const char *kind : {"cycle", "layers"})
       inputs.emplace_back(std::string(file) + "/" + kind, shortName(file) + "/" + kind);
-  for (int n : {50, 200, 1000, 5000})
+  for (int n : {50, 200, 1000, 5000, 10000})
     inputs.emplace_back("random/" + std::to_string(n), "random/" + std::to_string(n));
   // All our runs first: a peer runs in a forked child, after which every page the parent writes
   // costs it a copy-on-write fault that our runs would otherwise pay.

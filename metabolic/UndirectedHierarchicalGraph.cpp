@@ -3,9 +3,15 @@
 #include "DepthFirstOrder.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <unordered_set>
+
+#if __has_include(<sys/mman.h>)
+#include <sys/mman.h>
+#endif
 
 #include <ombrix/DoubleProperty.h>
 #include <ombrix/ForEach.h>
@@ -15,8 +21,6 @@
 #include <ombrix/LayoutParameters.h>
 #include <ombrix/LayoutProperty.h>
 #include <ombrix/SizeProperty.h>
-#include <ombrix/SortTargetEdgeIterator.h>
-#include <ombrix/StableIterator.h>
 #include <ombrix/StringCollection.h>
 #include <ombrix/TreeTest.h>
 
@@ -40,15 +44,624 @@ double layerHeightAt(const std::vector<float> &height, int layer) {
   return layer >= 0 && static_cast<size_t>(layer) < height.size() ? height[layer] : 0.0;
 }
 
+/// Allocator of the tables that grow with the dummies (tens of millions of entries): blocks of
+/// several megabytes ask for huge pages where the system offers them, because touching the fresh
+/// memory page by page otherwise costs as much as the work done in it.
+template <class T> struct LargeTableAllocator {
+  using value_type = T;
+  LargeTableAllocator() = default;
+  template <class U> LargeTableAllocator(const LargeTableAllocator<U> &) {}
+  T *allocate(size_t count) {
+    const size_t bytes = count * sizeof(T);
+#ifdef MADV_HUGEPAGE
+    constexpr size_t huge = size_t(2) << 20;
+    if (bytes >= 2 * huge) {
+      void *block = nullptr;
+      if (posix_memalign(&block, huge, (bytes + huge - 1) / huge * huge) != 0)
+        throw std::bad_alloc();
+      madvise(block, (bytes + huge - 1) / huge * huge, MADV_HUGEPAGE);
+      return static_cast<T *>(block);
+    }
+#endif
+    void *block = std::malloc(bytes == 0 ? 1 : bytes);
+    if (block == nullptr)
+      throw std::bad_alloc();
+    return static_cast<T *>(block);
+  }
+  void deallocate(T *block, size_t) { std::free(block); }
+  template <class U> bool operator==(const LargeTableAllocator<U> &) const { return true; }
+  template <class U> bool operator!=(const LargeTableAllocator<U> &) const { return false; }
+};
+template <class T> using Table = std::vector<T, LargeTableAllocator<T>>;
+
+/// The per-level outlines of the tidy tree drawing ("Hierarchical Tree (R-T Extended)"), for edges
+/// one level long: a list of pieces from a subtree's top level down, each the leftmost and
+/// rightmost x over some levels, x being left or right plus the shifts from the head on.
+class TidyOutlines {
+public:
+  explicit TidyOutlines(float spacing) : spacing(spacing) {}
+  int newPiece(double left, double right, int next) {
+    const Piece piece = {left, right, 0, 1, next};
+    if (freePieces != -1) {
+      const int p = freePieces;
+      freePieces = pieces[p].next;
+      pieces[p] = piece;
+      return p;
+    }
+    pieces.push_back(piece);
+    return static_cast<int>(pieces.size()) - 1;
+  }
+  double middle(int head) const {
+    const Piece &top = pieces[head];
+    return ((top.left + top.shift) + (top.right + top.shift)) / 2;
+  }
+  /// The least shift to the right that keeps outline right spacing clear of left on every level.
+  double decal(int left, int right) const {
+    int a = left, b = right;
+    double shiftA = pieces[a].shift, shiftB = pieces[b].shift;
+    long long restA = pieces[a].levels, restB = pieces[b].levels;
+    double result = (pieces[a].right + shiftA) - (pieces[b].left + shiftB) + spacing;
+    while (a != -1 && b != -1) {
+      const double candidate = (pieces[a].right + shiftA) - (pieces[b].left + shiftB) + spacing;
+      if (candidate > result)
+        result = candidate;
+      const long long k = std::min(restA, restB);
+      restA -= k;
+      restB -= k;
+      if (restA == 0 && (a = pieces[a].next) != -1) {
+        shiftA += pieces[a].shift;
+        restA = pieces[a].levels;
+      }
+      if (restB == 0 && (b = pieces[b].next) != -1) {
+        shiftB += pieces[b].shift;
+        restB = pieces[b].levels;
+      }
+    }
+    return result;
+  }
+  /// Merges outline right, shifted, into left (using right up); answers the head of the result.
+  int merge(int left, int right, double shift) {
+    int head = left;
+    int a = left, last = -1;
+    double shiftA = pieces[a].shift, shiftLast = 0;
+    int b = right;
+    double shiftB = pieces[b].shift;
+    long long usedB = 0;
+    while (a != -1 && b != -1) {
+      const long long k = std::min(pieces[a].levels, pieces[b].levels - usedB);
+      const double mergedRight = pieces[b].right + shiftB + shift;
+      if (k == pieces[a].levels) {
+        pieces[a].right = mergedRight - shiftA;
+        last = a;
+        shiftLast = shiftA;
+        a = pieces[a].next;
+        if (a != -1)
+          shiftA += pieces[a].shift;
+      } else {
+        const int m = newPiece(pieces[a].left, mergedRight - shiftA, a);
+        pieces[m].levels = k;
+        pieces[m].shift = pieces[a].shift;
+        pieces[a].shift = 0;
+        pieces[a].levels -= k;
+        if (last == -1)
+          head = m;
+        else
+          pieces[last].next = m;
+        last = m;
+        shiftLast = shiftA;
+      }
+      usedB += k;
+      if (usedB == pieces[b].levels) {
+        const int next = pieces[b].next;
+        pieces[b].next = freePieces;
+        freePieces = b;
+        b = next;
+        if (b != -1)
+          shiftB += pieces[b].shift;
+        usedB = 0;
+      }
+    }
+    if (b != -1) {
+      pieces[b].levels -= usedB;
+      pieces[b].shift = shiftB + shift - shiftLast;
+      pieces[last].next = b;
+    }
+    return head;
+  }
+
+private:
+  struct Piece {
+    double left, right, shift;
+    long long levels;
+    int next; // -1 ends the list
+  };
+  Table<Piece> pieces;
+  int freePieces = -1;
+  float spacing;
+};
+
+/// The proper hierarchy of the working copy in flat tables, its dummies never made graph nodes: the
+/// depth-first orientation gives random graphs about n^2 / 10 dummies, which as graph elements cost
+/// far more than the drawing itself (10^4 nodes took over 15 minutes). Every step follows the graph
+/// steps it stands for (makeProperDag, "DagLevel", the sweeps over the graph's neighbours, the
+/// spanning tree and "Hierarchical Tree (R-T Extended)" with unit edge lengths) in the same orders
+/// and with the same floating-point operations, so the drawing is the one those steps give.
+///
+/// Nodes: the copy's, in its order, then the dummies chain by chain (from the long edge's source
+/// on), then the sink. A dummy has one edge in and one out: only its neighbours are kept. Edges:
+/// the graph's (so also the loops and long edges the copy lacks), then the links of the chains to
+/// real nodes in creation order, then the edges to the sink. A real node's incidence is the graph's
+/// edge order with the added edges after it in creation order, as the graph would hold them.
+class FlatHierarchy {
+public:
+  /// Reads the copy (acyclic, with one source) and its graph, and adds dummies and sink.
+  void build(const Graph *graph, const Graph *copy);
+  /// The swept layer orders, the spanning tree and its tidy drawing.
+  void draw(const std::vector<Size> &realSizes, const Size &addedSize, float layerSpacing, float nodeSpacing);
+  /// Where the tidy drawing put a node (not the sink).
+  Coord position(unsigned v) const {
+    return placeOf.empty() ? Coord(0, 0, 0) : Coord(static_cast<float>(x[placeOf[v]]), levelY[level[v]], 0);
+  }
+
+  std::vector<node> nodes; // the copy's nodes, in its order
+  Table<unsigned> level;   // of every node but the sink
+  unsigned layers = 0;     // the hierarchy's layers (the sink's is one more)
+  struct LongEdge {
+    edge e;
+    unsigned first, last; // its first and last dummies
+  };
+  std::vector<LongEdge> longEdges;
+  /// The tree layout draws orthogonal edges (layOutHierarchyTree's "ortogonal" is not its key):
+  /// two bends on the lower side of the band above the target, for each of the graph's edges kept
+  /// in the tree. The loops' ghost edges pass through them.
+  struct TreeEdge {
+    edge e;
+    Coord atSource, atTarget;
+  };
+  std::vector<TreeEdge> treeEdges;
+
+private:
+  static constexpr unsigned NONE = static_cast<unsigned>(-1);
+  unsigned real = 0, count = 0, sink = 0, graphEdges = 0;
+  std::vector<edge> edges;        // the graph's
+  std::vector<unsigned> src, tgt; // of every edge
+  std::vector<char> inCopy;
+  std::vector<unsigned> incStart, inc; // incidence of real v: inc[incStart[v] .. incStart[v + 1])
+  Table<unsigned> pred, succ;          // neighbours of dummy real + k at k
+  Table<double> emb;
+  std::vector<unsigned> layerStart;
+  Table<unsigned> layerNodes; // layer by layer, the sink's last
+  Table<unsigned> placeOf;    // place of a node in the tree's depth-first order
+  Table<double> x;            // by place
+  std::vector<float> levelY;
+  bool isDummy(unsigned v) const { return v >= real && v != sink; }
+  /// Where a real node or the sink keeps its incidence.
+  unsigned slot(unsigned v) const { return v == sink ? real : v; }
+  void sortLayers();
+  void sweeps();
+  void depthFirstDepths();
+  /// The copy edges at real v, in v's order, that leave it (out) or enter it; the sink's are gone.
+  void copyEdges(unsigned v, bool out, std::vector<unsigned> &edges) const;
+};
+
+void FlatHierarchy::build(const Graph *graph, const Graph *copy) {
+  nodes = nodesOf(copy);
+  real = static_cast<unsigned>(nodes.size());
+  std::vector<unsigned> nodeIndex;
+  for (unsigned v = 0; v < real; ++v) {
+    if (nodes[v].id >= nodeIndex.size())
+      nodeIndex.resize(nodes[v].id + 1, NONE);
+    nodeIndex[nodes[v].id] = v;
+  }
+  edges = edgesOf(graph);
+  graphEdges = static_cast<unsigned>(edges.size());
+  std::vector<unsigned> edgeIndex;
+  src.resize(graphEdges);
+  tgt.resize(graphEdges);
+  inCopy.resize(graphEdges);
+  for (unsigned e = 0; e < graphEdges; ++e) {
+    if (edges[e].id >= edgeIndex.size())
+      edgeIndex.resize(edges[e].id + 1, NONE);
+    edgeIndex[edges[e].id] = e;
+    src[e] = nodeIndex[graph->getEdgeSource(edges[e]).id];
+    tgt[e] = nodeIndex[graph->getEdgeTarget(edges[e]).id];
+    inCopy[e] = copy->hasEdge(edges[e]);
+  }
+  std::vector<unsigned> ownStart, own; // the graph's incidence of the copy's nodes
+  ownStart.reserve(real + 1);
+  for (unsigned v = 0; v < real; ++v) {
+    ownStart.push_back(static_cast<unsigned>(own.size()));
+    edge e;
+    forEach(e, graph->getIncidentEdges(nodes[v])) own.push_back(edgeIndex[e.id]);
+  }
+  ownStart.push_back(static_cast<unsigned>(own.size()));
+
+  // Longest-path levels, as makeProperDag and "DagLevel" find them.
+  std::vector<unsigned> pending(real, 0), queue;
+  level.assign(real, 0);
+  for (unsigned e = 0; e < graphEdges; ++e)
+    if (inCopy[e])
+      ++pending[tgt[e]];
+  for (unsigned v = 0; v < real; ++v)
+    if (pending[v] == 0)
+      queue.push_back(v);
+  for (size_t head = 0; head < queue.size(); ++head) {
+    const unsigned v = queue[head];
+    for (unsigned i = ownStart[v]; i < ownStart[v + 1]; ++i) {
+      const unsigned e = own[i];
+      if (!inCopy[e] || src[e] != v || tgt[e] == v)
+        continue;
+      level[tgt[e]] = std::max(level[tgt[e]], level[v] + 1);
+      if (--pending[tgt[e]] == 0)
+        queue.push_back(tgt[e]);
+    }
+  }
+
+  // The chains of dummies, long edge by long edge in the copy's edge order; the long edge leaves
+  // the copy. Only the links to real nodes are edges here.
+  size_t dummies = 0;
+  for (unsigned e = 0; e < graphEdges; ++e)
+    if (inCopy[e] && level[tgt[e]] > level[src[e]] + 1)
+      dummies += level[tgt[e]] - level[src[e]] - 1;
+  level.resize(real + dummies);
+  pred.resize(dummies);
+  succ.resize(dummies);
+  count = real;
+  for (unsigned e = 0; e < graphEdges; ++e) {
+    if (!inCopy[e] || level[tgt[e]] <= level[src[e]] + 1)
+      continue;
+    const unsigned span = level[tgt[e]] - level[src[e]];
+    longEdges.push_back({edges[e], count, count + span - 2});
+    src.push_back(src[e]);
+    tgt.push_back(count);
+    inCopy.push_back(1);
+    unsigned previous = src[e];
+    for (unsigned k = 1; k < span; ++k) {
+      level[count] = level[src[e]] + k;
+      pred[count - real] = previous;
+      succ[count - real] = k + 1 < span ? count + 1 : tgt[e];
+      previous = count++;
+    }
+    src.push_back(previous);
+    tgt.push_back(tgt[e]);
+    inCopy.push_back(1);
+    inCopy[e] = 0;
+  }
+  // The sink, below every node the copy leaves without an outgoing edge (dummies have one). The
+  // sink is such a node itself when they are looked for, so it gets a loop, the last edge.
+  std::vector<char> leaves(real, 1);
+  for (unsigned e = 0; e < src.size(); ++e)
+    if (inCopy[e] && src[e] < real)
+      leaves[src[e]] = 0;
+  sink = count++;
+  for (unsigned v = 0; v < real; ++v)
+    if (leaves[v]) {
+      src.push_back(v);
+      tgt.push_back(sink);
+      inCopy.push_back(1);
+    }
+  src.push_back(sink);
+  tgt.push_back(sink);
+  inCopy.push_back(1);
+
+  // Incidence of the real nodes and the sink: the graph's, then the added edges in creation order.
+  std::vector<unsigned> degree(real + 1, 0);
+  for (unsigned v = 0; v < real; ++v)
+    degree[v] = ownStart[v + 1] - ownStart[v];
+  const unsigned total = static_cast<unsigned>(src.size());
+  for (unsigned e = graphEdges; e < total; ++e)
+    for (unsigned v : {src[e], tgt[e]})
+      if (!isDummy(v))
+        ++degree[slot(v)];
+  incStart.assign(real + 2, 0);
+  for (unsigned v = 0; v <= real; ++v)
+    incStart[v + 1] = incStart[v] + degree[v];
+  inc.resize(incStart[real + 1]);
+  std::vector<unsigned> at(incStart.begin(), incStart.end() - 1);
+  for (unsigned v = 0; v < real; ++v)
+    for (unsigned i = ownStart[v]; i < ownStart[v + 1]; ++i)
+      inc[at[v]++] = own[i];
+  for (unsigned e = graphEdges; e < total; ++e)
+    for (unsigned v : {src[e], tgt[e]})
+      if (!isDummy(v))
+        inc[at[slot(v)]++] = e;
+
+  // The layers, each in node order (buildGrid), the sink's last.
+  layers = 0;
+  for (unsigned v = 0; v < sink; ++v)
+    layers = std::max(layers, level[v] + 1);
+  layerStart.assign(layers + 2, 0);
+  for (unsigned v = 0; v < sink; ++v)
+    ++layerStart[level[v] + 1];
+  for (unsigned l = 0; l < layers; ++l)
+    layerStart[l + 1] += layerStart[l];
+  layerStart[layers + 1] = layerStart[layers] + 1;
+  layerNodes.resize(count);
+  emb.resize(count);
+  std::vector<unsigned> fill(layerStart.begin(), layerStart.end() - 2);
+  for (unsigned v = 0; v < sink; ++v) {
+    emb[v] = static_cast<double>(fill[level[v]] - layerStart[level[v]]);
+    layerNodes[fill[level[v]]++] = v;
+  }
+  layerNodes[layerStart[layers]] = sink;
+}
+
+void FlatHierarchy::depthFirstDepths() {
+  // From the first node without incoming copy edge, as initCross walks from getSource; every
+  // dummy has one.
+  Table<char> entered(count, 0);
+  for (unsigned e = 0; e < src.size(); ++e)
+    if (inCopy[e])
+      entered[tgt[e]] = 1;
+  unsigned start = NONE;
+  for (unsigned v = 0; v < real && start == NONE; ++v)
+    if (!entered[v])
+      start = v;
+  if (start == NONE)
+    return;
+  std::fill(entered.begin(), entered.end(), 0);
+  struct Frame {
+    unsigned v, at;
+    double depth;
+  };
+  Table<Frame> stack;
+  entered[start] = 1;
+  emb[start] = 1;
+  stack.push_back({start, incStart[start], 1});
+  while (!stack.empty()) {
+    Frame &top = stack.back();
+    const unsigned v = top.v;
+    unsigned w;
+    if (isDummy(v)) {
+      if (top.at == 1) {
+        stack.pop_back();
+        continue;
+      }
+      top.at = 1;
+      w = succ[v - real];
+    } else {
+      unsigned i = top.at;
+      const unsigned end = incStart[slot(v) + 1];
+      while (i < end && !(inCopy[inc[i]] && src[inc[i]] == v))
+        ++i;
+      if (i == end) {
+        stack.pop_back();
+        continue;
+      }
+      top.at = i + 1;
+      w = tgt[inc[i]];
+    }
+    if (entered[w])
+      continue;
+    entered[w] = 1;
+    emb[w] = top.depth + 1;
+    stack.push_back({w, isDummy(w) ? 0 : incStart[slot(w)], top.depth + 1});
+  }
+}
+
+void FlatHierarchy::sortLayers() {
+  // Each layer stably by position, the positions beside the nodes so that the sort reads memory
+  // in order; then positions 0, 1, 2...
+  Table<std::pair<double, unsigned>> keyed;
+  for (unsigned l = 0; l <= layers; ++l) {
+    keyed.clear();
+    for (unsigned k = layerStart[l]; k < layerStart[l + 1]; ++k)
+      keyed.emplace_back(emb[layerNodes[k]], layerNodes[k]);
+    std::stable_sort(
+        keyed.begin(), keyed.end(),
+        [](const std::pair<double, unsigned> &a, const std::pair<double, unsigned> &b) { return a.first < b.first; });
+    for (size_t k = 0; k < keyed.size(); ++k) {
+      layerNodes[layerStart[l] + k] = keyed[k].second;
+      emb[keyed[k].second] = static_cast<double>(k);
+    }
+  }
+}
+
+void FlatHierarchy::sweeps() {
+  // The layer orders do not change during the sweeps: positions and neighbours are laid out by
+  // slot (place in the layers), so that a sweep reads and writes memory in order.
+  Table<unsigned> slotOf(count);
+  for (unsigned k = 0; k < count; ++k)
+    slotOf[layerNodes[k]] = k;
+  Table<double> at(count);
+  Table<unsigned> aroundStart(count + 1), around;
+  for (unsigned k = 0; k < count; ++k) {
+    const unsigned v = layerNodes[k];
+    at[k] = emb[v];
+    aroundStart[k] = static_cast<unsigned>(around.size());
+    // A node's neighbours in the graph in its edge order (a dummy's edge in comes first).
+    if (isDummy(v)) {
+      around.push_back(slotOf[pred[v - real]]);
+      around.push_back(slotOf[succ[v - real]]);
+      continue;
+    }
+    for (unsigned i = incStart[slot(v)]; i < incStart[slot(v) + 1]; ++i) {
+      const unsigned e = inc[i];
+      around.push_back(slotOf[src[e] == v ? tgt[e] : src[e]]);
+    }
+  }
+  aroundStart[count] = static_cast<unsigned>(around.size());
+  slotOf = Table<unsigned>();
+  // Each node moves to the mean of itself and its neighbours, layer by layer upwards then
+  // downwards, four times.
+  auto sweep = [&](unsigned layer) {
+    for (unsigned k = layerStart[layer]; k < layerStart[layer + 1]; ++k) {
+      double sum = at[k];
+      for (unsigned i = aroundStart[k]; i < aroundStart[k + 1]; ++i)
+        sum += at[around[i]];
+      at[k] = sum / ((aroundStart[k + 1] - aroundStart[k]) + 1.0);
+    }
+  };
+  for (int round = 0; round < 4; ++round) {
+    for (unsigned i = layers + 1; i-- > 0;)
+      sweep(i);
+    for (unsigned i = 0; i <= layers; ++i)
+      sweep(i);
+  }
+  for (unsigned k = 0; k < count; ++k)
+    emb[layerNodes[k]] = at[k];
+}
+
+void FlatHierarchy::copyEdges(unsigned v, bool out, std::vector<unsigned> &found) const {
+  found.clear();
+  for (unsigned i = incStart[v]; i < incStart[v + 1]; ++i) {
+    const unsigned e = inc[i];
+    if (inCopy[e] && (out ? src[e] : tgt[e]) == v && tgt[e] != sink)
+      found.push_back(e);
+  }
+}
+
+void FlatHierarchy::draw(const std::vector<Size> &realSizes, const Size &addedSize, float layerSpacing,
+                         float nodeSpacing) {
+  // The sweeps (crossReduction).
+  emb[sink] = 0;
+  depthFirstDepths();
+  sortLayers();
+  sweeps();
+  sortLayers();
+  layerNodes = Table<unsigned>();
+
+  // The spanning tree (DagLevelSpanningTree): the middle incoming edge in layer order. A dummy
+  // keeps its only one.
+  std::vector<unsigned> parentEdge(real, NONE), around;
+  for (unsigned v = 0; v < real; ++v) {
+    copyEdges(v, false, around);
+    if (around.size() >= 2)
+      std::stable_sort(around.begin(), around.end(),
+                       [this](unsigned a, unsigned b) { return emb[src[a]] < emb[src[b]]; });
+    if (!around.empty())
+      parentEdge[v] = around[around.size() / 2];
+  }
+  // The tree from its root, children in the swept order (keepSweptEdgeOrders). Places follow a
+  // depth-first walk, so that a chain of dummies takes consecutive places and the outlines below
+  // walk memory in order; the drawing does not depend on the order subtrees are placed in.
+  unsigned root = NONE;
+  for (unsigned v = 0; v < real && root == NONE; ++v)
+    if (parentEdge[v] == NONE)
+      root = v;
+  if (root == NONE)
+    return;
+  const unsigned n = count - 1; // the sink is gone
+  Table<unsigned> kidStart(n + 1, 0), kids;
+  kids.reserve(n);
+  for (unsigned u = 0; u < n; ++u) {
+    kidStart[u] = static_cast<unsigned>(kids.size());
+    if (isDummy(u)) {
+      const unsigned t = succ[u - real];
+      if (isDummy(t) || src[parentEdge[t]] == u)
+        kids.push_back(t);
+      continue;
+    }
+    copyEdges(u, true, around);
+    if (around.size() >= 2)
+      std::stable_sort(around.begin(), around.end(),
+                       [this](unsigned a, unsigned b) { return emb[tgt[a]] < emb[tgt[b]]; });
+    for (unsigned e : around)
+      if (isDummy(tgt[e]) || parentEdge[tgt[e]] == e)
+        kids.push_back(tgt[e]);
+  }
+  kidStart[n] = static_cast<unsigned>(kids.size());
+  emb = Table<double>();
+  Table<unsigned> order, parentOf;
+  order.reserve(n);
+  parentOf.reserve(n);
+  placeOf.assign(n, NONE);
+  {
+    Table<std::pair<unsigned, unsigned>> stack{{root, 0}}; // node, parent's place
+    while (!stack.empty()) {
+      const auto [u, parent] = stack.back();
+      stack.pop_back();
+      const unsigned place = static_cast<unsigned>(order.size());
+      placeOf[u] = place;
+      order.push_back(u);
+      parentOf.push_back(parent);
+      for (unsigned k = kidStart[u + 1]; k-- > kidStart[u];)
+        stack.emplace_back(kids[k], place);
+    }
+  }
+  if (order.size() != n) { // not a tree: the tree layout would refuse it
+    placeOf.clear();
+    return;
+  }
+  Table<unsigned> childBegin, childList; // children of place i, by place
+  childBegin.reserve(n + 1);
+  childList.reserve(n);
+  for (unsigned i = 0; i < n; ++i) {
+    childBegin.push_back(static_cast<unsigned>(childList.size()));
+    for (unsigned k = kidStart[order[i]]; k < kidStart[order[i] + 1]; ++k)
+      childList.push_back(placeOf[kids[k]]);
+  }
+  childBegin.push_back(static_cast<unsigned>(childList.size()));
+  kidStart = Table<unsigned>();
+  kids = Table<unsigned>();
+
+  // "Hierarchical Tree (R-T Extended)", vertical, every edge one level long: a node's depth in
+  // the tree is its level.
+  auto sizeOf = [&](unsigned v) -> const Size & { return v < real ? realSizes[v] : addedSize; };
+  std::vector<double> levelHeight(layers, 0);
+  std::vector<char> seen(layers, 0);
+  for (unsigned v = 0; v < n; ++v) {
+    const double h = sizeOf(v).getH();
+    if (!seen[level[v]] || h > levelHeight[level[v]])
+      levelHeight[level[v]] = h;
+    seen[level[v]] = 1;
+  }
+  levelY.assign(layers, 0.f);
+  std::vector<float> bandAbove(layers, 0.f);
+  double top = 0;
+  for (unsigned l = 0; l < layers; ++l) {
+    if (l > 0) {
+      bandAbove[l] = static_cast<float>(top + levelHeight[l - 1]);
+      top = top + levelHeight[l - 1] + static_cast<double>(layerSpacing);
+    }
+    levelY[l] = static_cast<float>(-(top + levelHeight[l] / 2));
+  }
+  TidyOutlines outlines(nodeSpacing);
+  x.assign(n, 0);
+  {
+    Table<int> outline(n, -1);
+    for (size_t i = n; i-- > 0;) {
+      const double w = sizeOf(order[i]).getW();
+      const unsigned first = childBegin[i], end = childBegin[i + 1];
+      if (first == end) {
+        outline[i] = outlines.newPiece(-w / 2, w / 2, -1);
+        continue;
+      }
+      int merged = -1;
+      for (unsigned k = first; k < end; ++k) {
+        const unsigned child = childList[k];
+        const int childOutline = outline[child];
+        outline[child] = -1;
+        double at = outlines.middle(childOutline);
+        if (merged == -1) {
+          merged = childOutline;
+        } else {
+          const double decal = outlines.decal(merged, childOutline);
+          at += decal;
+          merged = outlines.merge(merged, childOutline, decal);
+        }
+        x[child] = at;
+      }
+      const double p = outlines.middle(merged);
+      outline[i] = outlines.newPiece(p - w / 2, p + w / 2, merged);
+      for (unsigned k = first; k < end; ++k)
+        x[childList[k]] -= p;
+    }
+  }
+  // Offsets from the parents, then absolute (a parent comes before its children).
+  x[0] = 0;
+  for (size_t i = 1; i < n; ++i)
+    x[i] = x[parentOf[i]] + x[i];
+  for (unsigned v = 0; v < real; ++v) {
+    const unsigned e = parentEdge[v];
+    if (e < graphEdges) {
+      const float y = -bandAbove[level[v]];
+      treeEdges.push_back({edges[e], Coord(position(src[e]).getX(), y, 0.f), Coord(position(v).getX(), y, 0.f)});
+    }
+  }
+}
+
 } // namespace
-
-bool UndirectedHierarchicalGraph::LessThanNode2::operator()(node a, node b) const {
-  return metric->getNodeValue(a) < metric->getNodeValue(b);
-}
-
-bool UndirectedHierarchicalGraph::LessThanEdge::operator()(edge a, edge b) const {
-  return metric->getNodeValue(g->getEdgeSource(a)) < metric->getNodeValue(g->getEdgeSource(b));
-}
 
 UndirectedHierarchicalGraph::UndirectedHierarchicalGraph(const PropertyContext &context) : LayoutAlgorithm(context) {
   declare(undirectedHierarchy::nodeSize);
@@ -83,36 +696,31 @@ bool UndirectedHierarchicalGraph::run() {
   if (horizontal)
     swapSizes(nodes);
 
-  // Acyclic, one source, proper layers ordered, then a spanning tree.
+  // Acyclic, one source; a rooted tree is drawn as it is, any other copy through its proper
+  // hierarchy.
   std::vector<edge> reversed;
   std::vector<SelfLoops> loops;
   AcyclicTest::makeAcyclic(copy, reversed, loops);
   const node source = makeSimpleSource(copy);
-  std::vector<node> dummies;
-  std::vector<std::pair<node, std::vector<edge>>> reordered;
-  std::unordered_map<edge, edge> replaced;
-  std::unique_ptr<IntegerProperty> lengths;
-  orderLayers(copy, dummies, replaced, lengths, reordered);
-
   LayoutProperty layout(graph);
-  layOutHierarchyTree(copy, nodeSize, lengths.get(), layerSpacing, nodeSpacing, &layout);
+  if (TreeTest::isTree(copy)) {
+    DoubleProperty order(copy);
+    embedding = &order;
+    buildGrid(copy);
+    embedding = nullptr;
+    layOutHierarchyTree(copy, nodeSize, nullptr, layerSpacing, nodeSpacing, &layout);
+  } else {
+    drawProperHierarchy(copy, &layout, reversed, layerSpacing, nodeSpacing);
+  }
   for (node n : nodesOf(graph))
     result->setNodeValue(n, layout.getNodeValue(n));
 
-  // Every node's edge order as it was (the dummies' edges still exist).
-  for (auto it = reordered.rbegin(); it != reordered.rend(); ++it)
-    graph->reorderEdges(it->first, it->second);
-
-  // Long edges and loops, then the copy and what it added are gone.
-  computeEdgeBends(copy, &layout, replaced, reversed);
+  // Loops, then the copy and what it added are gone.
   computeSelfLoops(copy, &layout, loops);
   for (edge e : reversed)
     graph->reverseEdge(e);
   graph->delNodeEverywhere(source);
-  for (auto it = dummies.rbegin(); it != dummies.rend(); ++it)
-    graph->delNodeEverywhere(*it);
   graph->removeSubGraph(copy);
-  lengths.reset();
 
   MutableContainer<int> layerOf;
   const std::vector<float> height = layerHeights(layerOf);
@@ -149,42 +757,6 @@ void UndirectedHierarchicalGraph::swapSizes(const std::vector<node> &nodes) {
   for (node n : nodes) {
     const Size s = nodeSize->getNodeValue(n);
     nodeSize->setNodeValue(n, Size(s.getH(), s.getW(), s.getD()));
-  }
-}
-
-void UndirectedHierarchicalGraph::orderLayers(Graph *copy, std::vector<node> &dummies,
-                                              std::unordered_map<edge, edge> &replaced,
-                                              std::unique_ptr<IntegerProperty> &lengths,
-                                              std::vector<std::pair<node, std::vector<edge>>> &reordered) {
-  std::unique_ptr<DoubleProperty> ownEmbedding;
-  if (TreeTest::isTree(copy)) {
-    ownEmbedding = std::make_unique<DoubleProperty>(copy);
-    embedding = ownEmbedding.get();
-    buildGrid(copy);
-  } else {
-    lengths = std::make_unique<IntegerProperty>(copy);
-    makeProperDag(copy, dummies, replaced, lengths.get());
-    ownEmbedding = std::make_unique<DoubleProperty>(copy);
-    embedding = ownEmbedding.get();
-    buildGrid(copy);
-    crossReduction(copy);
-    keepSweptEdgeOrders(copy, reordered);
-    DagLevelSpanningTree(copy, embedding);
-  }
-  embedding = nullptr;
-}
-
-void UndirectedHierarchicalGraph::keepSweptEdgeOrders(Graph *copy,
-                                                      std::vector<std::pair<node, std::vector<edge>>> &reordered) {
-  for (node n : nodesOf(graph)) {
-    if (!copy->hasNode(n) || copy->outDegree(n) < 2)
-      continue;
-    std::vector<edge> before, sorted;
-    edge e;
-    forEach(e, copy->getOutgoingEdges(n)) before.push_back(e);
-    forEach(e, new SortTargetEdgeIterator(copy->getOutgoingEdges(n), copy, embedding)) sorted.push_back(e);
-    copy->reorderEdges(n, sorted);
-    reordered.emplace_back(n, std::move(before));
   }
 }
 
@@ -270,128 +842,37 @@ void UndirectedHierarchicalGraph::buildGrid(Graph *copy) {
   }
 }
 
-void UndirectedHierarchicalGraph::crossReduction(Graph *copy) {
-  const node sink = copy->addNode();
-  embedding->setNodeValue(sink, 0);
-  std::vector<node> ends;
-  node n;
-  forEach(n, copy->getAllNodes()) {
-    if (copy->outDegree(n) == 0)
-      ends.push_back(n);
-  }
-  for (node v : ends)
-    copy->addEdge(v, sink);
-  grid.push_back({sink});
-
-  node start;
-  getSource(copy, start);
-  MutableContainer<bool> visited;
-  visited.setAll(false);
-  if (start.isValid())
-    initCross(copy, start, visited, 1);
-
-  auto sortLayers = [this]() {
-    for (std::vector<node> &layer : grid) {
-      std::stable_sort(layer.begin(), layer.end(), LessThanNode2{embedding});
-      for (size_t k = 0; k < layer.size(); ++k)
-        embedding->setNodeValue(layer[k], static_cast<double>(k));
-    }
-  };
-  sortLayers();
-  for (int round = 0; round < 4; ++round) {
-    for (size_t i = grid.size(); i-- > 0;)
-      twoLayerCrossReduction(static_cast<unsigned int>(i));
-    for (size_t i = 0; i < grid.size(); ++i)
-      twoLayerCrossReduction(static_cast<unsigned int>(i));
-  }
-  sortLayers();
-  copy->delNodeEverywhere(sink);
-}
-
-void UndirectedHierarchicalGraph::initCross(Graph *copy, node start, MutableContainer<bool> &visited, int depth) {
-  struct Frame {
-    std::vector<node> next;
-    size_t at;
-    int depth;
-  };
-  std::vector<Frame> stack;
-  auto enter = [&](node v, int d) {
-    if (visited.get(v.id))
-      return;
-    visited.set(v.id, true);
-    embedding->setNodeValue(v, d);
-    Frame frame{{}, 0, d};
-    node w;
-    forEach(w, copy->getOutNeighbours(v)) frame.next.push_back(w);
-    stack.push_back(std::move(frame));
-  };
-  enter(start, depth);
-  while (!stack.empty()) {
-    Frame &top = stack.back();
-    if (top.at == top.next.size()) {
-      stack.pop_back();
-      continue;
-    }
-    const node v = top.next[top.at++];
-    const int d = top.depth + 1;
-    enter(v, d);
-  }
-}
-
-void UndirectedHierarchicalGraph::twoLayerCrossReduction(unsigned int layer) {
-  for (node n : grid[layer]) {
-    double sum = embedding->getNodeValue(n);
-    node m;
-    forEach(m, graph->getAllNeighbours(n)) sum += embedding->getNodeValue(m);
-    embedding->setNodeValue(n, sum / (graph->inOutDegree(n) + 1.0));
-  }
-}
-
-void UndirectedHierarchicalGraph::DagLevelSpanningTree(Graph *copy, DoubleProperty *metric) {
-  for (node n : nodesOf(copy)) {
-    if (copy->inDegree(n) < 2)
-      continue;
-    std::vector<edge> incoming;
-    edge e;
-    forEach(e, copy->getIncomingEdges(n)) incoming.push_back(e);
-    std::stable_sort(incoming.begin(), incoming.end(), LessThanEdge{metric, copy});
-    const size_t kept = incoming.size() / 2;
-    for (size_t k = 0; k < incoming.size(); ++k)
-      if (k != kept)
-        copy->delEdge(incoming[k]);
-  }
-}
-
-void UndirectedHierarchicalGraph::computeEdgeBends(Graph *, LayoutProperty *layout,
-                                                   const std::unordered_map<edge, edge> &replaced,
-                                                   const std::vector<edge> &reversed) {
+void UndirectedHierarchicalGraph::drawProperHierarchy(Graph *copy, LayoutProperty *layout,
+                                                      const std::vector<edge> &reversed, float layerSpacing,
+                                                      float nodeSpacing) {
+  FlatHierarchy hierarchy;
+  hierarchy.build(graph, copy);
+  std::vector<Size> sizes;
+  sizes.reserve(hierarchy.nodes.size());
+  for (node n : hierarchy.nodes)
+    sizes.push_back(nodeSize->getNodeValue(n));
+  // A dummy is a new node like the source: it has the property's value for new nodes.
+  const node source = hierarchy.nodes.back();
+  hierarchy.draw(sizes, nodeSize->getNodeValue(source), layerSpacing, nodeSpacing);
+  for (size_t v = 0; v < hierarchy.nodes.size(); ++v)
+    layout->setNodeValue(hierarchy.nodes[v], hierarchy.position(static_cast<unsigned>(v)));
+  for (const FlatHierarchy::TreeEdge &e : hierarchy.treeEdges)
+    layout->setEdgeValue(e.e, {e.atSource, e.atTarget});
+  // Long edges pass through their first and last dummies.
   const std::unordered_set<edge> wasReversed(reversed.begin(), reversed.end());
-  for (const auto &entry : replaced) {
-    const edge p = entry.first;
-    const node end = graph->getEdgeTarget(p);
-    edge last = entry.second;
-    // Along the chain of dummies, each with one outgoing edge in the graph.
-    for (unsigned int steps = 0; graph->getEdgeTarget(last) != end && steps <= graph->nbNodes(); ++steps) {
-      edge next;
-      edge out;
-      forEach(out, graph->getOutgoingEdges(graph->getEdgeTarget(last))) {
-        next = out;
-        break;
-      }
-      if (!next.isValid())
-        break;
-      last = next;
-    }
-    const Coord f = layout->getNodeValue(graph->getEdgeTarget(entry.second));
-    const Coord g = layout->getNodeValue(graph->getEdgeSource(last));
-    const bool turnedBack = wasReversed.count(p) == 1;
+  for (const FlatHierarchy::LongEdge &e : hierarchy.longEdges) {
+    const Coord f = hierarchy.position(e.first), g = hierarchy.position(e.last);
     if (f == g)
-      result->setEdgeValue(p, {f});
-    else if (turnedBack)
-      result->setEdgeValue(p, {g, f});
+      result->setEdgeValue(e.e, {f});
+    else if (wasReversed.count(e.e) == 1)
+      result->setEdgeValue(e.e, {g, f});
     else
-      result->setEdgeValue(p, {f, g});
+      result->setEdgeValue(e.e, {f, g});
   }
+  // The layers of the graph's nodes, the sink's last (layerHeights reads them).
+  grid.assign(hierarchy.layers + 1, {});
+  for (size_t v = 0; v < hierarchy.nodes.size(); ++v)
+    grid[hierarchy.level[v]].push_back(hierarchy.nodes[v]);
 }
 
 void UndirectedHierarchicalGraph::computeSelfLoops(Graph *, LayoutProperty *layout, const std::vector<SelfLoops> &loops) {

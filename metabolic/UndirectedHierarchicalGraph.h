@@ -20,11 +20,11 @@
 //
 // Cost: O((n + m) log n) plus the dummies, d of them for an edge crossing d layers. Every walk is
 // iterative. The depth-first orientation makes long paths, so that on random sparse graphs the
-// dummies grow about as n^2 (10^5 at 1,000 nodes, 2.6 million at 5,000): they, not the steps
-// around them, set the time there.
+// dummies grow about as n^2 (10^5 at 1,000 nodes, 2.6 million at 5,000): they are kept in flat
+// tables, never made graph nodes, and every step over them is linear (the sorts within a layer
+// aside).
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -34,7 +34,6 @@
 
 namespace obx {
 class DoubleProperty;
-class IntegerProperty;
 class LayoutProperty;
 class SizeProperty;
 } // namespace obx
@@ -45,27 +44,13 @@ public:
   ~UndirectedHierarchicalGraph() override;
   bool run() override;
 
-  /// Nodes in ascending order of a measure.
-  struct LessThanNode2 {
-    obx::DoubleProperty *metric;
-    bool operator()(obx::node a, obx::node b) const;
-  };
-  /// Edges in ascending order of the measure of their sources in a graph.
-  struct LessThanEdge {
-    obx::DoubleProperty *metric;
-    obx::Graph *g;
-    bool operator()(obx::edge a, obx::edge b) const;
-  };
-
 private:
   void buildGrid(obx::Graph *copy);
-  void crossReduction(obx::Graph *copy);
-  void initCross(obx::Graph *copy, obx::node start, obx::MutableContainer<bool> &visited, int depth);
-  void twoLayerCrossReduction(unsigned int layer);
-  void DagLevelSpanningTree(obx::Graph *copy, obx::DoubleProperty *metric);
-  void computeEdgeBends(obx::Graph *copy, obx::LayoutProperty *layout,
-                        const std::unordered_map<obx::edge, obx::edge> &replaced,
-                        const std::vector<obx::edge> &reversed);
+  /// The proper hierarchy of a copy that is not a rooted tree (dummies, sweeps, spanning tree,
+  /// tidy tree drawing): the positions of the copy's nodes into layout, the bends of the long edges
+  /// into the result, the layers of the graph's nodes into grid.
+  void drawProperHierarchy(obx::Graph *copy, obx::LayoutProperty *layout, const std::vector<obx::edge> &reversed,
+                           float layerSpacing, float nodeSpacing);
   void computeSelfLoops(obx::Graph *copy, obx::LayoutProperty *layout, const std::vector<obx::SelfLoops> &loops);
   /// Turns every edge that runs against a depth-first order (from the "roots" of the parameter
   /// set, if any), so that long paths become deep hierarchies; answers the turned edges.
@@ -73,15 +58,6 @@ private:
   /// Width and height of every node's size exchanged: a horizontal drawing is laid out as a
   /// vertical one with turned sizes, and the sizes are turned back at the end.
   void swapSizes(const std::vector<obx::node> &nodes);
-  /// The layers and their order: a rooted tree is drawn as it is; any other copy gets dummies on
-  /// its long edges, its layers ordered by the sweeps and a spanning tree.
-  void orderLayers(obx::Graph *copy, std::vector<obx::node> &dummies,
-                   std::unordered_map<obx::edge, obx::edge> &replaced, std::unique_ptr<obx::IntegerProperty> &lengths,
-                   std::vector<std::pair<obx::node, std::vector<obx::edge>>> &reordered);
-  /// Puts each node's outgoing edges in the copy in the order the sweeps found, so the tree
-  /// layout draws the children in that order; the order before is kept in reordered, because a
-  /// node's edge order is the whole hierarchy's and is given back once the tree is drawn.
-  void keepSweptEdgeOrders(obx::Graph *copy, std::vector<std::pair<obx::node, std::vector<obx::edge>>> &reordered);
   /// The layer of every node of the graph and the height of every layer (its tallest node).
   std::vector<float> layerHeights(obx::MutableContainer<int> &layerOf);
   /// Every edge but a loop gets a stub at both ends, out of its end nodes' bands, so edges do not

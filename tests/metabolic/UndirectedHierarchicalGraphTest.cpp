@@ -1,7 +1,9 @@
 // "Undirected Hierarchical Graph": stubs, dummies, loops, the turn, directions given back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <string>
 
 #include "MetabolicTestTools.h"
@@ -171,6 +173,62 @@ TEST(UndirectedHierarchicalGraph, SameGraphSameDrawing) {
   }
   for (edge e : drain(first.net.graph->getAllEdges()))
     EXPECT_EQ(first.layout.getEdgeValue(e), second.layout.getEdgeValue(e)) << e.id;
+}
+
+// Small graphs whose drawing is pinned by its discrete traits: the order of the nodes along x and
+// the number of points of every edge. The layout keeps its dummies in tables of its own; these
+// catch a step that drifts from the graph steps it stands for (a sweep summing other neighbours,
+// the sink's own loop, a tree edge's orthogonal bends on a loop's ghost edges, a child order).
+TEST(UndirectedHierarchicalGraph, SeededGraphsKeepTheirDrawing) {
+  struct Case {
+    const char *name, *edges, *sizes, *xOrder, *points;
+    bool sizedDummies; // the size property's value for new nodes (dummies, ghosts) is 20 x 10
+  };
+  const Case cases[] = {
+      {"equal sizes, an isolated node", "5-2 0-12 7-12 5-6 5-4 4-2 2-9 8-1 3-6 3-8 8-10 6-8 1-6",
+       "20x10 20x10 20x10 20x10 20x10 20x10 20x10 20x10 20x10 20x10 20x10 20x10 20x10", "11 7 12 0 10 3 8 9 2 5 6 1 4",
+       "2222422222244", true},
+      {"sizes apart, a loop, parallel edges",
+       "7-0 9-10 3-1 6-7 11-5 11-0 1-0 2-3 0-1 5-9 0-1 5-5 8-2 3-4 8-6 7-11 0-9 7-12 3-5",
+       "9x7 28x18 1x1 6x1 20x2 22x15 30x6 20x7 25x16 15x1 30x17 17x12 9x13", "4 3 2 8 6 5 7 12 11 0 1 10 9",
+       "2222244242442224422", false},
+      {"dense, four loops",
+       "7-0 9-10 3-1 6-7 11-5 11-0 1-0 2-3 0-1 5-9 0-1 5-5 8-2 3-4 8-6 7-11 0-9 7-12 3-5 5-7 3-3 9-7 5-3 2-5 "
+       "7-9 10-10 3-3 2-11 5-9 12-0 12-1 8-4",
+       "9x7 28x18 1x1 6x1 20x2 22x15 30x6 20x7 25x16 15x1 30x17 17x12 9x13", "1 10 9 3 2 0 5 8 6 11 4 7 12",
+       "22222442424422244424442444442424", false},
+  };
+  for (const Case &c : cases) {
+    Drawing d;
+    if (c.sizedDummies)
+      d.sizes->setAllNodeValue(Size(20, 10, 1));
+    std::istringstream sizes(c.sizes), links(c.edges);
+    std::string token;
+    std::vector<node> nodes;
+    while (sizes >> token) {
+      const size_t x = token.find('x');
+      nodes.push_back(
+          d.add(std::to_string(nodes.size()), std::stof(token.substr(0, x)), std::stof(token.substr(x + 1))));
+    }
+    std::vector<edge> edges;
+    while (links >> token) {
+      const size_t dash = token.find('-');
+      edges.push_back(d.link(token.substr(0, dash), token.substr(dash + 1)));
+    }
+    d.draw();
+    std::vector<node> byX = nodes;
+    std::stable_sort(byX.begin(), byX.end(), [&](node a, node b) {
+      const Coord p = d.layout.getNodeValue(a), q = d.layout.getNodeValue(b);
+      return p.getX() < q.getX() || (p.getX() == q.getX() && p.getY() < q.getY());
+    });
+    std::string order, points;
+    for (node n : byX)
+      order += (order.empty() ? "" : " ") + std::to_string(n.id - nodes.front().id);
+    for (edge e : edges)
+      points += std::to_string(d.bends(e).size());
+    EXPECT_EQ(order, c.xOrder) << c.name;
+    EXPECT_EQ(points, c.points) << c.name;
+  }
 }
 
 } // namespace
