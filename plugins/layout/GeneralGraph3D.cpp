@@ -163,17 +163,7 @@ bool GeneralGraph3D::run() {
   std::list<node> chain;
   std::map<edge, edge> splitEdges;
   makeAcyclic(clone, reversed, loops);
-  if (layeringbudget::chainsOutgrowMemory(clone)) {
-    // The edges "SpanningDag" left out are so placed that the chains would not fit in memory:
-    // the edges are turned along a breadth-first order instead.
-    for (edge e : reversed)
-      graph->reverseEdge(e);
-    std::vector<node> ghosts;
-    for (const SelfLoops &record : loops)
-      ghosts.insert(ghosts.end(), {record.ghostNode1, record.ghostNode2});
-    const std::vector<edge> turned = layeringbudget::orientBreadthFirst(clone, ghosts);
-    reversed = std::set<edge>(turned.begin(), turned.end());
-  }
+  layeringbudget::keepChainsWithinMemory(graph, clone, reversed, loops);
   const node source = makeSimpleSource(clone);
   // Every temporary element and the clone go; the reversed edges are turned back.
   auto cleanUp = [&]() {

@@ -335,16 +335,7 @@ bool HierarchicalGraph::run() {
   std::vector<edge> reversed;
   std::vector<SelfLoops> loops;
   AcyclicTest::makeAcyclic(clone, reversed, loops);
-  if (layeringbudget::chainsOutgrowMemory(clone)) {
-    // The depth-first reversal left paths so long that the chains would not fit in memory: the
-    // edges are turned along a breadth-first order instead.
-    for (edge e : reversed)
-      graph->reverseEdge(e);
-    std::vector<node> ghosts;
-    for (const SelfLoops &record : loops)
-      ghosts.insert(ghosts.end(), {record.ghostNode1, record.ghostNode2});
-    reversed = layeringbudget::orientBreadthFirst(clone, ghosts);
-  }
+  layeringbudget::keepChainsWithinMemory(graph, clone, reversed, loops);
   const node source = makeSimpleSource(clone);
 
   std::vector<node> chainNodes;

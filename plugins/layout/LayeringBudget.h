@@ -9,11 +9,8 @@
 #include <vector>
 
 #include <ombrix/Edge.h>
+#include <ombrix/Graph.h>
 #include <ombrix/Node.h>
-
-namespace obx {
-class Graph;
-}
 
 namespace layeringbudget {
 
@@ -38,6 +35,24 @@ std::vector<obx::edge> orientBreadthFirst(obx::Graph *g, const std::vector<obx::
 /// else those of the breadth-first order, keep their chains within memory; chains gets the
 /// smaller count. O(n + m).
 bool fitsInMemory(const obx::Graph *g, const std::vector<obx::edge> &turns, unsigned long long &chains);
+
+/// A layout's switch after its acyclic step: when the chains of the acyclic clone would not fit in
+/// memory, the edges that step reversed (in reversed) are turned back and those against a
+/// breadth-first order are reversed instead, and reversed holds them. The ghost nodes of the
+/// loops (records with ghostNode1 and ghostNode2) keep their edges. Graphs whose chains fit are
+/// left exactly as the acyclic step made them.
+template <typename Edges, typename Loops>
+void keepChainsWithinMemory(obx::Graph *graph, obx::Graph *clone, Edges &reversed, const Loops &loops) {
+  if (!chainsOutgrowMemory(clone))
+    return;
+  for (obx::edge e : reversed)
+    graph->reverseEdge(e);
+  std::vector<obx::node> ghosts;
+  for (const auto &record : loops)
+    ghosts.insert(ghosts.end(), {record.ghostNode1, record.ghostNode2});
+  const std::vector<obx::edge> turned = orientBreadthFirst(clone, ghosts);
+  reversed = Edges(turned.begin(), turned.end());
+}
 
 } // namespace layeringbudget
 
