@@ -118,6 +118,12 @@ public:
   void planarize(obx::Graph *quotient, obx::Graph *planar);
   void computeConstraints(obx::Graph *overlap, obx::MutableContainer<obx::Graph *> &pathwayOf, int mainColor);
   bool run2();
+  /// Draws one component of four nodes or more; false when the run must end now, with answer.
+  bool drawMixedModelComponent(obx::Graph *component, bool &answer);
+  void drawAsFallbackRow(obx::Graph *component);
+  /// Packs the drawn components of the quotient side by side.
+  void packComponents();
+  void turnQuarterBack();
   /// Runs the constrained ordering on planarMap: addedEdges, then the partition (kept only when
   /// it holds every node of the map once; partitionComplete tells).
   void initPartition();

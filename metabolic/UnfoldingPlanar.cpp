@@ -30,6 +30,7 @@
 #include <ombrix/DoubleProperty.h>
 #include <ombrix/ForEach.h>
 #include <ombrix/Graph.h>
+#include <ombrix/GraphTools.h>
 #include <ombrix/IntegerProperty.h>
 #include <ombrix/LayoutProperty.h>
 #include <ombrix/PlanarConMap.h>
@@ -629,19 +630,20 @@ bool Unfolding::run2() {
     return true;
   planarLayout = planarClone->getProperty<LayoutProperty>("viewLayout");
   planarSizes = planarClone->getProperty<SizeProperty>("viewSize");
-  std::vector<node> planarNodes;
-  node n;
-  forEach(n, planarClone->getAllNodes()) planarNodes.push_back(n);
+  const std::vector<node> planarNodes = nodesOf(planarClone);
   // Sizes into the drawing frame, and back (also on every early end).
   for (node v : planarNodes) {
     const Size s = planarSizes->getNodeValue(v);
     planarSizes->setNodeValue(v, Size(s.getH(), s.getW(), 1));
   }
-  auto swapBack = [&]() {
+  auto endRun = [&](bool answer) {
+    planarClone->removeSubGraphTree(fatherGraph);
+    fatherGraph = componentGraph = nullptr;
     for (node v : planarNodes) {
       const Size s = planarSizes->getNodeValue(v);
       planarSizes->setNodeValue(v, Size(s.getH(), s.getW(), s.getD()));
     }
+    return answer;
   };
   IntegerProperty *shapes = planarClone->getProperty<IntegerProperty>("viewShape");
   edge e;
@@ -650,9 +652,7 @@ bool Unfolding::run2() {
 
   fatherGraph = newCloneSubGraph(planarClone, "Father");
   const std::vector<Graph *> components = componentSubGraphs(fatherGraph);
-  unsigned count = 0;
   for (Graph *component : components) {
-    ++count;
     componentGraph = component;
     const unsigned size = component->nbNodes();
     if (size == 1) {
@@ -663,85 +663,103 @@ bool Unfolding::run2() {
       drawRow(component, size == 3);
       continue;
     }
-    // Four nodes or more: the mixed-model drawing of the component made biconnected.
-    Graph *working = newCloneSubGraph(component, "unnamed");
-    stops(pluginProgress, 5, 1000);
-    planarMap = new PlanarConMap(working);
-    stops(pluginProgress, 1, 100);
-    std::vector<edge> biconnecting;
-    if (!BiconnectedTest::isBiconnected(planarMap))
-      BiconnectedTest::makeBiconnected(planarMap, biconnecting);
-    stops(pluginProgress, 2, 100);
+    bool answer = true;
+    if (!drawMixedModelComponent(component, answer))
+      return endRun(answer);
+  }
+  if (components.size() != 1)
+    packComponents();
+  endRun(true);
+  turnQuarterBack();
+  return true;
+}
+
+bool Unfolding::drawMixedModelComponent(Graph *component, bool &answer) {
+  // The mixed-model drawing of the component made biconnected.
+  Graph *working = newCloneSubGraph(component, "unnamed");
+  stops(pluginProgress, 5, 1000);
+  planarMap = new PlanarConMap(working);
+  stops(pluginProgress, 1, 100);
+  std::vector<edge> biconnecting;
+  if (!BiconnectedTest::isBiconnected(planarMap))
+    BiconnectedTest::makeBiconnected(planarMap, biconnecting);
+  stops(pluginProgress, 2, 100);
+  addedEdges.clear();
+  auto cleanUp = [&]() {
+    for (edge f : addedEdges)
+      if (component->getRootGraph()->hasEdge(f))
+        component->delEdgeEverywhere(f);
+    for (edge f : biconnecting)
+      if (component->getRootGraph()->hasEdge(f))
+        component->delEdgeEverywhere(f);
     addedEdges.clear();
-    auto cleanUp = [&]() {
-      for (edge f : addedEdges)
-        if (component->getRootGraph()->hasEdge(f))
-          component->delEdgeEverywhere(f);
-      for (edge f : biconnecting)
-        if (component->getRootGraph()->hasEdge(f))
-          component->delEdgeEverywhere(f);
-      addedEdges.clear();
-      delete planarMap;
-      planarMap = nullptr;
-      mixed.map = nullptr;
-      component->removeSubGraphTree(working);
-    };
-    auto endEarly = [&](bool answer) {
-      cleanUp();
-      planarClone->removeSubGraphTree(fatherGraph);
-      fatherGraph = componentGraph = nullptr;
-      swapBack();
-      return answer;
-    };
-    if (stops(pluginProgress, 5, 100))
-      return endEarly(!cancelled(pluginProgress));
-    mixed.clear();
-    mixed.map = planarMap;
-    initPartition();
-    if (cancelled(pluginProgress))
-      return endEarly(false);
-    bool drawn = false;
-    if (partitionComplete) {
-      const MixedModelDrawing::Outcome points = assignInOutPoints();
-      if (points == MixedModelDrawing::STOPPED)
-        return endEarly(!cancelled(pluginProgress));
-      if (points == MixedModelDrawing::DONE && computeCoords() == MixedModelDrawing::DONE) {
-        placeNodesEdges();
-        addUnPlanarEdges();
-        drawn = true;
-      }
-    } else if (partitionStopped) {
-      return endEarly(true);
-    }
+    delete planarMap;
+    planarMap = nullptr;
+    mixed.map = nullptr;
+    component->removeSubGraphTree(working);
+  };
+  auto endEarly = [&](bool runAnswer) {
     cleanUp();
-    if (!drawn) {
-      // The ordering failed or broke its contract: the component as a row, edges straight.
-      ++rowFallbacks;
-      drawRow(component, false);
-      node v;
-      forEach(v, component->getAllNodes()) {
-        edge f;
-        forEach(f, quotientClone->getIncidentEdges(v)) planarLayout->setEdgeValue(f, std::vector<Coord>());
-      }
+    answer = runAnswer;
+    return false;
+  };
+  if (stops(pluginProgress, 5, 100))
+    return endEarly(!cancelled(pluginProgress));
+  mixed.clear();
+  mixed.map = planarMap;
+  initPartition();
+  if (cancelled(pluginProgress))
+    return endEarly(false);
+  bool drawn = false;
+  if (partitionComplete) {
+    const MixedModelDrawing::Outcome points = assignInOutPoints();
+    if (points == MixedModelDrawing::STOPPED)
+      return endEarly(!cancelled(pluginProgress));
+    if (points == MixedModelDrawing::DONE && computeCoords() == MixedModelDrawing::DONE) {
+      placeNodesEdges();
+      addUnPlanarEdges();
+      drawn = true;
     }
+  } else if (partitionStopped) {
+    return endEarly(true);
   }
-  if (count != 1) {
-    LayoutProperty packed(quotientClone);
-    DataSet parameters;
-    parameters.set("coordinates", planarLayout);
-    std::string error;
-    quotientClone->computeProperty("Connected Componnent Packing", &packed, error, nullptr, &parameters);
-    forEach(n, quotientClone->getAllNodes()) planarLayout->setNodeValue(n, packed.getNodeValue(n));
-    forEach(e, quotientClone->getAllEdges()) planarLayout->setEdgeValue(e, packed.getEdgeValue(e));
+  cleanUp();
+  if (!drawn)
+    drawAsFallbackRow(component);
+  return true;
+}
+
+void Unfolding::drawAsFallbackRow(Graph *component) {
+  // The ordering failed or broke its contract: the component as a row, edges straight.
+  ++rowFallbacks;
+  drawRow(component, false);
+  node v;
+  forEach(v, component->getAllNodes()) {
+    edge f;
+    forEach(f, quotientClone->getIncidentEdges(v)) planarLayout->setEdgeValue(f, std::vector<Coord>());
   }
-  planarClone->removeSubGraphTree(fatherGraph);
-  fatherGraph = componentGraph = nullptr;
-  // The quarter turn back.
-  swapBack();
+}
+
+void Unfolding::packComponents() {
+  LayoutProperty packed(quotientClone);
+  DataSet parameters;
+  parameters.set("coordinates", planarLayout);
+  std::string error;
+  quotientClone->computeProperty("Connected Componnent Packing", &packed, error, nullptr, &parameters);
+  node n;
+  forEach(n, quotientClone->getAllNodes()) planarLayout->setNodeValue(n, packed.getNodeValue(n));
+  edge e;
+  forEach(e, quotientClone->getAllEdges()) planarLayout->setEdgeValue(e, packed.getEdgeValue(e));
+}
+
+void Unfolding::turnQuarterBack() {
+  // The drawing frame is the quotient's turned a quarter: nodes and bends turn back.
+  node n;
   forEach(n, quotientClone->getAllNodes()) {
     const Coord c = planarLayout->getNodeValue(n);
     planarLayout->setNodeValue(n, Coord(-c.getY(), c.getX(), c.getZ()));
   }
+  edge e;
   forEach(e, quotientClone->getAllEdges()) {
     std::vector<Coord> bends = planarLayout->getEdgeValue(e);
     if (bends.empty())
@@ -750,5 +768,4 @@ bool Unfolding::run2() {
       c = Coord(-c.getY(), c.getX(), c.getZ());
     planarLayout->setEdgeValue(e, bends);
   }
-  return true;
 }
