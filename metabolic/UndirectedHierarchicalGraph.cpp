@@ -22,6 +22,7 @@
 #include <ombrix/LayoutProperty.h>
 #include <ombrix/SizeProperty.h>
 #include <ombrix/StringCollection.h>
+#include <ombrix/TreeOutlines.h>
 #include <ombrix/TreeTest.h>
 
 using namespace obx;
@@ -73,112 +74,6 @@ template <class T> struct LargeTableAllocator {
   template <class U> bool operator!=(const LargeTableAllocator<U> &) const { return false; }
 };
 template <class T> using Table = std::vector<T, LargeTableAllocator<T>>;
-
-/// The per-level outlines of the tidy tree drawing ("Hierarchical Tree (R-T Extended)"), for edges
-/// one level long: a list of pieces from a subtree's top level down, each the leftmost and
-/// rightmost x over some levels, x being left or right plus the shifts from the head on.
-class TidyOutlines {
-public:
-  explicit TidyOutlines(float spacing) : spacing(spacing) {}
-  int newPiece(double left, double right, int next) {
-    const Piece piece = {left, right, 0, 1, next};
-    if (freePieces != -1) {
-      const int p = freePieces;
-      freePieces = pieces[p].next;
-      pieces[p] = piece;
-      return p;
-    }
-    pieces.push_back(piece);
-    return static_cast<int>(pieces.size()) - 1;
-  }
-  double middle(int head) const {
-    const Piece &top = pieces[head];
-    return ((top.left + top.shift) + (top.right + top.shift)) / 2;
-  }
-  /// The least shift to the right that keeps outline right spacing clear of left on every level.
-  double decal(int left, int right) const {
-    int a = left, b = right;
-    double shiftA = pieces[a].shift, shiftB = pieces[b].shift;
-    long long restA = pieces[a].levels, restB = pieces[b].levels;
-    double result = (pieces[a].right + shiftA) - (pieces[b].left + shiftB) + spacing;
-    while (a != -1 && b != -1) {
-      const double candidate = (pieces[a].right + shiftA) - (pieces[b].left + shiftB) + spacing;
-      if (candidate > result)
-        result = candidate;
-      const long long k = std::min(restA, restB);
-      restA -= k;
-      restB -= k;
-      if (restA == 0 && (a = pieces[a].next) != -1) {
-        shiftA += pieces[a].shift;
-        restA = pieces[a].levels;
-      }
-      if (restB == 0 && (b = pieces[b].next) != -1) {
-        shiftB += pieces[b].shift;
-        restB = pieces[b].levels;
-      }
-    }
-    return result;
-  }
-  /// Merges outline right, shifted, into left (using right up); answers the head of the result.
-  int merge(int left, int right, double shift) {
-    int head = left;
-    int a = left, last = -1;
-    double shiftA = pieces[a].shift, shiftLast = 0;
-    int b = right;
-    double shiftB = pieces[b].shift;
-    long long usedB = 0;
-    while (a != -1 && b != -1) {
-      const long long k = std::min(pieces[a].levels, pieces[b].levels - usedB);
-      const double mergedRight = pieces[b].right + shiftB + shift;
-      if (k == pieces[a].levels) {
-        pieces[a].right = mergedRight - shiftA;
-        last = a;
-        shiftLast = shiftA;
-        a = pieces[a].next;
-        if (a != -1)
-          shiftA += pieces[a].shift;
-      } else {
-        const int m = newPiece(pieces[a].left, mergedRight - shiftA, a);
-        pieces[m].levels = k;
-        pieces[m].shift = pieces[a].shift;
-        pieces[a].shift = 0;
-        pieces[a].levels -= k;
-        if (last == -1)
-          head = m;
-        else
-          pieces[last].next = m;
-        last = m;
-        shiftLast = shiftA;
-      }
-      usedB += k;
-      if (usedB == pieces[b].levels) {
-        const int next = pieces[b].next;
-        pieces[b].next = freePieces;
-        freePieces = b;
-        b = next;
-        if (b != -1)
-          shiftB += pieces[b].shift;
-        usedB = 0;
-      }
-    }
-    if (b != -1) {
-      pieces[b].levels -= usedB;
-      pieces[b].shift = shiftB + shift - shiftLast;
-      pieces[last].next = b;
-    }
-    return head;
-  }
-
-private:
-  struct Piece {
-    double left, right, shift;
-    long long levels;
-    int next; // -1 ends the list
-  };
-  Table<Piece> pieces;
-  int freePieces = -1;
-  float spacing;
-};
 
 /// The proper hierarchy of the working copy in flat tables, its dummies never made graph nodes: the
 /// depth-first orientation gives random graphs about n^2 / 10 dummies, which as graph elements cost
@@ -616,7 +511,8 @@ void FlatHierarchy::draw(const std::vector<Size> &realSizes, const Size &addedSi
     }
     levelY[l] = static_cast<float>(-(top + levelHeight[l] / 2));
   }
-  TidyOutlines outlines(nodeSpacing);
+  // The tidy tree drawing's outlines, as "Hierarchical Tree (R-T Extended)" keeps them.
+  TreeOutlines<Table<TreeOutlinePiece>> outlines(nodeSpacing);
   x.assign(n, 0);
   {
     Table<int> outline(n, -1);
@@ -624,7 +520,7 @@ void FlatHierarchy::draw(const std::vector<Size> &realSizes, const Size &addedSi
       const double w = sizeOf(order[i]).getW();
       const unsigned first = childBegin[i], end = childBegin[i + 1];
       if (first == end) {
-        outline[i] = outlines.newPiece(-w / 2, w / 2, -1);
+        outline[i] = outlines.newPiece(-w / 2, w / 2, 1, -1);
         continue;
       }
       int merged = -1;
@@ -643,7 +539,7 @@ void FlatHierarchy::draw(const std::vector<Size> &realSizes, const Size &addedSi
         x[child] = at;
       }
       const double p = outlines.middle(merged);
-      outline[i] = outlines.newPiece(p - w / 2, p + w / 2, merged);
+      outline[i] = outlines.newPiece(p - w / 2, p + w / 2, 1, merged);
       for (unsigned k = first; k < end; ++k)
         x[childList[k]] -= p;
     }

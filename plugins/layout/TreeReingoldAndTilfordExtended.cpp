@@ -10,6 +10,7 @@
 #include <ombrix/LayoutProperty.h>
 #include <ombrix/SizeProperty.h>
 #include <ombrix/StringCollection.h>
+#include <ombrix/TreeOutlines.h>
 #include <ombrix/TreeTest.h>
 
 #include "EdgeTools.h"
@@ -40,7 +41,7 @@ LAYOUTPLUGINOFGROUP(TreeReingoldAndTilfordExtended, "Hierarchical Tree (R-T Exte
 
 TreeReingoldAndTilfordExtended::TreeReingoldAndTilfordExtended(const PropertyContext &context)
     : LayoutAlgorithm(context), nodeSize(nullptr), edgeLength(nullptr), orthogonal(false), useLength(false),
-      layerSpacing(0), nodeSpacing(0), freePieces(-1) {
+      layerSpacing(0), nodeSpacing(0) {
   // The run reads every value below through parameter(): these are the only defaults.
   declare(layoutParameters::nodeSize);
   declare(tidyTree::edgeLength);
@@ -172,116 +173,18 @@ void TreeReingoldAndTilfordExtended::TreeLevelSizing() {
   }
 }
 
-int TreeReingoldAndTilfordExtended::newPiece(double left, double right, long long levels, int next) {
-  LR piece = {left, right, 0, levels, next};
-  if (freePieces != -1) {
-    int p = freePieces;
-    freePieces = pieces[p].next;
-    pieces[p] = piece;
-    return p;
-  }
-  pieces.push_back(piece);
-  return static_cast<int>(pieces.size()) - 1;
-}
-
-void TreeReingoldAndTilfordExtended::freePiece(int piece) {
-  pieces[piece].next = freePieces;
-  freePieces = piece;
-}
-
-int TreeReingoldAndTilfordExtended::repeatHead(int head, long long levels) {
-  const double shift = pieces[head].shift;
-  return newPiece(pieces[head].left + shift, pieces[head].right + shift, levels, head);
-}
-
-double TreeReingoldAndTilfordExtended::calcDecal(int left, int right) const {
-  const double spacing = nodeSpacing;
-  int a = left, b = right;
-  double shiftA = pieces[a].shift, shiftB = pieces[b].shift;
-  long long restA = pieces[a].levels, restB = pieces[b].levels;
-  double decal = (pieces[a].right + shiftA) - (pieces[b].left + shiftB) + spacing;
-  while (a != -1 && b != -1) {
-    double candidate = (pieces[a].right + shiftA) - (pieces[b].left + shiftB) + spacing;
-    if (candidate > decal)
-      decal = candidate;
-    long long k = std::min(restA, restB);
-    restA -= k;
-    restB -= k;
-    if (restA == 0 && (a = pieces[a].next) != -1) {
-      shiftA += pieces[a].shift;
-      restA = pieces[a].levels;
-    }
-    if (restB == 0 && (b = pieces[b].next) != -1) {
-      shiftB += pieces[b].shift;
-      restB = pieces[b].levels;
-    }
-  }
-  return decal;
-}
-
-int TreeReingoldAndTilfordExtended::mergeLRList(int left, int right, double shift) {
-  int head = left;
-  int a = left, last = -1;
-  double shiftA = pieces[a].shift, shiftLast = 0;
-  int b = right;
-  double shiftB = pieces[b].shift;
-  long long usedB = 0;
-  while (a != -1 && b != -1) {
-    long long k = std::min(pieces[a].levels, pieces[b].levels - usedB);
-    const double mergedRight = pieces[b].right + shiftB + shift;
-    if (k == pieces[a].levels) {
-      pieces[a].right = mergedRight - shiftA;
-      last = a;
-      shiftLast = shiftA;
-      a = pieces[a].next;
-      if (a != -1)
-        shiftA += pieces[a].shift;
-    } else {
-      // The merged piece covers the first k levels of a; it takes a's shift so that both keep
-      // their x.
-      int m = newPiece(pieces[a].left, mergedRight - shiftA, k, a);
-      pieces[m].shift = pieces[a].shift;
-      pieces[a].shift = 0;
-      pieces[a].levels -= k;
-      if (last == -1)
-        head = m;
-      else
-        pieces[last].next = m;
-      last = m;
-      shiftLast = shiftA;
-    }
-    usedB += k;
-    if (usedB == pieces[b].levels) {
-      int next = pieces[b].next;
-      freePiece(b);
-      b = next;
-      if (b != -1)
-        shiftB += pieces[b].shift;
-      usedB = 0;
-    }
-  }
-  if (b != -1) {
-    // right is deeper: its rest hangs below, moved by the shift through one link.
-    pieces[b].levels -= usedB;
-    pieces[b].shift = shiftB + shift - shiftLast;
-    pieces[last].next = b;
-  }
-  return head;
-}
-
 void TreeReingoldAndTilfordExtended::TreePlace() {
   const size_t n = order.size();
   relativeX.assign(n, 0);
   outline.assign(n, -1);
-  pieces.clear();
-  pieces.reserve(2 * n);
-  freePieces = -1;
+  TreeOutlines<> outlines(nodeSpacing);
+  outlines.reserve(2 * n);
   // Children come after their parent in `order`, so a backward walk places them first.
   for (size_t i = n; i-- > 0;) {
     const double w = width[i];
     const int first = childBegin[i], end = childBegin[i + 1];
     if (first == end) {
-      outline[i] = newPiece(-w / 2, w / 2, 1, -1);
+      outline[i] = outlines.newPiece(-w / 2, w / 2, 1, -1);
       continue;
     }
     int merged = -1;
@@ -290,26 +193,23 @@ void TreeReingoldAndTilfordExtended::TreePlace() {
       int childOutline = outline[child];
       outline[child] = -1;
       if (childGap[k] > 1) // the edge keeps the child's width free on the levels it crosses
-        childOutline = repeatHead(childOutline, childGap[k] - 1);
-      const LR &top = pieces[childOutline];
-      double x = ((top.left + top.shift) + (top.right + top.shift)) / 2;
+        childOutline = outlines.repeatHead(childOutline, childGap[k] - 1);
+      double x = outlines.middle(childOutline);
       if (merged == -1) {
         merged = childOutline;
       } else {
-        double decal = calcDecal(merged, childOutline);
+        const double decal = outlines.decal(merged, childOutline);
         x += decal;
-        merged = mergeLRList(merged, childOutline, decal);
+        merged = outlines.merge(merged, childOutline, decal);
       }
       relativeX[child] = x;
     }
-    const LR &top = pieces[merged];
-    const double p = ((top.left + top.shift) + (top.right + top.shift)) / 2;
-    outline[i] = newPiece(p - w / 2, p + w / 2, 1, merged);
+    const double p = outlines.middle(merged);
+    outline[i] = outlines.newPiece(p - w / 2, p + w / 2, 1, merged);
     for (int k = first; k < end; ++k)
       relativeX[childList[k]] -= p;
   }
   relativeX[0] = 0;
-  pieces.clear();
   outline.clear();
 }
 

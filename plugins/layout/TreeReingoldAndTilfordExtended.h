@@ -36,18 +36,6 @@ public:
   bool run() override;
   bool check(std::string &error) override;
 
-  // One piece of a subtree's outline: its leftmost and rightmost x over `levels` consecutive
-  // levels. An outline is a singly linked list of pieces from the subtree's top level down,
-  // stored in `pieces`. The x of a piece is left/right plus the sum of `shift` over the list
-  // from its head to the piece itself, so a whole tail moves by changing one shift.
-  struct LR {
-    double left;
-    double right;
-    double shift;
-    long long levels;
-    int next; // -1 ends the list
-  };
-
 private:
   // Reads the parameters over the presets.
   void readParameters(bool &boundingCircles);
@@ -58,19 +46,9 @@ private:
   void TreeLevelSizing();
   // Places every node relative to its parent, children before parents.
   void TreePlace();
-  // The least shift to the right that keeps outline `right` nodeSpacing clear of `left` on
-  // every level both cover.
-  double calcDecal(int left, int right) const;
-  // Merges outline `right`, shifted by `shift`, into `left`; answers the head of the result.
-  // The pieces of `right` are used up.
-  int mergeLRList(int left, int right, double shift);
   // Absolute x and y of every node, then the result's coordinates and bends.
   void calcLayout(bool horizontal);
 
-  int newPiece(double left, double right, long long levels, int next);
-  void freePiece(int piece);
-  // Puts a piece with the left and right of the head piece in front of it.
-  int repeatHead(int head, long long levels);
 
   obx::SizeProperty *nodeSize;
   obx::IntegerProperty *edgeLength;
@@ -92,9 +70,7 @@ private:
   std::vector<double> bandHeight;   // height of the node's band
   std::vector<double> bandAbove;    // depth of the lower edge of the band just above the node's
   std::vector<double> relativeX;    // x offset from the parent
-  std::vector<int> outline;         // outline head of each placed subtree
-  std::vector<LR> pieces;
-  int freePieces;
+  std::vector<int> outline;         // outline head of each placed subtree (see TreeOutlines)
   obx::MutableContainer<int> placeOf; // node id -> place in `order`, -1 for none
 };
 
