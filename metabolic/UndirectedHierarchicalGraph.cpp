@@ -520,26 +520,17 @@ void FlatHierarchy::draw(const std::vector<Size> &realSizes, const Size &addedSi
       const double w = sizeOf(order[i]).getW();
       const unsigned first = childBegin[i], end = childBegin[i + 1];
       if (first == end) {
-        outline[i] = outlines.newPiece(-w / 2, w / 2, 1, -1);
+        outline[i] = outlines.leaf(w);
         continue;
       }
       int merged = -1;
       for (unsigned k = first; k < end; ++k) {
         const unsigned child = childList[k];
-        const int childOutline = outline[child];
+        x[child] = outlines.addSibling(merged, outline[child]);
         outline[child] = -1;
-        double at = outlines.middle(childOutline);
-        if (merged == -1) {
-          merged = childOutline;
-        } else {
-          const double decal = outlines.decal(merged, childOutline);
-          at += decal;
-          merged = outlines.merge(merged, childOutline, decal);
-        }
-        x[child] = at;
       }
-      const double p = outlines.middle(merged);
-      outline[i] = outlines.newPiece(p - w / 2, p + w / 2, 1, merged);
+      double p;
+      outline[i] = outlines.addParent(merged, w, p);
       for (unsigned k = first; k < end; ++k)
         x[childList[k]] -= p;
     }

@@ -51,6 +51,31 @@ public:
     return newPiece(pieces[head].left + shift, pieces[head].right + shift, levels, head);
   }
 
+  /// The outline of a leaf of width w, centred on 0.
+  int leaf(double w) { return newPiece(-w / 2, w / 2, 1, -1); }
+
+  /// Places a child's outline right of the merged outline of its elder siblings (merged is -1
+  /// before the first child, and becomes the merged outline of all of them): answers the x of the
+  /// child's top middle, relative to the first child's outline.
+  double addSibling(int &merged, int childOutline) {
+    double x = middle(childOutline);
+    if (merged == -1) {
+      merged = childOutline;
+      return x;
+    }
+    const double shift = decal(merged, childOutline);
+    x += shift;
+    merged = merge(merged, childOutline, shift);
+    return x;
+  }
+
+  /// Puts a parent of width w on top of its children's merged outline, centred over it: answers
+  /// the parent's outline; at gets the parent's x on the children's scale.
+  int addParent(int merged, double w, double &at) {
+    at = middle(merged);
+    return newPiece(at - w / 2, at + w / 2, 1, merged);
+  }
+
   /// The middle of the outline's top level.
   double middle(int head) const {
     const TreeOutlinePiece &top = pieces[head];

@@ -184,7 +184,7 @@ void TreeReingoldAndTilfordExtended::TreePlace() {
     const double w = width[i];
     const int first = childBegin[i], end = childBegin[i + 1];
     if (first == end) {
-      outline[i] = outlines.newPiece(-w / 2, w / 2, 1, -1);
+      outline[i] = outlines.leaf(w);
       continue;
     }
     int merged = -1;
@@ -194,18 +194,10 @@ void TreeReingoldAndTilfordExtended::TreePlace() {
       outline[child] = -1;
       if (childGap[k] > 1) // the edge keeps the child's width free on the levels it crosses
         childOutline = outlines.repeatHead(childOutline, childGap[k] - 1);
-      double x = outlines.middle(childOutline);
-      if (merged == -1) {
-        merged = childOutline;
-      } else {
-        const double decal = outlines.decal(merged, childOutline);
-        x += decal;
-        merged = outlines.merge(merged, childOutline, decal);
-      }
-      relativeX[child] = x;
+      relativeX[child] = outlines.addSibling(merged, childOutline);
     }
-    const double p = outlines.middle(merged);
-    outline[i] = outlines.newPiece(p - w / 2, p + w / 2, 1, merged);
+    double p;
+    outline[i] = outlines.addParent(merged, w, p);
     for (int k = first; k < end; ++k)
       relativeX[childList[k]] -= p;
   }
