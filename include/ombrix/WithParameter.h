@@ -16,44 +16,21 @@ struct ParameterHelp {
 
   constexpr ParameterHelp(const char *type, const char *description) : type(type), description(description) {}
   /// Adds the "values" row.
-  constexpr ParameterHelp values(const char *text) const {
-    ParameterHelp help = *this;
-    help.valuesRow = text;
-    return help;
-  }
+  constexpr ParameterHelp values(const char *text) const { return with(&ParameterHelp::valuesRow, text); }
   /// Leaves out the "default" row.
-  constexpr ParameterHelp withoutDefaultRow() const {
-    ParameterHelp help = *this;
-    help.defaultRow = NoDefault;
-    return help;
-  }
+  constexpr ParameterHelp withoutDefaultRow() const { return with(&ParameterHelp::defaultRow, NoDefault); }
   /// Shows another text than the declared default in the "default" row (some plug-ins preset a
   /// value other than their declared default and say so in their help). Without it the row of a
   /// string collection shows its first choice.
   constexpr ParameterHelp defaultRowText(const char *text) const {
-    ParameterHelp help = *this;
-    help.defaultRow = OtherDefault;
-    help.otherDefault = text;
-    return help;
+    return with(&ParameterHelp::defaultRow, OtherDefault).with(&ParameterHelp::otherDefault, text);
   }
   /// Writes the labels "Type", "Values" and "Default" with a capital.
-  constexpr ParameterHelp capitalisedLabels() const {
-    ParameterHelp help = *this;
-    help.capitalised = true;
-    return help;
-  }
+  constexpr ParameterHelp capitalisedLabels() const { return with(&ParameterHelp::capitalised, true); }
   /// Writes "Values" (capitalised) between a lower-case "type" and "default".
-  constexpr ParameterHelp capitalisedValuesLabel() const {
-    ParameterHelp help = *this;
-    help.capitalisedValues = true;
-    return help;
-  }
+  constexpr ParameterHelp capitalisedValuesLabel() const { return with(&ParameterHelp::capitalisedValues, true); }
   /// The same help with another text in the "type" row.
-  constexpr ParameterHelp typeRow(const char *text) const {
-    ParameterHelp help = *this;
-    help.type = text;
-    return help;
-  }
+  constexpr ParameterHelp typeRow(const char *text) const { return with(&ParameterHelp::type, text); }
 
   /// The HTML text, given the text of the default row (null when none).
   std::string html(const char *declaredDefault) const;
@@ -65,6 +42,14 @@ struct ParameterHelp {
   const char *otherDefault = nullptr;
   bool capitalised = false;
   bool capitalisedValues = false;
+
+private:
+  /// The same help with one field changed.
+  template <typename Field, typename Value> constexpr ParameterHelp with(Field ParameterHelp::*field, Value value) const {
+    ParameterHelp help = *this;
+    help.*field = value;
+    return help;
+  }
 };
 
 /// One parameter of a plug-in, written once as a constant: its name, its type T (a property class
