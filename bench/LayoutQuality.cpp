@@ -124,49 +124,68 @@ unsigned long long countCrossingsBruteForce(const Level &level) {
 
 namespace {
 
-/// A segment with its extent and its edge's ends inline, for the sweep's inner loop.
+/// The segments in increasing order of their left ends: those ends alone (the sweep's stop test),
+/// then each segment with what its pair test reads, packed in 64 bytes (node and edge indices
+/// fit 32 bits: no drawing measured has 2^32 of them).
 struct Swept {
-  double x0, x1, y0, y1;
-  Segment s;
-  size_t source, target;
+  std::vector<double> left;
+  struct Item {
+    double right, y0, y1;
+    Point a, b;
+    uint32_t line, source, target;
+  };
+  std::vector<Item> items;
 };
 
-/// The segments in increasing order of their left ends.
-std::vector<Swept> sweptOf(const Level &level, const std::vector<Segment> &segments) {
-  std::vector<Swept> swept;
-  swept.reserve(segments.size());
-  for (const Segment &s : segments)
-    swept.push_back({std::min(s.a.x, s.b.x), std::max(s.a.x, s.b.x), std::min(s.a.y, s.b.y), std::max(s.a.y, s.b.y), s,
-                     level.lines[s.line].source, level.lines[s.line].target});
-  std::sort(swept.begin(), swept.end(), [](const Swept &p, const Swept &q) { return p.x0 < q.x0; });
+Swept sweptOf(const Level &level, const std::vector<Segment> &segments) {
+  std::vector<size_t> order(segments.size());
+  for (size_t i = 0; i < order.size(); ++i)
+    order[i] = i;
+  auto leftOf = [&](size_t i) { return std::min(segments[i].a.x, segments[i].b.x); };
+  std::sort(order.begin(), order.end(), [&](size_t p, size_t q) { return leftOf(p) < leftOf(q); });
+  Swept swept;
+  swept.left.reserve(order.size());
+  swept.items.reserve(order.size());
+  for (size_t i : order) {
+    const Segment &s = segments[i];
+    const Line &line = level.lines[s.line];
+    swept.left.push_back(leftOf(i));
+    swept.items.push_back({std::max(s.a.x, s.b.x), std::min(s.a.y, s.b.y), std::max(s.a.y, s.b.y), s.a, s.b,
+                           static_cast<uint32_t>(s.line), static_cast<uint32_t>(line.source),
+                           static_cast<uint32_t>(line.target)});
+  }
   return swept;
 }
 
 /// The pairs the sweep tests: for each segment, those after it whose left end is not right of its
 /// right end.
-unsigned long long sweepPairs(const std::vector<Swept> &swept) {
-  std::vector<double> left(swept.size());
-  for (size_t i = 0; i < swept.size(); ++i)
-    left[i] = swept[i].x0;
+unsigned long long sweepPairs(const Swept &swept) {
   unsigned long long pairs = 0;
-  for (size_t i = 0; i < swept.size(); ++i)
-    pairs += static_cast<size_t>(std::upper_bound(left.begin() + i + 1, left.end(), swept[i].x1) - left.begin()) - i - 1;
+  const std::vector<double> &left = swept.left;
+  for (size_t i = 0; i < left.size(); ++i)
+    pairs += static_cast<size_t>(std::upper_bound(left.begin() + i + 1, left.end(), swept.items[i].right) - left.begin()) -
+             i - 1;
   return pairs;
 }
 
 /// Every pair of segments whose x extents meet, tested with the brute force's predicate: the
 /// same count, at the cost of those pairs (the square of the segments for long chords, but with
 /// a small constant, where the grid would enter every chord in hundreds of cells).
-unsigned long long sweepCrossings(const std::vector<Swept> &swept) {
+unsigned long long sweepCrossings(const Swept &swept) {
   unsigned long long count = 0;
-  for (size_t i = 0; i < swept.size(); ++i) {
-    const Swept &p = swept[i];
-    for (size_t j = i + 1; j < swept.size() && swept[j].x0 <= p.x1; ++j) {
-      const Swept &q = swept[j];
-      if (q.y0 > p.y1 || p.y0 > q.y1 || p.s.line == q.s.line || p.source == q.source || p.source == q.target ||
+  const size_t n = swept.left.size();
+  for (size_t i = 0; i < n; ++i) {
+    const Swept::Item &p = swept.items[i];
+    for (size_t j = i + 1; j < n && swept.left[j] <= p.right; ++j) {
+      const Swept::Item &q = swept.items[j];
+      if (q.y0 > p.y1 || p.y0 > q.y1 || p.line == q.line || p.source == q.source || p.source == q.target ||
           p.target == q.source || p.target == q.target)
         continue;
-      count += properCross(p.s, q.s);
+      // properCross's orientation tests (its extent test is passed: the x extents meet by the
+      // sweep's order, the y extents just above).
+      const double d1 = orient(p.a, p.b, q.a), d2 = orient(p.a, p.b, q.b);
+      const double d3 = orient(q.a, q.b, p.a), d4 = orient(q.a, q.b, p.b);
+      count += ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
     }
   }
   return count;
@@ -175,7 +194,7 @@ unsigned long long sweepCrossings(const std::vector<Swept> &swept) {
 /// The grid's count; when swept is given and its sweep tests fewer pairs than the grid's cells
 /// hold, the sweep's instead.
 unsigned long long gridCrossings(const Level &level, const std::vector<Segment> &segments,
-                                 const std::vector<Swept> *swept, unsigned long long sweep) {
+                                 const Swept *swept, unsigned long long sweep) {
   double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
   for (const Segment &s : segments)
     for (const Point &p : {s.a, s.b}) {
@@ -286,7 +305,7 @@ unsigned long long countCrossings(const Level &level) {
       return found->second;
   }
   // The sweep when it tests few pairs; else whichever of the sweep and the grid tests fewer.
-  const std::vector<Swept> swept = sweptOf(level, segments);
+  const Swept swept = sweptOf(level, segments);
   const unsigned long long sweep = sweepPairs(swept);
   const unsigned long long count =
       sweep <= 64 * segments.size() ? sweepCrossings(swept) : gridCrossings(level, segments, &swept, sweep);
