@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <random>
 #include <unordered_map>
 #include <sys/wait.h>
@@ -732,6 +733,28 @@ CappedLayout graphvizCapped(double capSeconds, const Indexed &g, const obx::Size
     out.counts.overlaps = static_cast<unsigned long long>(run.figures[2]);
     out.counts.spread = run.figures[3];
   }
+  return out;
+}
+
+CappedLayout graphvizCappedInFamily(const std::string &family, double capSeconds, const Indexed &g,
+                                    const obx::SizeProperty *sizes, bool directed, const std::string &engine,
+                                    bool *notRun) {
+  static std::map<std::string, size_t> smallestCut; // "<engine>|<family>" -> nodes
+  const std::string key = engine + "|" + family;
+  const auto cut = smallestCut.find(key);
+  if (notRun != nullptr)
+    *notRun = false;
+  if (cut != smallestCut.end() && g.nodes.size() >= cut->second) {
+    if (notRun != nullptr)
+      *notRun = true;
+    CappedLayout out;
+    out.cut = true;
+    out.seconds = capSeconds;
+    return out;
+  }
+  const CappedLayout out = graphvizCapped(capSeconds, g, sizes, directed, engine);
+  if (out.cut)
+    smallestCut[key] = std::min(cut != smallestCut.end() ? cut->second : g.nodes.size(), g.nodes.size());
   return out;
 }
 

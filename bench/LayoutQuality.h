@@ -160,6 +160,12 @@ struct CappedLayout {
 };
 CappedLayout graphvizCapped(double capSeconds, const Indexed &g, const obx::SizeProperty *sizes, bool directed,
                             const std::string &engine);
+/// graphvizCapped within a family of growing graphs (one generator, sizes in increasing order):
+/// once the engine was cut on a graph of the family, a graph with at least as many nodes is taken
+/// as cut at the cap without spending the cap again, and notRun (when given) is set.
+CappedLayout graphvizCappedInFamily(const std::string &family, double capSeconds, const Indexed &g,
+                                    const obx::SizeProperty *sizes, bool directed, const std::string &engine,
+                                    bool *notRun = nullptr);
 
 } // namespace layoutquality
 #endif
