@@ -101,9 +101,10 @@ struct Grid {
   }
 };
 
-Grid gridOver(double minX, double minY, double maxX, double maxY, size_t count) {
+Grid gridOver(double minX, double minY, double maxX, double maxY, size_t count, double maxSide = 1024) {
   Grid grid;
-  grid.side = static_cast<int>(std::min(1024.0, std::max(1.0, std::ceil(std::sqrt(static_cast<double>(count))))));
+  grid.side = static_cast<int>(
+      std::max(1.0, std::min({1024.0, maxSide, std::ceil(std::sqrt(static_cast<double>(count)))})));
   grid.minX = minX;
   grid.minY = minY;
   grid.cellW = std::max(maxX - minX, 1e-9) / grid.side;
@@ -326,12 +327,20 @@ unsigned long long countOverlapsBruteForce(const std::vector<Box> &boxes) {
 unsigned long long countOverlaps(const std::vector<Box> &boxes) {
   if (boxes.size() < 2)
     return 0;
-  double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+  double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300, meanW = 0, meanH = 0;
   for (const Box &b : boxes) {
     minX = std::min(minX, b.x - b.w / 2), maxX = std::max(maxX, b.x + b.w / 2);
     minY = std::min(minY, b.y - b.h / 2), maxY = std::max(maxY, b.y + b.h / 2);
+    meanW += std::fabs(b.w) / boxes.size(), meanH += std::fabs(b.h) / boxes.size();
   }
-  Grid grid = gridOver(minX, minY, maxX, maxY, boxes.size());
+  // Cells no smaller than the mean box: boxes crowded on a circle, each over hundreds of small
+  // cells, were entered in every one of them.
+  double maxSide = 1024;
+  if (meanW > 0)
+    maxSide = std::min(maxSide, (maxX - minX) / meanW);
+  if (meanH > 0)
+    maxSide = std::min(maxSide, (maxY - minY) / meanH);
+  Grid grid = gridOver(minX, minY, maxX, maxY, boxes.size(), std::floor(maxSide));
   auto range = [&](const Box &b, int &x0, int &x1, int &y0, int &y1) {
     x0 = grid.cellX(b.x - b.w / 2), x1 = grid.cellX(b.x + b.w / 2);
     y0 = grid.cellY(b.y - b.h / 2), y1 = grid.cellY(b.y + b.h / 2);
