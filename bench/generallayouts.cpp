@@ -363,8 +363,9 @@ void BM_DotCapped(benchmark::State &state) {
   lq::CappedLayout run;
   bool notRun = false; // a smaller graph of the same kind was cut
   for (auto _ : state)
-    run = lq::graphvizCappedInFamily(std::to_string(state.range(0)), lq::capFromEnvironment("GENERAL_DOT_CAP", 120),
-                                     index, nullptr, true, "dot", &notRun);
+    run = lq::graphvizCappedInFamily(std::to_string(state.range(0)) + (state.range(1) == 0 ? "/iJO1366" : ""),
+                                     lq::capFromEnvironment("GENERAL_DOT_CAP", 120), index, nullptr, true, "dot",
+                                     &notRun);
   state.counters["cut"] = run.cut;
   state.counters["not_run"] = notRun;
   state.counters["dot_s"] = run.seconds;
