@@ -7,18 +7,21 @@
 // from the source's centre through the bends to the target's centre.
 //   crossings  pairs of segments of two edges that cross at a point interior to both, edges
 //              sharing an end not counted (a loop's or a parallel edge's segments never count).
-//              Counted exactly through a uniform grid: each segment is entered in every cell its
-//              slightly widened track meets, and a crossing pair counts in the one cell that holds
-//              its crossing point. The same pair predicate as the brute-force count
-//              (countCrossingsBruteForce), against which selfCheck tests it.
+//              Counted exactly by whichever of two methods tests fewer pairs: a sweep over the
+//              segments sorted by their left ends, testing the pairs whose x extents meet; or a
+//              uniform grid, each segment entered in every cell its slightly widened track meets,
+//              a crossing pair counted in the one cell that holds its crossing point. Both use the
+//              pair predicate of the brute-force count (countCrossingsBruteForce), against which
+//              selfCheck tests each of them.
 //   overlaps   pairs of node boxes intersecting with positive area (a uniform grid of boxes, each
 //              pair counted in the first cell both ranges share). For a drawing that ignores sizes,
 //              unitSquares() first scales it to a mean edge length of 1 with every node a square
 //              of side 0.3.
 //   spread     the edge length spread: standard deviation over mean of the polyline lengths of
 //              the edges that are not loops (0 without such edges).
-// Cost: linear in the segments and boxes plus the pairs that share a cell; drawings whose edges
-// are long chords (a circle) cost the square of the edges, as their crossings do.
+// Cost: linear in the segments and boxes plus the pairs tested; drawings whose edges are long
+// chords (a circle) cost the square of the edges, as their crossings do, at a few nanoseconds a
+// pair through the sweep.
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -68,8 +71,13 @@ struct Counts {
   }
 };
 
+/// Exact; a drawing of 1000 segments or more met again (same digest of its edges) gets the count
+/// kept from the first time.
 unsigned long long countCrossings(const Level &level);
 unsigned long long countCrossingsBruteForce(const Level &level);
+/// The two methods countCrossings chooses from, each alone (for selfCheck).
+unsigned long long countCrossingsSweep(const Level &level);
+unsigned long long countCrossingsGrid(const Level &level);
 unsigned long long countOverlaps(const std::vector<Box> &boxes);
 unsigned long long countOverlapsBruteForce(const std::vector<Box> &boxes);
 double lengthSpread(const Level &level);
@@ -152,6 +160,12 @@ struct CappedLayout {
 };
 CappedLayout graphvizCapped(double capSeconds, const Indexed &g, const obx::SizeProperty *sizes, bool directed,
                             const std::string &engine);
+/// graphvizCapped within a family of growing graphs (one generator, sizes in increasing order):
+/// once the engine was cut on a graph of the family, a graph with at least as many nodes is taken
+/// as cut at the cap without spending the cap again, and notRun (when given) is set.
+CappedLayout graphvizCappedInFamily(const std::string &family, double capSeconds, const Indexed &g,
+                                    const obx::SizeProperty *sizes, bool directed, const std::string &engine,
+                                    bool *notRun = nullptr);
 
 } // namespace layoutquality
 #endif

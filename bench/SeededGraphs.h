@@ -4,6 +4,7 @@
 // 0..n-1 (or a parent list for trees), the same for every run and for both sides of a comparison.
 // Nothing here is timed; build the graphs before the measured loop.
 #include <algorithm>
+#include <memory>
 #include <random>
 #include <utility>
 #include <vector>
@@ -148,6 +149,21 @@ inline obx::Graph *buildGraph(int n, const EdgeList &edges, std::vector<obx::nod
   if (nodesOut != nullptr)
     nodesOut->swap(nodes);
   return graph;
+}
+
+/// The graph make() builds for key, kept until a call with another key: Google Benchmark calls a
+/// case again while it settles its iteration count, and building a graph of 10^6 nodes costs more
+/// than most runs measured on it. One graph a call site (a lambda type); the runs measured on it
+/// must leave it as they found it (they write into their own properties).
+template <class Key, class Make> obx::Graph *lastGraph(const Key &key, Make make) {
+  static std::unique_ptr<obx::Graph> graph;
+  static Key built{};
+  if (!graph || !(built == key)) {
+    graph.reset(); // the old one first: two graphs of 10^6 nodes at once are not needed
+    graph.reset(make());
+    built = key;
+  }
+  return graph.get();
 }
 
 } // namespace bench

@@ -56,10 +56,10 @@ void perElement(benchmark::State &state, int n, size_t m) {
 template <class Property> void runOurs(benchmark::State &state, const char *algorithm, Family family) {
   const int n = static_cast<int>(state.range(0));
   const bench::EdgeList &edges = edgesOf(family, n);
-  std::unique_ptr<Graph> graph(bench::buildGraph(n, edges));
+  Graph *graph = bench::lastGraph(std::make_pair(static_cast<int>(family), n), [&] { return bench::buildGraph(n, edges); });
   double checksum = 0;
   for (auto _ : state) {
-    Property result(graph.get());
+    Property result(graph);
     std::string msg;
     if (!graph->computeProperty(algorithm, &result, msg))
       state.SkipWithError(msg.c_str());

@@ -11,6 +11,8 @@
 // Counter "pieces": blocks, components, or core plus tree pieces, as each side counts them.
 #include <benchmark/benchmark.h>
 
+#include <tuple>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,7 +40,8 @@ EdgeList randomEdges(int n, double ratio, unsigned seed, bool loops) {
 // Our side: the named measure; pieces = largest node (or edge) value + 1.
 void runOmbrix(benchmark::State &state, const char *measure, double ratio, unsigned seed, bool loops, bool edgePieces) {
   const int n = static_cast<int>(state.range(0));
-  Graph *graph = bench::buildGraph(n, randomEdges(n, ratio, seed, loops));
+  Graph *graph = bench::lastGraph(std::make_tuple(n, ratio, seed, loops),
+                                  [&] { return bench::buildGraph(n, randomEdges(n, ratio, seed, loops)); });
   double pieces = 0;
   for (auto _ : state) {
     DoubleProperty result(graph);
@@ -49,7 +52,6 @@ void runOmbrix(benchmark::State &state, const char *measure, double ratio, unsig
     state.ResumeTiming();
   }
   state.counters["pieces"] = pieces;
-  delete graph;
 }
 
 void BM_Biconnected_Ombrix(benchmark::State &state) {

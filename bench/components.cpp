@@ -28,7 +28,7 @@ bench::EdgeList randomEdges(int n) { return bench::randomEdges(n, static_cast<si
 
 void BM_Ombrix(benchmark::State &state) {
   const int n = static_cast<int>(state.range(0));
-  Graph *graph = bench::buildGraph(n, randomEdges(n));
+  Graph *graph = bench::lastGraph(n, [&] { return bench::buildGraph(n, randomEdges(n)); });
   DoubleProperty last(graph);
   for (auto _ : state) {
     DoubleProperty result(graph);
@@ -39,7 +39,6 @@ void BM_Ombrix(benchmark::State &state) {
     state.ResumeTiming();
   }
   state.counters["components"] = last.getNodeMax() + 1;
-  delete graph;
 }
 
 void BM_Igraph(benchmark::State &state) {

@@ -283,8 +283,29 @@ void SaveDrawing(benchmark::State &state, const std::string &file) {
 /// offscreen framebuffer of the window's size, beside the bare program drawing every node and
 /// edge of the network with vertex arrays in three calls; then the window's repaints (view and
 /// overview, labels on) and the resident memory after 10 and after 100 of them.
+/// The drawn window of the last model the frame cases asked for: Google Benchmark calls a case
+/// several times (growing iteration counts, repetitions), and File Open with Draw network of
+/// Recon3D costs far more than the frames measured, so every frame case of a model shares one.
+std::unique_ptr<Skarel> frameWindow;
+std::string frameWindowFile;
+
+void releaseFrameWindow() {
+  if (frameWindow != nullptr)
+    releaseWindow(frameWindow);
+  frameWindowFile.clear();
+}
+
+Skarel *sharedDrawnWindow(const std::string &file) {
+  if (frameWindow == nullptr || frameWindowFile != file) {
+    releaseFrameWindow();
+    frameWindow = drawnWindow(file);
+    frameWindowFile = file;
+  }
+  return frameWindow.get();
+}
+
 void DrawnFrame(benchmark::State &state, const std::string &file, int mode) {
-  auto window = drawnWindow(file);
+  Skarel *window = sharedDrawnWindow(file);
   if (window == nullptr || window->viewGraphWidget->getGraph() == nullptr) {
     state.SkipWithError("File Open or Draw network failed");
     return;
@@ -333,7 +354,6 @@ void DrawnFrame(benchmark::State &state, const std::string &file, int mode) {
   }
   fbo.release();
   context.doneCurrent();
-  releaseWindow(window);
 }
 
 } // namespace
@@ -374,5 +394,5 @@ int main(int argc, char **argv) {
           b->MinTime(2)->Repetitions(3)->ReportAggregatesOnly(true);
       }
     }
-  }, [] {});
+  }, [] { releaseFrameWindow(); });
 }

@@ -32,6 +32,7 @@
 #include <ombrix/StringProperty.h>
 
 #include "GMLParser.h"
+#include "SeededGraphs.h"
 #include "dotImport.h"
 
 using namespace obx;
@@ -88,15 +89,19 @@ std::string gmlPath(int kind, int n) {
   return "/tmp/dravon-bench-" + std::to_string(kind) + "-" + std::to_string(n) + ".gml";
 }
 
+/// The graph of the case, built once for its writers and readers (the cases run size by size).
+Graph *graphOf(int kind, int n) {
+  return bench::lastGraph(std::make_pair(kind, n), [&] { return makeGraph(kind, n).release(); });
+}
+
 /// Writes the GML file of the case once, for the readers.
 const std::string &gmlFile(int kind, int n) {
   static std::map<std::pair<int, int>, std::string> made;
   auto it = made.find({kind, n});
   if (it != made.end())
     return it->second;
-  std::unique_ptr<Graph> g = makeGraph(kind, n);
   std::string error;
-  exportGraphToFile("GML", g.get(), gmlPath(kind, n), nullptr, nullptr, &error);
+  exportGraphToFile("GML", graphOf(kind, n), gmlPath(kind, n), nullptr, nullptr, &error);
   return made[{kind, n}] = gmlPath(kind, n);
 }
 
@@ -113,36 +118,36 @@ void igraphFrom(Graph *g, igraph_t *out) {
 }
 
 void BM_GmlWriteFile(benchmark::State &state) {
-  std::unique_ptr<Graph> g = makeGraph(int(state.range(0)), int(state.range(1)));
+  Graph *g = graphOf(int(state.range(0)), int(state.range(1)));
   for (auto _ : state) {
     std::string error;
-    exportGraphToFile("GML", g.get(), "/tmp/dravon-bench-write.gml", nullptr, nullptr, &error);
+    exportGraphToFile("GML", g, "/tmp/dravon-bench-write.gml", nullptr, nullptr, &error);
   }
   state.counters["nodes"] = double(state.range(1));
 }
 void BM_GmlWriteOfstream(benchmark::State &state) {
-  std::unique_ptr<Graph> g = makeGraph(int(state.range(0)), int(state.range(1)));
+  Graph *g = graphOf(int(state.range(0)), int(state.range(1)));
   PluginProgress progress;
   for (auto _ : state) {
     std::ofstream out("/tmp/dravon-bench-write.gml", std::ios::binary | std::ios::trunc);
-    std::unique_ptr<ExportModule> module(gmlExport(g.get(), progress));
-    module->exportGraph(out, g.get());
+    std::unique_ptr<ExportModule> module(gmlExport(g, progress));
+    module->exportGraph(out, g);
   }
 }
 void BM_GmlWriteStringStream(benchmark::State &state) {
-  std::unique_ptr<Graph> g = makeGraph(int(state.range(0)), int(state.range(1)));
+  Graph *g = graphOf(int(state.range(0)), int(state.range(1)));
   PluginProgress progress;
   for (auto _ : state) {
     std::ostringstream out;
-    std::unique_ptr<ExportModule> module(gmlExport(g.get(), progress));
-    module->exportGraph(out, g.get());
+    std::unique_ptr<ExportModule> module(gmlExport(g, progress));
+    module->exportGraph(out, g);
     benchmark::DoNotOptimize(out.tellp());
   }
 }
 void BM_GmlWriteIgraph(benchmark::State &state) {
-  std::unique_ptr<Graph> g = makeGraph(int(state.range(0)), int(state.range(1)));
+  Graph *g = graphOf(int(state.range(0)), int(state.range(1)));
   igraph_t ig;
-  igraphFrom(g.get(), &ig);
+  igraphFrom(g, &ig);
   for (auto _ : state) {
     FILE *f = fopen("/tmp/dravon-bench-igraph.gml", "w");
     igraph_write_graph_gml(&ig, f, IGRAPH_WRITE_GML_DEFAULT_SW, nullptr, "bench");
@@ -183,18 +188,18 @@ void BM_GmlReadIgraph(benchmark::State &state) {
   state.counters["peak_growth_kB"] = double(peakKb() - before);
 }
 
-void gmlArgs(benchmark::internal::Benchmark *b) {
+// Size by size, every writer and reader in turn: each graph is built once for all of them.
+const bool gmlCases = [] {
+  const std::pair<const char *, void (*)(benchmark::State &)> cases[] = {
+      {"BM_GmlWriteFile", BM_GmlWriteFile},       {"BM_GmlWriteOfstream", BM_GmlWriteOfstream},
+      {"BM_GmlWriteStringStream", BM_GmlWriteStringStream}, {"BM_GmlWriteIgraph", BM_GmlWriteIgraph},
+      {"BM_GmlRead", BM_GmlRead},                 {"BM_GmlReadIgraph", BM_GmlReadIgraph}};
   for (int kind : {0, 1})
     for (int n : {10000, 100000, 1000000})
-      b->Args({kind, n});
-  b->Unit(benchmark::kMillisecond)->Iterations(1);
-}
-BENCHMARK(BM_GmlWriteFile)->Apply(gmlArgs);
-BENCHMARK(BM_GmlWriteOfstream)->Apply(gmlArgs);
-BENCHMARK(BM_GmlWriteStringStream)->Apply(gmlArgs);
-BENCHMARK(BM_GmlWriteIgraph)->Apply(gmlArgs);
-BENCHMARK(BM_GmlRead)->Apply(gmlArgs);
-BENCHMARK(BM_GmlReadIgraph)->Apply(gmlArgs);
+      for (const auto &c : cases)
+        benchmark::RegisterBenchmark(c.first, c.second)->Args({kind, n})->Unit(benchmark::kMillisecond)->Iterations(1);
+  return true;
+}();
 
 /// A sparse digraph with attributes of about `megabytes` MB.
 const std::string &dotText(int megabytes) {

@@ -9,7 +9,8 @@
 //   tree, edges parent -> child, plus n/2 random edges); n = 0 stands for iJO1366's reaction graph
 //   HierarchicalGraph3D/<n>: random DAGs, growth only; HierarchicalGraph3D/2/<n>: kind 2
 //   DotCapped/<kind>/<n>: dot in a child process cut at 120 s ("cut" 1), for the sizes where dot
-//   may not finish; "dot_s" is its layout time
+//   may not finish; "dot_s" is its layout time; once cut on a graph of a kind, the larger graphs of
+//   that kind are taken as cut without spending the cap again ("not_run" 1)
 // Crossings (LayoutQuality.h): pairs of segments of the drawn polylines (straight edges; our bends;
 // dot's spline control points; igraph's dummy nodes) of edges with no common end that cross inside
 // both. Overlaps: pairs of nodes whose 0.3 squares intersect once the drawing is scaled to a mean
@@ -360,9 +361,13 @@ void BM_DotCapped(benchmark::State &state) {
   const bench::EdgeList edges = layered(static_cast<int>(state.range(0)), n);
   const lq::Indexed index = lq::indexed(static_cast<size_t>(n), edges);
   lq::CappedLayout run;
+  bool notRun = false; // a smaller graph of the same kind was cut
   for (auto _ : state)
-    run = lq::graphvizCapped(lq::capFromEnvironment("GENERAL_DOT_CAP", 120), index, nullptr, true, "dot");
+    run = lq::graphvizCappedInFamily(std::to_string(state.range(0)) + (state.range(1) == 0 ? "/iJO1366" : ""),
+                                     lq::capFromEnvironment("GENERAL_DOT_CAP", 120), index, nullptr, true, "dot",
+                                     &notRun);
   state.counters["cut"] = run.cut;
+  state.counters["not_run"] = notRun;
   state.counters["dot_s"] = run.seconds;
   if (!run.cut && edges.size() <= 30000) {
     state.counters["crossings"] = static_cast<double>(run.counts.crossings);

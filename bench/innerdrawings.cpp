@@ -11,7 +11,8 @@
 //       node 20 x 10, n = 50, 200, 1000, 5000, 10^4; no further parameter.
 //   Dot/..., Circo/...  Graphviz through libgvc on the same graph (fixed-size boxes of the same
 //       sizes, in points), once, in a child process cut at INNER_GRAPHVIZ_CAP seconds (300 by
-//       default): a cut run is shown as a bound.
+//       default): a cut run is shown as a bound; once an engine is cut on a random graph, the
+//       larger random graphs are taken as cut without spending the cap again (not_run 1).
 // Counters (bench/LayoutQuality.h): crossings (polylines with our bends and Graphviz's spline
 // control points), overlaps (the same boxes), spread (edge length spread). At the end a table
 // gives each of our runs beside its peer: the peer's time over ours and our crossings over the
@@ -20,6 +21,8 @@
 // same_drawing tells whether a further run on the same graph gives the same drawing. The peers run
 // once. Graph building and the peers' graph conversion are not timed.
 #include <benchmark/benchmark.h>
+
+#include <cctype>
 
 #include <algorithm>
 #include <chrono>
@@ -252,9 +255,13 @@ void Graphviz(benchmark::State &state, std::string engine, std::string source, s
   }
   const lq::Indexed index = lq::indexed(input->graph);
   const double cap = lq::capFromEnvironment("INNER_GRAPHVIZ_CAP", 300);
+  // The random graphs grow through one family: once cut on one, the larger ones are not run.
+  const std::string family = std::isdigit(static_cast<unsigned char>(which[0])) ? source : source + "/" + which;
   lq::CappedLayout run;
+  bool notRun = false;
   for (auto _ : state)
-    run = lq::graphvizCapped(cap, index, input->sizes, true, engine);
+    run = lq::graphvizCappedInFamily(family, cap, index, input->sizes, true, engine, &notRun);
+  state.counters["not_run"] = notRun;
   Row row;
   row.cut = run.cut;
   row.seconds = run.seconds;

@@ -2,7 +2,7 @@
 // 10, 100, 1000 and 5000 boxes with sides drawn uniformly in [5, 100]. Our engine runs with the
 // complexity that "Connected Componnent Packing" picks by count ("auto"); putRects runs in its
 // polyomino mode (l_graph, its default for packing) and in its array mode (l_array), both with
-// no margin. Counters: "area_ratio" is the area of the packed block's bounding box over the sum
+// no margin; the polyomino mode on 5000 boxes runs once in a child cut at the suite's cap. Counters: "area_ratio" is the area of the packed block's bounding box over the sum
 // of the box areas (1 is perfect); "overlaps" counts overlapping pairs (checked outside timing).
 //
 // Then the whole plug-in on graphs of n isolated nodes (n components, so n sub-graphs of one node,
@@ -31,9 +31,12 @@
 #include <ombrix/Rectangle.h>
 #include <ombrix/ombrix.h>
 
+#include "LayoutQuality.h"
 #include "rectanglePackingFunctions.h"
 
 namespace {
+
+namespace lq = layoutquality;
 
 struct Box {
   double x1, y1, x2, y2;
@@ -107,6 +110,32 @@ void graphvizPack(benchmark::State &state, pack_mode mode) {
     boxes.push_back(bb);
   }
   std::vector<Box> result = input;
+  if (mode == l_graph && input.size() >= 5000) {
+    // The polyomino mode takes minutes on 5000 boxes: once, in a child cut at the suite's cap like
+    // the other peers (counter "cut"; the time is then the cap).
+    lq::Capped run;
+    for (auto _ : state)
+      run = lq::runCapped(lq::capFromEnvironment("PACKING_GRAPHVIZ_CAP", 120), [&] {
+        pack_info info = {};
+        info.mode = mode;
+        info.margin = 0;
+        info.aspect = 1;
+        point *moves = putRects(static_cast<int>(boxes.size()), boxes.data(), &info);
+        if (moves == nullptr)
+          return std::vector<double>{};
+        for (size_t i = 0; i < input.size(); ++i)
+          result[i] = {input[i].x1 + moves[i].x, input[i].y1 + moves[i].y, input[i].x2 + moves[i].x,
+                       input[i].y2 + moves[i].y};
+        std::free(moves);
+        return std::vector<double>{boundingArea(result) / sumOfAreas(input), double(overlaps(result))};
+      });
+    state.counters["cut"] = !run.finished;
+    if (run.finished && run.figures.size() == 2) {
+      state.counters["area_ratio"] = run.figures[0];
+      state.counters["overlaps"] = run.figures[1];
+    }
+    return;
+  }
   for (auto _ : state) {
     pack_info info = {};
     info.mode = mode;
