@@ -20,6 +20,7 @@
 #include <ombrix/IntegerProperty.h>
 #include <ombrix/LayoutParameters.h>
 #include <ombrix/LayoutProperty.h>
+#include <ombrix/PluginProgress.h>
 #include <ombrix/SizeProperty.h>
 #include <ombrix/StringCollection.h>
 #include <ombrix/TreeOutlines.h>
@@ -89,8 +90,11 @@ template <class T> using Table = std::vector<T, LargeTableAllocator<T>>;
 /// edge order with the added edges after it in creation order, as the graph would hold them.
 class FlatHierarchy {
 public:
-  /// Reads the copy (acyclic, with one source) and its graph, and adds dummies and sink.
-  void build(const Graph *graph, const Graph *copy);
+  /// Reads the copy (acyclic, with one source) and its graph, and adds dummies and sink; false,
+  /// with nothing built, when the dummies would be more than MAX_DUMMIES (chains counts them).
+  bool build(const Graph *graph, const Graph *copy, size_t &chains);
+  /// About 4 GB of tables: random graphs of 10^4 nodes need 10.6 million, those of 10^5 about 10^9.
+  static constexpr size_t MAX_DUMMIES = size_t(1) << 26;
   /// The swept layer orders, the spanning tree and its tidy drawing.
   void draw(const std::vector<Size> &realSizes, const Size &addedSize, float layerSpacing, float nodeSpacing);
   /// Where the tidy drawing put a node (not the sink).
@@ -139,7 +143,7 @@ private:
   void copyEdges(unsigned v, bool out, std::vector<unsigned> &edges) const;
 };
 
-void FlatHierarchy::build(const Graph *graph, const Graph *copy) {
+bool FlatHierarchy::build(const Graph *graph, const Graph *copy, size_t &chains) {
   nodes = nodesOf(copy);
   real = static_cast<unsigned>(nodes.size());
   std::vector<unsigned> nodeIndex;
@@ -198,6 +202,9 @@ void FlatHierarchy::build(const Graph *graph, const Graph *copy) {
   for (unsigned e = 0; e < graphEdges; ++e)
     if (inCopy[e] && level[tgt[e]] > level[src[e]] + 1)
       dummies += level[tgt[e]] - level[src[e]] - 1;
+  chains = dummies;
+  if (dummies > MAX_DUMMIES)
+    return false;
   level.resize(real + dummies);
   pred.resize(dummies);
   succ.resize(dummies);
@@ -279,6 +286,7 @@ void FlatHierarchy::build(const Graph *graph, const Graph *copy) {
     layerNodes[fill[level[v]]++] = v;
   }
   layerNodes[layerStart[layers]] = sink;
+  return true;
 }
 
 void FlatHierarchy::depthFirstDepths() {
@@ -596,8 +604,22 @@ bool UndirectedHierarchicalGraph::run() {
     buildGrid(copy);
     embedding = nullptr;
     layOutHierarchyTree(copy, nodeSize, nullptr, layerSpacing, nodeSpacing, &layout);
-  } else {
-    drawProperHierarchy(copy, &layout, reversed, layerSpacing, nodeSpacing);
+  } else if (!drawProperHierarchy(copy, &layout, reversed, layerSpacing, nodeSpacing)) {
+    // Refused before any drawing: the graph is put back as it came.
+    computeSelfLoops(copy, &layout, loops);
+    for (edge e : reversed)
+      graph->reverseEdge(e);
+    graph->delNodeEverywhere(source);
+    graph->removeSubGraph(copy);
+    if (horizontal)
+      swapSizes(nodes);
+    turnEdgesBack(turnedToOrder);
+    grid.clear();
+    nodeSize = nullptr;
+    if (pluginProgress != nullptr)
+      pluginProgress->setError(refusal);
+    std::cerr << refusal << std::endl;
+    return false;
   }
   for (node n : nodesOf(graph))
     result->setNodeValue(n, layout.getNodeValue(n));
@@ -729,11 +751,16 @@ void UndirectedHierarchicalGraph::buildGrid(Graph *copy) {
   }
 }
 
-void UndirectedHierarchicalGraph::drawProperHierarchy(Graph *copy, LayoutProperty *layout,
+bool UndirectedHierarchicalGraph::drawProperHierarchy(Graph *copy, LayoutProperty *layout,
                                                       const std::vector<edge> &reversed, float layerSpacing,
                                                       float nodeSpacing) {
   FlatHierarchy hierarchy;
-  hierarchy.build(graph, copy);
+  size_t chains = 0;
+  if (!hierarchy.build(graph, copy, chains)) {
+    refusal = "Undirected Hierarchical Graph: the long edges of this graph would need " + std::to_string(chains) +
+              " chain nodes, more than fit in memory";
+    return false;
+  }
   std::vector<Size> sizes;
   sizes.reserve(hierarchy.nodes.size());
   for (node n : hierarchy.nodes)
@@ -760,6 +787,7 @@ void UndirectedHierarchicalGraph::drawProperHierarchy(Graph *copy, LayoutPropert
   grid.assign(hierarchy.layers + 1, {});
   for (size_t v = 0; v < hierarchy.nodes.size(); ++v)
     grid[hierarchy.level[v]].push_back(hierarchy.nodes[v]);
+  return true;
 }
 
 void UndirectedHierarchicalGraph::computeSelfLoops(Graph *, LayoutProperty *layout, const std::vector<SelfLoops> &loops) {

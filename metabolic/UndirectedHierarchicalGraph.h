@@ -49,7 +49,8 @@ private:
   /// The proper hierarchy of a copy that is not a rooted tree (dummies, sweeps, spanning tree,
   /// tidy tree drawing): the positions of the copy's nodes into layout, the bends of the long edges
   /// into the result, the layers of the graph's nodes into grid.
-  void drawProperHierarchy(obx::Graph *copy, obx::LayoutProperty *layout, const std::vector<obx::edge> &reversed,
+  /// False (refusal set) when the chains would not fit in memory.
+  bool drawProperHierarchy(obx::Graph *copy, obx::LayoutProperty *layout, const std::vector<obx::edge> &reversed,
                            float layerSpacing, float nodeSpacing);
   void computeSelfLoops(obx::Graph *copy, obx::LayoutProperty *layout, const std::vector<obx::SelfLoops> &loops);
   /// Turns every edge that runs against a depth-first order (from the "roots" of the parameter
@@ -76,6 +77,8 @@ private:
   obx::DoubleProperty *embedding = nullptr;
   obx::SizeProperty *nodeSize = nullptr;
   std::string orientation;
+  /// Why the last run refused the graph.
+  std::string refusal;
 };
 
 #endif

@@ -6,6 +6,9 @@
 #include <sstream>
 #include <string>
 
+#include <ombrix/PluginProgress.h>
+
+#include "GraphStructure.h"
 #include "MetabolicTestTools.h"
 
 using namespace obx;
@@ -179,6 +182,30 @@ TEST(UndirectedHierarchicalGraph, SameGraphSameDrawing) {
 // the number of points of every edge. The layout keeps its dummies in tables of its own; these
 // catch a step that drifts from the graph steps it stands for (a sweep summing other neighbours,
 // the sink's own loop, a tree edge's orthogonal bends on a loop's ghost edges, a child order).
+TEST(UndirectedHierarchicalGraph, RefusesGraphsWhoseChainsOutgrowMemory) {
+  // A path of 10^4 nodes, then 7,000 edges from its first node to its last: the depth-first order
+  // follows the path, so each of those edges crosses 9,998 layers, about 7 * 10^7 chain nodes.
+  Network net;
+  Graph *g = net.graph.get();
+  std::vector<node> path;
+  for (int i = 0; i < 10000; ++i)
+    path.push_back(g->addNode());
+  for (size_t i = 0; i + 1 < path.size(); ++i)
+    g->addEdge(path[i], path[i + 1]);
+  for (int k = 0; k < 7000; ++k)
+    g->addEdge(path.front(), path.back());
+  SizeProperty *sizes = g->getProperty<SizeProperty>("viewSize");
+  const GraphStructure before = structureOf(g, sizes);
+  LayoutProperty layout(g);
+  std::string error;
+  PluginProgress progress;
+  EXPECT_FALSE(g->computeProperty("Undirected Hierarchical Graph", &layout, error, &progress));
+  EXPECT_NE(progress.getError().find("Undirected Hierarchical Graph: the long edges of this graph would need"),
+            std::string::npos)
+      << progress.getError();
+  EXPECT_TRUE(structureOf(g, sizes) == before);
+}
+
 TEST(UndirectedHierarchicalGraph, SeededGraphsKeepTheirDrawing) {
   struct Case {
     const char *name, *edges, *sizes, *xOrder, *points;
