@@ -133,9 +133,19 @@ private:
   Table<unsigned> placeOf;    // place of a node in the tree's depth-first order
   Table<double> x;            // by place
   std::vector<float> levelY;
+  std::vector<unsigned> ownStart, own; // the graph's incidence of the copy's nodes
   bool isDummy(unsigned v) const { return v >= real && v != sink; }
   /// Where a real node or the sink keeps its incidence.
   unsigned slot(unsigned v) const { return v == sink ? real : v; }
+  // The steps of build.
+  void readGraph(const Graph *graph, const Graph *copy);
+  /// Longest-path levels, as makeProperDag and "DagLevel" find them.
+  void longestPathLevels();
+  /// The chains of dummies, long edge by long edge in the copy's edge order.
+  void addChains(size_t dummies);
+  void addSink();
+  void buildIncidence();
+  void buildLayers();
   void sortLayers();
   void sweeps();
   void depthFirstDepths();
@@ -144,6 +154,22 @@ private:
 };
 
 bool FlatHierarchy::build(const Graph *graph, const Graph *copy, size_t &chains) {
+  readGraph(graph, copy);
+  longestPathLevels();
+  chains = 0;
+  for (unsigned e = 0; e < graphEdges; ++e)
+    if (inCopy[e] && level[tgt[e]] > level[src[e]] + 1)
+      chains += level[tgt[e]] - level[src[e]] - 1;
+  if (chains > MAX_DUMMIES)
+    return false;
+  addChains(chains);
+  addSink();
+  buildIncidence();
+  buildLayers();
+  return true;
+}
+
+void FlatHierarchy::readGraph(const Graph *graph, const Graph *copy) {
   nodes = nodesOf(copy);
   real = static_cast<unsigned>(nodes.size());
   std::vector<unsigned> nodeIndex;
@@ -166,7 +192,6 @@ bool FlatHierarchy::build(const Graph *graph, const Graph *copy, size_t &chains)
     tgt[e] = nodeIndex[graph->getEdgeTarget(edges[e]).id];
     inCopy[e] = copy->hasEdge(edges[e]);
   }
-  std::vector<unsigned> ownStart, own; // the graph's incidence of the copy's nodes
   ownStart.reserve(real + 1);
   for (unsigned v = 0; v < real; ++v) {
     ownStart.push_back(static_cast<unsigned>(own.size()));
@@ -174,8 +199,9 @@ bool FlatHierarchy::build(const Graph *graph, const Graph *copy, size_t &chains)
     forEach(e, graph->getIncidentEdges(nodes[v])) own.push_back(edgeIndex[e.id]);
   }
   ownStart.push_back(static_cast<unsigned>(own.size()));
+}
 
-  // Longest-path levels, as makeProperDag and "DagLevel" find them.
+void FlatHierarchy::longestPathLevels() {
   std::vector<unsigned> pending(real, 0), queue;
   level.assign(real, 0);
   for (unsigned e = 0; e < graphEdges; ++e)
@@ -195,16 +221,11 @@ bool FlatHierarchy::build(const Graph *graph, const Graph *copy, size_t &chains)
         queue.push_back(tgt[e]);
     }
   }
+}
 
+void FlatHierarchy::addChains(size_t dummies) {
   // The chains of dummies, long edge by long edge in the copy's edge order; the long edge leaves
   // the copy. Only the links to real nodes are edges here.
-  size_t dummies = 0;
-  for (unsigned e = 0; e < graphEdges; ++e)
-    if (inCopy[e] && level[tgt[e]] > level[src[e]] + 1)
-      dummies += level[tgt[e]] - level[src[e]] - 1;
-  chains = dummies;
-  if (dummies > MAX_DUMMIES)
-    return false;
   level.resize(real + dummies);
   pred.resize(dummies);
   succ.resize(dummies);
@@ -229,6 +250,9 @@ bool FlatHierarchy::build(const Graph *graph, const Graph *copy, size_t &chains)
     inCopy.push_back(1);
     inCopy[e] = 0;
   }
+}
+
+void FlatHierarchy::addSink() {
   // The sink, below every node the copy leaves without an outgoing edge (dummies have one). The
   // sink is such a node itself when they are looked for, so it gets a loop, the last edge.
   std::vector<char> leaves(real, 1);
@@ -245,7 +269,9 @@ bool FlatHierarchy::build(const Graph *graph, const Graph *copy, size_t &chains)
   src.push_back(sink);
   tgt.push_back(sink);
   inCopy.push_back(1);
+}
 
+void FlatHierarchy::buildIncidence() {
   // Incidence of the real nodes and the sink: the graph's, then the added edges in creation order.
   std::vector<unsigned> degree(real + 1, 0);
   for (unsigned v = 0; v < real; ++v)
@@ -267,7 +293,9 @@ bool FlatHierarchy::build(const Graph *graph, const Graph *copy, size_t &chains)
     for (unsigned v : {src[e], tgt[e]})
       if (!isDummy(v))
         inc[at[slot(v)]++] = e;
+}
 
+void FlatHierarchy::buildLayers() {
   // The layers, each in node order (buildGrid), the sink's last.
   layers = 0;
   for (unsigned v = 0; v < sink; ++v)
@@ -286,7 +314,6 @@ bool FlatHierarchy::build(const Graph *graph, const Graph *copy, size_t &chains)
     layerNodes[fill[level[v]]++] = v;
   }
   layerNodes[layerStart[layers]] = sink;
-  return true;
 }
 
 void FlatHierarchy::depthFirstDepths() {
