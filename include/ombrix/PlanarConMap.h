@@ -221,6 +221,9 @@ public:
   };
 
 private:
+  /// Calls found() at each corner of v on f, along the shorter of f's boundary and v's rotation,
+  /// until it answers true; answers whether it did.
+  template <typename Found> bool anyCorner(const Face f, const node v, Found found);
   /// Recomputes the rotations when stale (before the embedding is fixed).
   void refresh() const;
   void computeEmbedding();

@@ -436,32 +436,7 @@ Face PlanarConMap::findFaceAround(const node v, const std::function<bool(Face)> 
   return Face();
 }
 
-unsigned PlanarConMap::nbCorners(const Face f, const node v) {
-  fixEmbedding();
-  checkFace(f);
-  checkNode(v, "the node");
-  const unsigned start = nodeDart.get(v.id);
-  if (start == NO_FACE)
-    return 0;
-  unsigned count = 0;
-  const FaceData fd = faces.get(f.id);
-  if (fd.first != NO_FACE && fd.size < graph->inOutDegree(v)) {
-    unsigned d = fd.first;
-    do {
-      count += darts.get(d).origin == v.id;
-      d = darts.get(rev(d)).next;
-    } while (d != fd.first);
-    return count;
-  }
-  unsigned d = start;
-  do {
-    count += darts.get(d).face == f.id;
-    d = darts.get(d).next;
-  } while (d != start);
-  return count;
-}
-
-bool PlanarConMap::containNode(const Face f, const node v) {
+template <typename Found> bool PlanarConMap::anyCorner(const Face f, const node v, Found found) {
   fixEmbedding();
   checkFace(f);
   checkNode(v, "the node");
@@ -473,7 +448,7 @@ bool PlanarConMap::containNode(const Face f, const node v) {
   if (fd.first != NO_FACE && fd.size < graph->inOutDegree(v)) {
     unsigned d = fd.first;
     do {
-      if (darts.get(d).origin == v.id)
+      if (darts.get(d).origin == v.id && found())
         return true;
       d = darts.get(rev(d)).next;
     } while (d != fd.first);
@@ -481,11 +456,24 @@ bool PlanarConMap::containNode(const Face f, const node v) {
   }
   unsigned d = start;
   do {
-    if (darts.get(d).face == f.id)
+    if (darts.get(d).face == f.id && found())
       return true;
     d = darts.get(d).next;
   } while (d != start);
   return false;
+}
+
+unsigned PlanarConMap::nbCorners(const Face f, const node v) {
+  unsigned count = 0;
+  anyCorner(f, v, [&count]() {
+    ++count;
+    return false;
+  });
+  return count;
+}
+
+bool PlanarConMap::containNode(const Face f, const node v) {
+  return anyCorner(f, v, []() { return true; });
 }
 
 bool PlanarConMap::containEdge(const Face f, const edge e) {
