@@ -278,8 +278,11 @@ struct GlGraphPainter {
     Color c0, c1;
     double width, w0, w1;
   };
-  EdgeStyle edgeStyle(const ViewProps &props, edge e, node src, node tgt) const {
+  /// The line width an edge is batched under: its own, kept within what GL lines draw.
+  static float batchWidth(double width) { return float(std::min(std::max(width, 1.0), 10.0)); }
+  EdgeStyle edgeStyle(const ViewProps &props, edge e) const {
     const GlGraphRenderingParameters &p = d.params;
+    const node src = props.graph->getEdgeSource(e), tgt = props.graph->getEdgeTarget(e);
     EdgeStyle st;
     if (props.edgeSelected(e)) {
       st.c0 = st.c1 = GlGraph::selectionColor();
@@ -314,8 +317,7 @@ struct GlGraphPainter {
     forEach (e, g->getAllEdges()) {
       if (!d.edgePolyline(view, props, e, points) || !frame.visible(pvm, points, 20))
         continue;
-      node src = g->getEdgeSource(e), tgt = g->getEdgeTarget(e);
-      EdgeStyle st = edgeStyle(props, e, src, tgt);
+      EdgeStyle st = edgeStyle(props, e);
       const Color &c0 = st.c0, &c1 = st.c1;
       double width = st.width;
       polylineFractions(points, fractions);
@@ -323,7 +325,7 @@ struct GlGraphPainter {
         band(points, fractions, c0, c1, st.w0, st.w1);
       } else {
         // Lines of one width go out together, one draw call per width.
-        std::vector<LineVertex> &batch = lines[float(std::min(std::max(width, 1.0), 10.0))];
+        std::vector<LineVertex> &batch = lines[batchWidth(width)];
         for (size_t i = 0; i + 1 < points.size(); ++i)
           for (size_t k = i; k <= i + 1; ++k)
             batch.push_back(LineVertex{points[k], mix(c0, c1, fractions[k])});
@@ -332,16 +334,8 @@ struct GlGraphPainter {
         drawArrow(pvm, c1, std::max(width, 1.0));
       if (p.isViewEdgeLabel() && props.label != nullptr) {
         const std::string &text = props.label->getEdgeValue(e);
-        if (!text.empty()) {
-          // Halfway along the polyline.
-          size_t i = 1;
-          while (i + 1 < points.size() && fractions[i] < 0.5)
-            ++i;
-          double span = fractions[i] - fractions[i - 1];
-          double t = span > 0 ? (0.5 - fractions[i - 1]) / span : 0;
-          Coord mid = points[i - 1] + (points[i] - points[i - 1]) * float(t);
-          addLabel(text, pvm, mid, props.edgeLabelColor(e), 0);
-        }
+        if (!text.empty())
+          addLabel(text, pvm, polylineMiddle(), props.edgeLabelColor(e), 0);
       }
     }
     // Wider lines last: highlighted edges lie over plain ones.
@@ -644,11 +638,9 @@ struct GlGraphPainter {
   /// and the label; an edge without a drawable polyline is left out.
   void prepareEdge(PreparedGraph &pg, edge e) {
     const ViewProps &props = pg.props;
-    Graph *g = props.graph;
     if (!d.edgePolyline(view, props, e, points))
       return;
-    node src = g->getEdgeSource(e), tgt = g->getEdgeTarget(e);
-    EdgeStyle st = edgeStyle(props, e, src, tgt);
+    EdgeStyle st = edgeStyle(props, e);
     const Color &c0 = st.c0, &c1 = st.c1;
     double width = st.width;
     polylineFractions(points, fractions);
@@ -656,7 +648,7 @@ struct GlGraphPainter {
       bandTriangles(pg.bands, c0, c1, st.w0, st.w1);
       addSegments(pg.bandCentres, c0, c1);
     } else {
-      addSegments(pg.lines[float(std::min(std::max(width, 1.0), 10.0))], c0, c1);
+      addSegments(pg.lines[batchWidth(width)], c0, c1);
     }
     PreparedGraph::EdgeEnd end;
     end.e = e;
