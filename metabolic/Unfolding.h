@@ -123,7 +123,6 @@ public:
   void drawAsFallbackRow(obx::Graph *component);
   /// Packs the drawn components of the quotient side by side.
   void packComponents();
-  void turnQuarterBack();
   /// Runs the constrained ordering on planarMap: addedEdges, then the partition (kept only when
   /// it holds every node of the map once; partitionComplete tells).
   void initPartition();

@@ -670,7 +670,8 @@ bool Unfolding::run2() {
   if (components.size() != 1)
     packComponents();
   endRun(true);
-  turnQuarterBack();
+  // The drawing frame is the quotient's turned a quarter: nodes and bends turn back.
+  turnQuarterLeft(planarLayout, quotientClone);
   return true;
 }
 
@@ -750,22 +751,4 @@ void Unfolding::packComponents() {
   forEach(n, quotientClone->getAllNodes()) planarLayout->setNodeValue(n, packed.getNodeValue(n));
   edge e;
   forEach(e, quotientClone->getAllEdges()) planarLayout->setEdgeValue(e, packed.getEdgeValue(e));
-}
-
-void Unfolding::turnQuarterBack() {
-  // The drawing frame is the quotient's turned a quarter: nodes and bends turn back.
-  node n;
-  forEach(n, quotientClone->getAllNodes()) {
-    const Coord c = planarLayout->getNodeValue(n);
-    planarLayout->setNodeValue(n, Coord(-c.getY(), c.getX(), c.getZ()));
-  }
-  edge e;
-  forEach(e, quotientClone->getAllEdges()) {
-    std::vector<Coord> bends = planarLayout->getEdgeValue(e);
-    if (bends.empty())
-      continue;
-    for (Coord &c : bends)
-      c = Coord(-c.getY(), c.getX(), c.getZ());
-    planarLayout->setEdgeValue(e, bends);
-  }
 }

@@ -27,6 +27,10 @@ std::vector<node> nodesOf(const Graph *graph);
 /// joined this graph.
 std::vector<edge> edgesOf(const Graph *graph);
 
+/// Turns every node and edge bend of layout on the graph a quarter to the left, exactly:
+/// (x, y, z) becomes (-y, x, z). Layouts that draw in a frame of their own turn it back with it.
+void turnQuarterLeft(LayoutProperty *layout, const Graph *graph);
+
 /// Sets n to the first node of the graph, in node order, that has no incoming edge, and answers
 /// true; answers false with n invalid when there is none (an empty graph, or every node on or
 /// behind a cycle).

@@ -58,6 +58,21 @@ template <class Element> std::vector<Element> collect(Iterator<Element> *iterato
 
 std::vector<node> nodesOf(const Graph *graph) { return collect(graph->getAllNodes(), graph->nbNodes()); }
 
+void turnQuarterLeft(LayoutProperty *layout, const Graph *graph) {
+  for (node n : nodesOf(graph)) {
+    const Coord c = layout->getNodeValue(n);
+    layout->setNodeValue(n, Coord(-c.getY(), c.getX(), c.getZ()));
+  }
+  for (edge e : edgesOf(graph)) {
+    std::vector<Coord> bends = layout->getEdgeValue(e);
+    if (bends.empty())
+      continue;
+    for (Coord &c : bends)
+      c = Coord(-c.getY(), c.getX(), c.getZ());
+    layout->setEdgeValue(e, bends);
+  }
+}
+
 std::vector<edge> edgesOf(const Graph *graph) { return collect(graph->getAllEdges(), graph->nbEdges()); }
 
 bool getSource(const Graph *graph, node &n) {

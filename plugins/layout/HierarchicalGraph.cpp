@@ -499,19 +499,7 @@ void HierarchicalGraph::alignRowBottoms(const std::vector<node> &nodes, const Mu
 
 void HierarchicalGraph::turnToHorizontal(const std::vector<node> &nodes) {
   swapSizes(nodes);
-  for (node n : nodes) {
-    const Coord p = result->getNodeValue(n);
-    result->setNodeValue(n, Coord(-p.getY(), p.getX(), p.getZ()));
-  }
-  edge e;
-  forEach(e, graph->getAllEdges()) {
-    std::vector<Coord> bends = result->getEdgeValue(e);
-    if (bends.empty())
-      continue;
-    for (Coord &b : bends)
-      b = Coord(-b.getY(), b.getX(), b.getZ());
-    result->setEdgeValue(e, bends);
-  }
+  turnQuarterLeft(result, graph);
 }
 
 LAYOUTPLUGINOFGROUP(HierarchicalGraph, "Hierarchical Graph", "Dravon team", "23/05/2000", "Alpha", "1", "0",

@@ -374,17 +374,7 @@ bool MixedModel::run() {
   graph->removeSubGraphTree(componentsGraph);
   if (horizontal) {
     swapSizes();
-    forEach(n, graph->getAllNodes()) {
-      const Coord c = result->getNodeValue(n);
-      result->setNodeValue(n, Coord(-c.getY(), c.getX(), c.getZ()));
-    }
-    edge e;
-    forEach(e, graph->getAllEdges()) {
-      std::vector<Coord> bends = result->getEdgeValue(e);
-      for (Coord &c : bends)
-        c = Coord(-c.getY(), c.getX(), c.getZ());
-      result->setEdgeValue(e, bends);
-    }
+    turnQuarterLeft(result, graph);
   }
   if (dataSet != nullptr)
     dataSet->set("planar_edges", planarEdges);
