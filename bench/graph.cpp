@@ -24,8 +24,9 @@
 // DeleteAllStarLeaves/<n> every leaf of a star of n - 1 leaves (each deletion takes an edge out of the
 // centre's list: the time per leaf must stay flat as the star grows); DeleteReorderedHubLeaves/<n>
 // every leaf of a hub of n leaves whose edge order was shuffled first (as an embedding does; its
-// list is then no longer in id order), and ReorderHub/<n> one shuffle of such a hub's order and
-// SwapInHub/<n> 1000 exchanges of two of its edges (each a reorder of the whole list).
+// list is then no longer in id order: the time per leaf may grow with log n only), and
+// ReorderHub/<n> one shuffle of such a hub's whole order, SwapInHub/<n> 1000 exchanges of two of
+// its edges (reorderEdges given the two, which walks the whole list each time).
 // Counters: kept_MB, the heap the graph holds after the deletions, and built_MB, what it held
 // before them (mallinfo2); a graph that gives its lists back keeps a small part of what it was
 // built with.
