@@ -57,8 +57,8 @@ namespace obx {
 /// part indexed. Appends out of order aside (fresh keys ascend), each of these comes after work in
 /// proportion to the list's length (as many removals or appends, a reorder, a layout), so removing
 /// the k entries of one list one by one costs O(k log(length)) amortised time, in any order,
-/// rather than O(k length). An index takes 4 bytes per entry of its list, at most half of the
-/// list's room, and goes with the list; when memory for it lacks, the list is scanned.
+/// rather than O(k length). An index takes 4 bytes per entry of its list (of an adjacency list's
+/// 8) and goes with the list; when memory for it lacks, the list is scanned.
 ///
 /// Addresses into the block hold until the next append or release (which may move lists);
 /// in-place changes (removal of entries, clearing, reordering) never move anything. Allocation failures throw
