@@ -22,7 +22,11 @@
 // boost::adjacency_list<listS, listS, bidirectionalS> (vertices that can be removed one by one:
 // clear_vertex then remove_vertex); DeleteStarLeaves/<n> deletes 90% of the leaves of a star, and
 // DeleteAllStarLeaves/<n> every leaf of a star of n - 1 leaves (each deletion takes an edge out of the
-// centre's list: the time per leaf must stay flat as the star grows).
+// centre's list: the time per leaf must stay flat as the star grows); DeleteReorderedHubLeaves/<n>
+// every leaf of a hub of n leaves whose edge order was shuffled first (as an embedding does; its
+// list is then no longer in id order: the time per leaf may grow with log n only), and
+// ReorderHub/<n> one shuffle of such a hub's whole order, SwapInHub/<n> 1000 exchanges of two of
+// its edges (reorderEdges given the two, which walks the whole list each time).
 // Counters: kept_MB, the heap the graph holds after the deletions, and built_MB, what it held
 // before them (mallinfo2); a graph that gives its lists back keeps a small part of what it was
 // built with.
@@ -470,6 +474,67 @@ void BM_Delete_Obx(benchmark::State &state, bool nodes, bool star = false, bool 
   state.counters["kept_MB"] = kept;
 }
 
+/// A hub (node 0) of n leaves, edges alternately out of it and into it, and its edges in a seeded
+/// shuffled order.
+std::unique_ptr<obx::Graph> shuffledHub(unsigned int n, std::vector<obx::node> &leaves, std::vector<obx::edge> &order) {
+  std::unique_ptr<obx::Graph> g(obx::newGraph());
+  const obx::node hub = g->addNode();
+  leaves.resize(n);
+  order.resize(n);
+  for (unsigned int i = 0; i < n; ++i) {
+    leaves[i] = g->addNode();
+    order[i] = i % 2 == 0 ? g->addEdge(hub, leaves[i]) : g->addEdge(leaves[i], hub);
+  }
+  std::shuffle(order.begin(), order.end(), std::mt19937(n + 1));
+  return g;
+}
+
+/// Deletes every leaf of a hub of n leaves, in a seeded random order, after its order was shuffled.
+void BM_DeleteReorderedHubLeaves_Obx(benchmark::State &state) {
+  const unsigned int n = static_cast<unsigned int>(state.range(0));
+  std::vector<unsigned int> doomed = ninetyPercent(n, true);
+  double built = 0, kept = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const double before = heapMegabytes();
+    std::vector<obx::node> leaves;
+    std::vector<obx::edge> order;
+    std::unique_ptr<obx::Graph> g = shuffledHub(n, leaves, order);
+    g->reorderEdges(obx::node(0), order);
+    built = heapMegabytes() - before;
+    state.ResumeTiming();
+    for (unsigned int i : doomed)
+      g->delNode(leaves[i]);
+    state.PauseTiming();
+    kept = heapMegabytes() - before;
+    g.reset();
+    state.ResumeTiming();
+  }
+  state.counters["built_MB"] = built;
+  state.counters["kept_MB"] = kept;
+}
+
+/// One full reorder of a hub of n leaves (shuffled order), then (swaps) 1000 exchanges of two of
+/// its edges, each given as a reorder of the two.
+void BM_ReorderHub_Obx(benchmark::State &state, bool swaps) {
+  const unsigned int n = static_cast<unsigned int>(state.range(0));
+  std::vector<obx::node> leaves;
+  std::vector<obx::edge> order;
+  std::unique_ptr<obx::Graph> g = shuffledHub(n, leaves, order);
+  std::mt19937 random(n);
+  for (auto _ : state) {
+    if (!swaps) {
+      std::reverse(order.begin(), order.end()); // a new order each time
+      g->reorderEdges(obx::node(0), order);
+      continue;
+    }
+    for (int k = 0; k < 1000; ++k) {
+      const obx::edge a = order[random() % n], b = order[random() % n];
+      g->reorderEdges(obx::node(0), {b, a});
+    }
+  }
+}
+
 void BM_Delete_Boost(benchmark::State &state, bool nodes) {
   const unsigned int n = static_cast<unsigned int>(state.range(0));
   const std::vector<unsigned int> order = ninetyPercent(nodes ? n : n - 1);
@@ -521,6 +586,9 @@ BENCHMARK_CAPTURE(BM_Delete_Boost, edges, false)->Name("DeleteEdges_BoostListS")
 // A node of high degree: each deletion searches and closes up the centre's list.
 BENCHMARK_CAPTURE(BM_Delete_Obx, leaves, true, true)->Name("DeleteStarLeaves_Obx")->RangeMultiplier(4)->Range(1 << 12, 1 << 16)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Delete_Obx, allLeaves, true, true, true)->Name("DeleteAllStarLeaves_Obx")->RangeMultiplier(4)->Range(1 << 14, 1 << 20)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteReorderedHubLeaves_Obx)->Name("DeleteReorderedHubLeaves_Obx")->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReorderHub_Obx, whole, false)->Name("ReorderHub_Obx")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReorderHub_Obx, swaps, true)->Name("SwapInHub_Obx")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <new>
 #include <type_traits>
+#include <unordered_map>
+#include <vector>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -40,12 +42,23 @@ namespace obx {
 /// and the block stays within about twice what its lists need.
 ///
 /// Removal by key: each entry has a key (T::key()), and a list whose keys were appended in
-/// ascending order (the usual case: keys are handed out in sequence) is searched by bisection; a
-/// list that was reordered is scanned. A removed entry stays in place as a tombstone (T::kill(),
-/// T::dead()) so that the others keep their places and order; a list is closed up once its
-/// tombstones outnumber its other entries, and the block's layouts drop them all. Removing the k
-/// entries of one list one by one so costs O(k log(length)) rather than O(k length). Walks over a
-/// list's span skip the tombstones; size() counts the entries that are not.
+/// ascending order (the usual case: keys are handed out in sequence) is searched by bisection. A
+/// removed entry stays in place as a tombstone (T::kill(), T::dead()) so that the others keep
+/// their places and order; a list is closed up once its tombstones outnumber its other entries,
+/// and the block's layouts drop them all. Walks over a list's span skip the tombstones; size()
+/// counts the entries that are not.
+///
+/// A list that was reordered (its keys no longer ascend) is scanned while it is short; a long one
+/// gets a key index at its first removal: its positions sorted by key, searched by bisection, kept
+/// beside the block. The entries appended after the index was made (its tail) are bisected on
+/// their own while their keys ascend, as fresh keys do; an append out of order there, a reorder,
+/// closing the list up, a layout that drops its tombstones, clearing or releasing it drop the
+/// index, and the next removal makes it anew, as does one that finds the tail longer than the
+/// part indexed. Appends out of order aside (fresh keys ascend), each of these comes after work in
+/// proportion to the list's length (as many removals or appends, a reorder, a layout), so removing
+/// the k entries of one list one by one costs O(k log(length)) amortised time, in any order,
+/// rather than O(k length). An index takes 4 bytes per entry of its list (of an adjacency list's
+/// 8) and goes with the list; when memory for it lacks, the list is scanned.
 ///
 /// Addresses into the block hold until the next append or release (which may move lists);
 /// in-place changes (removal of entries, clearing, reordering) never move anything. Allocation failures throw
@@ -56,10 +69,11 @@ template <class T> class ListPool {
 public:
   struct Ref {
     uint64_t at : 40;       // first entry in the block
-    uint64_t dead : 23;     // tombstones among the entries
+    uint64_t dead : 22;     // tombstones among the entries
+    uint64_t indexed : 1;   // has a key index (only when unordered)
     uint64_t unordered : 1; // the keys may not ascend (the list was reordered)
     uint32_t size, cap;     // entries, tombstones included; room
-    Ref() : at(0), dead(0), unordered(0), size(0), cap(0) {}
+    Ref() : at(0), dead(0), indexed(0), unordered(0), size(0), cap(0) {}
   };
   static constexpr size_t NOT_FOUND = ~size_t(0);
   /// A list's entries, for range-for.
@@ -81,7 +95,11 @@ public:
   size_t lists() const { return refs.size(); }
   void addList() { refs.emplace_back(); }
   /// Lists for ids below n (new ones empty).
-  void resizeLists(size_t n) { refs.resize(n); }
+  void resizeLists(size_t n) {
+    for (size_t k = n; k < refs.size(); ++k)
+      dropIndex(static_cast<unsigned int>(k));
+    refs.resize(n);
+  }
   void reserveLists(size_t n) { refs.reserve(n); }
 
   // --- one list --------------------------------------------------------------------------------
@@ -102,10 +120,13 @@ public:
     if (refs[i].size == refs[i].cap)
       grow(i);
     Ref &r = refs[i];
-    if (r.size == 0)
+    if (r.size == 0) {
       ++nonEmpty;
-    else if (value.key() < slots[r.at + r.size - 1].key())
+    } else if (value.key() < slots[r.at + r.size - 1].key()) {
+      if (r.indexed && keyIndexes.at(i).covered < r.size) // the tail would no longer ascend
+        dropIndex(i);
       r.unordered = 1;
+    }
     slots[r.at + r.size++] = value;
     ++live;
   }
@@ -114,20 +135,31 @@ public:
     Ref &r = refs[i];
     T *p = slots + r.at;
     uint32_t removed = 0;
+    auto take = [&removed](T &x) {
+      if (!x.dead()) {
+        x.kill();
+        ++removed;
+      }
+    };
+    // Tombstones keep their keys, so an ascending span stays so.
+    auto bisect = [&take, key](T *first, T *last) {
+      for (T *q = std::lower_bound(first, last, key, [](const T &x, unsigned int k) { return x.key() < k; });
+           q != last && q->key() == key; ++q)
+        take(*q);
+    };
     if (!r.unordered) {
-      // Tombstones keep their keys, so the span stays in ascending order.
-      size_t at = std::lower_bound(p, p + r.size, key, [](const T &x, unsigned int k) { return x.key() < k; }) - p;
-      for (; at < r.size && p[at].key() == key; ++at)
-        if (!p[at].dead()) {
-          p[at].kill();
-          ++removed;
-        }
+      bisect(p, p + r.size);
+    } else if (const KeyIndex *x = keyIndex(i)) {
+      const auto &byKey = x->byKey;
+      for (auto it = std::lower_bound(byKey.begin(), byKey.end(), key,
+                                      [p](uint32_t at, unsigned int k) { return p[at].key() < k; });
+           it != byKey.end() && p[*it].key() == key; ++it)
+        take(p[*it]);
+      bisect(p + x->covered, p + r.size);
     } else {
       for (T *q = p; q != p + r.size; ++q)
-        if (q->key() == key && !q->dead()) {
-          q->kill();
-          ++removed;
-        }
+        if (q->key() == key)
+          take(*q);
     }
     if (removed != 0) {
       const uint64_t dead = uint64_t(r.dead) + removed;
@@ -146,6 +178,7 @@ public:
   /// To be called after the entries of a list were reordered in place (with no tombstone left):
   /// finds out whether its keys still ascend.
   void reordered(unsigned int i) {
+    dropIndex(i);
     Ref &r = refs[i];
     const T *p = slots + r.at;
     r.unordered = 0;
@@ -154,6 +187,7 @@ public:
   }
   /// Empties the list and keeps its room.
   void clear(unsigned int i) {
+    dropIndex(i);
     if (refs[i].size != 0)
       --nonEmpty;
     live -= refs[i].size;
@@ -172,7 +206,52 @@ public:
   }
 
 private:
+  /// A reordered list's positions sorted by key, over its first `covered` entries; the entries
+  /// after them ascend.
+  struct KeyIndex {
+    std::vector<uint32_t> byKey;
+    uint32_t covered = 0;
+  };
+
+  /// The key index of list i (an unordered one), made when missing or when its tail outgrew the
+  /// part indexed; none for a short list or when memory lacks.
+  const KeyIndex *keyIndex(unsigned int i) {
+    Ref &r = refs[i];
+    if (r.size < INDEX_FROM)
+      return nullptr;
+    if (r.indexed) {
+      const KeyIndex &x = keyIndexes.at(i);
+      if (r.size <= 2 * uint64_t(x.covered)) // the tail is not longer than the part indexed
+        return &x;
+    }
+    try {
+      std::vector<uint32_t> byKey(r.size); // of the list's size exactly
+      for (uint32_t k = 0; k < r.size; ++k)
+        byKey[k] = k;
+      const T *p = slots + r.at;
+      std::sort(byKey.begin(), byKey.end(), [p](uint32_t a, uint32_t b) { return p[a].key() < p[b].key(); });
+      KeyIndex &x = keyIndexes[i];
+      r.indexed = 1;
+      x.byKey.swap(byKey);
+      x.covered = r.size;
+      return &x;
+    } catch (const std::bad_alloc &) {
+      dropIndex(i);
+      return nullptr;
+    }
+  }
+  /// Forgets list i's key index (its positions no longer hold, or the list is gone).
+  void dropIndex(unsigned int i) {
+    if (!refs[i].indexed)
+      return;
+    refs[i].indexed = 0;
+    keyIndexes.erase(i);
+    if (keyIndexes.empty())
+      std::unordered_map<unsigned int, KeyIndex>().swap(keyIndexes); // gives the buckets back
+  }
+
   void closeUp(unsigned int i) {
+    dropIndex(i);
     Ref &r = refs[i];
     T *p = slots + r.at, *out = p;
     for (T *q = p; q != p + r.size; ++q)
@@ -234,6 +313,7 @@ private:
         if (r.size != 0)
           std::memcpy(fresh + at, slots + r.at, sizeof(T) * r.size);
       } else {
+        dropIndex(static_cast<unsigned int>(k));
         T *out = fresh + at;
         for (const T *q = slots + r.at; q != slots + r.at + r.size; ++q)
           if (!q->dead())
@@ -283,7 +363,9 @@ private:
   static constexpr uint64_t SHRINK_FROM = 4096;
   static constexpr unsigned int NO_LIST = ~0u;
   /// A list is closed up past this many tombstones at the latest (its count's width).
-  static constexpr uint64_t MAX_DEAD = (uint64_t(1) << 23) - 1;
+  static constexpr uint64_t MAX_DEAD = (uint64_t(1) << 22) - 1;
+  /// A reordered list shorter than this is scanned rather than indexed (a few cache lines).
+  static constexpr uint32_t INDEX_FROM = 64;
   /// The block holds fewer entries than this (the width of a list's place).
   static constexpr uint64_t MAX_ROOM = uint64_t(1) << 40;
 
@@ -294,6 +376,8 @@ private:
   uint64_t live = 0;  // entries held by the lists
   uint64_t moved = 0; // room taken by lists moved to the free end since the last layout
   uint64_t nonEmpty = 0; // lists holding at least one entry
+  /// The key indexes of the long reordered lists that had removals, by list.
+  std::unordered_map<unsigned int, KeyIndex> keyIndexes;
 };
 
 } // namespace obx

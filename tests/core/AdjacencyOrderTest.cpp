@@ -63,15 +63,22 @@ struct Model {
             x.out = !x.out;
     std::swap(st.first, st.second);
   }
-  /// The node's edges in the given order, each edge's listings kept together in their order.
+  /// The given edges of the node in that order, at the places its list had for them (all of its
+  /// edges: the whole list in that order), each edge's listings kept together in their order.
   void reorder(unsigned int n, const std::vector<unsigned int> &order) {
     std::map<unsigned int, std::vector<End>> byEdge;
-    for (const End &x : lists[n])
-      byEdge[x.e].push_back(x);
+    std::vector<size_t> places;
+    auto &l = lists[n];
+    for (size_t i = 0; i < l.size(); ++i)
+      if (std::find(order.begin(), order.end(), l[i].e) != order.end()) {
+        byEdge[l[i].e].push_back(l[i]);
+        places.push_back(i);
+      }
     std::vector<End> sorted;
     for (unsigned int e : order)
       sorted.insert(sorted.end(), byEdge[e].begin(), byEdge[e].end());
-    lists[n] = sorted;
+    for (size_t k = 0; k < places.size(); ++k)
+      l[places[k]] = sorted[k];
   }
 };
 
@@ -231,10 +238,19 @@ TEST(AdjacencyOrderWalk, AWalkGoesOnWhileOtherListsGrow) {
 /// A hub losing its leaves one by one: each removal leaves a gap in the hub's lists that walks,
 /// degrees and edge searches must not see, through many removals before the lists are closed up;
 /// first in the order the edges were added, then after the hub's order was shuffled (its edges no
-/// longer in id order), with a loop and parallel edges at the hub and a sub-graph holding half.
+/// longer in id order, so that the removals find them through an index of the hub's lists), with
+/// a loop and parallel edges at the hub and a sub-graph holding half. Last, the shuffled hub keeps
+/// gaining leaves while it loses others (appended after the index was made, for a while faster
+/// than they go, so that the lists move and are laid out anew under it), and half of its edges
+/// are shuffled again midway.
 TEST(AdjacencyOrderHub, LeavesDeletedOneByOneKeepTheHubsOrders) {
-  for (bool shuffled : {false, true}) {
-    SCOPED_TRACE(shuffled ? "hub order shuffled" : "hub order as added");
+  struct Case {
+    const char *name;
+    bool shuffled, growing;
+  };
+  for (const Case c : {Case{"hub order as added", false, false}, Case{"hub order shuffled", true, false},
+                       Case{"hub order shuffled, leaves added and half reshuffled meanwhile", true, true}}) {
+    SCOPED_TRACE(c.name);
     Graph *g = newGraph();
     Graph *sub = g->createSubGraph();
     Model m;
@@ -248,7 +264,7 @@ TEST(AdjacencyOrderHub, LeavesDeletedOneByOneKeepTheHubsOrders) {
       if (random() % 2 == 0)
         sub->addExistingEdge(e);
     };
-    for (int i = 0; i < 300; ++i) {
+    auto addLeaf = [&](int i) {
       leaves.push_back(g->addNode());
       m.lists[leaves.back().id];
       if (i % 2 == 0)
@@ -259,19 +275,32 @@ TEST(AdjacencyOrderHub, LeavesDeletedOneByOneKeepTheHubsOrders) {
         link(hub, leaves.back()); // a parallel edge
         link(hub, hub);
       }
-    }
-    if (shuffled) {
+    };
+    // Shuffles the hub's order, or (some) that of a random half of its edges.
+    auto shuffleHub = [&](bool some) {
       std::vector<edge> order = drain(g->getIncidentEdges(hub));
-      order.erase(std::unique(order.begin(), order.end()), order.end());
+      order.erase(std::unique(order.begin(), order.end()), order.end()); // a loop's two listings
       std::shuffle(order.begin(), order.end(), random);
+      if (some)
+        order.resize(order.size() / 2);
       g->reorderEdges(hub, order);
       std::vector<unsigned int> ids;
       for (edge e : order)
         ids.push_back(e.id);
       m.reorder(hub.id, ids);
-    }
+    };
+    const int first = 300;
+    for (int i = 0; i < first; ++i)
+      addLeaf(i);
+    if (c.shuffled)
+      shuffleHub(false);
     std::shuffle(leaves.begin(), leaves.end(), random);
     for (size_t k = 0; k < leaves.size(); ++k) {
+      if (c.growing && k < first) // new leaves are deleted last
+        for (int more = 0; more < (k < first / 2 ? 3 : 1); ++more)
+          addLeaf(static_cast<int>(leaves.size()));
+      if (c.growing && k == first / 2)
+        shuffleHub(true);
       if (k == leaves.size() / 2) { // a loop and a plain edge deleted by edge
         const edge loop = g->findEdge(hub, hub);
         g->delEdge(loop);
@@ -296,49 +325,66 @@ TEST(AdjacencyOrderHub, LeavesDeletedOneByOneKeepTheHubsOrders) {
         }
       }
     }
-    EXPECT_EQ(g->nbEdges(), 5u); // the loops left
+    EXPECT_EQ(g->nbEdges(), m.edges.size());
+    for (const auto &e : m.edges) // the loops left
+      EXPECT_EQ(e.second, std::make_pair(hub.id, hub.id));
     delete g;
   }
 }
 
 /// Deleting most nodes one by one, in a random order: the remaining lists keep their orders
 /// (in the root and in a sub-graph) while the block shrinks under them, and the memory of the
-/// deleted lists is given back before the last node goes.
+/// deleted lists is given back before the last node goes; also once every node's order was
+/// shuffled (as an embedding does), which the removals then search through.
 TEST(AdjacencyOrderMemory, DeletingMostNodesKeepsTheOtherOrdersAndGivesRoomBack) {
-  const size_t before = heapInUse();
-  Graph *g = newGraph();
-  Graph *sub = g->createSubGraph();
-  Model m;
-  std::vector<node> nodes;
-  for (int i = 0; i < 12000; ++i) {
-    nodes.push_back(g->addNode());
-    m.lists[nodes.back().id];
-  }
-  std::mt19937 random(11);
-  for (int i = 0; i < 36000; ++i) {
-    // a third of the edges at a few hubs: long lists among many short ones
-    node s = nodes[random() % nodes.size()], t = nodes[random() % (i % 3 == 0 ? 8 : nodes.size())];
-    edge e = g->addEdge(s, t);
-    m.addEdge(e.id, s.id, t.id);
-    if (random() % 2 == 0)
-      sub->addExistingEdge(e);
-  }
-  const size_t built = heapInUse() - before;
-  std::shuffle(nodes.begin(), nodes.end(), random);
-  const size_t deleted = nodes.size() * 9 / 10;
-  for (size_t k = 0; k < deleted; ++k) {
-    g->delNode(nodes[k]);
-    m.delNode(nodes[k].id);
-    if ((k + 1) % (deleted / 3) == 0) {
-      expectSameOrders(g, m, [](unsigned int) { return true; }, "root after " + std::to_string(k + 1));
-      expectSameOrders(sub, m, [&](unsigned int e) { return sub->hasEdge(edge(e)); },
-                       "sub-graph after " + std::to_string(k + 1));
-      ASSERT_FALSE(::testing::Test::HasFatalFailure());
+  for (bool reordered : {false, true}) {
+    SCOPED_TRACE(reordered ? "every order shuffled" : "orders as added");
+    const size_t before = heapInUse();
+    Graph *g = newGraph();
+    Graph *sub = g->createSubGraph();
+    Model m;
+    std::vector<node> nodes;
+    for (int i = 0; i < 12000; ++i) {
+      nodes.push_back(g->addNode());
+      m.lists[nodes.back().id];
     }
+    std::mt19937 random(11);
+    for (int i = 0; i < 36000; ++i) {
+      // a third of the edges at a few hubs: long lists among many short ones
+      node s = nodes[random() % nodes.size()], t = nodes[random() % (i % 3 == 0 ? 8 : nodes.size())];
+      edge e = g->addEdge(s, t);
+      m.addEdge(e.id, s.id, t.id);
+      if (random() % 2 == 0)
+        sub->addExistingEdge(e);
+    }
+    if (reordered)
+      for (node n : nodes) {
+        std::vector<edge> order = drain(g->getIncidentEdges(n));
+        order.erase(std::unique(order.begin(), order.end()), order.end()); // a loop's two listings
+        std::shuffle(order.begin(), order.end(), random);
+        g->reorderEdges(n, order);
+        std::vector<unsigned int> ids;
+        for (edge e : order)
+          ids.push_back(e.id);
+        m.reorder(n.id, ids);
+      }
+    const size_t built = heapInUse() - before;
+    std::shuffle(nodes.begin(), nodes.end(), random);
+    const size_t deleted = nodes.size() * 9 / 10;
+    for (size_t k = 0; k < deleted; ++k) {
+      g->delNode(nodes[k]);
+      m.delNode(nodes[k].id);
+      if ((k + 1) % (deleted / 3) == 0) {
+        expectSameOrders(g, m, [](unsigned int) { return true; }, "root after " + std::to_string(k + 1));
+        expectSameOrders(sub, m, [&](unsigned int e) { return sub->hasEdge(edge(e)); },
+                         "sub-graph after " + std::to_string(k + 1));
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+      }
+    }
+    const size_t left = heapInUse() - before;
+    EXPECT_LT(left, built / 2) << "built " << built << " bytes, " << left << " left with a tenth of the nodes";
+    delete g;
   }
-  const size_t left = heapInUse() - before;
-  EXPECT_LT(left, built / 2) << "built " << built << " bytes, " << left << " left with a tenth of the nodes";
-  delete g;
 }
 
 /// Deleting the nodes gives their lists' memory back (the edge table keeps its ids).
