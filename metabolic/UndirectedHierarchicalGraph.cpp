@@ -569,9 +569,10 @@ void FlatHierarchy::linkPlaces(const Table<unsigned> &member, Table<Link> &links
 }
 
 void FlatHierarchy::rankLayers(const Table<double> &at) {
-  // Each layer stably by position. Positions are means of places, never negative: their bit
-  // patterns sort as they do, and with the place they make a unique key. Only the ranks of real
-  // nodes and chain ends are kept (in realAt, firstAt and lastAt): no later step reads others.
+  // The rank of a place in its layer stably sorted by position: the places before it in that
+  // order, those of smaller position and those of equal position and smaller place. Only the
+  // ranks of real nodes and chain ends are needed (they go to realAt, firstAt and lastAt), a few a
+  // layer: counting them costs less than sorting the layer, which is done when many are needed.
   struct Watched {
     unsigned place;
     unsigned *rank;
@@ -583,27 +584,32 @@ void FlatHierarchy::rankLayers(const Table<double> &at) {
     watched[chains[c].lo].push_back({firstAt[c], &firstAt[c]});
     watched[chains[c].hi].push_back({lastAt[c], &lastAt[c]});
   }
-  struct Keyed {
-    uint64_t key;
-    unsigned place;
-    bool operator<(const Keyed &o) const { return key < o.key || (key == o.key && place < o.place); }
-  };
-  std::vector<Keyed> keyed;
-  std::vector<unsigned> rank;
+  std::vector<unsigned> order, rank;
   for (unsigned l = 0; l < layers; ++l) {
     if (watched[l].empty())
       continue;
     const unsigned begin = layerStart[l], size = layerStart[l + 1] - begin;
-    keyed.resize(size);
-    for (unsigned k = 0; k < size; ++k) {
-      uint64_t bits;
-      std::memcpy(&bits, &at[begin + k], sizeof bits);
-      keyed[k] = {bits, k};
+    const double *position = at.data() + begin;
+    if (watched[l].size() <= 32) {
+      for (const Watched &w : watched[l]) {
+        const unsigned p = w.place - begin;
+        const double key = position[p];
+        unsigned before = 0;
+        for (unsigned k = 0; k < p; ++k)
+          before += position[k] <= key;
+        for (unsigned k = p + 1; k < size; ++k)
+          before += position[k] < key;
+        *w.rank = before;
+      }
+      continue;
     }
-    std::sort(keyed.begin(), keyed.end());
+    order.resize(size);
+    for (unsigned k = 0; k < size; ++k)
+      order[k] = k;
+    std::stable_sort(order.begin(), order.end(), [position](unsigned a, unsigned b) { return position[a] < position[b]; });
     rank.resize(size);
     for (unsigned k = 0; k < size; ++k)
-      rank[keyed[k].place] = k;
+      rank[order[k]] = k;
     for (const Watched &w : watched[l])
       *w.rank = rank[w.place - begin];
   }
@@ -790,11 +796,12 @@ void FlatHierarchy::drawTree(const std::vector<Size> &realSizes, const Size &add
     }
     offsets.clear();
     bool zero = true;
+    // Each dummy above the last: addSibling and addParent of its only child, whose middle m is
+    // both the child's x and the parent's.
     for (unsigned k = chain.length() - 1; k > 0; --k) {
-      merged = -1;
-      const double x = outlines.addSibling(merged, last);
-      last = outlines.addParent(merged, dummyWidth, p);
-      offsets.push_back(x - p);
+      const double m = outlines.middle(last);
+      last = outlines.newPiece(m - dummyWidth / 2, m + dummyWidth / 2, 1, last);
+      offsets.push_back(m - m);
       zero = zero && offsets.back() == 0 && !std::signbit(offsets.back());
     }
     if (!zero) {
