@@ -20,7 +20,7 @@ struct TreeOutlinePiece {
 };
 
 /// Pieces kept in PieceTable (a vector of TreeOutlinePiece, of any allocator); spent pieces are
-/// reused.
+/// reused, the last spent first.
 template <typename PieceTable = std::vector<TreeOutlinePiece>> class TreeOutlines {
 public:
   /// spacing: the least gap between two subtrees on a level.
@@ -28,16 +28,16 @@ public:
 
   void clear() {
     pieces.clear();
-    freePieces = -1;
+    freePieces.clear();
   }
   void reserve(size_t count) { pieces.reserve(count); }
 
   /// A new head piece over `levels` levels in front of the list next (-1: none).
   int newPiece(double left, double right, long long levels, int next) {
     const TreeOutlinePiece piece = {left, right, 0, levels, next};
-    if (freePieces != -1) {
-      const int p = freePieces;
-      freePieces = pieces[p].next;
+    if (!freePieces.empty()) {
+      const int p = freePieces.back();
+      freePieces.pop_back();
       pieces[p] = piece;
       return p;
     }
@@ -144,8 +144,7 @@ public:
       usedB += k;
       if (usedB == pieces[b].levels) {
         const int next = pieces[b].next;
-        pieces[b].next = freePieces;
-        freePieces = b;
+        freePieces.push_back(b);
         b = next;
         if (b != -1)
           shiftB += pieces[b].shift;
@@ -164,7 +163,9 @@ public:
 private:
   double spacing;
   PieceTable pieces;
-  int freePieces = -1;
+  /// Spent pieces, the last spent on top. A stack apart from the pieces, not a list through them:
+  /// taking one then needs no read of a piece long out of the cache.
+  std::vector<int> freePieces;
 };
 
 } // namespace obx
