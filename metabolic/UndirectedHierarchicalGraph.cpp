@@ -488,14 +488,17 @@ void FlatHierarchy::firstOrder(Table<unsigned> &member) {
       member[fill[l]++] = real + 1 + c;
   }
 
-  // Each layer stably by depth (a node not reached keeps its place as key): depths and places are
-  // whole numbers, so a key and the place make one integer, and an unstable sort of them is the
-  // stable sort of the keys.
-  std::vector<uint64_t> keyed;
-  std::vector<unsigned> old;
+  // Each layer stably by depth (a node not reached keeps its place as key). Keys are whole
+  // numbers: a least-significant-digit radix sort, byte by byte where the keys differ, is stable.
+  struct Entry {
+    unsigned key, member;
+  };
+  std::vector<Entry> from, to;
   for (unsigned l = 0; l < layers; ++l) {
     const unsigned begin = layerStart[l], size = layerStart[l + 1] - begin;
-    keyed.resize(size);
+    from.resize(size);
+    to.resize(size);
+    unsigned differ = 0;
     for (unsigned k = 0; k < size; ++k) {
       const unsigned m = member[begin + k];
       unsigned key = k;
@@ -507,12 +510,23 @@ void FlatHierarchy::firstOrder(Table<unsigned> &member) {
         if (chainDepth[c] != NONE)
           key = chainDepth[c] + (l - chains[c].lo + 1);
       }
-      keyed[k] = uint64_t(key) << 32 | k;
+      from[k] = {key, m};
+      differ |= key ^ from[0].key;
     }
-    std::sort(keyed.begin(), keyed.end());
-    old.assign(member.begin() + begin, member.begin() + begin + size);
+    for (unsigned shift = 0; shift < 32; shift += 8) {
+      if (((differ >> shift) & 0xffu) == 0)
+        continue;
+      unsigned start[257] = {0};
+      for (const Entry &e : from)
+        ++start[((e.key >> shift) & 0xffu) + 1];
+      for (unsigned d = 1; d <= 256; ++d)
+        start[d] += start[d - 1];
+      for (const Entry &e : from)
+        to[start[(e.key >> shift) & 0xffu]++] = e;
+      from.swap(to);
+    }
     for (unsigned k = 0; k < size; ++k)
-      member[begin + k] = old[keyed[k] & 0xffffffffu];
+      member[begin + k] = from[k].member;
   }
 }
 
@@ -773,7 +787,7 @@ void FlatHierarchy::drawTree(const std::vector<Size> &realSizes, const Size &add
   // before parents. x holds offsets from the parent: of real nodes, and of the chains' first
   // dummies; the dummies below the first are centred on their only child, so their offsets are
   // m - m for the middle m of that child, 0 unless m is not finite: such chains keep them aside.
-  TreeOutlines<> outlines(nodeSpacing);
+  TreeOutlines<Table<TreeOutlinePiece>> outlines(nodeSpacing); // in the sweeps' spent memory
   const double dummyWidth = addedSize.getW();
   realX.assign(real, 0);
   firstX.assign(chains.size(), 0);
