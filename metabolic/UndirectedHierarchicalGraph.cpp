@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
 #include <memory>
 #include <new>
@@ -248,12 +247,19 @@ private:
   /// Every layer in node order (buildGrid), then sorted by depth: entries are real nodes (< real),
   /// the sink (real) and chains (real + 1 + c).
   void firstOrder(Table<unsigned> &member);
-  struct Link {
-    unsigned a, b; // a dummy's neighbours' places; a real node has a = NONE and b its slot
+  /// A dummy's neighbours: their offsets in the layers above and below. A real node (or the sink)
+  /// has a = MARK: its slot is the next one in realSlots.
+  template <class Offset> struct Link {
+    static constexpr Offset MARK = static_cast<Offset>(-1);
+    Offset a, b;
   };
-  /// The neighbours of every place, and of the real nodes (by slot) in their edge order.
-  void linkPlaces(const Table<unsigned> &member, Table<Link> &links, std::vector<unsigned> &aroundStart,
-                  std::vector<unsigned> &around);
+  /// The slots of the real nodes and the sink in place order, where each layer's begin; the
+  /// neighbours' places of the real nodes (by slot) in their edge order.
+  std::vector<unsigned> realSlots, realsFrom, aroundStart, around;
+  /// The sweeps over the first order, with offsets of a width that fits every layer; the ranks
+  /// after them.
+  template <class Offset> void sweepAndRank(Table<unsigned> &member);
+  template <class Offset> void linkPlaces(const Table<unsigned> &member, Table<Link<Offset>> &links);
   /// The ranks of the real nodes and the chains' ends in their layers once sorted by position.
   void rankLayers(const Table<double> &at);
   /// The spanning tree and its tidy drawing.
@@ -530,37 +536,43 @@ void FlatHierarchy::firstOrder(Table<unsigned> &member) {
   }
 }
 
-void FlatHierarchy::linkPlaces(const Table<unsigned> &member, Table<Link> &links, std::vector<unsigned> &aroundStart,
-                               std::vector<unsigned> &around) {
+template <class Offset> void FlatHierarchy::linkPlaces(const Table<unsigned> &member, Table<Link<Offset>> &links) {
   // Layer by layer, a dummy's place is linked to its chain's place in the layer above, and back;
   // the chains' ends are linked to their real nodes once all places are known.
   realAt.assign(real + 1, NONE);
   firstAt.assign(chains.size(), NONE);
   lastAt.assign(chains.size(), NONE);
+  realSlots.clear();
+  realsFrom.assign(layers + 2, 0);
   std::vector<unsigned> above(chains.size(), NONE);
-  for (unsigned l = 0; l <= layers; ++l)
+  for (unsigned l = 0; l <= layers; ++l) {
+    realsFrom[l] = static_cast<unsigned>(realSlots.size());
     for (unsigned k = layerStart[l]; k < layerStart[l + 1]; ++k) {
       const unsigned m = member[k];
       if (m <= real) {
         realAt[m] = k;
-        links[k] = {NONE, m};
+        realSlots.push_back(m);
+        links[k] = {Link<Offset>::MARK, 0};
         continue;
       }
       const unsigned c = m - real - 1;
-      links[k] = {NONE, NONE};
+      links[k] = {0, 0};
       if (l == chains[c].lo) {
         firstAt[c] = k;
       } else {
-        links[k].a = above[c];
-        links[above[c]].b = k;
+        links[k].a = static_cast<Offset>(above[c] - layerStart[l - 1]);
+        links[above[c]].b = static_cast<Offset>(k - layerStart[l]);
       }
       if (l == chains[c].hi)
         lastAt[c] = k;
       above[c] = k;
     }
-  for (unsigned c = 0; c < chains.size(); ++c) {
-    links[firstAt[c]].a = realAt[chains[c].src];
-    links[lastAt[c]].b = realAt[chains[c].tgt];
+  }
+  realsFrom[layers + 1] = static_cast<unsigned>(realSlots.size());
+  for (const Chain &chain : chains) {
+    const unsigned c = static_cast<unsigned>(&chain - chains.data());
+    links[firstAt[c]].a = static_cast<Offset>(realAt[chain.src] - layerStart[chain.lo - 1]);
+    links[lastAt[c]].b = static_cast<Offset>(realAt[chain.tgt] - layerStart[chain.hi + 1]);
   }
   // A real node's neighbours in the graph, in its edge order.
   aroundStart.assign(real + 2, 0);
@@ -580,6 +592,45 @@ void FlatHierarchy::linkPlaces(const Table<unsigned> &member, Table<Link> &links
     }
   }
   aroundStart[real + 1] = static_cast<unsigned>(around.size());
+}
+
+template <class Offset> void FlatHierarchy::sweepAndRank(Table<unsigned> &member) {
+  // The links take the place of the first order's table, the positions its memory once it is
+  // spent (it is twice as large as it needs).
+  Table<Link<Offset>> links(count);
+  linkPlaces(member, links);
+  member = Table<unsigned>();
+  Table<double> at(count);
+  for (unsigned l = 0; l <= layers; ++l)
+    for (unsigned k = layerStart[l]; k < layerStart[l + 1]; ++k)
+      at[k] = static_cast<double>(k - layerStart[l]);
+  // Each node moves to the mean of itself and its neighbours, layer by layer upwards then
+  // downwards, four times. A dummy is never in the first layer nor the sink's.
+  auto sweep = [&](unsigned layer) {
+    const double *above = at.data() + layerStart[layer > 0 ? layer - 1 : 0];
+    const double *below = at.data() + layerStart[layer + 1];
+    unsigned next = realsFrom[layer];
+    for (unsigned k = layerStart[layer]; k < layerStart[layer + 1]; ++k) {
+      const Link<Offset> link = links[k];
+      if (link.a != Link<Offset>::MARK) { // a dummy: its edge in, then its edge out
+        at[k] = (at[k] + above[link.a] + below[link.b]) / 3.0;
+        continue;
+      }
+      const unsigned s = realSlots[next++];
+      double sum = at[k];
+      for (unsigned i = aroundStart[s]; i < aroundStart[s + 1]; ++i)
+        sum += at[around[i]];
+      at[k] = sum / ((aroundStart[s + 1] - aroundStart[s]) + 1.0);
+    }
+  };
+  for (int round = 0; round < 4; ++round) {
+    for (unsigned i = layers + 1; i-- > 0;)
+      sweep(i);
+    for (unsigned i = 0; i <= layers; ++i)
+      sweep(i);
+  }
+  links = Table<Link<Offset>>();
+  rankLayers(at);
 }
 
 void FlatHierarchy::rankLayers(const Table<double> &at) {
@@ -641,45 +692,18 @@ void FlatHierarchy::copyEdges(unsigned v, bool out, std::vector<unsigned> &found
 void FlatHierarchy::draw(const std::vector<Size> &realSizes, const Size &addedSize, float layerSpacing,
                          float nodeSpacing) {
   // The sweeps (crossReduction), over places: the layer orders do not change during them, so a
-  // sweep reads and writes memory in order. The first order's table is twice as large as it needs,
-  // so that the positions take its memory once it is spent.
+  // sweep reads and writes memory in order.
   depthFirstDepths();
-  std::vector<unsigned> aroundStart, around;
-  Table<Link> links;
-  {
-    Table<unsigned> member(2 * size_t(count));
-    firstOrder(member);
-    links.resize(count);
-    linkPlaces(member, links, aroundStart, around);
-  }
-  Table<double> at(count);
+  Table<unsigned> member(2 * size_t(count));
+  firstOrder(member);
+  // Offsets of two bytes where every layer has fewer places: the sweeps read a quarter less.
+  unsigned widest = 0;
   for (unsigned l = 0; l <= layers; ++l)
-    for (unsigned k = layerStart[l]; k < layerStart[l + 1]; ++k)
-      at[k] = static_cast<double>(k - layerStart[l]);
-  // Each node moves to the mean of itself and its neighbours, layer by layer upwards then
-  // downwards, four times.
-  auto sweep = [&](unsigned layer) {
-    for (unsigned k = layerStart[layer]; k < layerStart[layer + 1]; ++k) {
-      const Link link = links[k];
-      if (link.a != NONE) { // a dummy: its edge in, then its edge out
-        at[k] = (at[k] + at[link.a] + at[link.b]) / 3.0;
-        continue;
-      }
-      double sum = at[k];
-      for (unsigned i = aroundStart[link.b]; i < aroundStart[link.b + 1]; ++i)
-        sum += at[around[i]];
-      at[k] = sum / ((aroundStart[link.b + 1] - aroundStart[link.b]) + 1.0);
-    }
-  };
-  for (int round = 0; round < 4; ++round) {
-    for (unsigned i = layers + 1; i-- > 0;)
-      sweep(i);
-    for (unsigned i = 0; i <= layers; ++i)
-      sweep(i);
-  }
-  links = Table<Link>();
-  rankLayers(at);
-  at = Table<double>();
+    widest = std::max(widest, layerStart[l + 1] - layerStart[l]);
+  if (widest < 0xffffu)
+    sweepAndRank<uint16_t>(member);
+  else
+    sweepAndRank<unsigned>(member);
   drawTree(realSizes, addedSize, layerSpacing, nodeSpacing);
 }
 
