@@ -159,15 +159,15 @@ template <class T> using Table = std::vector<T, LargeTableAllocator<T>>;
 /// it in creation order, as the graph would hold them.
 ///
 /// A dummy is known by its chain and its layer only: nothing is kept per dummy but what the sweeps
-/// need (a position and the places of its two neighbours, 16 bytes), because fresh memory costs
-/// more than the work done in it. Whatever else a step needs of a chain (its depth, its order in
+/// need (a position and its two neighbours' offsets, 12 bytes, 16 where a layer is very wide),
+/// because fresh memory costs more than the work done in it. Whatever else a step needs of a chain (its depth, its order in
 /// the tree, its outline) follows from its ends.
 class FlatHierarchy {
 public:
   /// Reads the copy (acyclic, with one source) and its graph, and adds dummies and sink; false,
   /// with nothing built, when the dummies would be more than MAX_DUMMIES (chains counts them).
   bool build(const Graph *graph, const Graph *copy, size_t &chains);
-  /// The sweeps keep 16 bytes a dummy: random graphs of 10^4 nodes need 10.6 million dummies,
+  /// The sweeps keep 12 to 16 bytes a dummy: random graphs of 10^4 nodes need 10.6 million dummies,
   /// those of 10^5 about 10^9.
   static constexpr size_t MAX_DUMMIES = size_t(1) << 26;
   /// The swept layer orders, the spanning tree and its tidy drawing.
