@@ -20,7 +20,7 @@ struct TreeOutlinePiece {
 };
 
 /// Pieces kept in PieceTable (a vector of TreeOutlinePiece, of any allocator); spent pieces are
-/// reused, the last spent first.
+/// reused.
 template <typename PieceTable = std::vector<TreeOutlinePiece>> class TreeOutlines {
 public:
   /// spacing: the least gap between two subtrees on a level.
@@ -28,16 +28,16 @@ public:
 
   void clear() {
     pieces.clear();
-    freePieces.clear();
+    freePieces = -1;
   }
   void reserve(size_t count) { pieces.reserve(count); }
 
   /// A new head piece over `levels` levels in front of the list next (-1: none).
   int newPiece(double left, double right, long long levels, int next) {
     const TreeOutlinePiece piece = {left, right, 0, levels, next};
-    if (!freePieces.empty()) {
-      const int p = freePieces.back();
-      freePieces.pop_back();
+    if (freePieces != -1) {
+      const int p = freePieces;
+      freePieces = pieces[p].next;
       pieces[p] = piece;
       return p;
     }
@@ -144,7 +144,8 @@ public:
       usedB += k;
       if (usedB == pieces[b].levels) {
         const int next = pieces[b].next;
-        freePieces.push_back(b);
+        pieces[b].next = freePieces;
+        freePieces = b;
         b = next;
         if (b != -1)
           shiftB += pieces[b].shift;
@@ -163,9 +164,7 @@ public:
 private:
   double spacing;
   PieceTable pieces;
-  /// Spent pieces, the last spent on top. A stack apart from the pieces, not a list through them:
-  /// taking one then needs no read of a piece long out of the cache.
-  std::vector<int> freePieces;
+  int freePieces = -1;
 };
 
 } // namespace obx
