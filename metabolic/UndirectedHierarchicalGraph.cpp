@@ -3,6 +3,8 @@
 #include "DepthFirstOrder.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -46,31 +48,98 @@ double layerHeightAt(const std::vector<float> &height, int layer) {
   return layer >= 0 && static_cast<size_t>(layer) < height.size() ? height[layer] : 0.0;
 }
 
+/// Large blocks a drawing has freed, kept for its later tables: fresh memory costs a page fault
+/// and the kernel's clearing of every page, as much as the work done in it, so the tables of the
+/// later steps reuse the memory of the earlier ones. Active for one drawing on one thread
+/// (BlockReuse); the blocks go back to the system when it ends.
+struct FreedBlocks {
+  struct Block {
+    void *at;
+    size_t bytes;
+  };
+  std::vector<Block> blocks;
+  bool active = false;
+  static FreedBlocks &ofThread() {
+    static thread_local FreedBlocks freed;
+    return freed;
+  }
+  /// The smallest kept block of at least bytes, or null.
+  void *take(size_t bytes) {
+    size_t best = blocks.size();
+    for (size_t i = 0; i < blocks.size(); ++i)
+      if (blocks[i].bytes >= bytes && (best == blocks.size() || blocks[i].bytes < blocks[best].bytes))
+        best = i;
+    if (best == blocks.size())
+      return nullptr;
+    void *at = blocks[best].at;
+    blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(best));
+    return at;
+  }
+  void release() {
+    for (const Block &b : blocks)
+      std::free(b.at);
+    blocks.clear();
+  }
+};
+
+/// Keeps the large blocks freed during its life for reuse, and frees them at its end.
+class BlockReuse {
+public:
+  BlockReuse() : outer(FreedBlocks::ofThread().active) { FreedBlocks::ofThread().active = true; }
+  ~BlockReuse() {
+    if (!outer) {
+      FreedBlocks::ofThread().release();
+      FreedBlocks::ofThread().active = false;
+    }
+  }
+  BlockReuse(const BlockReuse &) = delete;
+  BlockReuse &operator=(const BlockReuse &) = delete;
+
+private:
+  bool outer;
+};
+
 /// Allocator of the tables that grow with the dummies (tens of millions of entries): blocks of
-/// several megabytes ask for huge pages where the system offers them, because touching the fresh
-/// memory page by page otherwise costs as much as the work done in it.
+/// several megabytes ask for huge pages where the system offers them, and are reused while a
+/// BlockReuse lives. Elements are default-initialised: a table is filled by its step, and
+/// clearing it first would touch the memory twice.
 template <class T> struct LargeTableAllocator {
   using value_type = T;
   LargeTableAllocator() = default;
   template <class U> LargeTableAllocator(const LargeTableAllocator<U> &) {}
+  static constexpr size_t huge = size_t(2) << 20;
+  static size_t rounded(size_t bytes) { return (bytes + huge - 1) / huge * huge; }
   T *allocate(size_t count) {
     const size_t bytes = count * sizeof(T);
-#ifdef MADV_HUGEPAGE
-    constexpr size_t huge = size_t(2) << 20;
     if (bytes >= 2 * huge) {
+      if (FreedBlocks::ofThread().active)
+        if (void *kept = FreedBlocks::ofThread().take(rounded(bytes)))
+          return static_cast<T *>(kept);
       void *block = nullptr;
-      if (posix_memalign(&block, huge, (bytes + huge - 1) / huge * huge) != 0)
+      if (posix_memalign(&block, huge, rounded(bytes)) != 0)
         throw std::bad_alloc();
-      madvise(block, (bytes + huge - 1) / huge * huge, MADV_HUGEPAGE);
+#ifdef MADV_HUGEPAGE
+      madvise(block, rounded(bytes), MADV_HUGEPAGE);
+#endif
       return static_cast<T *>(block);
     }
-#endif
     void *block = std::malloc(bytes == 0 ? 1 : bytes);
     if (block == nullptr)
       throw std::bad_alloc();
     return static_cast<T *>(block);
   }
-  void deallocate(T *block, size_t) { std::free(block); }
+  void deallocate(T *block, size_t count) {
+    const size_t bytes = count * sizeof(T);
+    if (bytes >= 2 * huge && FreedBlocks::ofThread().active) {
+      FreedBlocks::ofThread().blocks.push_back({block, rounded(bytes)});
+      return;
+    }
+    std::free(block);
+  }
+  template <class U> void construct(U *at) noexcept { ::new (static_cast<void *>(at)) U; }
+  template <class U, class... Args> void construct(U *at, Args &&...args) {
+    ::new (static_cast<void *>(at)) U(std::forward<Args>(args)...);
+  }
   template <class U> bool operator==(const LargeTableAllocator<U> &) const { return true; }
   template <class U> bool operator!=(const LargeTableAllocator<U> &) const { return false; }
 };
@@ -84,32 +153,41 @@ template <class T> using Table = std::vector<T, LargeTableAllocator<T>>;
 /// and with the same floating-point operations, so the drawing is the one those steps give.
 ///
 /// Nodes: the copy's, in its order, then the dummies chain by chain (from the long edge's source
-/// on), then the sink. A dummy has one edge in and one out: only its neighbours are kept. Edges:
-/// the graph's (so also the loops and long edges the copy lacks), then the links of the chains to
-/// real nodes in creation order, then the edges to the sink. A real node's incidence is the graph's
-/// edge order with the added edges after it in creation order, as the graph would hold them.
+/// on), then the sink. Edges: the graph's (so also the loops and long edges the copy lacks), then
+/// the links of the chains to real nodes in creation order (into the chain, out of it), then the
+/// edges to the sink. A real node's incidence is the graph's edge order with the added edges after
+/// it in creation order, as the graph would hold them.
+///
+/// A dummy is known by its chain and its layer only: nothing is kept per dummy but what the sweeps
+/// need (a position and its two neighbours' offsets, 12 bytes, 16 where a layer is very wide),
+/// because fresh memory costs more than the work done in it. Whatever else a step needs of a chain (its depth, its order in
+/// the tree, its outline) follows from its ends.
 class FlatHierarchy {
 public:
   /// Reads the copy (acyclic, with one source) and its graph, and adds dummies and sink; false,
   /// with nothing built, when the dummies would be more than MAX_DUMMIES (chains counts them).
   bool build(const Graph *graph, const Graph *copy, size_t &chains);
-  /// About 4 GB of tables: random graphs of 10^4 nodes need 10.6 million, those of 10^5 about 10^9.
+  /// The sweeps keep 12 to 16 bytes a dummy: random graphs of 10^4 nodes need 10.6 million dummies,
+  /// those of 10^5 about 10^9.
   static constexpr size_t MAX_DUMMIES = size_t(1) << 26;
   /// The swept layer orders, the spanning tree and its tidy drawing.
   void draw(const std::vector<Size> &realSizes, const Size &addedSize, float layerSpacing, float nodeSpacing);
-  /// Where the tidy drawing put a node (not the sink).
+  /// Where the tidy drawing put a real node.
   Coord position(unsigned v) const {
-    return placeOf.empty() ? Coord(0, 0, 0) : Coord(static_cast<float>(x[placeOf[v]]), levelY[level[v]], 0);
+    return placed ? Coord(static_cast<float>(realX[v]), levelY[level[v]], 0) : Coord(0, 0, 0);
+  }
+  /// Where the tidy drawing put the first and the last dummy of chain c.
+  Coord chainStart(unsigned c) const {
+    return placed ? Coord(static_cast<float>(firstX[c]), levelY[chains[c].lo], 0) : Coord(0, 0, 0);
+  }
+  Coord chainEnd(unsigned c) const {
+    return placed ? Coord(static_cast<float>(lastX[c]), levelY[chains[c].hi], 0) : Coord(0, 0, 0);
   }
 
-  std::vector<node> nodes; // the copy's nodes, in its order
-  Table<unsigned> level;   // of every node but the sink
-  unsigned layers = 0;     // the hierarchy's layers (the sink's is one more)
-  struct LongEdge {
-    edge e;
-    unsigned first, last; // its first and last dummies
-  };
-  std::vector<LongEdge> longEdges;
+  std::vector<node> nodes;     // the copy's nodes, in its order
+  std::vector<unsigned> level; // of every real node
+  unsigned layers = 0;         // the hierarchy's layers (the sink's is one more)
+  std::vector<edge> longEdges; // the graph edge of every chain
   /// The tree layout draws orthogonal edges (layOutHierarchyTree's "ortogonal" is not its key):
   /// two bends on the lower side of the band above the target, for each of the graph's edges kept
   /// in the tree. The loops' ghost edges pass through them.
@@ -121,51 +199,87 @@ public:
 
 private:
   static constexpr unsigned NONE = static_cast<unsigned>(-1);
+  /// A long edge's dummies: one a layer from lo to hi, ids first, first + 1... in that order.
+  struct Chain {
+    unsigned src, tgt, lo, hi, first;
+    unsigned length() const { return hi - lo + 1; }
+  };
   unsigned real = 0, count = 0, sink = 0, graphEdges = 0;
+  std::vector<Chain> chains;
   std::vector<edge> edges;        // the graph's
   std::vector<unsigned> src, tgt; // of every edge
   std::vector<char> inCopy;
-  std::vector<unsigned> incStart, inc; // incidence of real v: inc[incStart[v] .. incStart[v + 1])
-  Table<unsigned> pred, succ;          // neighbours of dummy real + k at k
-  Table<double> emb;
-  std::vector<unsigned> layerStart;
-  Table<unsigned> layerNodes; // layer by layer, the sink's last
-  Table<unsigned> placeOf;    // place of a node in the tree's depth-first order
-  Table<double> x;            // by place
-  std::vector<float> levelY;
+  std::vector<unsigned> incStart, inc; // incidence of real v (the sink at real): inc[incStart[v] .. incStart[v + 1])
   std::vector<unsigned> ownStart, own; // the graph's incidence of the copy's nodes
+  std::vector<unsigned> layerStart;    // the places of layer l: layerStart[l] .. layerStart[l + 1]
+  std::vector<unsigned> dummiesIn;     // dummies in each layer
+  // The depth-first depths (initCross): of real nodes and the sink, and of the chains' sources
+  // when they entered the chain; NONE when not reached.
+  std::vector<unsigned> depth, chainDepth;
+  // The places after the first sort, then the ranks after the sweeps, of real nodes (the sink at
+  // real) and of the chains' first and last dummies.
+  std::vector<unsigned> realAt, firstAt, lastAt;
+  // The tidy drawing: x of the real nodes and of the chains' ends.
+  bool placed = false;
+  std::vector<double> realX, firstX, lastX;
+  std::vector<float> levelY;
+
   bool isDummy(unsigned v) const { return v >= real && v != sink; }
   /// Where a real node or the sink keeps its incidence.
   unsigned slot(unsigned v) const { return v == sink ? real : v; }
+  /// The chain of a link edge, or NONE; into tells whether it enters the chain.
+  unsigned chainOf(unsigned e, bool &into) const {
+    if (e < graphEdges || e >= graphEdges + 2 * chains.size())
+      return NONE;
+    into = (e - graphEdges) % 2 == 0;
+    return (e - graphEdges) / 2;
+  }
   // The steps of build.
   void readGraph(const Graph *graph, const Graph *copy);
   /// Longest-path levels, as makeProperDag and "DagLevel" find them.
   void longestPathLevels();
   /// The chains of dummies, long edge by long edge in the copy's edge order.
-  void addChains(size_t dummies);
+  void addChains();
   void addSink();
   void buildIncidence();
-  void buildLayers();
-  void sortLayers();
-  void sweeps();
+  // The steps of draw.
   void depthFirstDepths();
+  /// Every layer in node order (buildGrid), then sorted by depth: entries are real nodes (< real),
+  /// the sink (real) and chains (real + 1 + c).
+  void firstOrder(Table<unsigned> &member);
+  /// A dummy's neighbours: their offsets in the layers above and below. A real node (or the sink)
+  /// has a = MARK: its slot is the next one in realSlots.
+  template <class Offset> struct Link {
+    static constexpr Offset MARK = static_cast<Offset>(-1);
+    Offset a, b;
+  };
+  /// The slots of the real nodes and the sink in place order, where each layer's begin; the
+  /// neighbours' places of the real nodes (by slot) in their edge order.
+  std::vector<unsigned> realSlots, realsFrom, aroundStart, around;
+  /// The sweeps over the first order, with offsets of a width that fits every layer; the ranks
+  /// after them.
+  template <class Offset> void sweepAndRank(Table<unsigned> &member);
+  template <class Offset> void linkPlaces(const Table<unsigned> &member, Table<Link<Offset>> &links);
+  /// The ranks of the real nodes and the chains' ends in their layers once sorted by position.
+  void rankLayers(const Table<double> &at);
+  /// The spanning tree and its tidy drawing.
+  void drawTree(const std::vector<Size> &realSizes, const Size &addedSize, float layerSpacing, float nodeSpacing);
   /// The copy edges at real v, in v's order, that leave it (out) or enter it; the sink's are gone.
   void copyEdges(unsigned v, bool out, std::vector<unsigned> &edges) const;
 };
 
-bool FlatHierarchy::build(const Graph *graph, const Graph *copy, size_t &chains) {
+bool FlatHierarchy::build(const Graph *graph, const Graph *copy, size_t &dummies) {
   readGraph(graph, copy);
   longestPathLevels();
-  chains = 0;
+  dummies = 0;
   for (unsigned e = 0; e < graphEdges; ++e)
     if (inCopy[e] && level[tgt[e]] > level[src[e]] + 1)
-      chains += level[tgt[e]] - level[src[e]] - 1;
-  if (chains > MAX_DUMMIES)
+      dummies += level[tgt[e]] - level[src[e]] - 1;
+  if (dummies > MAX_DUMMIES)
     return false;
-  addChains(chains);
+  addChains();
   addSink();
   buildIncidence();
-  buildLayers();
   return true;
 }
 
@@ -223,30 +337,21 @@ void FlatHierarchy::longestPathLevels() {
   }
 }
 
-void FlatHierarchy::addChains(size_t dummies) {
-  // The chains of dummies, long edge by long edge in the copy's edge order; the long edge leaves
-  // the copy. Only the links to real nodes are edges here.
-  level.resize(real + dummies);
-  pred.resize(dummies);
-  succ.resize(dummies);
+void FlatHierarchy::addChains() {
+  // The long edge leaves the copy; only the links of its chain to real nodes are edges here.
   count = real;
   for (unsigned e = 0; e < graphEdges; ++e) {
     if (!inCopy[e] || level[tgt[e]] <= level[src[e]] + 1)
       continue;
-    const unsigned span = level[tgt[e]] - level[src[e]];
-    longEdges.push_back({edges[e], count, count + span - 2});
-    src.push_back(src[e]);
-    tgt.push_back(count);
+    const Chain chain{src[e], tgt[e], level[src[e]] + 1, level[tgt[e]] - 1, count};
+    chains.push_back(chain);
+    longEdges.push_back(edges[e]);
+    count += chain.length();
+    src.push_back(chain.src);
+    tgt.push_back(chain.first);
     inCopy.push_back(1);
-    unsigned previous = src[e];
-    for (unsigned k = 1; k < span; ++k) {
-      level[count] = level[src[e]] + k;
-      pred[count - real] = previous;
-      succ[count - real] = k + 1 < span ? count + 1 : tgt[e];
-      previous = count++;
-    }
-    src.push_back(previous);
-    tgt.push_back(tgt[e]);
+    src.push_back(chain.first + chain.length() - 1);
+    tgt.push_back(chain.tgt);
     inCopy.push_back(1);
     inCopy[e] = 0;
   }
@@ -295,34 +400,16 @@ void FlatHierarchy::buildIncidence() {
         inc[at[slot(v)]++] = e;
 }
 
-void FlatHierarchy::buildLayers() {
-  // The layers, each in node order (buildGrid), the sink's last.
-  layers = 0;
-  for (unsigned v = 0; v < sink; ++v)
-    layers = std::max(layers, level[v] + 1);
-  layerStart.assign(layers + 2, 0);
-  for (unsigned v = 0; v < sink; ++v)
-    ++layerStart[level[v] + 1];
-  for (unsigned l = 0; l < layers; ++l)
-    layerStart[l + 1] += layerStart[l];
-  layerStart[layers + 1] = layerStart[layers] + 1;
-  layerNodes.resize(count);
-  emb.resize(count);
-  std::vector<unsigned> fill(layerStart.begin(), layerStart.end() - 2);
-  for (unsigned v = 0; v < sink; ++v) {
-    emb[v] = static_cast<double>(fill[level[v]] - layerStart[level[v]]);
-    layerNodes[fill[level[v]]++] = v;
-  }
-  layerNodes[layerStart[layers]] = sink;
-}
-
 void FlatHierarchy::depthFirstDepths() {
   // From the first node without incoming copy edge, as initCross walks from getSource; every
-  // dummy has one.
-  Table<char> entered(count, 0);
+  // dummy has one. A chain is walked at once: its dummies are entered only through it, each one
+  // deeper than the one before.
+  depth.assign(real + 1, NONE);
+  chainDepth.assign(chains.size(), NONE);
+  std::vector<char> entered(real + 1, 0);
   for (unsigned e = 0; e < src.size(); ++e)
-    if (inCopy[e])
-      entered[tgt[e]] = 1;
+    if (inCopy[e] && !isDummy(tgt[e]))
+      entered[slot(tgt[e])] = 1;
   unsigned start = NONE;
   for (unsigned v = 0; v < real && start == NONE; ++v)
     if (!entered[v])
@@ -331,95 +418,209 @@ void FlatHierarchy::depthFirstDepths() {
     return;
   std::fill(entered.begin(), entered.end(), 0);
   struct Frame {
-    unsigned v, at;
-    double depth;
+    unsigned v, at; // slot, next incidence
   };
-  Table<Frame> stack;
+  std::vector<Frame> stack;
   entered[start] = 1;
-  emb[start] = 1;
-  stack.push_back({start, incStart[start], 1});
+  depth[start] = 1;
+  stack.push_back({start, incStart[start]});
   while (!stack.empty()) {
     Frame &top = stack.back();
-    const unsigned v = top.v;
-    unsigned w;
-    if (isDummy(v)) {
-      if (top.at == 1) {
-        stack.pop_back();
-        continue;
-      }
-      top.at = 1;
-      w = succ[v - real];
+    const unsigned v = top.v == real ? sink : top.v;
+    unsigned i = top.at;
+    const unsigned end = incStart[top.v + 1];
+    while (i < end && !(inCopy[inc[i]] && src[inc[i]] == v))
+      ++i;
+    if (i == end) {
+      stack.pop_back();
+      continue;
+    }
+    top.at = i + 1;
+    const unsigned d = depth[top.v];
+    bool into = false;
+    const unsigned c = chainOf(inc[i], into);
+    unsigned w, dw;
+    if (c != NONE) {
+      chainDepth[c] = d;
+      w = slot(chains[c].tgt);
+      dw = d + chains[c].length() + 1;
     } else {
-      unsigned i = top.at;
-      const unsigned end = incStart[slot(v) + 1];
-      while (i < end && !(inCopy[inc[i]] && src[inc[i]] == v))
-        ++i;
-      if (i == end) {
-        stack.pop_back();
-        continue;
-      }
-      top.at = i + 1;
-      w = tgt[inc[i]];
+      w = slot(tgt[inc[i]]);
+      dw = d + 1;
     }
     if (entered[w])
       continue;
     entered[w] = 1;
-    emb[w] = top.depth + 1;
-    stack.push_back({w, isDummy(w) ? 0 : incStart[slot(w)], top.depth + 1});
+    depth[w] = dw;
+    stack.push_back({w, incStart[w]});
   }
 }
 
-void FlatHierarchy::sortLayers() {
-  // Each layer stably by position, the positions beside the nodes so that the sort reads memory
-  // in order; then positions 0, 1, 2...
-  Table<std::pair<double, unsigned>> keyed;
+void FlatHierarchy::firstOrder(Table<unsigned> &member) {
+  // The layers in node order (buildGrid): real nodes, then the chains that cross the layer in
+  // creation order, then the sink's layer.
+  layers = 0;
+  for (unsigned v = 0; v < real; ++v)
+    layers = std::max(layers, level[v] + 1);
+  dummiesIn.assign(layers + 1, 0);
+  std::vector<std::vector<unsigned>> starting(layers);
+  for (unsigned c = 0; c < chains.size(); ++c) {
+    ++dummiesIn[chains[c].lo];
+    --dummiesIn[chains[c].hi + 1];
+    starting[chains[c].lo].push_back(c);
+  }
+  for (unsigned l = 1; l <= layers; ++l)
+    dummiesIn[l] += dummiesIn[l - 1];
+  layerStart.assign(layers + 2, 0);
+  for (unsigned v = 0; v < real; ++v)
+    ++layerStart[level[v] + 1];
+  for (unsigned l = 0; l < layers; ++l)
+    layerStart[l + 1] += layerStart[l] + dummiesIn[l];
+  layerStart[layers + 1] = layerStart[layers] + 1;
+  std::vector<unsigned> fill(layerStart.begin(), layerStart.end() - 1);
+  for (unsigned v = 0; v < real; ++v)
+    member[fill[level[v]]++] = v;
+  member[fill[layers]] = real;
+  std::vector<unsigned> crossing; // the chains crossing layer l, in creation order
+  for (unsigned l = 0; l < layers; ++l) {
+    crossing.erase(std::remove_if(crossing.begin(), crossing.end(), [&](unsigned c) { return chains[c].hi < l; }),
+                   crossing.end());
+    if (!starting[l].empty()) {
+      const size_t old = crossing.size();
+      crossing.insert(crossing.end(), starting[l].begin(), starting[l].end());
+      std::inplace_merge(crossing.begin(), crossing.begin() + static_cast<std::ptrdiff_t>(old), crossing.end());
+    }
+    for (unsigned c : crossing)
+      member[fill[l]++] = real + 1 + c;
+  }
+
+  // Each layer stably by depth (a node not reached keeps its place as key). Keys are whole
+  // numbers: a least-significant-digit radix sort, byte by byte where the keys differ, is stable.
+  struct Entry {
+    unsigned key, member;
+  };
+  std::vector<Entry> from, to;
+  for (unsigned l = 0; l < layers; ++l) {
+    const unsigned begin = layerStart[l], size = layerStart[l + 1] - begin;
+    from.resize(size);
+    to.resize(size);
+    unsigned differ = 0;
+    for (unsigned k = 0; k < size; ++k) {
+      const unsigned m = member[begin + k];
+      unsigned key = k;
+      if (m < real) {
+        if (depth[m] != NONE)
+          key = depth[m];
+      } else {
+        const unsigned c = m - real - 1;
+        if (chainDepth[c] != NONE)
+          key = chainDepth[c] + (l - chains[c].lo + 1);
+      }
+      from[k] = {key, m};
+      differ |= key ^ from[0].key;
+    }
+    for (unsigned shift = 0; shift < 32; shift += 8) {
+      if (((differ >> shift) & 0xffu) == 0)
+        continue;
+      unsigned start[257] = {0};
+      for (const Entry &e : from)
+        ++start[((e.key >> shift) & 0xffu) + 1];
+      for (unsigned d = 1; d <= 256; ++d)
+        start[d] += start[d - 1];
+      for (const Entry &e : from)
+        to[start[(e.key >> shift) & 0xffu]++] = e;
+      from.swap(to);
+    }
+    for (unsigned k = 0; k < size; ++k)
+      member[begin + k] = from[k].member;
+  }
+}
+
+template <class Offset> void FlatHierarchy::linkPlaces(const Table<unsigned> &member, Table<Link<Offset>> &links) {
+  // Layer by layer, a dummy's place is linked to its chain's place in the layer above, and back;
+  // the chains' ends are linked to their real nodes once all places are known.
+  realAt.assign(real + 1, NONE);
+  firstAt.assign(chains.size(), NONE);
+  lastAt.assign(chains.size(), NONE);
+  realSlots.clear();
+  realsFrom.assign(layers + 2, 0);
+  std::vector<unsigned> above(chains.size(), NONE);
   for (unsigned l = 0; l <= layers; ++l) {
-    keyed.clear();
-    for (unsigned k = layerStart[l]; k < layerStart[l + 1]; ++k)
-      keyed.emplace_back(emb[layerNodes[k]], layerNodes[k]);
-    std::stable_sort(
-        keyed.begin(), keyed.end(),
-        [](const std::pair<double, unsigned> &a, const std::pair<double, unsigned> &b) { return a.first < b.first; });
-    for (size_t k = 0; k < keyed.size(); ++k) {
-      layerNodes[layerStart[l] + k] = keyed[k].second;
-      emb[keyed[k].second] = static_cast<double>(k);
+    realsFrom[l] = static_cast<unsigned>(realSlots.size());
+    for (unsigned k = layerStart[l]; k < layerStart[l + 1]; ++k) {
+      const unsigned m = member[k];
+      if (m <= real) {
+        realAt[m] = k;
+        realSlots.push_back(m);
+        links[k] = {Link<Offset>::MARK, 0};
+        continue;
+      }
+      const unsigned c = m - real - 1;
+      links[k] = {0, 0};
+      if (l == chains[c].lo) {
+        firstAt[c] = k;
+      } else {
+        links[k].a = static_cast<Offset>(above[c] - layerStart[l - 1]);
+        links[above[c]].b = static_cast<Offset>(k - layerStart[l]);
+      }
+      if (l == chains[c].hi)
+        lastAt[c] = k;
+      above[c] = k;
     }
   }
+  realsFrom[layers + 1] = static_cast<unsigned>(realSlots.size());
+  for (const Chain &chain : chains) {
+    const unsigned c = static_cast<unsigned>(&chain - chains.data());
+    links[firstAt[c]].a = static_cast<Offset>(realAt[chain.src] - layerStart[chain.lo - 1]);
+    links[lastAt[c]].b = static_cast<Offset>(realAt[chain.tgt] - layerStart[chain.hi + 1]);
+  }
+  // A real node's neighbours in the graph, in its edge order.
+  aroundStart.assign(real + 2, 0);
+  around.clear();
+  around.reserve(inc.size());
+  for (unsigned s = 0; s <= real; ++s) {
+    aroundStart[s] = static_cast<unsigned>(around.size());
+    const unsigned v = s == real ? sink : s;
+    for (unsigned i = incStart[s]; i < incStart[s + 1]; ++i) {
+      const unsigned e = inc[i];
+      bool into = false;
+      const unsigned c = chainOf(e, into);
+      if (c != NONE) // the link's other end is the chain's first or last dummy
+        around.push_back(into ? firstAt[c] : lastAt[c]);
+      else
+        around.push_back(realAt[slot(src[e] == v ? tgt[e] : src[e])]);
+    }
+  }
+  aroundStart[real + 1] = static_cast<unsigned>(around.size());
 }
 
-void FlatHierarchy::sweeps() {
-  // The layer orders do not change during the sweeps: positions and neighbours are laid out by
-  // slot (place in the layers), so that a sweep reads and writes memory in order.
-  Table<unsigned> slotOf(count);
-  for (unsigned k = 0; k < count; ++k)
-    slotOf[layerNodes[k]] = k;
+template <class Offset> void FlatHierarchy::sweepAndRank(Table<unsigned> &member) {
+  // The links take the place of the first order's table, the positions its memory once it is
+  // spent (it is twice as large as it needs).
+  Table<Link<Offset>> links(count);
+  linkPlaces(member, links);
+  member = Table<unsigned>();
   Table<double> at(count);
-  Table<unsigned> aroundStart(count + 1), around;
-  for (unsigned k = 0; k < count; ++k) {
-    const unsigned v = layerNodes[k];
-    at[k] = emb[v];
-    aroundStart[k] = static_cast<unsigned>(around.size());
-    // A node's neighbours in the graph in its edge order (a dummy's edge in comes first).
-    if (isDummy(v)) {
-      around.push_back(slotOf[pred[v - real]]);
-      around.push_back(slotOf[succ[v - real]]);
-      continue;
-    }
-    for (unsigned i = incStart[slot(v)]; i < incStart[slot(v) + 1]; ++i) {
-      const unsigned e = inc[i];
-      around.push_back(slotOf[src[e] == v ? tgt[e] : src[e]]);
-    }
-  }
-  aroundStart[count] = static_cast<unsigned>(around.size());
-  slotOf = Table<unsigned>();
+  for (unsigned l = 0; l <= layers; ++l)
+    for (unsigned k = layerStart[l]; k < layerStart[l + 1]; ++k)
+      at[k] = static_cast<double>(k - layerStart[l]);
   // Each node moves to the mean of itself and its neighbours, layer by layer upwards then
-  // downwards, four times.
+  // downwards, four times. A dummy is never in the first layer nor the sink's.
   auto sweep = [&](unsigned layer) {
+    const double *above = at.data() + layerStart[layer > 0 ? layer - 1 : 0];
+    const double *below = at.data() + layerStart[layer + 1];
+    unsigned next = realsFrom[layer];
     for (unsigned k = layerStart[layer]; k < layerStart[layer + 1]; ++k) {
+      const Link<Offset> link = links[k];
+      if (link.a != Link<Offset>::MARK) { // a dummy: its edge in, then its edge out
+        at[k] = (at[k] + above[link.a] + below[link.b]) / 3.0;
+        continue;
+      }
+      const unsigned s = realSlots[next++];
       double sum = at[k];
-      for (unsigned i = aroundStart[k]; i < aroundStart[k + 1]; ++i)
+      for (unsigned i = aroundStart[s]; i < aroundStart[s + 1]; ++i)
         sum += at[around[i]];
-      at[k] = sum / ((aroundStart[k + 1] - aroundStart[k]) + 1.0);
+      at[k] = sum / ((aroundStart[s + 1] - aroundStart[s]) + 1.0);
     }
   };
   for (int round = 0; round < 4; ++round) {
@@ -428,8 +629,55 @@ void FlatHierarchy::sweeps() {
     for (unsigned i = 0; i <= layers; ++i)
       sweep(i);
   }
-  for (unsigned k = 0; k < count; ++k)
-    emb[layerNodes[k]] = at[k];
+  links = Table<Link<Offset>>();
+  rankLayers(at);
+}
+
+void FlatHierarchy::rankLayers(const Table<double> &at) {
+  // The rank of a place in its layer stably sorted by position: the places before it in that
+  // order, those of smaller position and those of equal position and smaller place. Only the
+  // ranks of real nodes and chain ends are needed (they go to realAt, firstAt and lastAt), a few a
+  // layer: counting them costs less than sorting the layer, which is done when many are needed.
+  struct Watched {
+    unsigned place;
+    unsigned *rank;
+  };
+  std::vector<std::vector<Watched>> watched(layers);
+  for (unsigned v = 0; v < real; ++v)
+    watched[level[v]].push_back({realAt[v], &realAt[v]});
+  for (unsigned c = 0; c < chains.size(); ++c) {
+    watched[chains[c].lo].push_back({firstAt[c], &firstAt[c]});
+    watched[chains[c].hi].push_back({lastAt[c], &lastAt[c]});
+  }
+  std::vector<unsigned> order, rank;
+  for (unsigned l = 0; l < layers; ++l) {
+    if (watched[l].empty())
+      continue;
+    const unsigned begin = layerStart[l], size = layerStart[l + 1] - begin;
+    const double *position = at.data() + begin;
+    if (watched[l].size() <= 32) {
+      for (const Watched &w : watched[l]) {
+        const unsigned p = w.place - begin;
+        const double key = position[p];
+        unsigned before = 0;
+        for (unsigned k = 0; k < p; ++k)
+          before += position[k] <= key;
+        for (unsigned k = p + 1; k < size; ++k)
+          before += position[k] < key;
+        *w.rank = before;
+      }
+      continue;
+    }
+    order.resize(size);
+    for (unsigned k = 0; k < size; ++k)
+      order[k] = k;
+    std::stable_sort(order.begin(), order.end(), [position](unsigned a, unsigned b) { return position[a] < position[b]; });
+    rank.resize(size);
+    for (unsigned k = 0; k < size; ++k)
+      rank[order[k]] = k;
+    for (const Watched &w : watched[l])
+      *w.rank = rank[w.place - begin];
+  }
 }
 
 void FlatHierarchy::copyEdges(unsigned v, bool out, std::vector<unsigned> &found) const {
@@ -443,99 +691,111 @@ void FlatHierarchy::copyEdges(unsigned v, bool out, std::vector<unsigned> &found
 
 void FlatHierarchy::draw(const std::vector<Size> &realSizes, const Size &addedSize, float layerSpacing,
                          float nodeSpacing) {
-  // The sweeps (crossReduction).
-  emb[sink] = 0;
+  // The sweeps (crossReduction), over places: the layer orders do not change during them, so a
+  // sweep reads and writes memory in order.
   depthFirstDepths();
-  sortLayers();
-  sweeps();
-  sortLayers();
-  layerNodes = Table<unsigned>();
+  Table<unsigned> member(2 * size_t(count));
+  firstOrder(member);
+  // Offsets of two bytes where every layer has fewer places: the sweeps read a quarter less.
+  unsigned widest = 0;
+  for (unsigned l = 0; l <= layers; ++l)
+    widest = std::max(widest, layerStart[l + 1] - layerStart[l]);
+  if (widest < 0xffffu)
+    sweepAndRank<uint16_t>(member);
+  else
+    sweepAndRank<unsigned>(member);
+  drawTree(realSizes, addedSize, layerSpacing, nodeSpacing);
+}
 
+void FlatHierarchy::drawTree(const std::vector<Size> &realSizes, const Size &addedSize, float layerSpacing,
+                             float nodeSpacing) {
   // The spanning tree (DagLevelSpanningTree): the middle incoming edge in layer order. A dummy
   // keeps its only one.
-  std::vector<unsigned> parentEdge(real, NONE), around;
+  auto rankOfSource = [&](unsigned e) {
+    bool into = false;
+    const unsigned c = chainOf(e, into);
+    return c == NONE ? realAt[src[e]] : lastAt[c];
+  };
+  auto rankOfTarget = [&](unsigned e) {
+    bool into = false;
+    const unsigned c = chainOf(e, into);
+    return c == NONE ? realAt[tgt[e]] : firstAt[c];
+  };
+  std::vector<unsigned> parentEdge(real, NONE), found;
   for (unsigned v = 0; v < real; ++v) {
-    copyEdges(v, false, around);
-    if (around.size() >= 2)
-      std::stable_sort(around.begin(), around.end(),
-                       [this](unsigned a, unsigned b) { return emb[src[a]] < emb[src[b]]; });
-    if (!around.empty())
-      parentEdge[v] = around[around.size() / 2];
+    copyEdges(v, false, found);
+    if (found.size() >= 2)
+      std::stable_sort(found.begin(), found.end(),
+                       [&](unsigned a, unsigned b) { return rankOfSource(a) < rankOfSource(b); });
+    if (!found.empty())
+      parentEdge[v] = found[found.size() / 2];
   }
-  // The tree from its root, children in the swept order (keepSweptEdgeOrders). Places follow a
-  // depth-first walk, so that a chain of dummies takes consecutive places and the outlines below
-  // walk memory in order; the drawing does not depend on the order subtrees are placed in.
   unsigned root = NONE;
   for (unsigned v = 0; v < real && root == NONE; ++v)
     if (parentEdge[v] == NONE)
       root = v;
   if (root == NONE)
     return;
-  const unsigned n = count - 1; // the sink is gone
-  Table<unsigned> kidStart(n + 1, 0), kids;
-  kids.reserve(n);
-  for (unsigned u = 0; u < n; ++u) {
+  // The children of every real node in the swept order (keepSweptEdgeOrders): real nodes (kid v)
+  // and chains (kid real + c); a chain's last dummy has its target as child when the target keeps
+  // the chain's link.
+  std::vector<unsigned> kidStart(real + 1, 0), kids;
+  std::vector<char> chainHasTarget(chains.size(), 0);
+  for (unsigned c = 0; c < chains.size(); ++c)
+    chainHasTarget[c] = parentEdge[chains[c].tgt] == graphEdges + 2 * c + 1;
+  for (unsigned u = 0; u < real; ++u) {
     kidStart[u] = static_cast<unsigned>(kids.size());
-    if (isDummy(u)) {
-      const unsigned t = succ[u - real];
-      if (isDummy(t) || src[parentEdge[t]] == u)
-        kids.push_back(t);
-      continue;
-    }
-    copyEdges(u, true, around);
-    if (around.size() >= 2)
-      std::stable_sort(around.begin(), around.end(),
-                       [this](unsigned a, unsigned b) { return emb[tgt[a]] < emb[tgt[b]]; });
-    for (unsigned e : around)
-      if (isDummy(tgt[e]) || parentEdge[tgt[e]] == e)
+    copyEdges(u, true, found);
+    if (found.size() >= 2)
+      std::stable_sort(found.begin(), found.end(),
+                       [&](unsigned a, unsigned b) { return rankOfTarget(a) < rankOfTarget(b); });
+    for (unsigned e : found) {
+      bool into = false;
+      const unsigned c = chainOf(e, into);
+      if (c != NONE && into)
+        kids.push_back(real + c);
+      else if (c == NONE && parentEdge[tgt[e]] == e)
         kids.push_back(tgt[e]);
-  }
-  kidStart[n] = static_cast<unsigned>(kids.size());
-  emb = Table<double>();
-  Table<unsigned> order, parentOf;
-  order.reserve(n);
-  parentOf.reserve(n);
-  placeOf.assign(n, NONE);
-  {
-    Table<std::pair<unsigned, unsigned>> stack{{root, 0}}; // node, parent's place
-    while (!stack.empty()) {
-      const auto [u, parent] = stack.back();
-      stack.pop_back();
-      const unsigned place = static_cast<unsigned>(order.size());
-      placeOf[u] = place;
-      order.push_back(u);
-      parentOf.push_back(parent);
-      for (unsigned k = kidStart[u + 1]; k-- > kidStart[u];)
-        stack.emplace_back(kids[k], place);
     }
   }
-  if (order.size() != n) { // not a tree: the tree layout would refuse it
-    placeOf.clear();
+  kidStart[real] = static_cast<unsigned>(kids.size());
+  // The real nodes in depth-first order from the root; the tree has every node once.
+  std::vector<unsigned> order, stack{root};
+  size_t reached = 0;
+  while (!stack.empty()) {
+    const unsigned u = stack.back();
+    stack.pop_back();
+    order.push_back(u);
+    ++reached;
+    for (unsigned k = kidStart[u + 1]; k-- > kidStart[u];) {
+      const unsigned kid = kids[k];
+      if (kid < real) {
+        stack.push_back(kid);
+        continue;
+      }
+      const unsigned c = kid - real;
+      reached += chains[c].length();
+      if (chainHasTarget[c])
+        stack.push_back(chains[c].tgt);
+    }
+  }
+  if (reached != size_t(count) - 1) // not a tree: the tree layout would refuse it
     return;
-  }
-  Table<unsigned> childBegin, childList; // children of place i, by place
-  childBegin.reserve(n + 1);
-  childList.reserve(n);
-  for (unsigned i = 0; i < n; ++i) {
-    childBegin.push_back(static_cast<unsigned>(childList.size()));
-    for (unsigned k = kidStart[order[i]]; k < kidStart[order[i] + 1]; ++k)
-      childList.push_back(placeOf[kids[k]]);
-  }
-  childBegin.push_back(static_cast<unsigned>(childList.size()));
-  kidStart = Table<unsigned>();
-  kids = Table<unsigned>();
 
   // "Hierarchical Tree (R-T Extended)", vertical, every edge one level long: a node's depth in
   // the tree is its level.
-  auto sizeOf = [&](unsigned v) -> const Size & { return v < real ? realSizes[v] : addedSize; };
   std::vector<double> levelHeight(layers, 0);
   std::vector<char> seen(layers, 0);
-  for (unsigned v = 0; v < n; ++v) {
-    const double h = sizeOf(v).getH();
-    if (!seen[level[v]] || h > levelHeight[level[v]])
-      levelHeight[level[v]] = h;
-    seen[level[v]] = 1;
-  }
+  auto higher = [&](unsigned l, double h) {
+    if (!seen[l] || h > levelHeight[l])
+      levelHeight[l] = h;
+    seen[l] = 1;
+  };
+  for (unsigned v = 0; v < real; ++v)
+    higher(level[v], realSizes[v].getH());
+  for (unsigned l = 0; l < layers; ++l)
+    if (dummiesIn[l] > 0)
+      higher(l, addedSize.getH());
   levelY.assign(layers, 0.f);
   std::vector<float> bandAbove(layers, 0.f);
   double top = 0;
@@ -546,34 +806,100 @@ void FlatHierarchy::draw(const std::vector<Size> &realSizes, const Size &addedSi
     }
     levelY[l] = static_cast<float>(-(top + levelHeight[l] / 2));
   }
-  // The tidy tree drawing's outlines, as "Hierarchical Tree (R-T Extended)" keeps them.
-  TreeOutlines<Table<TreeOutlinePiece>> outlines(nodeSpacing);
-  x.assign(n, 0);
-  {
-    Table<int> outline(n, -1);
-    for (size_t i = n; i-- > 0;) {
-      const double w = sizeOf(order[i]).getW();
-      const unsigned first = childBegin[i], end = childBegin[i + 1];
-      if (first == end) {
-        outline[i] = outlines.leaf(w);
-        continue;
-      }
-      int merged = -1;
-      for (unsigned k = first; k < end; ++k) {
-        const unsigned child = childList[k];
-        x[child] = outlines.addSibling(merged, outline[child]);
-        outline[child] = -1;
-      }
-      double p;
-      outline[i] = outlines.addParent(merged, w, p);
-      for (unsigned k = first; k < end; ++k)
-        x[childList[k]] -= p;
+
+  // The tidy tree drawing's outlines, as "Hierarchical Tree (R-T Extended)" keeps them, children
+  // before parents. x holds offsets from the parent: of real nodes, and of the chains' first
+  // dummies; the dummies below the first are centred on their only child, so their offsets are
+  // m - m for the middle m of that child, 0 unless m is not finite: such chains keep them aside.
+  TreeOutlines<Table<TreeOutlinePiece>> outlines(nodeSpacing); // in the sweeps' spent memory
+  const double dummyWidth = addedSize.getW();
+  realX.assign(real, 0);
+  firstX.assign(chains.size(), 0);
+  lastX.assign(chains.size(), 0);
+  std::vector<std::pair<unsigned, std::vector<double>>> unusual; // chain, offsets of its dummies below the first
+  std::vector<int> outline(real, -1);
+  std::vector<double> offsets;
+  auto chainOutline = [&](unsigned c) {
+    const Chain &chain = chains[c];
+    int merged = -1;
+    double p;
+    int last;
+    if (chainHasTarget[c]) {
+      const double x = outlines.addSibling(merged, outline[chain.tgt]);
+      outline[chain.tgt] = -1;
+      last = outlines.addParent(merged, dummyWidth, p);
+      realX[chain.tgt] = x - p;
+    } else {
+      last = outlines.leaf(dummyWidth);
     }
+    offsets.clear();
+    bool zero = true;
+    // Each dummy above the last: addSibling and addParent of its only child, whose middle m is
+    // both the child's x and the parent's.
+    for (unsigned k = chain.length() - 1; k > 0; --k) {
+      const double m = outlines.middle(last);
+      last = outlines.newPiece(m - dummyWidth / 2, m + dummyWidth / 2, 1, last);
+      offsets.push_back(m - m);
+      zero = zero && offsets.back() == 0 && !std::signbit(offsets.back());
+    }
+    if (!zero) {
+      std::reverse(offsets.begin(), offsets.end());
+      unusual.emplace_back(c, offsets);
+    }
+    return last;
+  };
+  for (size_t i = order.size(); i-- > 0;) {
+    const unsigned u = order[i];
+    const double w = realSizes[u].getW();
+    const unsigned first = kidStart[u], end = kidStart[u + 1];
+    if (first == end) {
+      outline[u] = outlines.leaf(w);
+      continue;
+    }
+    int merged = -1;
+    for (unsigned k = first; k < end; ++k) {
+      const unsigned kid = kids[k];
+      if (kid < real) {
+        realX[kid] = outlines.addSibling(merged, outline[kid]);
+        outline[kid] = -1;
+      } else {
+        firstX[kid - real] = outlines.addSibling(merged, chainOutline(kid - real));
+      }
+    }
+    double p;
+    outline[u] = outlines.addParent(merged, w, p);
+    for (unsigned k = first; k < end; ++k)
+      (kids[k] < real ? realX[kids[k]] : firstX[kids[k] - real]) -= p;
   }
   // Offsets from the parents, then absolute (a parent comes before its children).
-  x[0] = 0;
-  for (size_t i = 1; i < n; ++i)
-    x[i] = x[parentOf[i]] + x[i];
+  std::sort(unusual.begin(), unusual.end(),
+            [](const std::pair<unsigned, std::vector<double>> &a, const std::pair<unsigned, std::vector<double>> &b) {
+              return a.first < b.first;
+            });
+  realX[root] = 0;
+  for (const unsigned u : order)
+    for (unsigned k = kidStart[u]; k < kidStart[u + 1]; ++k) {
+      const unsigned kid = kids[k];
+      if (kid < real) {
+        realX[kid] = realX[u] + realX[kid];
+        continue;
+      }
+      const unsigned c = kid - real;
+      double x = realX[u] + firstX[c];
+      firstX[c] = x;
+      auto odd = std::lower_bound(unusual.begin(), unusual.end(), c,
+                                  [](const std::pair<unsigned, std::vector<double>> &a, unsigned b) { return a.first < b; });
+      if (odd != unusual.end() && odd->first == c) {
+        for (double offset : odd->second)
+          x = x + offset;
+      } else if (chains[c].length() > 1) {
+        x = x + 0.0; // as often as there are dummies below the first: once is the same
+      }
+      lastX[c] = x;
+      if (chainHasTarget[c])
+        realX[chains[c].tgt] = x + realX[chains[c].tgt];
+    }
+  placed = true;
   for (unsigned v = 0; v < real; ++v) {
     const unsigned e = parentEdge[v];
     if (e < graphEdges) {
@@ -781,6 +1107,7 @@ void UndirectedHierarchicalGraph::buildGrid(Graph *copy) {
 bool UndirectedHierarchicalGraph::drawProperHierarchy(Graph *copy, LayoutProperty *layout,
                                                       const std::vector<edge> &reversed, float layerSpacing,
                                                       float nodeSpacing) {
+  BlockReuse reuse; // outlives the hierarchy's tables
   FlatHierarchy hierarchy;
   size_t chains = 0;
   if (!hierarchy.build(graph, copy, chains)) {
@@ -801,14 +1128,15 @@ bool UndirectedHierarchicalGraph::drawProperHierarchy(Graph *copy, LayoutPropert
     layout->setEdgeValue(e.e, {e.atSource, e.atTarget});
   // Long edges pass through their first and last dummies.
   const std::unordered_set<edge> wasReversed(reversed.begin(), reversed.end());
-  for (const FlatHierarchy::LongEdge &e : hierarchy.longEdges) {
-    const Coord f = hierarchy.position(e.first), g = hierarchy.position(e.last);
+  for (unsigned c = 0; c < hierarchy.longEdges.size(); ++c) {
+    const edge e = hierarchy.longEdges[c];
+    const Coord f = hierarchy.chainStart(c), g = hierarchy.chainEnd(c);
     if (f == g)
-      result->setEdgeValue(e.e, {f});
-    else if (wasReversed.count(e.e) == 1)
-      result->setEdgeValue(e.e, {g, f});
+      result->setEdgeValue(e, {f});
+    else if (wasReversed.count(e) == 1)
+      result->setEdgeValue(e, {g, f});
     else
-      result->setEdgeValue(e.e, {f, g});
+      result->setEdgeValue(e, {f, g});
   }
   // The layers of the graph's nodes, the sink's last (layerHeights reads them).
   grid.assign(hierarchy.layers + 1, {});

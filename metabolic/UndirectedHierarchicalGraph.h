@@ -20,9 +20,9 @@
 //
 // Cost: O((n + m) log n) plus the dummies, d of them for an edge crossing d layers. Every walk is
 // iterative. The depth-first orientation makes long paths, so that on random sparse graphs the
-// dummies grow about as n^2 (10^5 at 1,000 nodes, 2.6 million at 5,000): they are kept in flat
-// tables, never made graph nodes, and every step over them is linear (the sorts within a layer
-// aside).
+// dummies grow about as n^2 (10^5 at 1,000 nodes, 2.6 million at 5,000, 10.6 million at 10^4):
+// they are never made graph nodes, a dummy is known by its chain and its layer and holds 12 bytes
+// during the sweeps only, and every step over them is linear (the sorts within a layer aside).
 #include <memory>
 #include <string>
 #include <utility>
