@@ -49,6 +49,20 @@ std::string fileSystemPath(const QString &path) { return QFile::encodeName(path)
 
 QString qFromUtf8(const std::string &text) { return QString::fromUtf8(text.data(), int(text.size())); }
 
+/// The reaction map stored under key, read where it lies (DataSet::get would copy it); null when
+/// the set holds none under that name.
+const ReactionMap *storedReactionMap(const DataSet &set, const std::string &key) {
+  OwnedIterator<std::pair<std::string, DataType *>> it(set.getValues());
+  while (it->hasNext()) {
+    std::pair<std::string, DataType *> entry = it->next();
+    if (entry.first == key)
+      return entry.second->typeName == TypeTag<ReactionMap>::name()
+                 ? static_cast<const ReactionMap *>(entry.second->value)
+                 : nullptr;
+  }
+  return nullptr;
+}
+
 } // namespace
 
 /// The two graphs of one file, deleted unless handed over: the network shown, and the same
@@ -196,11 +210,9 @@ void Skarel::adoptNetwork(const QString &chosen, ImportedNetwork &network) {
   openedFile = fileSystemPath(chosen);
 
   dataSet.set("filename", openedFile);
-  ReactionMap reactionMap;
-  if (network.results.get("list_of_products", reactionMap))
-    dataSet.set("list_of_products", reactionMap);
-  if (network.results.get("list_of_reactants", reactionMap))
-    dataSet.set("list_of_reactants", reactionMap);
+  for (const char *key : {"list_of_products", "list_of_reactants"})
+    if (const ReactionMap *reactionMap = storedReactionMap(network.results, key))
+      dataSet.set(key, *reactionMap);
   graph = shownRoot = network.shown;
   inputGraph = network.reference;
   network.shown = network.reference = nullptr;

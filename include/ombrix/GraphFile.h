@@ -31,8 +31,7 @@ enum class SaveMode { Kept, Scratch };
 /// The file is written to a temporary file beside path and renamed over path only when the whole
 /// write succeeded: a failed save leaves any previous file untouched. Answers false, with the
 /// reason in errorMsg when given, when the file cannot be written.
-bool saveGraph(Graph *graph, const std::string &path, std::string *errorMsg = nullptr,
-               SaveMode mode = SaveMode::Kept);
+bool saveGraph(Graph *graph, const std::string &path, std::string *errorMsg = nullptr, SaveMode mode = SaveMode::Kept);
 
 /// Reads a graph file written by saveGraph and answers a new root graph owned by the caller, or
 /// null with the reason (naming the line) in errorMsg when given: a file that cannot be opened,
