@@ -157,7 +157,8 @@ public:
   /// shown before and the input graph it replaces (and clears quotient, planar and pathways,
   /// which point into them).
   obx::Graph *graph;
-  /// Second import of the same file, never drawn: pathways are looked up in it.
+  /// The network as imported, a second graph of its own (a copy of the import), never drawn:
+  /// pathways are looked up in it.
   obx::Graph *inputGraph;
   obx::Graph *quotient;
   obx::Graph *planar;
@@ -232,9 +233,9 @@ protected:
 
 private:
   // The steps of File Open (SkarelFile.cpp). Ask: settles the open work and chooses the file;
-  // false when the user stops. Import: imports the file twice and writes the working copy,
-  // changing nothing shown; false, the failure told, when either fails. Adopt: the imported
-  // network replaces the one shown, which is released.
+  // false when the user stops. Import: imports the file, copies it as the reference and writes
+  // the working copy, changing nothing shown; false, the failure told, when either fails.
+  // Adopt: the imported network replaces the one shown, which is released.
   bool askFileToOpen(QString &chosen);
   bool importNetwork(const QString &chosen, ImportedNetwork &network);
   void adoptNetwork(const QString &chosen, ImportedNetwork &network);

@@ -1,7 +1,7 @@
-// File handling of the main window: File Open (the unsaved-changes question, the two imports of
-// the SBML file, the working copy, the view set-up, the identifier index, the pathways table and
-// a new properties panel), Save As, and the compounds table and properties panel that follow the
-// user's choices.
+// File handling of the main window: File Open (the unsaved-changes question, the import of the
+// SBML file and its copy kept as a reference, the working copy, the view set-up, the identifier
+// index, the pathways table and a new properties panel), Save As, and the compounds table and
+// properties panel that follow the user's choices.
 //
 // File Open imports into new graphs and writes their working copy before it changes anything:
 // a file that cannot be read or a working copy that cannot be written leaves the open network,
@@ -29,6 +29,7 @@
 #include <ombrix/widgets/GWOverviewWidget.h>
 #include <ombrix/widgets/GlGraphWidget.h>
 #include <ombrix/Graph.h>
+#include <ombrix/GraphCopy.h>
 #include <ombrix/GraphFile.h>
 #include <ombrix/LayoutProperty.h>
 #include <ombrix/ReactionMap.h>
@@ -48,10 +49,25 @@ std::string fileSystemPath(const QString &path) { return QFile::encodeName(path)
 
 QString qFromUtf8(const std::string &text) { return QString::fromUtf8(text.data(), int(text.size())); }
 
+/// The reaction map stored under key, read where it lies (DataSet::get would copy it); null when
+/// the set holds none under that name.
+const ReactionMap *storedReactionMap(const DataSet &set, const std::string &key) {
+  OwnedIterator<std::pair<std::string, DataType *>> it(set.getValues());
+  while (it->hasNext()) {
+    std::pair<std::string, DataType *> entry = it->next();
+    if (entry.first == key)
+      return entry.second->typeName == TypeTag<ReactionMap>::name()
+                 ? static_cast<const ReactionMap *>(entry.second->value)
+                 : nullptr;
+  }
+  return nullptr;
+}
+
 } // namespace
 
-/// The two imports of one file, deleted unless handed over. For a graph file, shown is the
-/// whole saved hierarchy and reference the network it was drawn from.
+/// The two graphs of one file, deleted unless handed over: the network shown, and the same
+/// network kept as a reference. For a graph file, shown is the whole saved hierarchy and
+/// reference the network it was drawn from.
 struct ImportedNetwork {
   Graph *shown = nullptr;
   Graph *reference = nullptr;
@@ -67,25 +83,26 @@ struct ImportedNetwork {
     delete reference;
   }
 
-  /// Imports the file twice; false with the reason when either import fails.
-  bool importTwice(const std::string &path, std::string &error) {
+  /// Imports the file; the reference is a copy of the import, which a second import of the file
+  /// would give again at the cost of reading it. False with the reason when the import fails.
+  bool importFile(const std::string &path, std::string &error) {
     results.set("filename", path);
     shown = importGraph("SBMLImport", results, nullptr, nullptr, &error);
     if (shown == nullptr)
       return false;
-    reference = importGraph("SBMLImport", results, nullptr, nullptr, &error);
-    return reference != nullptr;
+    reference = copyGraph(shown);
+    return true;
   }
 
-  /// Reads a graph file twice: the drawing as saved, and the network it holds.
-  bool loadTwice(const std::string &path, std::string &error) {
+  /// Reads a graph file: the drawing as saved, and a copy reduced to the network it holds.
+  bool loadFile(const std::string &path, std::string &error) {
     graphFile = true;
     shown = loadGraph(path, &error);
     if (shown == nullptr || !savedDrawing::read(shown, contents, error))
       return false;
-    reference = loadGraph(path, &error);
+    reference = copyGraph(shown);
     savedDrawing::Contents same;
-    if (reference == nullptr || !savedDrawing::read(reference, same, error))
+    if (!savedDrawing::read(reference, same, error))
       return false;
     savedDrawing::reduceToNetwork(reference, same);
     // What the import would have left for the drawing.
@@ -121,14 +138,16 @@ bool Skarel::writeWorkingCopy(Graph *g, std::string &error) {
     }
   }
   std::string path = fileSystemPath(workingFolder->filePath(workingCopyName));
-  if (!saveGraph(g, path, &error))
+  // The copy goes with the window: it need not be compressed nor forced to the disk.
+  if (!saveGraph(g, path, &error, SaveMode::Scratch))
     return false;
   workingCopy = path;
   return true;
 }
 
-// File Open in three steps: ask (keep or save the open work, choose a file), import (two imports
-// and the working copy, nothing shown changes), adopt (the new network replaces the old one).
+// File Open in three steps: ask (keep or save the open work, choose a file), import (the network,
+// its reference copy and the working copy; nothing shown changes), adopt (the new network
+// replaces the old one).
 void Skarel::fileOpen() {
   QString chosen;
   if (!askFileToOpen(chosen))
@@ -166,8 +185,8 @@ bool Skarel::importNetwork(const QString &chosen, ImportedNetwork &network) {
   // A graph file is known by its content; one named so that cannot be read says why.
   const std::string path = fileSystemPath(chosen);
   bool imported = savedDrawing::isGraphFile(path) || chosen.endsWith(".obx.gz")
-                      ? network.loadTwice(path, error)
-                      : network.importTwice(path, error);
+                      ? network.loadFile(path, error)
+                      : network.importFile(path, error);
   if (!imported && error.empty())
     error = "the file cannot be read";
   // Before anything changes, so that a failure keeps the open network with its working copy.
@@ -191,11 +210,9 @@ void Skarel::adoptNetwork(const QString &chosen, ImportedNetwork &network) {
   openedFile = fileSystemPath(chosen);
 
   dataSet.set("filename", openedFile);
-  ReactionMap reactionMap;
-  if (network.results.get("list_of_products", reactionMap))
-    dataSet.set("list_of_products", reactionMap);
-  if (network.results.get("list_of_reactants", reactionMap))
-    dataSet.set("list_of_reactants", reactionMap);
+  for (const char *key : {"list_of_products", "list_of_reactants"})
+    if (const ReactionMap *reactionMap = storedReactionMap(network.results, key))
+      dataSet.set(key, *reactionMap);
   graph = shownRoot = network.shown;
   inputGraph = network.reference;
   network.shown = network.reference = nullptr;

@@ -22,10 +22,16 @@ class Graph;
 /// inherit, with their values on its elements. A graph-valued property value that points outside
 /// the written tree cannot be written and reads back as no graph.
 ///
+/// How a file is written. Kept: compressed, and on the disk before it replaces the target.
+/// Scratch: for a file that lives no longer than the program writing it (a working copy): stored
+/// in gzip's format without compression and left to the system's cache, which costs a fraction
+/// of the time of a kept file; loadGraph reads both alike.
+enum class SaveMode { Kept, Scratch };
+
 /// The file is written to a temporary file beside path and renamed over path only when the whole
 /// write succeeded: a failed save leaves any previous file untouched. Answers false, with the
 /// reason in errorMsg when given, when the file cannot be written.
-bool saveGraph(Graph *graph, const std::string &path, std::string *errorMsg = nullptr);
+bool saveGraph(Graph *graph, const std::string &path, std::string *errorMsg = nullptr, SaveMode mode = SaveMode::Kept);
 
 /// Reads a graph file written by saveGraph and answers a new root graph owned by the caller, or
 /// null with the reason (naming the line) in errorMsg when given: a file that cannot be opened,

@@ -404,7 +404,7 @@ std::string systemError(const std::string &what, const std::string &path) {
 
 } // namespace
 
-bool saveGraph(Graph *graph, const std::string &path, std::string *errorMsg) {
+bool saveGraph(Graph *graph, const std::string &path, std::string *errorMsg, SaveMode mode) {
   auto fail = [&](const std::string &msg) {
     if (errorMsg)
       *errorMsg = msg;
@@ -420,18 +420,19 @@ bool saveGraph(Graph *graph, const std::string &path, std::string *errorMsg) {
     return fail(systemError("cannot create a temporary file beside", path));
   // mkstemp makes the file private; give it the mode a new file (or the old one) would have.
   struct stat old;
-  mode_t mode;
+  mode_t permissions;
   if (stat(path.c_str(), &old) == 0) {
-    mode = old.st_mode & 07777;
+    permissions = old.st_mode & 07777;
   } else {
     mode_t mask = umask(0);
     umask(mask);
-    mode = 0666 & ~mask;
+    permissions = 0666 & ~mask;
   }
-  fchmod(fd, mode);
-  int syncFd = dup(fd);
+  fchmod(fd, permissions);
+  const bool kept = mode == SaveMode::Kept;
+  int syncFd = kept ? dup(fd) : -1;
   // Level 1: most of the size gain of gzip at a fraction of the time of the default level.
-  gzFile file = gzdopen(fd, "wb1");
+  gzFile file = gzdopen(fd, kept ? "wb1" : "wb0");
   if (file == nullptr) {
     close(fd);
     if (syncFd >= 0)
@@ -447,7 +448,7 @@ bool saveGraph(Graph *graph, const std::string &path, std::string *errorMsg) {
   }
   int closed = gzclose(file);
   int savedErrno = errno;
-  bool synced = syncFd >= 0 && fsync(syncFd) == 0;
+  bool synced = !kept || (syncFd >= 0 && fsync(syncFd) == 0);
   if (syncFd >= 0)
     close(syncFd);
   if (!written || closed != Z_OK || !synced) {

@@ -506,14 +506,21 @@ struct GlGraphPainter {
     return Coord(float(c[0] + x * cosA - y * sinA), float(c[1] + x * sinA + y * cosA), c[2]);
   }
 
+  /// The nodes' arrays; the edges' wait for the first frame that shows them (a network first
+  /// shown without its edges may never need them).
   void prepare(PreparedGraph &pg) {
     watchForChanges(pg);
-    const ViewProps &props = pg.props;
-    Graph *g = props.graph;
-    const GlGraph::Impl::Current restore(d, &props);
+    const GlGraph::Impl::Current restore(d, &pg.props);
     prepareNodes(pg);
+  }
+
+  void prepareEdges(PreparedGraph &pg) {
+    if (pg.edgesPrepared)
+      return;
+    pg.edgesPrepared = true;
+    const GlGraph::Impl::Current restore(d, &pg.props);
     edge e;
-    forEach (e, g->getAllEdges())
+    forEach (e, pg.props.graph->getAllEdges())
       prepareEdge(pg, e);
   }
 
@@ -863,14 +870,16 @@ struct GlGraphPainter {
       out.push_back(first + i);
   }
 
-  void drawPrepared(const PreparedGraph &pg, const DrawJob &job, int jobIndex, std::vector<DrawJob> &jobs,
+  void drawPrepared(PreparedGraph &pg, const DrawJob &job, int jobIndex, std::vector<DrawJob> &jobs,
                     std::vector<DrawJob> &inside) {
     Mat4 pvm = frame.pv * job.model;
     const ViewProps &props = pg.props;
     // Where the graph's nodes average less than a pixel, edges are bare lines.
     bool cheap = d.cheapest || !(pg.meanExtent * frame.pixelsPerUnit(pvm, pg.centroid) >= 1);
-    if (d.params.isDisplayEdges())
+    if (d.params.isDisplayEdges()) {
+      prepareEdges(pg);
       drawPreparedEdges(pg, pvm, cheap);
+    }
     d.current = &props;
     runKind = NodeRecord::Glyph;
     for (size_t i = 0; i < pg.nodes.size(); ++i) {

@@ -244,6 +244,8 @@ struct PreparedGraph {
     float width;
   };
   std::vector<EdgeEnd> edgeEnds;
+  /// The edges' arrays are made on the first frame that draws edges.
+  bool edgesPrepared = false;
   Coord centroid;
   double meanExtent = 0;
 };

@@ -85,11 +85,14 @@ void GWOverviewWidget::paintGL() {
   glDisable(GL_LIGHTING);
   glDisable(GL_TEXTURE_2D);
   glLineWidth(2);
-  glColor4ub(255, 0, 0, 255);
+  // A colour and three coordinates per vertex, as the drawing's own vertices have: Mesa's software
+  // renderer then draws the frame with the program it made for them, where a constant colour had
+  // it compile another on the first frame (several ms of iJO1366's first overview).
   glBegin(GL_LINE_LOOP);
   for (const Coord &c : corners) {
     Coord w = overview->worldToWidget(c);
-    glVertex2f(w[0], w[1]);
+    glColor4ub(255, 0, 0, 255);
+    glVertex3f(w[0], w[1], 0);
   }
   glEnd();
   glLineWidth(1);

@@ -1,4 +1,5 @@
-// saveGraph and loadGraph: round trips, saving a sub-graph alone, failed saves and bad files.
+// saveGraph and loadGraph: round trips, saving a sub-graph alone, scratch files, failed saves and
+// bad files; copyGraph against a save and a reload.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -13,6 +14,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <ombrix/GraphCopy.h>
 #include <ombrix/GraphFile.h>
 
 #include "GraphFileCompare.h"
@@ -124,6 +126,28 @@ TEST(GraphFile, RoundTripKeepsIdsOrdersTreeAndProperties) {
   ASSERT_TRUE(saveGraph(g.get(), dir.file("a.obx.gz")));
   ASSERT_TRUE(saveGraph(back.get(), dir.file("b.obx.gz")));
   EXPECT_TRUE(readFileBytes(dir.file("a.obx.gz")) == readFileBytes(dir.file("b.obx.gz")));
+}
+
+// A scratch file (a working copy) is gzip without compression: the text shows through, it reads
+// back as the kept file does, and it replaces the previous one whole.
+TEST(GraphFile, ScratchFileIsStoredAndReadsBackTheSame) {
+  TempDir dir;
+  OwnedGraphPtr g(filecheck::richGraph());
+  const std::string path = dir.file("scratch.obx.gz");
+  std::string error;
+  ASSERT_TRUE(saveGraph(g.get(), path, &error, SaveMode::Scratch)) << error;
+  ASSERT_TRUE(saveGraph(g.get(), path, &error, SaveMode::Scratch)) << error;
+  const std::string bytes = readFileBytes(path);
+  ASSERT_GE(bytes.size(), 2u);
+  EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0x1f);
+  EXPECT_EQ(static_cast<unsigned char>(bytes[1]), 0x8b);
+  EXPECT_NE(bytes.find("OBX-GRAPH"), std::string::npos);
+  EXPECT_NE(bytes.find("network with spaces"), std::string::npos);
+  OwnedGraphPtr back(loadGraph(path, &error));
+  ASSERT_NE(back, nullptr) << error;
+  filecheck::expectSameHierarchy(g.get(), back.get());
+  // Nothing but the file is left in the folder.
+  EXPECT_EQ(std::system(("test \"$(ls '" + dir.path + "')\" = scratch.obx.gz").c_str()), 0);
 }
 
 TEST(GraphFile, EmptyGraphAndEmptySubGraphs) {
@@ -325,4 +349,75 @@ TEST(GraphFile, DeeplyNestedSubGraphsWithoutRecursion) {
   std::string error;
   EXPECT_EQ(loadGraph(dir.file("deep.obx"), &error), nullptr);
   EXPECT_NE(error.find("graph"), std::string::npos) << error;
+}
+
+// copyGraph: the copy is what a save and a reload give back, and it stands on its own.
+namespace {
+std::string savedBytes(Graph *g, const std::string &path) {
+  EXPECT_TRUE(saveGraph(g, path));
+  return readFileBytes(path);
+}
+
+Graph *namedGraph(Graph *top, const std::string &name) {
+  for (Graph *g : filecheck::preOrder(top))
+    if (g->getName() == name)
+      return g;
+  return nullptr;
+}
+} // namespace
+
+// The whole hierarchy, and sub-graphs copied alone (one holding meta-nodes whose insides lie
+// outside it): the copy writes the very bytes that the reloaded file writes.
+TEST(GraphCopy, EqualsASaveAndReload) {
+  TempDir dir;
+  OwnedGraphPtr g(filecheck::richGraph());
+  for (const char *top : {"", "A", "quotientgraph", "D"}) {
+    SCOPED_TRACE(std::string("copied from \"") + top + "\"");
+    Graph *source = *top == '\0' ? g.get() : namedGraph(g.get(), top);
+    ASSERT_NE(source, nullptr);
+    OwnedGraphPtr copy(copyGraph(source));
+    ASSERT_NE(copy, nullptr);
+    std::string error;
+    ASSERT_TRUE(saveGraph(source, dir.file("source.obx.gz"), &error)) << error;
+    OwnedGraphPtr back(loadGraph(dir.file("source.obx.gz"), &error));
+    ASSERT_NE(back, nullptr) << error;
+    filecheck::expectSameHierarchy(copy.get(), back.get());
+    EXPECT_TRUE(savedBytes(copy.get(), dir.file("copy.obx.gz")) == savedBytes(back.get(), dir.file("back.obx.gz")));
+    // Ids handed out next agree.
+    EXPECT_EQ(copy->addNode(), back->addNode());
+    EXPECT_EQ(newSubGraph(copy.get())->getId(), newSubGraph(back.get())->getId());
+  }
+  OwnedGraphPtr copy(copyGraph(g.get()));
+  filecheck::expectSameHierarchy(g.get(), copy.get());
+  EXPECT_EQ(copyGraph(nullptr), nullptr);
+}
+
+TEST(GraphCopy, StandsOnItsOwnWithEveryAttribute) {
+  OwnedGraphPtr g(filecheck::richGraph());
+  // An attribute of a type the graph file cannot hold is copied too.
+  g->setAttribute("path", std::vector<node>{node(3), node(1)});
+  OwnedGraphPtr copy(copyGraph(g.get()));
+  std::vector<node> path;
+  ASSERT_TRUE(copy->getAttribute("path", path));
+  EXPECT_EQ(path, (std::vector<node>{node(3), node(1)}));
+
+  // The meta-nodes point into the copy's own tree.
+  Graph *q = namedGraph(copy.get(), "quotientgraph");
+  ASSERT_NE(q, nullptr);
+  GraphProperty *meta = q->getProperty<GraphProperty>("viewMetaGraph");
+  unsigned metaNodes = 0;
+  for (node n : tiny::nodesOf(q))
+    if (Graph *inner = meta->getNodeValue(n)) {
+      ++metaNodes;
+      EXPECT_EQ(copy->getDescendantGraph(inner->getId()), inner);
+    }
+  EXPECT_EQ(metaNodes, 1u);
+
+  // Changing or deleting the source leaves the copy as it was.
+  OwnedGraphPtr reference(copyGraph(copy.get()));
+  g->getProperty<StringProperty>("viewLabel")->setAllNodeValue("changed");
+  g->delNode(node(0));
+  newSubGraph(g.get(), "added");
+  g.reset();
+  filecheck::expectSameHierarchy(copy.get(), reference.get());
 }
