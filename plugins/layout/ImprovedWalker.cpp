@@ -61,19 +61,6 @@ public:
     OrientableLayout orientedLayout(result, mask);
     // Sizes are only read: the ones the graph sees, inherited ones included.
     OrientableSizeProxy orientedSizes(graph->getProperty<SizeProperty>("viewSize"), mask);
-    // In the walks' order: reads only, so the order is free, and a subtree's nodes come together.
-    levelHeight.clear();
-    levelY.clear();
-    for (size_t i = 0; i < walk.size(); ++i) {
-      const OrientableSize s = orientedSizes.getNodeValue(lists.nodeAt(walkPlace[i]));
-      walk[i].width = s.getW();
-      const unsigned depth = static_cast<unsigned>(tie[i].depth);
-      while (depth >= levelHeight.size()) { // in steps of 10, whatever order the depths come in
-        levelY.resize(levelHeight.size() + 10, 0);
-        levelHeight.resize(levelHeight.size() + 10, 0);
-      }
-      levelHeight[depth] = std::max(levelHeight[depth], s.getH());
-    }
     firstWalk(0);
     // Level lines, with the spare entries of the last growth.
     long double sum = 0;
@@ -101,6 +88,9 @@ private:
   struct Tie {
     float shift, change;
     int ancestor, parent, depth;
+  };
+  struct XY {
+    float x, y;
   };
 
   // Lists the tree hanging from root for the walks, straight from the graph's out-neighbour lists:
@@ -137,29 +127,45 @@ private:
     std::vector<bool> reached(n, false);
     // A node waiting for its children's numbers, with the bounds of its list.
     struct Pending {
-      int number, outBegin, outEnd;
+      int number, outBegin, outEnd, depth;
     };
     std::vector<Pending> stack;
+    // Sizes are only read: the ones the graph sees, inherited ones included. Each node's is read
+    // as it is numbered, its entry's first write.
+    OrientableSizeProxy orientedSizes(graph->getProperty<SizeProperty>("viewSize"), getMask(dataSet));
+    levelHeight.clear();
+    levelY.clear();
+    auto enter = [&](int number, int place, int parent, int depth) {
+      const OrientableSize s = orientedSizes.getNodeValue(lists.nodeAt(place));
+      walkPlace[number] = place;
+      walk[number] = Walk{0, 0, s.getW(), BADNODE, 0, 0};
+      tie[number] = Tie{0, 0, number, parent, depth};
+      while (static_cast<unsigned>(depth) >= levelHeight.size()) { // in steps of 10, whatever the order
+        levelY.resize(levelHeight.size() + 10, 0);
+        levelHeight.resize(levelHeight.size() + 10, 0);
+      }
+      levelHeight[depth] = std::max(levelHeight[depth], s.getH());
+    };
     const int rootPlace = lists.placeOf(root);
     reached[rootPlace] = true;
-    walkPlace[0] = rootPlace;
-    tie[0] = Tie{0, 0, 0, BADNODE, 0};
-    stack.push_back({0, places[rootPlace].outBegin, places[rootPlace + 1].outBegin});
+    enter(0, rootPlace, BADNODE, 0);
+    stack.push_back({0, places[rootPlace].outBegin, places[rootPlace + 1].outBegin, 0});
     int next = 1;
     while (!stack.empty()) {
       const Pending v = stack.back();
       stack.pop_back();
-      walk[v.number] = Walk{0, 0, 0, BADNODE, next, next + (v.outEnd - v.outBegin)};
-      const int childDepth = tie[v.number].depth + 1;
+      // (Its entry was written when it was numbered: the first child's is still at hand.)
+      walk[v.number].first = next;
+      walk[v.number].end = next + (v.outEnd - v.outBegin);
+      const int childDepth = v.depth + 1;
       const size_t firstPending = stack.size();
       for (int k = v.outBegin; k < v.outEnd; ++k, ++next) {
         const Child &c = children[k];
         if (reached[c.place])
           return false;
         reached[c.place] = true;
-        walkPlace[next] = c.place;
-        tie[next] = Tie{0, 0, next, v.number, childDepth};
-        stack.push_back({next, c.outBegin, c.outEnd});
+        enter(next, c.place, v.number, childDepth);
+        stack.push_back({next, c.outBegin, c.outEnd, childDepth});
         // Its list is read when it leaves the stack; its younger siblings wait there a while.
         if (c.outBegin != c.outEnd)
           __builtin_prefetch(&children[c.outBegin]);
@@ -284,15 +290,16 @@ private:
     const int n = static_cast<int>(walk.size());
     if (n != 0)
       tie[0].shift = 0;
-    for (int i = 1; i < n; ++i) {
-      const int f = father(i);
-      tie[i].shift = tie[f].shift + walk[f].modifier;
-    }
-    LargeTable<std::pair<float, float>> xy(n); // by place
-    for (int i = 0; i < n; ++i)
+    LargeTable<XY> xy(n); // by place
+    for (int i = 0; i < n; ++i) {
+      if (i != 0) {
+        const int f = father(i);
+        tie[i].shift = tie[f].shift + walk[f].modifier;
+      }
       xy[walkPlace[i]] = {walk[i].prelim + tie[i].shift, levelY[tie[i].depth]};
+    }
     for (int p = 0; p < n; ++p)
-      orientedLayout.setNodeValue(lists.nodeAt(p), orientedLayout.createCoord(xy[p].first, xy[p].second, 0));
+      orientedLayout.setNodeValue(lists.nodeAt(p), orientedLayout.createCoord(xy[p].x, xy[p].y, 0));
   }
 
   OutNeighbourLists lists; // the graph's, read by listTree
