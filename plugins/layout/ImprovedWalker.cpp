@@ -59,7 +59,7 @@ public:
       return true;
     const orientationType mask = getMask(dataSet);
     OrientableLayout orientedLayout(result, mask);
-    // Sizes are only read: the ones the graph sees, inherited ones included.
+    // (The listing read the widths and level heights; the bends read the sizes again.)
     OrientableSizeProxy orientedSizes(graph->getProperty<SizeProperty>("viewSize"), mask);
     firstWalk(0);
     // Level lines, with the spare entries of the last growth.
