@@ -27,6 +27,7 @@
 
 #include "DatasetTools.h"
 #include "EdgeTools.h"
+#include "LargeTable.h"
 #include "OrientableLayout.h"
 #include "OrientableSizeProxy.h"
 #include "RootedTree.h"
@@ -47,33 +48,19 @@ public:
   // The tree is listed here, once: listing it tells a tree from any other graph as the core's
   // tree test does (every node reached once from the source along out-edges), and run uses it.
   bool check(std::string &error) override {
-    treeListed = tree.build(graph, searchRoot(graph));
+    treeListed = listTree(searchRoot(graph));
     error = treeListed ? "" : "The Graph must be a Tree";
     return treeListed;
   }
 
   bool run() override {
     // check refuses the graphs that fail here; nothing is written for them.
-    if (!treeListed && !tree.build(graph, searchRoot(graph)))
+    if (!treeListed && !listTree(searchRoot(graph)))
       return true;
     const orientationType mask = getMask(dataSet);
     OrientableLayout orientedLayout(result, mask);
-    // Sizes are only read: the ones the graph sees, inherited ones included.
+    // (The listing read the widths and level heights; the bends read the sizes again.)
     OrientableSizeProxy orientedSizes(graph->getProperty<SizeProperty>("viewSize"), mask);
-    renumber();
-    // In the walks' order: reads only, so the order is free, and a subtree's nodes come together.
-    levelHeight.clear();
-    levelY.clear();
-    for (size_t i = 0; i < walkNode.size(); ++i) {
-      const OrientableSize s = orientedSizes.getNodeValue(walkNode[i]);
-      walk[i].width = s.getW();
-      const unsigned depth = static_cast<unsigned>(tie[i].depth);
-      while (depth >= levelHeight.size()) { // in steps of 10, whatever order the depths come in
-        levelY.resize(levelHeight.size() + 10, 0);
-        levelHeight.resize(levelHeight.size() + 10, 0);
-      }
-      levelHeight[depth] = std::max(levelHeight[depth], s.getH());
-    }
     firstWalk(0);
     // Level lines, with the spare entries of the last growth.
     long double sum = 0;
@@ -102,41 +89,90 @@ private:
     float shift, change;
     int ancestor, parent, depth;
   };
+  struct XY {
+    float x, y;
+  };
 
-  // Numbers the tree anew for the walks: the children of each node keep consecutive numbers, and
-  // the blocks of children are handed out in depth-first pre-order, so that every subtree below
-  // its root holds one range of numbers. The listed tree numbers breadth first, which scatters a
-  // subtree over the whole table: on large trees the walks, which follow subtrees' contours,
-  // then missed the cache at nearly every step. A parent's number is still below its children's.
-  void renumber() {
-    const int n = tree.size();
-    walk.assign(n, Walk{0, 0, 0, BADNODE, 0, 0});
-    tie.assign(n, Tie{0, 0, 0, BADNODE, 0});
-    local.assign(n, 0);
-    walkNode.resize(n);
-    if (n == 0)
-      return;
-    walkNode[0] = tree.nodes[0];
-    std::vector<int> stack(1, 0); // tree numbers
+  // Lists the tree hanging from root for the walks, straight from the graph's out-neighbour lists:
+  // the children of each node get consecutive numbers, and the blocks of children are handed out
+  // in depth-first pre-order (children in getOutNeighbours order), so that every subtree below its
+  // root holds one range of numbers and the walks, which follow subtrees' contours, stay within a
+  // small part of the tables. A parent's number is below its children's. False when some node is
+  // reached twice or never: the graph is then not a tree rooted at root.
+  bool listTree(node root) {
+    walk.clear();
+    tie.clear();
+    walkPlace.clear();
+    if (!root.isValid() || !graph->hasNode(root))
+      return false;
+    lists.read(graph);
+    const int n = lists.size();
+    const auto &places = lists.places;
+    const auto &outList = lists.outList;
+    // Each child with the bounds of its own list, gathered in list order (reads that do not wait
+    // for one another): the depth-first walk below then meets one scattered list per node.
+    struct Child {
+      int place, outBegin, outEnd;
+    };
+    const int entries = static_cast<int>(outList.size());
+    LargeTable<Child> children(entries);
+    for (int k = 0; k < entries; ++k) {
+      const int c = outList[k];
+      children[k] = {c, places[c].outBegin, places[c + 1].outBegin};
+    }
+    // Every entry is written below before the walks read it.
+    walk.resize(n);
+    tie.resize(n);
+    walkPlace.resize(n);
+    std::vector<bool> reached(n, false);
+    // A node waiting for its children's numbers, with the bounds of its list.
+    struct Pending {
+      int number, outBegin, outEnd, depth;
+    };
+    std::vector<Pending> stack;
+    // Sizes are only read: the ones the graph sees, inherited ones included. Each node's is read
+    // as it is numbered, its entry's first write.
+    OrientableSizeProxy orientedSizes(graph->getProperty<SizeProperty>("viewSize"), getMask(dataSet));
+    levelHeight.clear();
+    levelY.clear();
+    auto enter = [&](int number, int place, int parent, int depth) {
+      const OrientableSize s = orientedSizes.getNodeValue(lists.nodeAt(place));
+      walkPlace[number] = place;
+      walk[number] = Walk{0, 0, s.getW(), BADNODE, 0, 0};
+      tie[number] = Tie{0, 0, number, parent, depth};
+      while (static_cast<unsigned>(depth) >= levelHeight.size()) { // in steps of 10, whatever the order
+        levelY.resize(levelHeight.size() + 10, 0);
+        levelHeight.resize(levelHeight.size() + 10, 0);
+      }
+      levelHeight[depth] = std::max(levelHeight[depth], s.getH());
+    };
+    const int rootPlace = lists.placeOf(root);
+    reached[rootPlace] = true;
+    enter(0, rootPlace, BADNODE, 0);
+    stack.push_back({0, places[rootPlace].outBegin, places[rootPlace + 1].outBegin, 0});
     int next = 1;
     while (!stack.empty()) {
-      const int v = stack.back();
+      const Pending v = stack.back();
       stack.pop_back();
-      const int lv = local[v];
-      const int fc = tree.firstChild(v), ec = tree.endChild(v);
-      walk[lv].first = next;
-      walk[lv].end = next + (ec - fc);
-      tie[lv].ancestor = lv;
-      const int childDepth = tie[lv].depth + 1;
-      for (int c = fc; c < ec; ++c, ++next) {
-        local[c] = next;
-        walkNode[next] = tree.nodes[c];
-        tie[next].parent = lv;
-        tie[next].depth = childDepth;
+      // (Its entry was written when it was numbered: the first child's is still at hand.)
+      walk[v.number].first = next;
+      walk[v.number].end = next + (v.outEnd - v.outBegin);
+      const int childDepth = v.depth + 1;
+      const size_t firstPending = stack.size();
+      for (int k = v.outBegin; k < v.outEnd; ++k, ++next) {
+        const Child &c = children[k];
+        if (reached[c.place])
+          return false;
+        reached[c.place] = true;
+        enter(next, c.place, v.number, childDepth);
+        stack.push_back({next, c.outBegin, c.outEnd, childDepth});
+        // Its list is read when it leaves the stack; its younger siblings wait there a while.
+        if (c.outBegin != c.outEnd)
+          __builtin_prefetch(&children[c.outBegin]);
       }
-      for (int c = ec; c-- > fc;)
-        stack.push_back(c);
+      std::reverse(stack.begin() + firstPending, stack.end()); // the first child on top
     }
+    return next == n;
   }
 
   int father(int v) const { return tie[v].parent; }
@@ -248,34 +284,30 @@ private:
 
   // Parents before children: each node's x is its prelim plus its ancestors' modifiers (summed
   // in shift, no longer needed). The coordinates are then written in the graph's node order,
-  // which follows the layout's storage, so that its table grows at its end only.
+  // which follows the layout's storage, so that its table is walked in order and grows at its
+  // end only; they reach that order through a table by place, scattered to in the walks' order.
   void secondWalk(OrientableLayout &orientedLayout) {
     const int n = static_cast<int>(walk.size());
     if (n != 0)
       tie[0].shift = 0;
-    for (int i = 1; i < n; ++i) {
-      const int f = father(i);
-      tie[i].shift = tie[f].shift + walk[f].modifier;
+    LargeTable<XY> xy(n); // by place
+    for (int i = 0; i < n; ++i) {
+      if (i != 0) {
+        const int f = father(i);
+        tie[i].shift = tie[f].shift + walk[f].modifier;
+      }
+      xy[walkPlace[i]] = {walk[i].prelim + tie[i].shift, levelY[tie[i].depth]};
     }
-    std::vector<std::pair<float, float>> xy(n);
-    for (int i = 0; i < n; ++i)
-      xy[i] = {walk[i].prelim + tie[i].shift, levelY[tie[i].depth]};
-    OwnedIterator<node> it(graph->getAllNodes());
-    while (it->hasNext()) {
-      const node v = it->next();
-      const std::pair<float, float> &c = xy[local[tree.number(v)]];
-      orientedLayout.setNodeValue(v, orientedLayout.createCoord(c.first, c.second, 0));
-    }
+    for (int p = 0; p < n; ++p)
+      orientedLayout.setNodeValue(lists.nodeAt(p), orientedLayout.createCoord(xy[p].x, xy[p].y, 0));
   }
 
-  RootedTree tree;
-  bool treeListed = false; // by check
-  // Per-run tables: the walks' tables and nodes by walk number; the listed tree's number -> walk
-  // number.
-  std::vector<Walk> walk;
-  std::vector<node> walkNode;
-  std::vector<Tie> tie;
-  std::vector<int> local;
+  OutNeighbourLists lists; // the graph's, read by listTree
+  bool treeListed = false;  // by check
+  // Per-run tables by walk number: the walks' state and each node's place in the lists.
+  LargeTable<Walk> walk;
+  LargeTable<Tie> tie;
+  LargeTable<int> walkPlace;
   std::vector<float> levelHeight, levelY; // by depth; grown 10 at a time
 };
 

@@ -4,6 +4,44 @@
 
 using namespace obx;
 
+void OutNeighbourLists::read(const Graph *graph) {
+  places.clear();
+  outList.clear();
+  places.reserve(graph->nbNodes() + 1);
+  {
+    OwnedIterator<node> it(graph->getAllNodes());
+    while (it->hasNext())
+      places.push_back({it->next(), 0});
+  }
+  const int n = static_cast<int>(places.size());
+  // Ids that are the places spare a scattered read per edge.
+  idsArePlaces = true;
+  for (int i = 0; i < n && idsArePlaces; ++i)
+    idsArePlaces = places[i].n.id == static_cast<unsigned int>(i);
+  // (A container that turns sparse by itself: a small sub-graph of a large graph has large ids.)
+  local.setAll(-1);
+  if (!idsArePlaces)
+    for (int i = 0; i < n; ++i)
+      local.set(places[i].n.id, i);
+  places.push_back({node(), 0});
+  outList.reserve(graph->nbEdges());
+  for (int i = 0; i < n; ++i) {
+    places[i].outBegin = static_cast<int>(outList.size());
+    if (graph->outDegree(places[i].n) == 0) // half the nodes of a tree: no iterator for them
+      continue;
+    OwnedIterator<node> it(graph->getOutNeighbours(places[i].n));
+    while (it->hasNext())
+      outList.push_back(placeOf(it->next()));
+  }
+  places[n].outBegin = static_cast<int>(outList.size());
+}
+
+int OutNeighbourLists::placeOf(node v) const {
+  if (!idsArePlaces)
+    return local.get(v.id);
+  return v.id < places.size() - 1 ? static_cast<int>(v.id) : -1;
+}
+
 bool RootedTree::build(const Graph *graph, node root) {
   nodes.clear();
   parent.clear();
@@ -12,50 +50,13 @@ bool RootedTree::build(const Graph *graph, node root) {
   numberOf.setAll(-1);
   if (!root.isValid() || !graph->hasNode(root))
     return false;
-  // The graph is read once in its own node order (mostly ascending ids, so its storage is walked
-  // in order) into local tables; the breadth-first walk then runs on those tables alone. Walking
-  // the graph itself breadth first would visit the nodes of a large random tree in an order
-  // unrelated to their storage, a cache miss per visit.
-  std::vector<node> all;
-  all.reserve(graph->nbNodes());
-  {
-    OwnedIterator<node> it(graph->getAllNodes());
-    while (it->hasNext())
-      all.push_back(it->next());
-  }
-  const int n = static_cast<int>(all.size());
-  // node id -> place in `all`; not needed when the ids are the places (a root graph that never
-  // lost a node), which spares a scattered read per edge.
-  bool idsArePlaces = true;
-  for (int i = 0; i < n && idsArePlaces; ++i)
-    idsArePlaces = all[i].id == static_cast<unsigned int>(i);
-  // (A container that turns sparse by itself: a small sub-graph of a large graph has large ids.)
-  MutableContainer<int> local;
-  if (!idsArePlaces) {
-    local.setAll(-1);
-    for (int i = 0; i < n; ++i)
-      local.set(all[i].id, i);
-  }
-  auto placeOf = [&](node v) { return idsArePlaces ? static_cast<int>(v.id) : local.get(v.id); };
-  // By place: the node and where its out-neighbours start in `outList` (getOutNeighbours order),
-  // side by side so that the walk below reads both with one access.
-  struct Place {
-    node n;
-    int outBegin;
-  };
-  std::vector<Place> places(n + 1);
-  std::vector<int> outList;
-  outList.reserve(graph->nbEdges());
-  for (int i = 0; i < n; ++i) {
-    places[i] = {all[i], static_cast<int>(outList.size())};
-    if (graph->outDegree(all[i]) == 0) // half the nodes of a tree: no iterator for them
-      continue;
-    OwnedIterator<node> it(graph->getOutNeighbours(all[i]));
-    while (it->hasNext())
-      outList.push_back(placeOf(it->next()));
-  }
-  places[n].outBegin = static_cast<int>(outList.size());
-  const int rootPlace = placeOf(root);
+  // The breadth-first walk runs on the graph's lists alone.
+  OutNeighbourLists lists;
+  lists.read(graph);
+  const auto &places = lists.places;
+  const auto &outList = lists.outList;
+  const int n = lists.size();
+  const int rootPlace = lists.placeOf(root);
 
   std::vector<int> number(n, -1); // place -> number; written, read back only in place order
   std::vector<bool> reached(n, false);
@@ -89,7 +90,7 @@ bool RootedTree::build(const Graph *graph, node root) {
   if (static_cast<int>(order.size()) != n)
     return false;
   for (int i = 0; i < n; ++i) // in the graph's order, mostly ascending ids: the table stays dense
-    numberOf.set(all[i].id, number[i]);
+    numberOf.set(places[i].n.id, number[i]);
   return true;
 }
 

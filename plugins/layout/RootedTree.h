@@ -5,9 +5,41 @@
 #include <ombrix/MutableContainer.h>
 #include <ombrix/Node.h>
 
+#include "LargeTable.h"
+
 namespace obx {
 class Graph;
 }
+
+// The out-neighbours of a graph's nodes, read once in the graph's own node order (mostly ascending
+// ids, so its storage is walked in order) into flat tables, for walks that then run on those
+// tables alone: walking the graph itself along its edges would visit the nodes of a large random
+// tree in an order unrelated to their storage, a cache miss per visit. Place p (0 .. n-1, the
+// getAllNodes order) holds node places[p].n, whose out-neighbours are, by place and in
+// getOutNeighbours order, outList[places[p].outBegin] .. outList[places[p + 1].outBegin - 1].
+// O(n + m) time and memory.
+struct OutNeighbourLists {
+  // The node and where its out-neighbours start, side by side so that a walk reads both at once.
+  struct Place {
+    obx::node n;
+    int outBegin;
+  };
+  LargeTable<Place> places; // n + 1 entries: the last one only closes the lists
+  LargeTable<int> outList;
+
+  void read(const obx::Graph *graph);
+  int size() const { return static_cast<int>(places.size()) - 1; }
+  // The place of a node of the graph; -1 for any other node.
+  int placeOf(obx::node v) const;
+  // The node at a place, without reading the table when the ids are the places.
+  obx::node nodeAt(int place) const {
+    return idsArePlaces ? obx::node(static_cast<unsigned int>(place)) : places[place].n;
+  }
+
+private:
+  bool idsArePlaces = true; // a root graph that never lost a node: no table needed
+  obx::MutableContainer<int> local; // node id -> place otherwise
+};
 
 // A rooted tree listed once per run, so that the tree layouts walk arrays instead of asking the
 // graph for a node's i-th child (which walks its edge list) and never recurse over the depth.

@@ -6,6 +6,7 @@
 #include "EdgeTools.h"
 #include "OrientableLayout.h"
 #include "OrientableSizeProxy.h"
+#include "RootedTree.h"
 #include "TreeTools.h"
 
 using namespace obx;
@@ -58,6 +59,43 @@ TEST(TreeTools, TreeDepthOfLongPathNeedsNoCallStack) {
   g->addEdge(first, side);
   EXPECT_EQ(getTreeDepth(g, first), length);
   EXPECT_EQ(getTreeDepth(g, prev), 1);
+}
+
+// The lists follow the graph's node order and each node's edge order (as reorderEdges left it),
+// on a root graph and on a sub-graph whose ids are not its places; nodes outside have no place.
+TEST(OutNeighbourLists, PlacesInNodeOrderNeighboursInEdgeOrder) {
+  GraphHolder h;
+  Graph *g = h.graph;
+  node a = g->addNode(), b = g->addNode(), c = g->addNode(), d = g->addNode();
+  edge ab = g->addEdge(a, b), ac = g->addEdge(a, c), ad = g->addEdge(a, d);
+  g->addEdge(c, b);
+  g->reorderEdges(a, {ad, ab, ac});
+  auto listed = [](const OutNeighbourLists &l, int place) {
+    return std::vector<int>(l.outList.begin() + l.places[place].outBegin,
+                            l.outList.begin() + l.places[place + 1].outBegin);
+  };
+  OutNeighbourLists lists;
+  lists.read(g);
+  ASSERT_EQ(lists.size(), 4);
+  EXPECT_EQ(listed(lists, 0), (std::vector<int>{3, 1, 2}));
+  EXPECT_EQ(listed(lists, 2), (std::vector<int>{1}));
+  EXPECT_TRUE(listed(lists, 1).empty());
+  EXPECT_EQ(lists.nodeAt(3), d);
+
+  // d joins the sub-graph first, b is left out: places d 0, a 1, c 2.
+  Graph *sub = newSubGraph(g);
+  sub->addExistingNode(d);
+  sub->addExistingNode(a);
+  sub->addExistingNode(c);
+  sub->addExistingEdge(ac);
+  sub->addExistingEdge(ad);
+  lists.read(sub);
+  ASSERT_EQ(lists.size(), 3);
+  EXPECT_EQ(lists.placeOf(d), 0);
+  EXPECT_EQ(lists.placeOf(b), -1);
+  EXPECT_EQ(lists.nodeAt(1), a);
+  EXPECT_EQ(listed(lists, 1), (std::vector<int>{0, 2})); // a's edge order: ad before ac
+  EXPECT_TRUE(listed(lists, 2).empty());
 }
 
 TEST(DatasetTools, MaskFollowsTheCurrentIndexOnly) {
