@@ -7,6 +7,7 @@
 
 #include <ombrix/BiconnectedTest.h>
 #include <ombrix/Graph.h>
+#include <ombrix/GraphTools.h>
 #include <ombrix/ImpossibleOperation.h>
 #include <ombrix/PlanarConMap.h>
 #include <ombrix/PluginProgress.h>
@@ -26,14 +27,19 @@ template <class T> std::vector<T> all(Iterator<T> *it) {
   return out;
 }
 
-/// The first index a mark table holds true for, or none.
-template <class Handle> Handle firstMarked(const MutableContainer<bool> &marks) {
-  if (marks.numberOfNonDefaultValues() == 0)
-    return Handle();
-  std::unique_ptr<Iterator<unsigned>> it(marks.findAll(true));
-  return it->hasNext() ? Handle(it->next()) : Handle();
+/// The first index a mark table holds a mark for, or none.
+template <class Handle> Handle firstMarked(const ordering::OrderedMarks &marks) {
+  const unsigned id = marks.firstMarked();
+  return id == static_cast<unsigned>(-1) ? Handle() : Handle(id);
 }
 } // namespace
+
+unsigned ordering::OrderedMarks::firstMarked() const {
+  if (order.numberOfNonDefaultValues() == 0)
+    return static_cast<unsigned>(-1);
+  std::unique_ptr<Iterator<unsigned>> it(order.findAll(true));
+  return it->hasNext() ? it->next() : static_cast<unsigned>(-1);
+}
 
 ConstraintOrdering::ConstraintOrdering(PlanarConMap *map, const Constraints &givenConstraints,
                                        PluginProgress *progress, int minProgress, int deltaProgress,
@@ -236,12 +242,12 @@ bool ConstraintOrdering::isQueued(node v) const { return !placedNodes.get(v.id) 
 void ConstraintOrdering::place(node v, const char *tag, const char *signature) {
   placedNodes.set(v.id, true);
   refreshQueued(v);
-  auto it = constraints->find(v);
-  if (it == constraints->end()) {
+  const std::set<node> *queued = constraintsOf.get(v.id);
+  if (queued == nullptr) {
     std::cerr << signature << tag << v.id << " not in subgraph." << std::endl;
     return;
   }
-  for (node u : it->second)
+  for (node u : *queued)
     if (!isConstrained.get(u.id)) {
       queuePosition.set(u.id, static_cast<unsigned>(constrainedNodes.size()));
       constrainedNodes.push_back(u);
@@ -252,7 +258,7 @@ void ConstraintOrdering::place(node v, const char *tag, const char *signature) {
 
 // --- indexes ------------------------------------------------------------------------------------------
 
-void ConstraintOrdering::setNodeMark(MutableContainer<bool> &table, unsigned id, bool value) {
+void ConstraintOrdering::setNodeMark(OrderedMarks &table, unsigned id, bool value) {
   table.set(id, value);
   if (selectableNodes.get(id) || selectableVisitedNodes.get(id))
     markedNodeIds.insert(id);
@@ -261,10 +267,10 @@ void ConstraintOrdering::setNodeMark(MutableContainer<bool> &table, unsigned id,
   refreshQueued(node(id));
 }
 
-void ConstraintOrdering::setFaceMark(MutableContainer<bool> &table, unsigned id, bool value) {
+void ConstraintOrdering::setFaceMark(OrderedMarks &table, unsigned id, bool value) {
   table.set(id, value);
   touchFace(id);
-  std::set<unsigned> &ids = &table == &selectableFaces ? selectableFaceIds : selectableVisitedFaceIds;
+  IdSet &ids = &table == &selectableFaces ? selectableFaceIds : selectableVisitedFaceIds;
   if (value)
     ids.insert(id);
   else
@@ -279,12 +285,22 @@ void ConstraintOrdering::markSelectable(Face f) {
   setFaceMark(visitedFaces.get(f.id) ? selectableVisitedFaces : selectableFaces, f.id, true);
 }
 
+void ConstraintOrdering::setMarkedFace(unsigned id, bool value) {
+  if (markedFaces.get(id) != static_cast<char>(value)) {
+    markedFaceCount += value ? 1 : static_cast<unsigned>(-1);
+    markedFaces.set(id, value);
+  }
+}
+
 void ConstraintOrdering::setContour(unsigned id, bool value) {
-  contour.set(id, value);
+  if (contour.get(id) != static_cast<char>(value)) {
+    contourCount += value ? 1 : static_cast<unsigned>(-1);
+    contour.set(id, value);
+  }
   refreshQueued(node(id));
 }
 
-void ConstraintOrdering::setCounter(MutableContainer<int> &table, unsigned id, int value) {
+void ConstraintOrdering::setCounter(IdTable<int> &table, unsigned id, int value) {
   table.set(id, value);
   refreshAugmentable(id);
   if (&table != &seqP)
@@ -347,15 +363,20 @@ bool ConstraintOrdering::leftOutFaceMarked(node around, const std::vector<Face> 
   // Read from the marks' side while they are fewer than the node's faces; faces merged away
   // leave the indexes on the way (their marks stay in the tables, where nothing reads them).
   size_t marked = 0;
-  for (std::set<unsigned> *ids : {&selectableFaceIds, &selectableVisitedFaceIds}) {
-    for (auto it = ids->begin(); it != ids->end();)
-      it = planarMap->isFace(Face(*it)) ? std::next(it) : ids->erase(it);
+  for (IdSet *ids : {&selectableFaceIds, &selectableVisitedFaceIds}) {
+    for (size_t i = 0; i < ids->size();) {
+      const unsigned id = ids->ids()[i];
+      if (planarMap->isFace(Face(id)))
+        ++i;
+      else
+        ids->erase(id); // the last member takes its place
+    }
     marked += ids->size();
   }
   if (marked > degree(around))
     return true;
-  for (const std::set<unsigned> *ids : {&selectableFaceIds, &selectableVisitedFaceIds})
-    for (unsigned id : *ids)
+  for (const IdSet *ids : {&selectableFaceIds, &selectableVisitedFaceIds})
+    for (unsigned id : ids->ids())
       if (isLeftOut(Face(id), around, listed))
         return true;
   return false;
@@ -364,7 +385,7 @@ bool ConstraintOrdering::leftOutFaceMarked(node around, const std::vector<Face> 
 bool ConstraintOrdering::leftOutNodeMarked(node around, const std::vector<Face> &listed) {
   if (markedNodeIds.size() > degree(around))
     return true;
-  for (unsigned id : markedNodeIds) {
+  for (unsigned id : markedNodeIds.ids()) {
     if (id == around.id)
       continue;
     for (Face h : facesHolding(node(id), around))
@@ -411,22 +432,24 @@ void ConstraintOrdering::refreshAugmentable(unsigned faceId) {
 }
 
 node ConstraintOrdering::firstQueued(bool visitedMark) const {
-  const std::set<unsigned> &positions = visitedMark ? queuedSelectableVisited : queuedSelectable;
-  return positions.empty() ? node() : constrainedNodes[*positions.begin()];
+  const OrderedIds &positions = visitedMark ? queuedSelectableVisited : queuedSelectable;
+  const unsigned first = positions.first();
+  return first == OrderedIds::NONE ? node() : constrainedNodes[first];
 }
 
-Face ConstraintOrdering::firstFaceOfQueued(const MutableContainer<bool> &marks, const std::set<unsigned> &ids) {
+Face ConstraintOrdering::firstFaceOfQueued(const OrderedMarks &marks, IdSet &ids) {
   // The queued node of least queue index on a marked face, then its first marked face. Two ways
   // to it: the queued nodes in queue order until one lies on a marked face, or every node of
   // the marked faces. The first is tried within the cost of the second.
-  if (ids.empty())
+  if (ids.size() == 0)
     return Face();
   size_t budget = 0;
-  for (unsigned id : ids)
+  for (unsigned id : ids.ids())
     if (planarMap->isFace(Face(id)))
       budget += planarMap->nbFacesNodes(Face(id));
   size_t spent = 0;
-  for (unsigned position : queuedPositions) {
+  for (unsigned position = queuedPositions.first(); position != OrderedIds::NONE;
+       position = queuedPositions.nextFrom(position + 1)) {
     if (spent > budget)
       break;
     unsigned walked = 0;
@@ -441,7 +464,7 @@ Face ConstraintOrdering::firstFaceOfQueued(const MutableContainer<bool> &marks, 
   if (spent <= budget)
     return Face(); // every queued node was tried
   unsigned best = static_cast<unsigned>(-1);
-  for (unsigned id : ids) {
+  for (unsigned id : ids.ids()) {
     if (!planarMap->isFace(Face(id)))
       continue;
     planarMap->faceNodes(Face(id), listedFaceNodes);
@@ -487,9 +510,40 @@ Face ConstraintOrdering::split(Face f, node v, node w, node n) {
 
 // --- set-up -----------------------------------------------------------------------------------------
 
+void ConstraintOrdering::resetTables(const Constraints &givenConstraints) {
+  // Node tables over the range of the map's node ids; face tables from 0, growing as faces are
+  // split off.
+  unsigned low = static_cast<unsigned>(-1), high = 0;
+  for (node v : nodesOf(planarMap)) {
+    low = std::min(low, v.id);
+    high = std::max(high, v.id);
+  }
+  const size_t nodeCount = low <= high ? static_cast<size_t>(high - low) + 1 : 0;
+  const size_t faceCount = 2 * static_cast<size_t>(planarMap->nbFaces()) + 16;
+  for (IdTable<char> *t : {&visitedNodes, &contour, &placedNodes, &isConstrained, &inBase})
+    t->reset(low, nodeCount, 0, false);
+  left.reset(low, nodeCount, node(), false);
+  right.reset(low, nodeCount, node(), false);
+  queuePosition.reset(low, nodeCount, 0, false);
+  selectableNodes.reset(low, nodeCount, false);
+  selectableVisitedNodes.reset(low, nodeCount, false);
+  for (IdTable<char> *t : {&visitedFaces, &markedFaces})
+    t->reset(0, faceCount, 0, true);
+  for (IdTable<int> *t : {&oute, &outv, &seqP})
+    t->reset(0, faceCount, 0, true);
+  selectableFaces.reset(0, faceCount, true);
+  selectableVisitedFaces.reset(0, faceCount, true);
+  contourCount = markedFaceCount = 0;
+  // The constraints of each node, looked up once rather than at every placement.
+  constraintsOf.reset(low, nodeCount, nullptr, false);
+  for (const auto &entry : givenConstraints)
+    constraintsOf.set(entry.first.id, &entry.second);
+}
+
 void ConstraintOrdering::init(const Constraints &givenConstraints) {
   init_outerface();
   constraints = &givenConstraints;
+  resetTables(givenConstraints);
   queuedPositions.clear();
   queuedSelectableVisited.clear();
   queuedSelectable.clear();
@@ -497,11 +551,6 @@ void ConstraintOrdering::init(const Constraints &givenConstraints) {
   selectableFaceIds.clear();
   augmentable.clear();
   notedBase = Face();
-  placedNodes.setAll(false);
-  isConstrained.setAll(false);
-  contour.setAll(false);
-  left.setAll(node());
-  right.setAll(node());
   const std::vector<node> L = faceNodes(outerFace);
   for (size_t i = 0; i < L.size(); ++i) {
     setContour(L[i].id, true);
@@ -512,12 +561,8 @@ void ConstraintOrdering::init(const Constraints &givenConstraints) {
   }
   left.set(L.back().id, L.front());
   right.set(L.front().id, L.back());
-  markedFaces.setAll(false);
-  visitedFaces.setAll(false);
-  visitedNodes.setAll(false);
   init_v1(L);
   baseEdge = planarMap->soleEdgeJoining(v1[0], v1[1]);
-  inBase.setAll(false);
   for (size_t i = 0; i + 1 < v1.size(); ++i)
     inBase.set(v1[i].id, true);
   init_seqP();
@@ -529,7 +574,6 @@ void ConstraintOrdering::init(const Constraints &givenConstraints) {
 }
 
 void ConstraintOrdering::init_outerface() {
-  isOuterFace.setAll(false);
   unsigned most = 0;
   for (Face f : all(planarMap->getFaces())) {
     const unsigned size = planarMap->nbFacesNodes(f);
@@ -538,7 +582,6 @@ void ConstraintOrdering::init_outerface() {
       most = size;
     }
   }
-  isOuterFace.set(outerFace.id, true);
 }
 
 std::vector<node> ConstraintOrdering::getPathFrom(const std::vector<node> &L, unsigned i, unsigned &j) {
@@ -616,15 +659,12 @@ int ConstraintOrdering::seqp(Face f) {
 uint64_t ConstraintOrdering::nextStamp() { return ++stampCounter; }
 
 void ConstraintOrdering::init_seqP() {
-  seqP.setAll(0);
   for (Face f : all(planarMap->getFaces()))
     if (f != outerFace)
       setCounter(seqP, f.id, seqp(f));
 }
 
 void ConstraintOrdering::init_outv_oute() {
-  oute.setAll(0);
-  outv.setAll(0);
   const std::vector<node> L = faceNodes(outerFace);
   for (node x : L)
     for (Face f : facesAround(x))
@@ -640,8 +680,6 @@ void ConstraintOrdering::init_outv_oute() {
 }
 
 void ConstraintOrdering::init_selectableNodes() {
-  selectableVisitedNodes.setAll(false);
-  selectableNodes.setAll(false);
   markedNodeIds.clear();
   markSelectableContour();
 }
@@ -653,8 +691,6 @@ void ConstraintOrdering::markSelectableContour() {
 }
 
 void ConstraintOrdering::init_selectableFaces() {
-  selectableVisitedFaces.setAll(false);
-  selectableFaces.setAll(false);
   const Face base = baseFace();
   for (Face f : all(planarMap->getFaces()))
     if (f != base && f != outerFace && outv.get(f.id) > 2 && outv.get(f.id) == oute.get(f.id) + 1)
@@ -688,7 +724,7 @@ bool ConstraintOrdering::isSelectable(node v) {
   return !planarMap->findFaceAround(v, forbids).isValid();
 }
 
-unsigned ConstraintOrdering::infFaceSize() const { return contour.numberOfNonDefaultValues(); }
+unsigned ConstraintOrdering::infFaceSize() const { return contourCount; }
 
 // --- main loop ---------------------------------------------------------------------------------------
 
@@ -773,13 +809,12 @@ void ConstraintOrdering::mainLoop(PluginProgress *progress, int minProgress, int
     // Rule 9: augmentation, on the first face (by id) whose counters pass the test.
     const int baseE = static_cast<int>(v1.size()) - 1;
     bool augmented = false;
-    for (auto it = augmentable.begin(); it != augmentable.end();) {
-      const Face f(*it);
+    for (unsigned id = augmentable.first(); id != OrderedIds::NONE; id = augmentable.nextFrom(id + 1)) {
+      const Face f(id);
       if (!planarMap->isFace(f) || !passesRule9(f.id)) {
-        it = augmentable.erase(it);
+        augmentable.erase(id);
         continue;
       }
-      ++it;
       if (f == outerFace)
         continue;
       const int S = seqP.get(f.id);
@@ -914,7 +949,7 @@ bool ConstraintOrdering::unmarkTakenFace(Face f) {
   // Answers whether it was the least marked face, whose record must then go.
   if (!markedFaces.get(f.id))
     return false;
-  markedFaces.set(f.id, false);
+  setMarkedFace(f.id, false);
   return f == minMarkedFace.face;
 }
 
@@ -1529,11 +1564,11 @@ void ConstraintOrdering::markPieces(const std::vector<Face> &items, bool even, c
   if (lastPieceBlocks) {
     for (size_t i = 0; i < m; ++i)
       if (i != m - 2)
-        markedFaces.set(items[i].id, true);
+        setMarkedFace(items[i].id, true);
     setMinMarkedFace(items[m - 1]);
   } else {
     for (size_t i = 0; i + 1 < m; ++i)
-      markedFaces.set(items[i].id, true);
+      setMarkedFace(items[i].id, true);
     setMinMarkedFace(items[m - 2]);
   }
 }
@@ -1627,7 +1662,8 @@ void ConstraintOrdering::updateOutAndVisitedFaces(Face f) {
 }
 
 void ConstraintOrdering::dropMarkedFaces() {
-  markedFaces.setAll(false);
+  markedFaces.fill(0);
+  markedFaceCount = 0;
   minMarkedf();
   // The marks kept the nodes of the marked faces from being selectable: test them again. (The
   // tables are not cleared as at set-up: clearing would change the order they yield marks in.)
@@ -1658,6 +1694,6 @@ void ConstraintOrdering::setMinMarkedFace(Face f) {
 
 void ConstraintOrdering::minMarkedf() {
   minMarkedFace = MarkedFace{Face(), leftEnd(), rightEnd()};
-  if (markedFaces.numberOfNonDefaultValues() == 0)
+  if (markedFaceCount == 0)
     existMarkedFace = false;
 }
