@@ -51,8 +51,9 @@ namespace obx {
 /// sentence (what()), the map unchanged; these checks run in every build. A face of another map
 /// is caught only when its id is not one of this map's faces.
 ///
-/// Cost. Rotation and face tables are MutableContainers by dart (2 edge id + 0 for the dart
-/// leaving the source, + 1 for the other), node and face id. Building is linear; getFaceNodes,
+/// Cost. Rotation tables are MutableContainers by dart (2 edge id + 0 for the dart leaving the
+/// source, + 1 for the other) and node id; the face table is a vector by face id. getFaces
+/// reads every face id given so far. Building is linear; getFaceNodes,
 /// nbFacesNodes (constant), getFacesAdj (degree of the node), containNode (the smaller of the
 /// face's length and the node's degree), containEdge (constant), getFaceContaining and
 /// soleEdgeJoining (the smaller degree of the two nodes, when one edge joins them) are local; splitFace costs the length of the face split,
@@ -248,16 +249,41 @@ private:
   void detachEdge(const edge e);
   void detachEdgesOf(const node n);
   void markChanged();
+  /// The run of darts that mergeFaces deletes: its start and length in g's walk (mergeWalk),
+  /// and its edges.
+  struct MergeRun {
+    size_t start = 0, length = 0;
+    std::vector<edge> removed;
+  };
+  MergeRun findSharedRun(unsigned int f, unsigned int g);
+  void joinAcrossRun(unsigned int f, MergeRun &run);
 
   Graph *graph;
   bool fixed;
   mutable bool stale;
   MutableContainer<Dart> darts;
   MutableContainer<unsigned int> nodeDart; ///< a dart leaving the node, or none
-  MutableContainer<FaceData> faces;
-  std::set<unsigned int> faceIds;
+  /// By face id (the map's own ids, 0, 1, ...: dense): an id past the end reads as no face.
+  class FaceTable {
+  public:
+    FaceData get(unsigned int f) const { return f < slots.size() ? slots[f] : FaceData{NONE, 0, false}; }
+    void set(unsigned int f, const FaceData &fd) {
+      if (f >= slots.size())
+        slots.resize(static_cast<size_t>(f) + 1 + f / 2, FaceData{NONE, 0, false});
+      slots[f] = fd;
+    }
+    void clear() { slots.clear(); }
+
+  private:
+    static constexpr unsigned int NONE = static_cast<unsigned int>(-1);
+    std::vector<FaceData> slots;
+  };
+  FaceTable faces;
+  unsigned int aliveFaces = 0; ///< faces alive now
   std::vector<unsigned int> faceStamp; ///< by face id: the last facesAdj call that met it
   unsigned int stamp = 0;
+  std::vector<unsigned int> mergeWalk; ///< scratch of mergeFaces: g's walk
+  std::vector<char> mergeShared;       ///< scratch of mergeFaces: which darts of mergeWalk f shares
   unsigned int nextFaceId;
   unsigned int placedDarts;
   std::map<std::string, PropertyInterface *> ownProperties;

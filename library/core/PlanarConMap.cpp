@@ -48,7 +48,7 @@ PlanarConMap::PlanarConMap(Graph *g) : graph(g), fixed(false), stale(false), nex
   id = g->getId();
   darts.setAll(Dart{NO_FACE, NO_FACE, NO_FACE, NO_FACE});
   nodeDart.setAll(NO_FACE);
-  faces.setAll(FaceData{NO_FACE, 0, false});
+  faces.clear();
   computeEmbedding();
 }
 
@@ -61,7 +61,7 @@ PlanarConMap::PlanarConMap(Graph *g, PlanarConMap *from)
   id = g->getId();
   darts.setAll(Dart{NO_FACE, NO_FACE, NO_FACE, NO_FACE});
   nodeDart.setAll(NO_FACE);
-  faces.setAll(FaceData{NO_FACE, 0, false});
+  faces.clear();
   from->fixEmbedding();
   std::vector<unsigned> order;
   for (unsigned i = 0; i < 2; ++i) {
@@ -109,8 +109,8 @@ PlanarConMap::~PlanarConMap() {
 void PlanarConMap::clearTables() {
   darts.setAll(Dart{NO_FACE, NO_FACE, NO_FACE, NO_FACE});
   nodeDart.setAll(NO_FACE);
-  faces.setAll(FaceData{NO_FACE, 0, false});
-  faceIds.clear();
+  faces.clear();
+  aliveFaces = 0;
   nextFaceId = 0;
   placedDarts = 0;
 }
@@ -173,20 +173,21 @@ void PlanarConMap::traceFaces(const std::vector<unsigned> &dartOrder) {
     fd.size = size;
     faces.set(f, fd);
   }
-  if (faceIds.empty())
+  if (aliveFaces == 0)
     newFace(NO_FACE, 0); // no edge: one face without nodes
 }
 
 unsigned PlanarConMap::newFace(unsigned first, unsigned size) {
   const unsigned f = nextFaceId++;
   faces.set(f, FaceData{first, size, true});
-  faceIds.insert(f);
+  ++aliveFaces;
   return f;
 }
 
 void PlanarConMap::killFace(unsigned f) {
+  if (faces.get(f).alive)
+    --aliveFaces;
   faces.set(f, FaceData{NO_FACE, 0, false});
-  faceIds.erase(f);
 }
 
 void PlanarConMap::refresh() const {
@@ -273,15 +274,16 @@ void PlanarConMap::checkNode(const node v, const char *what) const {
 Iterator<Face> *PlanarConMap::getFaces() {
   fixEmbedding();
   std::vector<Face> out;
-  out.reserve(faceIds.size());
-  for (unsigned f : faceIds)
-    out.push_back(Face(f));
+  out.reserve(aliveFaces);
+  for (unsigned f = 0; f < nextFaceId; ++f)
+    if (faces.get(f).alive)
+      out.push_back(Face(f));
   return new VectorIterator<Face>(std::move(out));
 }
 
 unsigned int PlanarConMap::nbFaces() {
   fixEmbedding();
-  return static_cast<unsigned>(faceIds.size());
+  return aliveFaces;
 }
 
 Iterator<Face> *PlanarConMap::getFacesAdj(const node v) {
@@ -512,45 +514,51 @@ void PlanarConMap::mergeFaces(const Face f, const Face g) {
   checkFace(g);
   if (f == g)
     throw ImpossibleOperation("a face cannot be merged with itself");
-  const FaceData gd = faces.get(g.id);
-  std::vector<unsigned> walk;
-  walk.reserve(gd.size);
-  std::vector<char> shared;
-  shared.reserve(gd.size);
-  unsigned k = 0;
+  MergeRun run = findSharedRun(f.id, g.id);
+  joinAcrossRun(f.id, run);
+  killFace(g.id);
+  for (edge e : run.removed)
+    graph->delEdge(e);
+}
+
+// g's walk into mergeWalk, with mergeShared telling which of its darts have their reverse in f;
+// then the start of the run of shared darts, checked to be one run of both walks.
+PlanarConMap::MergeRun PlanarConMap::findSharedRun(unsigned f, unsigned g) {
+  const FaceData gd = faces.get(g);
+  mergeWalk.clear();
+  mergeShared.clear();
+  MergeRun run;
   if (gd.first != NO_FACE) {
     unsigned d = gd.first;
     do {
-      walk.push_back(d);
-      const bool s = darts.get(rev(d)).face == f.id;
-      shared.push_back(s);
-      k += s;
+      mergeWalk.push_back(d);
+      const bool s = darts.get(rev(d)).face == f;
+      mergeShared.push_back(s);
+      run.length += s;
       d = darts.get(rev(d)).next;
     } while (d != gd.first);
   }
-  if (k == 0)
+  if (run.length == 0)
     throw ImpossibleOperation("the faces share no edge");
-  const size_t n = walk.size();
-  // Start of the run in g's walk.
-  size_t start = 0;
+  const size_t n = mergeWalk.size(), k = run.length;
   if (k < n) {
     size_t starts = 0;
     for (size_t i = 0; i < n; ++i)
-      if (shared[i] && !shared[(i + n - 1) % n]) {
-        start = i;
+      if (mergeShared[i] && !mergeShared[(i + n - 1) % n]) {
+        run.start = i;
         ++starts;
       }
     if (starts != 1)
       throw ImpossibleOperation("the shared edges of the faces are not one path");
   }
   // In f, the reverse of d(i+1) must be followed by the reverse of d(i).
-  auto followsInF = [&](size_t i) { // i: index in walk of d(i); checks the pair (i, i + 1)
-    const unsigned a = rev(walk[(i + 1) % n]);
-    return darts.get(rev(a)).next == rev(walk[i]);
+  auto followsInF = [&](size_t i) { // i: index in the walk of d(i); checks the pair (i, i + 1)
+    const unsigned a = rev(mergeWalk[(i + 1) % n]);
+    return darts.get(rev(a)).next == rev(mergeWalk[i]);
   };
   if (k < n) {
     for (size_t j = 0; j + 1 < k; ++j)
-      if (!followsInF((start + j) % n))
+      if (!followsInF((run.start + j) % n))
         throw ImpossibleOperation("the shared edges of the faces are not one path");
   } else {
     // g is all shared: the run closes on itself; at most one break, where f's walk goes on.
@@ -558,44 +566,49 @@ void PlanarConMap::mergeFaces(const Face f, const Face g) {
     for (size_t i = 0; i < n; ++i)
       if (!followsInF(i)) {
         ++breaks;
-        start = (i + 1) % n;
+        run.start = (i + 1) % n;
       }
     if (breaks > 1)
       throw ImpossibleOperation("the shared edges of the faces are not one path");
   }
-  // A dart of f that survives: after the run in f's walk (the run in f ends with rev(d1)).
-  const FaceData fd = faces.get(f.id);
+  return run;
+}
+
+// Takes the run's darts out of the rotations, hands g's other darts to f and sets f's length and
+// first dart (kept when it survives; else the dart after the run in f's walk, else one of g's).
+void PlanarConMap::joinAcrossRun(unsigned f, MergeRun &run) {
+  const size_t n = mergeWalk.size(), k = run.length;
+  const FaceData fd = faces.get(f);
   unsigned fFirst = fd.first;
-  const unsigned afterRunInF = darts.get(walk[start]).next; // faceNext(rev(d1))
+  const unsigned afterRunInF = darts.get(mergeWalk[run.start]).next; // faceNext(rev(d1))
   unsigned gKeep = NO_FACE;
   for (size_t j = 0; j < n; ++j)
-    if (!shared[(start + k + j) % n]) {
-      gKeep = walk[(start + k + j) % n];
+    if (!mergeShared[(run.start + k + j) % n]) {
+      gKeep = mergeWalk[(run.start + k + j) % n];
       break;
     }
-  std::vector<edge> removed;
-  removed.reserve(k);
+  run.removed.reserve(k);
   bool firstRemoved = false;
   for (size_t j = 0; j < k; ++j) {
-    const unsigned d = walk[(start + j) % n];
+    const unsigned d = mergeWalk[(run.start + j) % n];
     firstRemoved = firstRemoved || rev(d) == fFirst;
-    removed.push_back(edge(edgeOf(d)));
+    run.removed.push_back(edge(edgeOf(d)));
   }
   for (size_t j = 0; j < k; ++j) {
-    const unsigned d = walk[(start + j) % n];
+    const unsigned d = mergeWalk[(run.start + j) % n];
     unlink(d);
     unlink(rev(d));
   }
   for (size_t i = 0; i < n; ++i)
-    if (!shared[i]) {
-      Dart r = darts.get(walk[i]);
-      r.face = f.id;
-      darts.set(walk[i], r);
+    if (!mergeShared[i]) {
+      Dart r = darts.get(mergeWalk[i]);
+      r.face = f;
+      darts.set(mergeWalk[i], r);
     }
   FaceData merged = fd;
-  merged.size = fd.size + static_cast<unsigned>(n) - 2 * k;
+  merged.size = fd.size + static_cast<unsigned>(n) - 2 * static_cast<unsigned>(k);
   if (firstRemoved) {
-    if (darts.get(afterRunInF).face == f.id && darts.get(afterRunInF).origin != NO_FACE)
+    if (darts.get(afterRunInF).face == f && darts.get(afterRunInF).origin != NO_FACE)
       fFirst = afterRunInF;
     else
       fFirst = gKeep;
@@ -603,10 +616,7 @@ void PlanarConMap::mergeFaces(const Face f, const Face g) {
       fFirst = NO_FACE;
   }
   merged.first = fFirst;
-  faces.set(f.id, merged);
-  killFace(g.id);
-  for (edge e : removed)
-    graph->delEdge(e);
+  faces.set(f, merged);
 }
 
 Face PlanarConMap::splitAt(unsigned f, unsigned dv, unsigned dw, unsigned x, unsigned y, bool keepFirstPiece,
