@@ -1,5 +1,6 @@
 #ifndef OBX_PLANARCONMAP_H
 #define OBX_PLANARCONMAP_H
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -51,8 +52,9 @@ namespace obx {
 /// sentence (what()), the map unchanged; these checks run in every build. A face of another map
 /// is caught only when its id is not one of this map's faces.
 ///
-/// Cost. Rotation tables are MutableContainers by dart (2 edge id + 0 for the dart leaving the
-/// source, + 1 for the other) and node id; the face table is a vector by face id. getFaces
+/// Cost. Rotation tables are vectors by dart (2 edge id + 0 for the dart leaving the source, + 1
+/// for the other) and node id (value containers when the ids are too far apart); the face table
+/// is a vector by face id. getFaces
 /// reads every face id given so far. Building is linear; getFaceNodes,
 /// nbFacesNodes (constant), getFacesAdj (degree of the node), containNode (the smaller of the
 /// face's length and the node's degree), containEdge (constant), getFaceContaining and
@@ -258,11 +260,94 @@ private:
   MergeRun findSharedRun(unsigned int f, unsigned int g);
   void joinAcrossRun(unsigned int f, MergeRun &run);
 
+  /// Values by dart or node id: a vector over the range of ids in use while they fill a quarter
+  /// of it at least, else the value container (the map of a few edges of a large graph, whose ids
+  /// lie far apart). Ids never set read the default.
+  template <typename T> class Slots {
+  public:
+    T get(unsigned int i) const {
+      if (!dense)
+        return sparse.get(i);
+      const size_t k = static_cast<size_t>(i) - base;
+      return i >= base && k < slots.size() ? slots[k] : none;
+    }
+    void set(unsigned int i, const T &value) {
+      if (dense) {
+        const size_t k = static_cast<size_t>(i) - base;
+        if (i >= base && k < slots.size()) {
+          T &slot = slots[k];
+          if (slot == none) {
+            if (!(value == none))
+              ++filled;
+          } else if (value == none) {
+            --filled;
+          }
+          slot = value;
+          return;
+        }
+      }
+      setOutside(i, value);
+    }
+    void setAll(const T &value) {
+      none = value;
+      slots.clear();
+      base = 0;
+      filled = 0;
+      dense = true;
+      sparse.setAll(value);
+    }
+
+  private:
+    void setOutside(unsigned int i, const T &value) {
+      if (i == static_cast<unsigned int>(-1))
+        return;
+      if (dense && value == none)
+        return; // outside the range: already the default
+      if (dense) {
+        const size_t low = slots.empty() ? i : std::min<size_t>(i, base);
+        const size_t high = slots.empty() ? i : std::max<size_t>(i, base + slots.size() - 1);
+        if (high - low + 1 <= 4 * (filled + 1) + 64) {
+          grow(low, high);
+          set(i, value);
+          return;
+        }
+        // Too sparse for a vector: every value goes to the container.
+        for (size_t k = 0; k < slots.size(); ++k)
+          if (!(slots[k] == none))
+            sparse.set(static_cast<unsigned int>(base + k), slots[k]);
+        slots.clear();
+        slots.shrink_to_fit();
+        dense = false;
+      }
+      sparse.set(i, value);
+    }
+    void grow(size_t low, size_t high) {
+      // Room at the end that grows (ids mostly come in ascending order).
+      if (slots.empty()) {
+        base = static_cast<unsigned int>(low);
+        slots.assign(high - low + 1, none);
+        return;
+      }
+      if (low < base) {
+        slots.insert(slots.begin(), base - low, none);
+        base = static_cast<unsigned int>(low);
+      }
+      if (high - base + 1 > slots.size())
+        slots.resize(std::max<size_t>(high - base + 1, slots.size() + slots.size() / 2), none);
+    }
+    std::vector<T> slots;
+    unsigned int base = 0;
+    size_t filled = 0; ///< slots holding a value other than the default
+    bool dense = true;
+    T none = T();
+    MutableContainer<T> sparse;
+  };
+
   Graph *graph;
   bool fixed;
   mutable bool stale;
-  MutableContainer<Dart> darts;
-  MutableContainer<unsigned int> nodeDart; ///< a dart leaving the node, or none
+  Slots<Dart> darts;
+  Slots<unsigned int> nodeDart; ///< a dart leaving the node, or none
   /// By face id (the map's own ids, 0, 1, ...: dense): an id past the end reads as no face.
   class FaceTable {
   public:
