@@ -107,7 +107,8 @@ std::vector<std::vector<node>> ConstraintOrdering::computeConstraintCanonicalOrd
 
 // --- helpers ----------------------------------------------------------------------------------------
 
-unsigned ConstraintOrdering::degree(node v) const { return planarMap->inOutDegree(v); }
+// Every edge of the ordering's map is placed: its rotations give the degrees.
+unsigned ConstraintOrdering::degree(node v) const { return planarMap->rotationDegree(v); }
 
 edge ConstraintOrdering::joining(node a, node b) const {
   const edge sole = planarMap->soleEdgeJoining(a, b);

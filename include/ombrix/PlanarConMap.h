@@ -115,6 +115,9 @@ public:
   /// that accept takes (a face passed several times around v is offered each time), or an
   /// invalid face; stops at the first taken.
   Face findFaceAround(const node v, const std::function<bool(Face)> &accept, bool backwards = false);
+  /// The number of darts around v (a loop gives two): its degree once every edge of the graph
+  /// is placed; 0 for a node off the map. Constant time.
+  unsigned int rotationDegree(const node v) const;
   /// How many times f's walk passes v (the shorter of the face's walk and v's rotation is read).
   unsigned nbCorners(const Face f, const node v);
   bool containEdge(const Face f, const edge e);
@@ -348,6 +351,7 @@ private:
   mutable bool stale;
   Slots<Dart> darts;
   Slots<unsigned int> nodeDart; ///< a dart leaving the node, or none
+  Slots<unsigned int> nodeDegree; ///< the number of darts leaving the node
   /// By face id (the map's own ids, 0, 1, ...: dense): an id past the end reads as no face.
   class FaceTable {
   public:

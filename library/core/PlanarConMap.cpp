@@ -48,6 +48,7 @@ PlanarConMap::PlanarConMap(Graph *g) : graph(g), fixed(false), stale(false), nex
   id = g->getId();
   darts.setAll(Dart{NO_FACE, NO_FACE, NO_FACE, NO_FACE});
   nodeDart.setAll(NO_FACE);
+  nodeDegree.setAll(0);
   faces.clear();
   computeEmbedding();
 }
@@ -61,6 +62,7 @@ PlanarConMap::PlanarConMap(Graph *g, PlanarConMap *from)
   id = g->getId();
   darts.setAll(Dart{NO_FACE, NO_FACE, NO_FACE, NO_FACE});
   nodeDart.setAll(NO_FACE);
+  nodeDegree.setAll(0);
   faces.clear();
   from->fixEmbedding();
   std::vector<unsigned> order;
@@ -109,6 +111,7 @@ PlanarConMap::~PlanarConMap() {
 void PlanarConMap::clearTables() {
   darts.setAll(Dart{NO_FACE, NO_FACE, NO_FACE, NO_FACE});
   nodeDart.setAll(NO_FACE);
+  nodeDegree.setAll(0);
   faces.clear();
   aliveFaces = 0;
   nextFaceId = 0;
@@ -214,8 +217,10 @@ void PlanarConMap::linkBefore(unsigned d, unsigned v, unsigned before) {
     r.next = r.prev = d;
     darts.set(d, r);
     nodeDart.set(v, d);
+    nodeDegree.set(v, 1);
     return;
   }
+  nodeDegree.set(v, nodeDegree.get(v) + 1);
   const unsigned after = darts.get(before).prev;
   r.prev = after;
   r.next = before;
@@ -230,6 +235,7 @@ void PlanarConMap::linkBefore(unsigned d, unsigned v, unsigned before) {
 
 void PlanarConMap::unlink(unsigned d) {
   const Dart r = darts.get(d);
+  nodeDegree.set(r.origin, nodeDegree.get(r.origin) - 1);
   if (r.next == d) {
     nodeDart.set(r.origin, NO_FACE);
   } else {
@@ -401,9 +407,10 @@ Face PlanarConMap::faceAlong(const edge e, const node v) {
 edge PlanarConMap::soleEdgeJoining(const node v, const node w) {
   fixEmbedding();
   // Every edge of the graph must be placed, or findEdge could name one the rotations lack.
-  if (v == w || !graph->hasNode(v) || !graph->hasNode(w) || placedDarts != 2 * graph->nbEdges())
+  // A node off the map has no dart: nothing is found around it.
+  if (v == w || placedDarts != 2 * graph->nbEdges())
     return edge();
-  const bool fromV = graph->inOutDegree(v) <= graph->inOutDegree(w);
+  const bool fromV = nodeDegree.get(v.id) <= nodeDegree.get(w.id);
   const unsigned start = nodeDart.get(fromV ? v.id : w.id);
   if (start == NO_FACE)
     return edge();
@@ -447,7 +454,7 @@ template <typename Found> bool PlanarConMap::anyCorner(const Face f, const node 
     return false;
   // The shorter of the two walks: f's boundary or v's rotation (a hub's is long).
   const FaceData fd = faces.get(f.id);
-  if (fd.first != NO_FACE && fd.size < graph->inOutDegree(v)) {
+  if (fd.first != NO_FACE && fd.size < nodeDegree.get(v.id)) {
     unsigned d = fd.first;
     do {
       if (darts.get(d).origin == v.id && found())
@@ -989,6 +996,10 @@ Iterator<edge> *PlanarConMap::getIncomingEdges(const node n) const { return grap
 unsigned int PlanarConMap::nbNodes() const { return graph->nbNodes(); }
 unsigned int PlanarConMap::nbEdges() const { return graph->nbEdges(); }
 unsigned int PlanarConMap::inOutDegree(const node n) const { return graph->inOutDegree(n); }
+unsigned int PlanarConMap::rotationDegree(const node v) const {
+  refresh();
+  return nodeDegree.get(v.id);
+}
 unsigned int PlanarConMap::inDegree(const node n) const { return graph->inDegree(n); }
 unsigned int PlanarConMap::outDegree(const node n) const { return graph->outDegree(n); }
 node PlanarConMap::getEdgeSource(const edge e) const { return graph->getEdgeSource(e); }
