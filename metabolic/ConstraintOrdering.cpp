@@ -454,7 +454,7 @@ Face ConstraintOrdering::firstFaceOfQueued(const OrderedMarks &marks, IdSet &ids
     if (spent > budget)
       break;
     unsigned walked = 0;
-    const Face g = planarMap->findFaceAround(constrainedNodes[position], [&](Face h) {
+    const Face g = planarMap->findFaceAroundIf(constrainedNodes[position], [&](Face h) {
       ++walked;
       return marks.get(h.id);
     });
@@ -475,7 +475,7 @@ Face ConstraintOrdering::firstFaceOfQueued(const OrderedMarks &marks, IdSet &ids
   }
   if (best == static_cast<unsigned>(-1))
     return Face();
-  return planarMap->findFaceAround(constrainedNodes[best], [&](Face h) { return marks.get(h.id); });
+  return planarMap->findFaceAroundIf(constrainedNodes[best], [&](Face h) { return marks.get(h.id); });
 }
 
 int ConstraintOrdering::baseOutv(Face f, Face base) {
@@ -722,7 +722,7 @@ bool ConstraintOrdering::isSelectable(node v) {
     const bool besideL = l.isValid() && !(vl.isValid() && planarMap->containEdge(g, vl)) && planarMap->containNode(g, l);
     return !(besideR || besideL);
   };
-  return !planarMap->findFaceAround(v, forbids).isValid();
+  return !planarMap->findFaceAroundIf(v, forbids).isValid();
 }
 
 unsigned ConstraintOrdering::infFaceSize() const { return contourCount; }
@@ -1317,7 +1317,7 @@ void ConstraintOrdering::updateNewSelectableNodes(node a, node b, edge, node c, 
     if (!listAll && X) {
       // The face dropped below is the last of the full list: the face met last around the node.
       const Face first = givenFaces.front();
-      const Face last = planarMap->findFaceAround(
+      const Face last = planarMap->findFaceAroundIf(
           leftOutAround, [&](Face h) { return h != outerFace && h != first; }, true);
       if (last.isValid() && planarMap->nbCorners(last, leftOutAround) > 1)
         listAll = true;

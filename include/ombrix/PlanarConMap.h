@@ -115,6 +115,24 @@ public:
   /// that accept takes (a face passed several times around v is offered each time), or an
   /// invalid face; stops at the first taken.
   Face findFaceAround(const node v, const std::function<bool(Face)> &accept, bool backwards = false);
+  /// findFaceAround with the test inlined (no std::function).
+  template <typename Accept> Face findFaceAroundIf(const node v, Accept accept, bool backwards = false) {
+    fixEmbedding();
+    checkNode(v, "the node");
+    const unsigned int first = nodeDart.get(v.id);
+    if (first == static_cast<unsigned int>(-1))
+      return Face();
+    const unsigned int start = backwards ? darts.get(first).prev : first;
+    unsigned int d = start;
+    do {
+      const Dart r = darts.get(d);
+      const Face f(r.face);
+      if (accept(f))
+        return f;
+      d = backwards ? r.prev : r.next;
+    } while (d != start);
+    return Face();
+  }
   /// The number of darts around v (a loop gives two): its degree once every edge of the graph
   /// is placed; 0 for a node off the map. Constant time.
   unsigned int rotationDegree(const node v) const;
@@ -269,10 +287,10 @@ private:
   template <typename T> class Slots {
   public:
     T get(unsigned int i) const {
-      if (!dense)
-        return sparse.get(i);
       const size_t k = static_cast<size_t>(i) - base;
-      return i >= base && k < slots.size() ? slots[k] : none;
+      if (dense && i >= base && k < slots.size())
+        return slots[k];
+      return getOutside(i);
     }
     void set(unsigned int i, const T &value) {
       if (dense) {
@@ -301,7 +319,8 @@ private:
     }
 
   private:
-    void setOutside(unsigned int i, const T &value) {
+    __attribute__((noinline)) T getOutside(unsigned int i) const { return dense ? none : sparse.get(i); }
+    __attribute__((noinline)) void setOutside(unsigned int i, const T &value) {
       if (i == static_cast<unsigned int>(-1))
         return;
       if (dense && value == none)

@@ -305,6 +305,7 @@ void PlanarConMap::facesAdj(const node v, std::vector<Face> &out) {
   const unsigned start = nodeDart.get(v.id);
   if (start == NO_FACE)
     return;
+  out.reserve(nodeDegree.get(v.id));
   if (faceStamp.size() < nextFaceId)
     faceStamp.resize(nextFaceId + nextFaceId / 2 + 1, 0);
   if (++stamp == 0) { // the stamps wrapped: start afresh
@@ -429,20 +430,7 @@ edge PlanarConMap::soleEdgeJoining(const node v, const node w) {
 }
 
 Face PlanarConMap::findFaceAround(const node v, const std::function<bool(Face)> &accept, bool backwards) {
-  fixEmbedding();
-  checkNode(v, "the node");
-  const unsigned first = nodeDart.get(v.id);
-  if (first == NO_FACE)
-    return Face();
-  const unsigned start = backwards ? darts.get(first).prev : first;
-  unsigned d = start;
-  do {
-    const Face f(darts.get(d).face);
-    if (accept(f))
-      return f;
-    d = backwards ? darts.get(d).prev : darts.get(d).next;
-  } while (d != start);
-  return Face();
+  return findFaceAroundIf(v, accept, backwards);
 }
 
 template <typename Found> bool PlanarConMap::anyCorner(const Face f, const node v, Found found) {
