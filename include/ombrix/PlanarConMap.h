@@ -233,7 +233,7 @@ public:
   /// One dart: the next and previous darts around its origin, its origin and its face.
   struct Dart {
     unsigned int next, prev, origin, face;
-    bool operator==(const Dart &o) const {
+    __attribute__((always_inline)) bool operator==(const Dart &o) const {
       return next == o.next && prev == o.prev && origin == o.origin && face == o.face;
     }
   };
@@ -286,13 +286,13 @@ private:
   /// lie far apart). Ids never set read the default.
   template <typename T> class Slots {
   public:
-    T get(unsigned int i) const {
+    __attribute__((always_inline)) T get(unsigned int i) const {
       const size_t k = static_cast<size_t>(i) - base;
       if (dense && i >= base && k < slots.size())
         return slots[k];
       return getOutside(i);
     }
-    void set(unsigned int i, const T &value) {
+    __attribute__((always_inline)) void set(unsigned int i, const T &value) {
       if (dense) {
         const size_t k = static_cast<size_t>(i) - base;
         if (i >= base && k < slots.size()) {
