@@ -158,85 +158,6 @@ std::vector<Face> ConstraintOrdering::facesHolding(node v, node w) {
   return out;
 }
 
-namespace {
-/// A set of the nodes or faces one step meets: a sorted vector while small, an open-addressing
-/// table of ids beyond (the faces around a hub can be many, and a tree of them cost an
-/// allocation per element).
-template <class T> class SeenSet {
-public:
-  struct Inserted {
-    bool second;
-  };
-  SeenSet() = default;
-  explicit SeenSet(T x) : small{x} {}
-  Inserted insert(T x) {
-    if (!table.empty())
-      return {insertBig(x.id)};
-    const auto it = std::lower_bound(small.begin(), small.end(), x);
-    if (it != small.end() && *it == x)
-      return {false};
-    if (small.size() >= 128) {
-      table.assign(256, EMPTY); // grows as soon as the small elements are in
-      for (T y : small)
-        insertBig(y.id);
-      small.clear();
-      return {insertBig(x.id)};
-    }
-    small.insert(it, x);
-    return {true};
-  }
-  size_t count(T x) const {
-    if (!table.empty())
-      return findBig(x.id) ? 1 : 0;
-    return std::binary_search(small.begin(), small.end(), x) ? 1 : 0;
-  }
-
-private:
-  static constexpr unsigned EMPTY = static_cast<unsigned>(-1);
-  static size_t slotOf(unsigned id, size_t mask) { return (static_cast<size_t>(id) * 0x9E3779B1u) & mask; }
-  bool findBig(unsigned id) const {
-    if (id == EMPTY) // the invalid handle, kept beside the table
-      return holdsInvalid;
-    const size_t mask = table.size() - 1;
-    for (size_t i = slotOf(id, mask);; i = (i + 1) & mask) {
-      if (table[i] == id)
-        return true;
-      if (table[i] == EMPTY)
-        return false;
-    }
-  }
-  bool insertBig(unsigned id) {
-    if (id == EMPTY) {
-      const bool added = !holdsInvalid;
-      holdsInvalid = true;
-      return added;
-    }
-    if (2 * (stored + 1) > table.size()) {
-      std::vector<unsigned> old(2 * table.size(), EMPTY);
-      old.swap(table);
-      stored = 0;
-      for (unsigned y : old)
-        if (y != EMPTY)
-          insertBig(y);
-    }
-    const size_t mask = table.size() - 1;
-    for (size_t i = slotOf(id, mask);; i = (i + 1) & mask) {
-      if (table[i] == id)
-        return false;
-      if (table[i] == EMPTY) {
-        table[i] = id;
-        ++stored;
-        return true;
-      }
-    }
-  }
-  std::vector<T> small;
-  std::vector<unsigned> table;
-  size_t stored = 0;
-  bool holdsInvalid = false;
-};
-
-} // namespace
 
 bool ConstraintOrdering::isQueued(node v) const { return !placedNodes.get(v.id) && contour.get(v.id); }
 
@@ -536,6 +457,9 @@ void ConstraintOrdering::resetTables(const Constraints &givenConstraints) {
   selectableVisitedFaces.reset(0, faceCount, true);
   contourCount = markedFaceCount = 0;
   // The constraints of each node, looked up once rather than at every placement.
+  for (StampSet *seen : {&aroundSeen, &updateSeen, &augSeen, &minMarkedSeen, &pathSeen})
+    seen->reset(low, nodeCount, false);
+  recountSeen.reset(0, faceCount, true);
   constraintsOf.reset(low, nodeCount, nullptr, false);
   for (const auto &entry : givenConstraints)
     constraintsOf.set(entry.first.id, &entry.second);
@@ -848,11 +772,12 @@ void ConstraintOrdering::mainLoop(PluginProgress *progress, int minProgress, int
 /// them afterwards.
 struct ConstraintOrdering::Recounted {
   std::vector<Face> faces;
-  SeenSet<Face> seen;
+  ordering::StampSet &seen;
+  explicit Recounted(ordering::StampSet &set) : seen(set) { seen.clear(); }
 };
 
 void ConstraintOrdering::recount(Face g, Recounted &listed) {
-  if (listed.seen.insert(g).second) {
+  if (listed.seen.insert(g)) {
     setCounter(seqP, g.id, seqp(g));
     listed.faces.push_back(g);
   }
@@ -883,7 +808,7 @@ void ConstraintOrdering::selectAndUpdate(Face f) {
   const int removed = static_cast<int>(chain.size());
   setCounter(outv, outerFace.id, outv.get(outerFace.id) - removed);
   setCounter(oute, outerFace.id, oute.get(outerFace.id) - (removed + 1));
-  Recounted listed;
+  Recounted listed(recountSeen);
   const NewContour gained = countChainContour(p, t, cur, listed);
   const bool X = gained.allOne && !(degree(cur) != 2 && degree(p) != 2);
   const node leftOutAround = gained.added == 0 ? listFacesAtJoinedEnds(cur, p, listed) : node();
@@ -1022,7 +947,8 @@ struct ConstraintOrdering::Around {
   edge toLeft;
   std::vector<node> B;
   std::vector<Face> F;
-  SeenSet<node> seen;
+  ordering::StampSet &seen;
+  explicit Around(ordering::StampSet &set) : seen(set) { seen.clear(); }
 };
 
 void ConstraintOrdering::selectAndUpdate(node v) {
@@ -1035,7 +961,7 @@ void ConstraintOrdering::selectAndUpdate(node v) {
   const edge e4 = planarMap->predCycleEdge(joining(span.leftEnd, span.leftStop), span.leftEnd);
   const node t = otherEnd(e4, span.leftEnd);
   updateContourLeftRight(span.leftEnd, t, e4, span.rightEnd);
-  Recounted listed;
+  Recounted listed(recountSeen);
   recountSplitFaces(around.F, wasSplit, span, listed);
   recount(planarMap->getFaceContaining(span.leftEnd, t), listed);
   const NewContour gained = countNodeContour(span.leftEnd, t, span.rightEnd, listed);
@@ -1057,7 +983,7 @@ void ConstraintOrdering::takeNodeOff(node v) {
 
 ConstraintOrdering::Around ConstraintOrdering::collectAround(node v) {
   // Every neighbour becomes visited.
-  Around around;
+  Around around(aroundSeen);
   const node l = left.get(v.id);
   around.left = l;
   around.seen.insert(l);
@@ -1272,7 +1198,8 @@ void ConstraintOrdering::updateSelectableFaces(const std::vector<Face> &faces) {
 
 void ConstraintOrdering::updateNewSelectableNodes(node a, node b, edge, node c, const std::vector<Face> &givenFaces,
                                                   bool X, bool Y, bool Z, node leftOutAround) {
-  SeenSet<node> seen;
+  StampSet &seen = updateSeen;
+  seen.clear();
   node last;
   auto mark = [&](node x) {
     if (degree(x) > 2 && isSelectable(x)) {
@@ -1305,7 +1232,7 @@ void ConstraintOrdering::updateNewSelectableNodes(node a, node b, edge, node c, 
       last = a;
     const Face g = planarMap->getFaceContaining(last, c);
     for (node u : faceNodes(g))
-      if (seen.insert(u).second && contour.get(u.id))
+      if (seen.insert(u) && contour.get(u.id))
         mark(u);
   }
   // The faces around leftOutAround that the caller left out hold no mark: they would change
@@ -1385,7 +1312,8 @@ ConstraintOrdering::AugAndNodes ConstraintOrdering::getAugAndNodes(Face f) {
     setMinMarkedFace(minMarkedFace.face);
   const node leftLimit = existMarkedFace ? minMarkedFace.leftEnd : leftEnd();
   const node rightLimit = existMarkedFace ? minMarkedFace.rightEnd : rightEnd();
-  SeenSet<node> onF;
+  StampSet &onF = augSeen;
+  onF.clear();
   for (node y : faceNodes(f))
     onF.insert(y);
   bool found = false, startsInside = false, passed = false, outside = false;
@@ -1620,7 +1548,9 @@ node ConstraintOrdering::lastOfContourPath(Face f, node p, edge e, bool successo
   for (unsigned guard = 0; !planarMap->containEdge(f, e) && guard <= deg; ++guard)
     e = turnAtP(e, p);
   std::vector<node> path{p};
-  SeenSet<node> onPath(p);
+  StampSet &onPath = pathSeen;
+  onPath.clear();
+  onPath.insert(p);
   node y = otherEnd(e, p);
   const unsigned limit = planarMap->nbFacesNodes(f);
   for (unsigned guard = 0; guard <= limit; ++guard) {
@@ -1673,7 +1603,8 @@ void ConstraintOrdering::dropMarkedFaces() {
 
 void ConstraintOrdering::setMinMarkedFace(Face f) {
   existMarkedFace = true;
-  SeenSet<node> onF;
+  StampSet &onF = minMarkedSeen;
+  onF.clear();
   for (node y : faceNodes(f))
     onF.insert(y);
   node first, lastAbove0;

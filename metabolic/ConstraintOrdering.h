@@ -165,6 +165,44 @@ private:
   std::vector<unsigned> place;
 };
 
+/// The ids met since the last clear: a stamp per id, a fresh stamp for each clear (so clearing
+/// costs nothing). The invalid id is kept beside.
+class StampSet {
+public:
+  void reset(unsigned first, size_t count, bool grows) {
+    stamps.reset(first, count, 0, grows);
+    stamp = 1;
+    holdsInvalid = false;
+  }
+  void clear() {
+    holdsInvalid = false;
+    if (++stamp == 0) { // wrapped: start afresh
+      stamps.fill(0);
+      stamp = 1;
+    }
+  }
+  /// Answers whether the handle was not met before.
+  template <class Handle> bool insert(Handle h) {
+    if (!h.isValid()) {
+      const bool added = !holdsInvalid;
+      holdsInvalid = true;
+      return added;
+    }
+    if (stamps.get(h.id) == stamp)
+      return false;
+    stamps.set(h.id, stamp);
+    return true;
+  }
+  template <class Handle> bool count(Handle h) const {
+    return h.isValid() ? stamps.get(h.id) == stamp : holdsInvalid;
+  }
+
+private:
+  IdTable<uint32_t> stamps;
+  uint32_t stamp = 1;
+  bool holdsInvalid = false;
+};
+
 /// A mark table whose order of marks the rules read (the container's, kept as it always was:
 /// every write that could change it goes through) beside a dense copy for the reads. Clearing
 /// an unmarked index is the one write left out: it changes neither form nor order.
@@ -219,13 +257,17 @@ private:
 /// side), the selectability test stops at the first face that forbids, and edge and face
 /// queries of the map read the end of smaller degree. Still linear per step: the selectability
 /// test of a node that passes (in its degree), and the contour walks of an augmentation
-/// (getAugAndNodes, setMinMarkedFace). Every mark and counter is a MutableContainer by node or
-/// face id, whose order of marks the rules read: the steps keep the order of every change.
+/// (getAugAndNodes, setMinMarkedFace). Marks and counters are vectors over the node id range or
+/// by face id; rules 2, 4, 6 and 8 take the first mark in the order a MutableContainer of the
+/// marks yields them, so the four selectable tables keep one beside their vector and the steps
+/// keep the order of every change that reaches it. Memory: a few bytes per id of the map's node
+/// id range and per face id.
 class ConstraintOrdering {
   template <class T> using IdTable = ordering::IdTable<T>;
   using OrderedIds = ordering::OrderedIds;
   using IdSet = ordering::IdSet;
   using OrderedMarks = ordering::OrderedMarks;
+  using StampSet = ordering::StampSet;
 
 public:
   typedef std::map<obx::node, std::set<obx::node>> Constraints;
@@ -449,6 +491,13 @@ private:
   std::vector<uint64_t> seqpStamps;
   std::vector<obx::node> listedFaceNodes; ///< the nodes of one listed face (updateNewSelectableNodes)
   uint64_t stampCounter = 0;
+  // The nodes or faces one use meets, each use its own (some are alive at the same time).
+  StampSet recountSeen;   ///< faces a step recounted
+  StampSet aroundSeen;    ///< nodes met around a node taken off
+  StampSet updateSeen;    ///< nodes updateNewSelectableNodes went through
+  StampSet augSeen;       ///< nodes of the face getAugAndNodes looks at
+  StampSet minMarkedSeen; ///< nodes of the face setMinMarkedFace looks at
+  StampSet pathSeen;      ///< nodes of the path lastOfContourPath walks
   uint64_t nextStamp();
   bool hasFailed;
   bool stopped;
