@@ -252,7 +252,7 @@ private:
   void refresh() const;
   void computeEmbedding();
   void clearTables();
-  void reserveDarts(std::vector<edge> edges);
+  void reserveDarts(const std::vector<edge> &edges);
   void traceFaces(const std::vector<unsigned int> &dartOrder);
   unsigned int newFace(unsigned int first, unsigned int size);
   void killFace(unsigned int f);
@@ -308,6 +308,16 @@ private:
         }
       }
       setOutside(i, value);
+    }
+    /// Makes room for ids low..high, of which about count will be set, in one go (when they are
+    /// close enough for the vector).
+    void cover(unsigned int low, unsigned int high, size_t count) {
+      if (!dense || low > high)
+        return;
+      const size_t from = slots.empty() ? low : std::min<size_t>(low, base);
+      const size_t to = slots.empty() ? high : std::max<size_t>(high, base + slots.size() - 1);
+      if (to - from + 1 <= 4 * (filled + count) + 64)
+        grow(from, to);
     }
     void setAll(const T &value) {
       none = value;

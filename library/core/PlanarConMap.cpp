@@ -30,11 +30,16 @@ unsigned firstDartOf(const edge e) {
 }
 } // namespace
 
-// Fills the dart slots of the given edges in ascending order with a placeholder, so that the
-// dart table takes its dense form at once instead of starting sparse (hashed) when the
-// rotations place darts in node order.
-void PlanarConMap::reserveDarts(std::vector<edge> edges) {
-  std::sort(edges.begin(), edges.end());
+// Fills the dart slots of the given edges with a placeholder, over their whole range at once, so
+// that the dart table takes its final form before the rotations place darts in node order.
+void PlanarConMap::reserveDarts(const std::vector<edge> &edges) {
+  unsigned low = NO_FACE, high = 0;
+  for (edge e : edges)
+    if (e.id <= MAX_EDGE_ID) {
+      low = std::min(low, 2 * e.id);
+      high = std::max(high, 2 * e.id + 1);
+    }
+  darts.cover(low, high, 2 * edges.size());
   for (edge e : edges)
     if (e.id <= MAX_EDGE_ID) {
       darts.set(2 * e.id, Dart{NO_FACE, NO_FACE, NO_FACE, 0});
@@ -65,39 +70,44 @@ PlanarConMap::PlanarConMap(Graph *g, PlanarConMap *from)
   nodeDegree.setAll(0);
   faces.clear();
   from->fixEmbedding();
-  std::vector<unsigned> order;
-  for (unsigned i = 0; i < 2; ++i) {
-    if (i == 1) {
-      reserveDarts(edgesOf(g));
-    }
-    // First pass: check that every edge is placed in from; second: build.
-    unsigned count = 0;
-    OwnedIterator<node> itN(g->getAllNodes());
-    while (itN->hasNext()) {
-      const node v = itN->next();
-      const unsigned start = from->nodeDart.get(v.id);
-      if (start == NO_FACE)
-        continue;
-      unsigned first = NO_FACE;
-      unsigned d = start;
-      do {
-        if (g->hasEdge(edge(edgeOf(d)))) {
-          ++count;
-          if (i == 1) {
-            darts.set(d, Dart{NO_FACE, NO_FACE, v.id, NO_FACE});
-            linkBefore(d, v.id, first == NO_FACE ? NO_FACE : first);
-            if (first == NO_FACE)
-              first = d;
-            order.push_back(d);
-          }
-        }
-        d = from->darts.get(d).next;
-      } while (d != start);
-    }
-    if (i == 0 && count != 2 * g->nbEdges())
-      throw ImpossibleOperation("an edge of the graph is not in the map");
-    placedDarts = count;
+  // The darts of graph's edges around each of its nodes in from's rotation order, checked to be
+  // all of them before anything is built.
+  std::vector<unsigned> order, origins;
+  order.reserve(2 * static_cast<size_t>(g->nbEdges()));
+  origins.reserve(order.capacity());
+  unsigned low = NO_FACE, high = 0;
+  OwnedIterator<node> itN(g->getAllNodes());
+  while (itN->hasNext()) {
+    const node v = itN->next();
+    const unsigned start = from->nodeDart.get(v.id);
+    if (start == NO_FACE)
+      continue;
+    unsigned d = start;
+    do {
+      if (g->hasEdge(edge(edgeOf(d)))) {
+        order.push_back(d);
+        origins.push_back(v.id);
+        low = std::min(low, d);
+        high = std::max(high, d);
+      }
+      d = from->darts.get(d).next;
+    } while (d != start);
   }
+  if (order.size() != 2 * static_cast<size_t>(g->nbEdges()))
+    throw ImpossibleOperation("an edge of the graph is not in the map");
+  if (!order.empty())
+    darts.cover(low, high, order.size());
+  unsigned first = NO_FACE;
+  for (size_t i = 0; i < order.size(); ++i) {
+    const unsigned d = order[i], v = origins[i];
+    if (i == 0 || origins[i - 1] != v)
+      first = NO_FACE;
+    darts.set(d, Dart{NO_FACE, NO_FACE, v, NO_FACE});
+    linkBefore(d, v, first);
+    if (first == NO_FACE)
+      first = d;
+  }
+  placedDarts = static_cast<unsigned>(order.size());
   traceFaces(order);
 }
 
