@@ -672,98 +672,106 @@ void ConstraintOrdering::mainLoop(PluginProgress *progress, int minProgress, int
       stopped = true;
       return;
     }
-    // Rule 1.
-    node q = firstQueued(true);
-    if (q.isValid()) {
-      selectAndUpdate(q);
-      continue;
-    }
-    // Rule 2.
-    node x = firstMarked<node>(selectableVisitedNodes);
-    if (x.isValid())
-      selectAndUpdate(x);
-    if (planarMap->nbFaces() < 3)
+    const Taken taken = takeOffByRules();
+    if (taken == Taken::LAST)
       break;
-    if (x.isValid())
-      continue;
-    // Rule 3.
-    Face g = firstFaceOfQueued(selectableVisitedFaces, selectableVisitedFaceIds);
-    if (g.isValid()) {
-      selectAndUpdate(g);
-      continue;
-    }
-    // Rule 4.
-    bool F4 = false, F6 = false, F8 = false;
-    g = firstMarked<Face>(selectableVisitedFaces);
-    if (g.isValid()) {
-      selectAndUpdate(g);
-      F4 = true;
-    }
-    // Rule 5.
-    q = firstQueued(false);
-    if (q.isValid()) {
-      selectAndUpdate(q);
-      continue;
-    }
-    // Rule 6.
-    if (!F4) {
-      x = firstMarked<node>(selectableNodes);
-      if (x.isValid()) {
-        selectAndUpdate(x);
-        F6 = true;
-      }
-    }
-    // Rule 7.
-    g = firstFaceOfQueued(selectableFaces, selectableFaceIds);
-    if (g.isValid()) {
-      selectAndUpdate(g);
-      continue;
-    }
-    if (F6)
-      continue;
-    // Rule 8.
-    if (!F4) {
-      g = firstMarked<Face>(selectableFaces);
-      if (g.isValid()) {
-        selectAndUpdate(g);
-        F8 = true;
-      }
-    }
-    if (F4 || F6 || F8)
-      continue;
-    // Rule 9: augmentation, on the first face (by id) whose counters pass the test.
-    const int baseE = static_cast<int>(v1.size()) - 1;
-    bool augmented = false;
-    for (unsigned id = augmentable.first(); id != OrderedIds::NONE; id = augmentable.nextFrom(id + 1)) {
-      const Face f(id);
-      if (!planarMap->isFace(f) || !passesRule9(f.id)) {
-        augmentable.erase(id);
-        continue;
-      }
-      if (f == outerFace)
-        continue;
-      const int S = seqP.get(f.id);
-      int E = oute.get(f.id);
-      if (f == notedBase)
-        E -= baseE;
-      const int D = S - E;
-      const AugAndNodes aug = getAugAndNodes(f);
-      if (existMarkedFace && !aug.augmentable)
-        continue;
-      bool known = true;
-      for (const node &y : aug.nodes)
-        known = known && y.isValid();
-      if (!known)
-        continue; // the face's ends were not found on the upper contour
-      augment(f, aug.nodes[0], aug.nodes[1], aug.nodes[2], aug.nodes[3], (D + 1) / 2, D % 2 == 0);
-      augmented = true;
-      break; // augment changed the index
-    }
-    if (!augmented && existMarkedFace)
-      dropMarkedFaces();
+    if (taken == Taken::NOTHING)
+      augmentOrDropMarks();
   }
   if (c == 1)
     fail();
+}
+
+ConstraintOrdering::Taken ConstraintOrdering::takeOffByRules() {
+  // Rule 1.
+  node q = firstQueued(true);
+  if (q.isValid()) {
+    selectAndUpdate(q);
+    return Taken::SOME;
+  }
+  // Rule 2.
+  node x = firstMarked<node>(selectableVisitedNodes);
+  if (x.isValid())
+    selectAndUpdate(x);
+  if (planarMap->nbFaces() < 3)
+    return Taken::LAST;
+  if (x.isValid())
+    return Taken::SOME;
+  // Rule 3.
+  Face g = firstFaceOfQueued(selectableVisitedFaces, selectableVisitedFaceIds);
+  if (g.isValid()) {
+    selectAndUpdate(g);
+    return Taken::SOME;
+  }
+  // Rule 4.
+  bool F4 = false, F6 = false, F8 = false;
+  g = firstMarked<Face>(selectableVisitedFaces);
+  if (g.isValid()) {
+    selectAndUpdate(g);
+    F4 = true;
+  }
+  // Rule 5.
+  q = firstQueued(false);
+  if (q.isValid()) {
+    selectAndUpdate(q);
+    return Taken::SOME;
+  }
+  // Rule 6.
+  if (!F4) {
+    x = firstMarked<node>(selectableNodes);
+    if (x.isValid()) {
+      selectAndUpdate(x);
+      F6 = true;
+    }
+  }
+  // Rule 7.
+  g = firstFaceOfQueued(selectableFaces, selectableFaceIds);
+  if (g.isValid()) {
+    selectAndUpdate(g);
+    return Taken::SOME;
+  }
+  if (F6)
+    return Taken::SOME;
+  // Rule 8.
+  if (!F4) {
+    g = firstMarked<Face>(selectableFaces);
+    if (g.isValid()) {
+      selectAndUpdate(g);
+      F8 = true;
+    }
+  }
+  return F4 || F6 || F8 ? Taken::SOME : Taken::NOTHING;
+}
+
+void ConstraintOrdering::augmentOrDropMarks() {
+  // Rule 9: augmentation, on the first face (by id) whose counters pass the test.
+  const int baseE = static_cast<int>(v1.size()) - 1;
+  for (unsigned id = augmentable.first(); id != OrderedIds::NONE; id = augmentable.nextFrom(id + 1)) {
+    const Face f(id);
+    if (!planarMap->isFace(f) || !passesRule9(f.id)) {
+      augmentable.erase(id);
+      continue;
+    }
+    if (f == outerFace)
+      continue;
+    const int S = seqP.get(f.id);
+    int E = oute.get(f.id);
+    if (f == notedBase)
+      E -= baseE;
+    const int D = S - E;
+    const AugAndNodes aug = getAugAndNodes(f);
+    if (existMarkedFace && !aug.augmentable)
+      continue;
+    bool known = true;
+    for (const node &y : aug.nodes)
+      known = known && y.isValid();
+    if (!known)
+      continue; // the face's ends were not found on the upper contour
+    augment(f, aug.nodes[0], aug.nodes[1], aug.nodes[2], aug.nodes[3], (D + 1) / 2, D % 2 == 0);
+    return; // augment changed the index
+  }
+  if (existMarkedFace)
+    dropMarkedFaces();
 }
 
 // --- taking a chain off ----------------------------------------------------------------------------------

@@ -314,6 +314,12 @@ private:
   unsigned infFaceSize() const;
 
   void mainLoop(obx::PluginProgress *progress, int minProgress, int deltaProgress, int maxProgress);
+  /// What rules 1 to 8 took off in one step: something, something that left the map without
+  /// inner faces, or nothing (rule 9 runs then).
+  enum class Taken { SOME, LAST, NOTHING };
+  Taken takeOffByRules();
+  /// Rule 9: augments the first face by id that passes its test, else drops the marked faces.
+  void augmentOrDropMarks();
 
   // Taking a chain off a face, then a node off the contour; the steps are named after what they do.
   struct Recounted;
