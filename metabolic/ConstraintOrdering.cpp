@@ -7,6 +7,7 @@
 
 #include <ombrix/BiconnectedTest.h>
 #include <ombrix/Graph.h>
+#include <ombrix/GraphTools.h>
 #include <ombrix/ImpossibleOperation.h>
 #include <ombrix/PlanarConMap.h>
 #include <ombrix/PluginProgress.h>
@@ -26,14 +27,19 @@ template <class T> std::vector<T> all(Iterator<T> *it) {
   return out;
 }
 
-/// The first index a mark table holds true for, or none.
-template <class Handle> Handle firstMarked(const MutableContainer<bool> &marks) {
-  if (marks.numberOfNonDefaultValues() == 0)
-    return Handle();
-  std::unique_ptr<Iterator<unsigned>> it(marks.findAll(true));
-  return it->hasNext() ? Handle(it->next()) : Handle();
+/// The first index a mark table holds a mark for, or none.
+template <class Handle> Handle firstMarked(const ordering::OrderedMarks &marks) {
+  const unsigned id = marks.firstMarked();
+  return id == static_cast<unsigned>(-1) ? Handle() : Handle(id);
 }
 } // namespace
+
+unsigned ordering::OrderedMarks::firstMarked() const {
+  if (order.numberOfNonDefaultValues() == 0)
+    return static_cast<unsigned>(-1);
+  std::unique_ptr<Iterator<unsigned>> it(order.findAll(true));
+  return it->hasNext() ? it->next() : static_cast<unsigned>(-1);
+}
 
 ConstraintOrdering::ConstraintOrdering(PlanarConMap *map, const Constraints &givenConstraints,
                                        PluginProgress *progress, int minProgress, int deltaProgress,
@@ -101,7 +107,8 @@ std::vector<std::vector<node>> ConstraintOrdering::computeConstraintCanonicalOrd
 
 // --- helpers ----------------------------------------------------------------------------------------
 
-unsigned ConstraintOrdering::degree(node v) const { return planarMap->inOutDegree(v); }
+// Every edge of the ordering's map is placed: its rotations give the degrees.
+unsigned ConstraintOrdering::degree(node v) const { return planarMap->rotationDegree(v); }
 
 edge ConstraintOrdering::joining(node a, node b) const {
   const edge sole = planarMap->soleEdgeJoining(a, b);
@@ -151,97 +158,18 @@ std::vector<Face> ConstraintOrdering::facesHolding(node v, node w) {
   return out;
 }
 
-namespace {
-/// A set of the nodes or faces one step meets: a sorted vector while small, an open-addressing
-/// table of ids beyond (the faces around a hub can be many, and a tree of them cost an
-/// allocation per element).
-template <class T> class SeenSet {
-public:
-  struct Inserted {
-    bool second;
-  };
-  SeenSet() = default;
-  explicit SeenSet(T x) : small{x} {}
-  Inserted insert(T x) {
-    if (!table.empty())
-      return {insertBig(x.id)};
-    const auto it = std::lower_bound(small.begin(), small.end(), x);
-    if (it != small.end() && *it == x)
-      return {false};
-    if (small.size() >= 128) {
-      table.assign(256, EMPTY); // grows as soon as the small elements are in
-      for (T y : small)
-        insertBig(y.id);
-      small.clear();
-      return {insertBig(x.id)};
-    }
-    small.insert(it, x);
-    return {true};
-  }
-  size_t count(T x) const {
-    if (!table.empty())
-      return findBig(x.id) ? 1 : 0;
-    return std::binary_search(small.begin(), small.end(), x) ? 1 : 0;
-  }
-
-private:
-  static constexpr unsigned EMPTY = static_cast<unsigned>(-1);
-  static size_t slotOf(unsigned id, size_t mask) { return (static_cast<size_t>(id) * 0x9E3779B1u) & mask; }
-  bool findBig(unsigned id) const {
-    if (id == EMPTY) // the invalid handle, kept beside the table
-      return holdsInvalid;
-    const size_t mask = table.size() - 1;
-    for (size_t i = slotOf(id, mask);; i = (i + 1) & mask) {
-      if (table[i] == id)
-        return true;
-      if (table[i] == EMPTY)
-        return false;
-    }
-  }
-  bool insertBig(unsigned id) {
-    if (id == EMPTY) {
-      const bool added = !holdsInvalid;
-      holdsInvalid = true;
-      return added;
-    }
-    if (2 * (stored + 1) > table.size()) {
-      std::vector<unsigned> old(2 * table.size(), EMPTY);
-      old.swap(table);
-      stored = 0;
-      for (unsigned y : old)
-        if (y != EMPTY)
-          insertBig(y);
-    }
-    const size_t mask = table.size() - 1;
-    for (size_t i = slotOf(id, mask);; i = (i + 1) & mask) {
-      if (table[i] == id)
-        return false;
-      if (table[i] == EMPTY) {
-        table[i] = id;
-        ++stored;
-        return true;
-      }
-    }
-  }
-  std::vector<T> small;
-  std::vector<unsigned> table;
-  size_t stored = 0;
-  bool holdsInvalid = false;
-};
-
-} // namespace
 
 bool ConstraintOrdering::isQueued(node v) const { return !placedNodes.get(v.id) && contour.get(v.id); }
 
 void ConstraintOrdering::place(node v, const char *tag, const char *signature) {
   placedNodes.set(v.id, true);
   refreshQueued(v);
-  auto it = constraints->find(v);
-  if (it == constraints->end()) {
+  const std::set<node> *queued = constraintsOf.get(v.id);
+  if (queued == nullptr) {
     std::cerr << signature << tag << v.id << " not in subgraph." << std::endl;
     return;
   }
-  for (node u : it->second)
+  for (node u : *queued)
     if (!isConstrained.get(u.id)) {
       queuePosition.set(u.id, static_cast<unsigned>(constrainedNodes.size()));
       constrainedNodes.push_back(u);
@@ -252,7 +180,7 @@ void ConstraintOrdering::place(node v, const char *tag, const char *signature) {
 
 // --- indexes ------------------------------------------------------------------------------------------
 
-void ConstraintOrdering::setNodeMark(MutableContainer<bool> &table, unsigned id, bool value) {
+void ConstraintOrdering::setNodeMark(OrderedMarks &table, unsigned id, bool value) {
   table.set(id, value);
   if (selectableNodes.get(id) || selectableVisitedNodes.get(id))
     markedNodeIds.insert(id);
@@ -261,10 +189,10 @@ void ConstraintOrdering::setNodeMark(MutableContainer<bool> &table, unsigned id,
   refreshQueued(node(id));
 }
 
-void ConstraintOrdering::setFaceMark(MutableContainer<bool> &table, unsigned id, bool value) {
+void ConstraintOrdering::setFaceMark(OrderedMarks &table, unsigned id, bool value) {
   table.set(id, value);
   touchFace(id);
-  std::set<unsigned> &ids = &table == &selectableFaces ? selectableFaceIds : selectableVisitedFaceIds;
+  IdSet &ids = &table == &selectableFaces ? selectableFaceIds : selectableVisitedFaceIds;
   if (value)
     ids.insert(id);
   else
@@ -279,12 +207,22 @@ void ConstraintOrdering::markSelectable(Face f) {
   setFaceMark(visitedFaces.get(f.id) ? selectableVisitedFaces : selectableFaces, f.id, true);
 }
 
+void ConstraintOrdering::setMarkedFace(unsigned id, bool value) {
+  if (markedFaces.get(id) != static_cast<char>(value)) {
+    markedFaceCount += value ? 1 : static_cast<unsigned>(-1);
+    markedFaces.set(id, value);
+  }
+}
+
 void ConstraintOrdering::setContour(unsigned id, bool value) {
-  contour.set(id, value);
+  if (contour.get(id) != static_cast<char>(value)) {
+    contourCount += value ? 1 : static_cast<unsigned>(-1);
+    contour.set(id, value);
+  }
   refreshQueued(node(id));
 }
 
-void ConstraintOrdering::setCounter(MutableContainer<int> &table, unsigned id, int value) {
+void ConstraintOrdering::setCounter(IdTable<int> &table, unsigned id, int value) {
   table.set(id, value);
   refreshAugmentable(id);
   if (&table != &seqP)
@@ -347,15 +285,20 @@ bool ConstraintOrdering::leftOutFaceMarked(node around, const std::vector<Face> 
   // Read from the marks' side while they are fewer than the node's faces; faces merged away
   // leave the indexes on the way (their marks stay in the tables, where nothing reads them).
   size_t marked = 0;
-  for (std::set<unsigned> *ids : {&selectableFaceIds, &selectableVisitedFaceIds}) {
-    for (auto it = ids->begin(); it != ids->end();)
-      it = planarMap->isFace(Face(*it)) ? std::next(it) : ids->erase(it);
+  for (IdSet *ids : {&selectableFaceIds, &selectableVisitedFaceIds}) {
+    for (size_t i = 0; i < ids->size();) {
+      const unsigned id = ids->ids()[i];
+      if (planarMap->isFace(Face(id)))
+        ++i;
+      else
+        ids->erase(id); // the last member takes its place
+    }
     marked += ids->size();
   }
   if (marked > degree(around))
     return true;
-  for (const std::set<unsigned> *ids : {&selectableFaceIds, &selectableVisitedFaceIds})
-    for (unsigned id : *ids)
+  for (const IdSet *ids : {&selectableFaceIds, &selectableVisitedFaceIds})
+    for (unsigned id : ids->ids())
       if (isLeftOut(Face(id), around, listed))
         return true;
   return false;
@@ -364,7 +307,7 @@ bool ConstraintOrdering::leftOutFaceMarked(node around, const std::vector<Face> 
 bool ConstraintOrdering::leftOutNodeMarked(node around, const std::vector<Face> &listed) {
   if (markedNodeIds.size() > degree(around))
     return true;
-  for (unsigned id : markedNodeIds) {
+  for (unsigned id : markedNodeIds.ids()) {
     if (id == around.id)
       continue;
     for (Face h : facesHolding(node(id), around))
@@ -411,26 +354,28 @@ void ConstraintOrdering::refreshAugmentable(unsigned faceId) {
 }
 
 node ConstraintOrdering::firstQueued(bool visitedMark) const {
-  const std::set<unsigned> &positions = visitedMark ? queuedSelectableVisited : queuedSelectable;
-  return positions.empty() ? node() : constrainedNodes[*positions.begin()];
+  const OrderedIds &positions = visitedMark ? queuedSelectableVisited : queuedSelectable;
+  const unsigned first = positions.first();
+  return first == OrderedIds::NONE ? node() : constrainedNodes[first];
 }
 
-Face ConstraintOrdering::firstFaceOfQueued(const MutableContainer<bool> &marks, const std::set<unsigned> &ids) {
+Face ConstraintOrdering::firstFaceOfQueued(const OrderedMarks &marks, IdSet &ids) {
   // The queued node of least queue index on a marked face, then its first marked face. Two ways
   // to it: the queued nodes in queue order until one lies on a marked face, or every node of
   // the marked faces. The first is tried within the cost of the second.
-  if (ids.empty())
+  if (ids.size() == 0)
     return Face();
   size_t budget = 0;
-  for (unsigned id : ids)
+  for (unsigned id : ids.ids())
     if (planarMap->isFace(Face(id)))
       budget += planarMap->nbFacesNodes(Face(id));
   size_t spent = 0;
-  for (unsigned position : queuedPositions) {
+  for (unsigned position = queuedPositions.first(); position != OrderedIds::NONE;
+       position = queuedPositions.nextFrom(position + 1)) {
     if (spent > budget)
       break;
     unsigned walked = 0;
-    const Face g = planarMap->findFaceAround(constrainedNodes[position], [&](Face h) {
+    const Face g = planarMap->findFaceAroundIf(constrainedNodes[position], [&](Face h) {
       ++walked;
       return marks.get(h.id);
     });
@@ -441,7 +386,7 @@ Face ConstraintOrdering::firstFaceOfQueued(const MutableContainer<bool> &marks, 
   if (spent <= budget)
     return Face(); // every queued node was tried
   unsigned best = static_cast<unsigned>(-1);
-  for (unsigned id : ids) {
+  for (unsigned id : ids.ids()) {
     if (!planarMap->isFace(Face(id)))
       continue;
     planarMap->faceNodes(Face(id), listedFaceNodes);
@@ -451,7 +396,7 @@ Face ConstraintOrdering::firstFaceOfQueued(const MutableContainer<bool> &marks, 
   }
   if (best == static_cast<unsigned>(-1))
     return Face();
-  return planarMap->findFaceAround(constrainedNodes[best], [&](Face h) { return marks.get(h.id); });
+  return planarMap->findFaceAroundIf(constrainedNodes[best], [&](Face h) { return marks.get(h.id); });
 }
 
 int ConstraintOrdering::baseOutv(Face f, Face base) {
@@ -487,9 +432,43 @@ Face ConstraintOrdering::split(Face f, node v, node w, node n) {
 
 // --- set-up -----------------------------------------------------------------------------------------
 
+void ConstraintOrdering::resetTables(const Constraints &givenConstraints) {
+  // Node tables over the range of the map's node ids; face tables from 0, growing as faces are
+  // split off.
+  unsigned low = static_cast<unsigned>(-1), high = 0;
+  for (node v : nodesOf(planarMap)) {
+    low = std::min(low, v.id);
+    high = std::max(high, v.id);
+  }
+  const size_t nodeCount = low <= high ? static_cast<size_t>(high - low) + 1 : 0;
+  const size_t faceCount = 2 * static_cast<size_t>(planarMap->nbFaces()) + 16;
+  for (IdTable<char> *t : {&visitedNodes, &contour, &placedNodes, &isConstrained, &inBase})
+    t->reset(low, nodeCount, 0, false);
+  left.reset(low, nodeCount, node(), false);
+  right.reset(low, nodeCount, node(), false);
+  queuePosition.reset(low, nodeCount, 0, false);
+  selectableNodes.reset(low, nodeCount, false);
+  selectableVisitedNodes.reset(low, nodeCount, false);
+  for (IdTable<char> *t : {&visitedFaces, &markedFaces})
+    t->reset(0, faceCount, 0, true);
+  for (IdTable<int> *t : {&oute, &outv, &seqP})
+    t->reset(0, faceCount, 0, true);
+  selectableFaces.reset(0, faceCount, true);
+  selectableVisitedFaces.reset(0, faceCount, true);
+  contourCount = markedFaceCount = 0;
+  // The constraints of each node, looked up once rather than at every placement.
+  for (StampSet *seen : {&aroundSeen, &updateSeen, &augSeen, &minMarkedSeen, &pathSeen})
+    seen->reset(low, nodeCount, false);
+  recountSeen.reset(0, faceCount, true);
+  constraintsOf.reset(low, nodeCount, nullptr, false);
+  for (const auto &entry : givenConstraints)
+    constraintsOf.set(entry.first.id, &entry.second);
+}
+
 void ConstraintOrdering::init(const Constraints &givenConstraints) {
   init_outerface();
   constraints = &givenConstraints;
+  resetTables(givenConstraints);
   queuedPositions.clear();
   queuedSelectableVisited.clear();
   queuedSelectable.clear();
@@ -497,11 +476,6 @@ void ConstraintOrdering::init(const Constraints &givenConstraints) {
   selectableFaceIds.clear();
   augmentable.clear();
   notedBase = Face();
-  placedNodes.setAll(false);
-  isConstrained.setAll(false);
-  contour.setAll(false);
-  left.setAll(node());
-  right.setAll(node());
   const std::vector<node> L = faceNodes(outerFace);
   for (size_t i = 0; i < L.size(); ++i) {
     setContour(L[i].id, true);
@@ -512,12 +486,8 @@ void ConstraintOrdering::init(const Constraints &givenConstraints) {
   }
   left.set(L.back().id, L.front());
   right.set(L.front().id, L.back());
-  markedFaces.setAll(false);
-  visitedFaces.setAll(false);
-  visitedNodes.setAll(false);
   init_v1(L);
   baseEdge = planarMap->soleEdgeJoining(v1[0], v1[1]);
-  inBase.setAll(false);
   for (size_t i = 0; i + 1 < v1.size(); ++i)
     inBase.set(v1[i].id, true);
   init_seqP();
@@ -529,7 +499,6 @@ void ConstraintOrdering::init(const Constraints &givenConstraints) {
 }
 
 void ConstraintOrdering::init_outerface() {
-  isOuterFace.setAll(false);
   unsigned most = 0;
   for (Face f : all(planarMap->getFaces())) {
     const unsigned size = planarMap->nbFacesNodes(f);
@@ -538,7 +507,6 @@ void ConstraintOrdering::init_outerface() {
       most = size;
     }
   }
-  isOuterFace.set(outerFace.id, true);
 }
 
 std::vector<node> ConstraintOrdering::getPathFrom(const std::vector<node> &L, unsigned i, unsigned &j) {
@@ -616,15 +584,12 @@ int ConstraintOrdering::seqp(Face f) {
 uint64_t ConstraintOrdering::nextStamp() { return ++stampCounter; }
 
 void ConstraintOrdering::init_seqP() {
-  seqP.setAll(0);
   for (Face f : all(planarMap->getFaces()))
     if (f != outerFace)
       setCounter(seqP, f.id, seqp(f));
 }
 
 void ConstraintOrdering::init_outv_oute() {
-  oute.setAll(0);
-  outv.setAll(0);
   const std::vector<node> L = faceNodes(outerFace);
   for (node x : L)
     for (Face f : facesAround(x))
@@ -640,8 +605,6 @@ void ConstraintOrdering::init_outv_oute() {
 }
 
 void ConstraintOrdering::init_selectableNodes() {
-  selectableVisitedNodes.setAll(false);
-  selectableNodes.setAll(false);
   markedNodeIds.clear();
   markSelectableContour();
 }
@@ -653,8 +616,6 @@ void ConstraintOrdering::markSelectableContour() {
 }
 
 void ConstraintOrdering::init_selectableFaces() {
-  selectableVisitedFaces.setAll(false);
-  selectableFaces.setAll(false);
   const Face base = baseFace();
   for (Face f : all(planarMap->getFaces()))
     if (f != base && f != outerFace && outv.get(f.id) > 2 && outv.get(f.id) == oute.get(f.id) + 1)
@@ -685,10 +646,10 @@ bool ConstraintOrdering::isSelectable(node v) {
     const bool besideL = l.isValid() && !(vl.isValid() && planarMap->containEdge(g, vl)) && planarMap->containNode(g, l);
     return !(besideR || besideL);
   };
-  return !planarMap->findFaceAround(v, forbids).isValid();
+  return !planarMap->findFaceAroundIf(v, forbids).isValid();
 }
 
-unsigned ConstraintOrdering::infFaceSize() const { return contour.numberOfNonDefaultValues(); }
+unsigned ConstraintOrdering::infFaceSize() const { return contourCount; }
 
 // --- main loop ---------------------------------------------------------------------------------------
 
@@ -711,99 +672,106 @@ void ConstraintOrdering::mainLoop(PluginProgress *progress, int minProgress, int
       stopped = true;
       return;
     }
-    // Rule 1.
-    node q = firstQueued(true);
-    if (q.isValid()) {
-      selectAndUpdate(q);
-      continue;
-    }
-    // Rule 2.
-    node x = firstMarked<node>(selectableVisitedNodes);
-    if (x.isValid())
-      selectAndUpdate(x);
-    if (planarMap->nbFaces() < 3)
+    const Taken taken = takeOffByRules();
+    if (taken == Taken::LAST)
       break;
-    if (x.isValid())
-      continue;
-    // Rule 3.
-    Face g = firstFaceOfQueued(selectableVisitedFaces, selectableVisitedFaceIds);
-    if (g.isValid()) {
-      selectAndUpdate(g);
-      continue;
-    }
-    // Rule 4.
-    bool F4 = false, F6 = false, F8 = false;
-    g = firstMarked<Face>(selectableVisitedFaces);
-    if (g.isValid()) {
-      selectAndUpdate(g);
-      F4 = true;
-    }
-    // Rule 5.
-    q = firstQueued(false);
-    if (q.isValid()) {
-      selectAndUpdate(q);
-      continue;
-    }
-    // Rule 6.
-    if (!F4) {
-      x = firstMarked<node>(selectableNodes);
-      if (x.isValid()) {
-        selectAndUpdate(x);
-        F6 = true;
-      }
-    }
-    // Rule 7.
-    g = firstFaceOfQueued(selectableFaces, selectableFaceIds);
-    if (g.isValid()) {
-      selectAndUpdate(g);
-      continue;
-    }
-    if (F6)
-      continue;
-    // Rule 8.
-    if (!F4) {
-      g = firstMarked<Face>(selectableFaces);
-      if (g.isValid()) {
-        selectAndUpdate(g);
-        F8 = true;
-      }
-    }
-    if (F4 || F6 || F8)
-      continue;
-    // Rule 9: augmentation, on the first face (by id) whose counters pass the test.
-    const int baseE = static_cast<int>(v1.size()) - 1;
-    bool augmented = false;
-    for (auto it = augmentable.begin(); it != augmentable.end();) {
-      const Face f(*it);
-      if (!planarMap->isFace(f) || !passesRule9(f.id)) {
-        it = augmentable.erase(it);
-        continue;
-      }
-      ++it;
-      if (f == outerFace)
-        continue;
-      const int S = seqP.get(f.id);
-      int E = oute.get(f.id);
-      if (f == notedBase)
-        E -= baseE;
-      const int D = S - E;
-      const AugAndNodes aug = getAugAndNodes(f);
-      if (existMarkedFace && !aug.augmentable)
-        continue;
-      bool known = true;
-      for (const node &y : aug.nodes)
-        known = known && y.isValid();
-      if (!known)
-        continue; // the face's ends were not found on the upper contour
-      augment(f, aug.nodes[0], aug.nodes[1], aug.nodes[2], aug.nodes[3], (D + 1) / 2, D % 2 == 0);
-      augmented = true;
-      break; // augment changed the index
-    }
-    if (!augmented && existMarkedFace)
-      dropMarkedFaces();
+    if (taken == Taken::NOTHING)
+      augmentOrDropMarks();
   }
   if (c == 1)
     fail();
+}
+
+ConstraintOrdering::Taken ConstraintOrdering::takeOffByRules() {
+  // Rule 1.
+  node q = firstQueued(true);
+  if (q.isValid()) {
+    selectAndUpdate(q);
+    return Taken::SOME;
+  }
+  // Rule 2.
+  node x = firstMarked<node>(selectableVisitedNodes);
+  if (x.isValid())
+    selectAndUpdate(x);
+  if (planarMap->nbFaces() < 3)
+    return Taken::LAST;
+  if (x.isValid())
+    return Taken::SOME;
+  // Rule 3.
+  Face g = firstFaceOfQueued(selectableVisitedFaces, selectableVisitedFaceIds);
+  if (g.isValid()) {
+    selectAndUpdate(g);
+    return Taken::SOME;
+  }
+  // Rule 4.
+  bool F4 = false, F6 = false, F8 = false;
+  g = firstMarked<Face>(selectableVisitedFaces);
+  if (g.isValid()) {
+    selectAndUpdate(g);
+    F4 = true;
+  }
+  // Rule 5.
+  q = firstQueued(false);
+  if (q.isValid()) {
+    selectAndUpdate(q);
+    return Taken::SOME;
+  }
+  // Rule 6.
+  if (!F4) {
+    x = firstMarked<node>(selectableNodes);
+    if (x.isValid()) {
+      selectAndUpdate(x);
+      F6 = true;
+    }
+  }
+  // Rule 7.
+  g = firstFaceOfQueued(selectableFaces, selectableFaceIds);
+  if (g.isValid()) {
+    selectAndUpdate(g);
+    return Taken::SOME;
+  }
+  if (F6)
+    return Taken::SOME;
+  // Rule 8.
+  if (!F4) {
+    g = firstMarked<Face>(selectableFaces);
+    if (g.isValid()) {
+      selectAndUpdate(g);
+      F8 = true;
+    }
+  }
+  return F4 || F6 || F8 ? Taken::SOME : Taken::NOTHING;
+}
+
+void ConstraintOrdering::augmentOrDropMarks() {
+  // Rule 9: augmentation, on the first face (by id) whose counters pass the test.
+  const int baseE = static_cast<int>(v1.size()) - 1;
+  for (unsigned id = augmentable.first(); id != OrderedIds::NONE; id = augmentable.nextFrom(id + 1)) {
+    const Face f(id);
+    if (!planarMap->isFace(f) || !passesRule9(f.id)) {
+      augmentable.erase(id);
+      continue;
+    }
+    if (f == outerFace)
+      continue;
+    const int S = seqP.get(f.id);
+    int E = oute.get(f.id);
+    if (f == notedBase)
+      E -= baseE;
+    const int D = S - E;
+    const AugAndNodes aug = getAugAndNodes(f);
+    if (existMarkedFace && !aug.augmentable)
+      continue;
+    bool known = true;
+    for (const node &y : aug.nodes)
+      known = known && y.isValid();
+    if (!known)
+      continue; // the face's ends were not found on the upper contour
+    augment(f, aug.nodes[0], aug.nodes[1], aug.nodes[2], aug.nodes[3], (D + 1) / 2, D % 2 == 0);
+    return; // augment changed the index
+  }
+  if (existMarkedFace)
+    dropMarkedFaces();
 }
 
 // --- taking a chain off ----------------------------------------------------------------------------------
@@ -812,11 +780,12 @@ void ConstraintOrdering::mainLoop(PluginProgress *progress, int minProgress, int
 /// them afterwards.
 struct ConstraintOrdering::Recounted {
   std::vector<Face> faces;
-  SeenSet<Face> seen;
+  ordering::StampSet &seen;
+  explicit Recounted(ordering::StampSet &set) : seen(set) { seen.clear(); }
 };
 
 void ConstraintOrdering::recount(Face g, Recounted &listed) {
-  if (listed.seen.insert(g).second) {
+  if (listed.seen.insert(g)) {
     setCounter(seqP, g.id, seqp(g));
     listed.faces.push_back(g);
   }
@@ -847,7 +816,7 @@ void ConstraintOrdering::selectAndUpdate(Face f) {
   const int removed = static_cast<int>(chain.size());
   setCounter(outv, outerFace.id, outv.get(outerFace.id) - removed);
   setCounter(oute, outerFace.id, oute.get(outerFace.id) - (removed + 1));
-  Recounted listed;
+  Recounted listed(recountSeen);
   const NewContour gained = countChainContour(p, t, cur, listed);
   const bool X = gained.allOne && !(degree(cur) != 2 && degree(p) != 2);
   const node leftOutAround = gained.added == 0 ? listFacesAtJoinedEnds(cur, p, listed) : node();
@@ -914,7 +883,7 @@ bool ConstraintOrdering::unmarkTakenFace(Face f) {
   // Answers whether it was the least marked face, whose record must then go.
   if (!markedFaces.get(f.id))
     return false;
-  markedFaces.set(f.id, false);
+  setMarkedFace(f.id, false);
   return f == minMarkedFace.face;
 }
 
@@ -986,7 +955,8 @@ struct ConstraintOrdering::Around {
   edge toLeft;
   std::vector<node> B;
   std::vector<Face> F;
-  SeenSet<node> seen;
+  ordering::StampSet &seen;
+  explicit Around(ordering::StampSet &set) : seen(set) { seen.clear(); }
 };
 
 void ConstraintOrdering::selectAndUpdate(node v) {
@@ -999,7 +969,7 @@ void ConstraintOrdering::selectAndUpdate(node v) {
   const edge e4 = planarMap->predCycleEdge(joining(span.leftEnd, span.leftStop), span.leftEnd);
   const node t = otherEnd(e4, span.leftEnd);
   updateContourLeftRight(span.leftEnd, t, e4, span.rightEnd);
-  Recounted listed;
+  Recounted listed(recountSeen);
   recountSplitFaces(around.F, wasSplit, span, listed);
   recount(planarMap->getFaceContaining(span.leftEnd, t), listed);
   const NewContour gained = countNodeContour(span.leftEnd, t, span.rightEnd, listed);
@@ -1021,7 +991,7 @@ void ConstraintOrdering::takeNodeOff(node v) {
 
 ConstraintOrdering::Around ConstraintOrdering::collectAround(node v) {
   // Every neighbour becomes visited.
-  Around around;
+  Around around(aroundSeen);
   const node l = left.get(v.id);
   around.left = l;
   around.seen.insert(l);
@@ -1236,7 +1206,8 @@ void ConstraintOrdering::updateSelectableFaces(const std::vector<Face> &faces) {
 
 void ConstraintOrdering::updateNewSelectableNodes(node a, node b, edge, node c, const std::vector<Face> &givenFaces,
                                                   bool X, bool Y, bool Z, node leftOutAround) {
-  SeenSet<node> seen;
+  StampSet &seen = updateSeen;
+  seen.clear();
   node last;
   auto mark = [&](node x) {
     if (degree(x) > 2 && isSelectable(x)) {
@@ -1269,7 +1240,7 @@ void ConstraintOrdering::updateNewSelectableNodes(node a, node b, edge, node c, 
       last = a;
     const Face g = planarMap->getFaceContaining(last, c);
     for (node u : faceNodes(g))
-      if (seen.insert(u).second && contour.get(u.id))
+      if (seen.insert(u) && contour.get(u.id))
         mark(u);
   }
   // The faces around leftOutAround that the caller left out hold no mark: they would change
@@ -1281,7 +1252,7 @@ void ConstraintOrdering::updateNewSelectableNodes(node a, node b, edge, node c, 
     if (!listAll && X) {
       // The face dropped below is the last of the full list: the face met last around the node.
       const Face first = givenFaces.front();
-      const Face last = planarMap->findFaceAround(
+      const Face last = planarMap->findFaceAroundIf(
           leftOutAround, [&](Face h) { return h != outerFace && h != first; }, true);
       if (last.isValid() && planarMap->nbCorners(last, leftOutAround) > 1)
         listAll = true;
@@ -1349,7 +1320,8 @@ ConstraintOrdering::AugAndNodes ConstraintOrdering::getAugAndNodes(Face f) {
     setMinMarkedFace(minMarkedFace.face);
   const node leftLimit = existMarkedFace ? minMarkedFace.leftEnd : leftEnd();
   const node rightLimit = existMarkedFace ? minMarkedFace.rightEnd : rightEnd();
-  SeenSet<node> onF;
+  StampSet &onF = augSeen;
+  onF.clear();
   for (node y : faceNodes(f))
     onF.insert(y);
   bool found = false, startsInside = false, passed = false, outside = false;
@@ -1529,11 +1501,11 @@ void ConstraintOrdering::markPieces(const std::vector<Face> &items, bool even, c
   if (lastPieceBlocks) {
     for (size_t i = 0; i < m; ++i)
       if (i != m - 2)
-        markedFaces.set(items[i].id, true);
+        setMarkedFace(items[i].id, true);
     setMinMarkedFace(items[m - 1]);
   } else {
     for (size_t i = 0; i + 1 < m; ++i)
-      markedFaces.set(items[i].id, true);
+      setMarkedFace(items[i].id, true);
     setMinMarkedFace(items[m - 2]);
   }
 }
@@ -1584,7 +1556,9 @@ node ConstraintOrdering::lastOfContourPath(Face f, node p, edge e, bool successo
   for (unsigned guard = 0; !planarMap->containEdge(f, e) && guard <= deg; ++guard)
     e = turnAtP(e, p);
   std::vector<node> path{p};
-  SeenSet<node> onPath(p);
+  StampSet &onPath = pathSeen;
+  onPath.clear();
+  onPath.insert(p);
   node y = otherEnd(e, p);
   const unsigned limit = planarMap->nbFacesNodes(f);
   for (unsigned guard = 0; guard <= limit; ++guard) {
@@ -1627,7 +1601,8 @@ void ConstraintOrdering::updateOutAndVisitedFaces(Face f) {
 }
 
 void ConstraintOrdering::dropMarkedFaces() {
-  markedFaces.setAll(false);
+  markedFaces.fill(0);
+  markedFaceCount = 0;
   minMarkedf();
   // The marks kept the nodes of the marked faces from being selectable: test them again. (The
   // tables are not cleared as at set-up: clearing would change the order they yield marks in.)
@@ -1636,7 +1611,8 @@ void ConstraintOrdering::dropMarkedFaces() {
 
 void ConstraintOrdering::setMinMarkedFace(Face f) {
   existMarkedFace = true;
-  SeenSet<node> onF;
+  StampSet &onF = minMarkedSeen;
+  onF.clear();
   for (node y : faceNodes(f))
     onF.insert(y);
   node first, lastAbove0;
@@ -1658,6 +1634,6 @@ void ConstraintOrdering::setMinMarkedFace(Face f) {
 
 void ConstraintOrdering::minMarkedf() {
   minMarkedFace = MarkedFace{Face(), leftEnd(), rightEnd()};
-  if (markedFaces.numberOfNonDefaultValues() == 0)
+  if (markedFaceCount == 0)
     existMarkedFace = false;
 }

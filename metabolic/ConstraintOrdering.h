@@ -1,5 +1,6 @@
 #ifndef DRAVON_CONSTRAINTORDERING_H
 #define DRAVON_CONSTRAINTORDERING_H
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -16,6 +17,217 @@ class Graph;
 class PlanarConMap;
 class PluginProgress;
 } // namespace obx
+
+namespace ordering {
+
+/// Values by id in one vector over a range of ids fixed at reset (node ids) or growing with the
+/// writes (face ids, from 0). An id outside reads the default; a write outside a fixed range is
+/// dropped (the ids of nodes outside the map, which nothing reads back).
+template <class T> class IdTable {
+public:
+  void reset(unsigned first, size_t count, T value, bool grows) {
+    base = first;
+    fallback = value;
+    growing = grows;
+    data.assign(count, value);
+  }
+  T get(unsigned id) const {
+    const size_t k = static_cast<size_t>(id) - base;
+    return id >= base && k < data.size() ? data[k] : fallback;
+  }
+  void set(unsigned id, T value) {
+    const size_t k = static_cast<size_t>(id) - base;
+    if (id < base)
+      return;
+    if (k >= data.size()) {
+      if (!growing)
+        return;
+      data.resize(k + 1 + k / 2, fallback);
+    }
+    data[k] = value;
+  }
+  void fill(T value) { std::fill(data.begin(), data.end(), value); }
+
+private:
+  std::vector<T> data;
+  unsigned base = 0;
+  T fallback = T();
+  bool growing = true;
+};
+
+/// A set of ids read in ascending order: a bit per id under two levels of summary words, so
+/// that the first id and the next one after a given id are found in a few word scans.
+class OrderedIds {
+public:
+  static constexpr unsigned NONE = static_cast<unsigned>(-1);
+  void clear() {
+    leaf.clear();
+    mid.clear();
+    top.clear();
+  }
+  bool empty() const { return first() == NONE; }
+  void insert(unsigned id) {
+    const size_t w = id >> 6;
+    if (w >= leaf.size())
+      grow(w);
+    leaf[w] |= bit(id);
+    mid[w >> 6] |= bit(static_cast<unsigned>(w));
+    top[w >> 12] |= bit(static_cast<unsigned>(w >> 6));
+  }
+  void erase(unsigned id) {
+    const size_t w = id >> 6;
+    if (w >= leaf.size() || !(leaf[w] & bit(id)))
+      return;
+    leaf[w] &= ~bit(id);
+    if (leaf[w] == 0) {
+      mid[w >> 6] &= ~bit(static_cast<unsigned>(w));
+      if (mid[w >> 6] == 0)
+        top[w >> 12] &= ~bit(static_cast<unsigned>(w >> 6));
+    }
+  }
+  unsigned first() const { return nextFrom(0); }
+  /// The least id at or after from, or NONE.
+  unsigned nextFrom(unsigned from) const {
+    size_t w = from >> 6;
+    if (w >= leaf.size())
+      return NONE;
+    uint64_t word = leaf[w] & (~0ull << (from & 63));
+    if (word != 0)
+      return static_cast<unsigned>((w << 6) + ctz(word));
+    // The next leaf word after w holding a bit, through the summaries.
+    size_t m = (w + 1);
+    if (m >= leaf.size())
+      return NONE;
+    uint64_t midWord = mid[m >> 6] & (~0ull << (m & 63));
+    if (midWord == 0) {
+      size_t t = (m >> 6) + 1;
+      if (t >= mid.size())
+        return NONE;
+      uint64_t topWord = top[t >> 6] & (~0ull << (t & 63));
+      size_t tw = t >> 6;
+      while (topWord == 0) {
+        if (++tw >= top.size())
+          return NONE;
+        topWord = top[tw];
+      }
+      t = (tw << 6) + ctz(topWord);
+      midWord = mid[t];
+      m = t << 6;
+    }
+    m = ((m >> 6) << 6) + ctz(midWord);
+    return static_cast<unsigned>((m << 6) + ctz(leaf[m]));
+  }
+
+private:
+  static uint64_t bit(unsigned i) { return 1ull << (i & 63); }
+  static unsigned ctz(uint64_t x) { return static_cast<unsigned>(__builtin_ctzll(x)); }
+  void grow(size_t w) {
+    const size_t words = std::max(w + 1, leaf.size() * 2);
+    leaf.resize(words, 0);
+    mid.resize((words + 63) / 64, 0);
+    top.resize((mid.size() + 63) / 64, 0);
+  }
+  std::vector<uint64_t> leaf, mid, top;
+};
+
+/// A set of ids without order: a vector of the members and each member's place in it.
+class IdSet {
+public:
+  void clear() {
+    for (unsigned id : members)
+      place[id] = NONE;
+    members.clear();
+  }
+  size_t size() const { return members.size(); }
+  bool contains(unsigned id) const { return id < place.size() && place[id] != NONE; }
+  void insert(unsigned id) {
+    if (id >= place.size())
+      place.resize(static_cast<size_t>(id) + 1 + id / 2, NONE);
+    if (place[id] != NONE)
+      return;
+    place[id] = static_cast<unsigned>(members.size());
+    members.push_back(id);
+  }
+  void erase(unsigned id) {
+    if (!contains(id))
+      return;
+    const unsigned at = place[id], moved = members.back();
+    members[at] = moved;
+    place[moved] = at;
+    members.pop_back();
+    place[id] = NONE;
+  }
+  const std::vector<unsigned> &ids() const { return members; }
+
+private:
+  static constexpr unsigned NONE = static_cast<unsigned>(-1);
+  std::vector<unsigned> members;
+  std::vector<unsigned> place;
+};
+
+/// The ids met since the last clear: a stamp per id, a fresh stamp for each clear (so clearing
+/// costs nothing). The invalid id is kept beside.
+class StampSet {
+public:
+  void reset(unsigned first, size_t count, bool grows) {
+    stamps.reset(first, count, 0, grows);
+    stamp = 1;
+    holdsInvalid = false;
+  }
+  void clear() {
+    holdsInvalid = false;
+    if (++stamp == 0) { // wrapped: start afresh
+      stamps.fill(0);
+      stamp = 1;
+    }
+  }
+  /// Answers whether the handle was not met before.
+  template <class Handle> bool insert(Handle h) {
+    if (!h.isValid()) {
+      const bool added = !holdsInvalid;
+      holdsInvalid = true;
+      return added;
+    }
+    if (stamps.get(h.id) == stamp)
+      return false;
+    stamps.set(h.id, stamp);
+    return true;
+  }
+  template <class Handle> bool count(Handle h) const {
+    return h.isValid() ? stamps.get(h.id) == stamp : holdsInvalid;
+  }
+
+private:
+  IdTable<uint32_t> stamps;
+  uint32_t stamp = 1;
+  bool holdsInvalid = false;
+};
+
+/// A mark table whose order of marks the rules read (the container's, kept as it always was:
+/// every write that could change it goes through) beside a dense copy for the reads. Clearing
+/// an unmarked index is the one write left out: it changes neither form nor order.
+class OrderedMarks {
+public:
+  void reset(unsigned first, size_t count, bool grows) {
+    order.setAll(false);
+    value.reset(first, count, 0, grows);
+  }
+  bool get(unsigned id) const { return value.get(id) != 0; }
+  void set(unsigned id, bool mark) {
+    if (!mark && !value.get(id))
+      return;
+    order.set(id, mark);
+    value.set(id, mark ? 1 : 0);
+  }
+  /// The first index holding a mark in the container's order, or the all-ones index.
+  unsigned firstMarked() const;
+
+private:
+  obx::MutableContainer<bool> order;
+  IdTable<char> value;
+};
+
+} // namespace ordering
 
 /// Constrained canonical ordering of a biconnected planar map (Kant's canonical ordering for
 /// mixed-model drawings, found backwards, on graphs that need not be triconnected).
@@ -45,9 +257,18 @@ class PluginProgress;
 /// side), the selectability test stops at the first face that forbids, and edge and face
 /// queries of the map read the end of smaller degree. Still linear per step: the selectability
 /// test of a node that passes (in its degree), and the contour walks of an augmentation
-/// (getAugAndNodes, setMinMarkedFace). Every mark and counter is a MutableContainer by node or
-/// face id, whose order of marks the rules read: the steps keep the order of every change.
+/// (getAugAndNodes, setMinMarkedFace). Marks and counters are vectors over the node id range or
+/// by face id; rules 2, 4, 6 and 8 take the first mark in the order a MutableContainer of the
+/// marks yields them, so the four selectable tables keep one beside their vector and the steps
+/// keep the order of every change that reaches it. Memory: a few bytes per id of the map's node
+/// id range and per face id.
 class ConstraintOrdering {
+  template <class T> using IdTable = ordering::IdTable<T>;
+  using OrderedIds = ordering::OrderedIds;
+  using IdSet = ordering::IdSet;
+  using OrderedMarks = ordering::OrderedMarks;
+  using StampSet = ordering::StampSet;
+
 public:
   typedef std::map<obx::node, std::set<obx::node>> Constraints;
 
@@ -77,6 +298,7 @@ public:
 
 private:
   void init(const Constraints &constraints);
+  void resetTables(const Constraints &constraints);
   void init_outerface();
   void init_v1(const std::vector<obx::node> &L);
   std::vector<obx::node> getPathFrom(const std::vector<obx::node> &L, unsigned i, unsigned &j);
@@ -92,6 +314,12 @@ private:
   unsigned infFaceSize() const;
 
   void mainLoop(obx::PluginProgress *progress, int minProgress, int deltaProgress, int maxProgress);
+  /// What rules 1 to 8 took off in one step: something, something that left the map without
+  /// inner faces, or nothing (rule 9 runs then).
+  enum class Taken { SOME, LAST, NOTHING };
+  Taken takeOffByRules();
+  /// Rule 9: augments the first face by id that passes its test, else drops the marked faces.
+  void augmentOrDropMarks();
 
   // Taking a chain off a face, then a node off the contour; the steps are named after what they do.
   struct Recounted;
@@ -176,27 +404,30 @@ private:
 
   std::vector<std::vector<obx::node>> partition;
   obx::PlanarConMap *planarMap;
-  obx::MutableContainer<int> oute;
-  obx::MutableContainer<int> outv;
-  obx::MutableContainer<bool> visitedNodes;
-  obx::MutableContainer<bool> visitedFaces;
-  obx::MutableContainer<bool> markedFaces;
-  obx::MutableContainer<int> seqP;
-  obx::MutableContainer<bool> isOuterFace;
-  obx::MutableContainer<bool> contour;
-  obx::MutableContainer<bool> selectableNodes;
-  obx::MutableContainer<bool> selectableVisitedNodes;
-  obx::MutableContainer<bool> selectableFaces;
-  obx::MutableContainer<bool> selectableVisitedFaces;
-  obx::MutableContainer<obx::node> left;
-  obx::MutableContainer<obx::node> right;
-  obx::MutableContainer<bool> placedNodes;
-  obx::MutableContainer<bool> isConstrained;
+  IdTable<int> oute;
+  IdTable<int> outv;
+  IdTable<char> visitedNodes;
+  IdTable<char> visitedFaces;
+  IdTable<char> markedFaces;
+  unsigned markedFaceCount = 0;
+  IdTable<int> seqP;
+  IdTable<char> contour;
+  unsigned contourCount = 0;
+  OrderedMarks selectableNodes;
+  OrderedMarks selectableVisitedNodes;
+  OrderedMarks selectableFaces;
+  OrderedMarks selectableVisitedFaces;
+  IdTable<obx::node> left;
+  IdTable<obx::node> right;
+  IdTable<char> placedNodes;
+  IdTable<char> isConstrained;
   std::vector<obx::node> constrainedNodes;
   /// The caller's constraints, read in place while the constructor runs (the whole ordering
   /// runs there, so a later change of the caller's table cannot reach it; a copy would cost as
   /// much as the table, which a pathway of p nodes fills with p^2 pairs).
   const Constraints *constraints;
+  /// The constraints of each node of the map (null when the table has none), found once.
+  IdTable<const std::set<obx::node> *> constraintsOf;
   bool existMarkedFace;
   MarkedFace minMarkedFace;
   obx::Face outerFace;
@@ -213,13 +444,14 @@ private:
   // Indexes kept beside the marks and counters, so that a step reads the first queued candidate
   // and the faces rule 9 may augment without scanning the queue or every face. Every change of
   // a mark, a counter, the contour or the queue goes through the setters below.
-  void setNodeMark(obx::MutableContainer<bool> &table, unsigned id, bool value);
-  void setFaceMark(obx::MutableContainer<bool> &table, unsigned id, bool value);
+  void setNodeMark(OrderedMarks &table, unsigned id, bool value);
+  void setFaceMark(OrderedMarks &table, unsigned id, bool value);
+  void setMarkedFace(unsigned id, bool value);
   /// Marks a node or a face selectable, in the visited table when it is visited.
   void markSelectable(obx::node v);
   void markSelectable(obx::Face f);
   void setContour(unsigned id, bool value);
-  void setCounter(obx::MutableContainer<int> &table, unsigned id, int value);
+  void setCounter(IdTable<int> &table, unsigned id, int value);
   void refreshQueued(obx::node v);
   void refreshAugmentable(unsigned faceId);
   bool passesRule9(unsigned faceId) const;
@@ -227,7 +459,7 @@ private:
   /// (visited when visitedMark), or none.
   obx::node firstQueued(bool visitedMark) const;
   /// The first face around the first queued node lying on a face with the mark, or none.
-  obx::Face firstFaceOfQueued(const obx::MutableContainer<bool> &marks, const std::set<unsigned> &ids);
+  obx::Face firstFaceOfQueued(const OrderedMarks &marks, IdSet &ids);
 
   // A chain taken off next to a hub changes the counters of the faces that pass both its ends
   // only; the other faces around the hub are left out of the listed faces unless one of them
@@ -244,20 +476,20 @@ private:
   bool leftOutNodeMarked(obx::node around, const std::vector<obx::Face> &listed);
   std::vector<unsigned> touchedFaces; ///< faces whose counters, flags or marks changed since found agreeing
   std::vector<char> touchedFlag;      ///< by face id: listed in touchedFaces
-  std::set<unsigned> markedNodeIds;   ///< nodes marked in selectableNodes or selectableVisitedNodes
+  IdSet markedNodeIds;                ///< nodes marked in selectableNodes or selectableVisitedNodes
 
   /// The only edge joining the base's first two nodes, whose face is the base face (none once
   /// another joins them: baseFace asks the map then).
   obx::edge baseEdge;
   obx::PlanarConMap *givenMap;
-  obx::MutableContainer<bool> inBase;           ///< nodes of v1 other than its left end
-  obx::MutableContainer<unsigned> queuePosition; ///< a constrained node's index in constrainedNodes
-  std::set<unsigned> queuedPositions;           ///< queue indexes of the queued nodes
-  std::set<unsigned> queuedSelectableVisited;   ///< queue indexes of queued selectableVisitedNodes
-  std::set<unsigned> queuedSelectable;          ///< queue indexes of queued selectableNodes
-  std::set<unsigned> selectableVisitedFaceIds;  ///< the faces selectableVisitedFaces holds
-  std::set<unsigned> selectableFaceIds;         ///< the faces selectableFaces holds
-  std::set<unsigned> augmentable;               ///< holds every face whose counters pass rule 9's test
+  IdTable<char> inBase;                  ///< nodes of v1 other than its left end
+  IdTable<unsigned> queuePosition;       ///< a constrained node's index in constrainedNodes
+  OrderedIds queuedPositions;            ///< queue indexes of the queued nodes
+  OrderedIds queuedSelectableVisited;    ///< queue indexes of queued selectableVisitedNodes
+  OrderedIds queuedSelectable;           ///< queue indexes of queued selectableNodes
+  IdSet selectableVisitedFaceIds;        ///< the faces selectableVisitedFaces holds
+  IdSet selectableFaceIds;               ///< the faces selectableFaces holds
+  OrderedIds augmentable;                ///< holds every face whose counters pass rule 9's test
   obx::Face notedBase;                          ///< the base face when the main loop starts
   /// Scratch of seqp: stamps by node id, a fresh stamp for each use (64 bits: they never wrap),
   /// in place of sorted copies.
@@ -265,6 +497,13 @@ private:
   std::vector<uint64_t> seqpStamps;
   std::vector<obx::node> listedFaceNodes; ///< the nodes of one listed face (updateNewSelectableNodes)
   uint64_t stampCounter = 0;
+  // The nodes or faces one use meets, each use its own (some are alive at the same time).
+  StampSet recountSeen;   ///< faces a step recounted
+  StampSet aroundSeen;    ///< nodes met around a node taken off
+  StampSet updateSeen;    ///< nodes updateNewSelectableNodes went through
+  StampSet augSeen;       ///< nodes of the face getAugAndNodes looks at
+  StampSet minMarkedSeen; ///< nodes of the face setMinMarkedFace looks at
+  StampSet pathSeen;      ///< nodes of the path lastOfContourPath walks
   uint64_t nextStamp();
   bool hasFailed;
   bool stopped;

@@ -1,5 +1,6 @@
 #ifndef OBX_PLANARCONMAP_H
 #define OBX_PLANARCONMAP_H
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -51,8 +52,10 @@ namespace obx {
 /// sentence (what()), the map unchanged; these checks run in every build. A face of another map
 /// is caught only when its id is not one of this map's faces.
 ///
-/// Cost. Rotation and face tables are MutableContainers by dart (2 edge id + 0 for the dart
-/// leaving the source, + 1 for the other), node and face id. Building is linear; getFaceNodes,
+/// Cost. Rotation tables are vectors by dart (2 edge id + 0 for the dart leaving the source, + 1
+/// for the other) and node id (value containers when the ids are too far apart); the face table
+/// is a vector by face id. getFaces
+/// reads every face id given so far. Building is linear; getFaceNodes,
 /// nbFacesNodes (constant), getFacesAdj (degree of the node), containNode (the smaller of the
 /// face's length and the node's degree), containEdge (constant), getFaceContaining and
 /// soleEdgeJoining (the smaller degree of the two nodes, when one edge joins them) are local; splitFace costs the length of the face split,
@@ -112,6 +115,27 @@ public:
   /// that accept takes (a face passed several times around v is offered each time), or an
   /// invalid face; stops at the first taken.
   Face findFaceAround(const node v, const std::function<bool(Face)> &accept, bool backwards = false);
+  /// findFaceAround with the test inlined (no std::function).
+  template <typename Accept> Face findFaceAroundIf(const node v, Accept accept, bool backwards = false) {
+    fixEmbedding();
+    checkNode(v, "the node");
+    const unsigned int first = nodeDart.get(v.id);
+    if (first == static_cast<unsigned int>(-1))
+      return Face();
+    const unsigned int start = backwards ? darts.get(first).prev : first;
+    unsigned int d = start;
+    do {
+      const Dart r = darts.get(d);
+      const Face f(r.face);
+      if (accept(f))
+        return f;
+      d = backwards ? r.prev : r.next;
+    } while (d != start);
+    return Face();
+  }
+  /// The number of darts around v (a loop gives two): its degree once every edge of the graph
+  /// is placed; 0 for a node off the map. Constant time.
+  unsigned int rotationDegree(const node v) const;
   /// How many times f's walk passes v (the shorter of the face's walk and v's rotation is read).
   unsigned nbCorners(const Face f, const node v);
   bool containEdge(const Face f, const edge e);
@@ -209,7 +233,7 @@ public:
   /// One dart: the next and previous darts around its origin, its origin and its face.
   struct Dart {
     unsigned int next, prev, origin, face;
-    bool operator==(const Dart &o) const {
+    __attribute__((always_inline)) bool operator==(const Dart &o) const {
       return next == o.next && prev == o.prev && origin == o.origin && face == o.face;
     }
   };
@@ -228,7 +252,7 @@ private:
   void refresh() const;
   void computeEmbedding();
   void clearTables();
-  void reserveDarts(std::vector<edge> edges);
+  void reserveDarts(const std::vector<edge> &edges);
   void traceFaces(const std::vector<unsigned int> &dartOrder);
   unsigned int newFace(unsigned int first, unsigned int size);
   void killFace(unsigned int f);
@@ -248,16 +272,136 @@ private:
   void detachEdge(const edge e);
   void detachEdgesOf(const node n);
   void markChanged();
+  /// The run of darts that mergeFaces deletes: its start and length in g's walk (mergeWalk),
+  /// and its edges.
+  struct MergeRun {
+    size_t start = 0, length = 0;
+    std::vector<edge> removed;
+  };
+  MergeRun findSharedRun(unsigned int f, unsigned int g);
+  void joinAcrossRun(unsigned int f, MergeRun &run);
+
+  /// Values by dart or node id: a vector over the range of ids in use while they fill a quarter
+  /// of it at least, else the value container (the map of a few edges of a large graph, whose ids
+  /// lie far apart). Ids never set read the default.
+  template <typename T> class Slots {
+  public:
+    __attribute__((always_inline)) T get(unsigned int i) const {
+      const size_t k = static_cast<size_t>(i) - base;
+      if (dense && i >= base && k < slots.size())
+        return slots[k];
+      return getOutside(i);
+    }
+    __attribute__((always_inline)) void set(unsigned int i, const T &value) {
+      if (dense) {
+        const size_t k = static_cast<size_t>(i) - base;
+        if (i >= base && k < slots.size()) {
+          T &slot = slots[k];
+          if (slot == none) {
+            if (!(value == none))
+              ++filled;
+          } else if (value == none) {
+            --filled;
+          }
+          slot = value;
+          return;
+        }
+      }
+      setOutside(i, value);
+    }
+    /// Makes room for ids low..high, of which about count will be set, in one go (when they are
+    /// close enough for the vector).
+    void cover(unsigned int low, unsigned int high, size_t count) {
+      if (!dense || low > high)
+        return;
+      const size_t from = slots.empty() ? low : std::min<size_t>(low, base);
+      const size_t to = slots.empty() ? high : std::max<size_t>(high, base + slots.size() - 1);
+      if (to - from + 1 <= 4 * (filled + count) + 64)
+        grow(from, to);
+    }
+    void setAll(const T &value) {
+      none = value;
+      slots.clear();
+      base = 0;
+      filled = 0;
+      dense = true;
+      sparse.setAll(value);
+    }
+
+  private:
+    __attribute__((noinline)) T getOutside(unsigned int i) const { return dense ? none : sparse.get(i); }
+    __attribute__((noinline)) void setOutside(unsigned int i, const T &value) {
+      if (i == static_cast<unsigned int>(-1))
+        return;
+      if (dense && value == none)
+        return; // outside the range: already the default
+      if (dense) {
+        const size_t low = slots.empty() ? i : std::min<size_t>(i, base);
+        const size_t high = slots.empty() ? i : std::max<size_t>(i, base + slots.size() - 1);
+        if (high - low + 1 <= 4 * (filled + 1) + 64) {
+          grow(low, high);
+          set(i, value);
+          return;
+        }
+        // Too sparse for a vector: every value goes to the container.
+        for (size_t k = 0; k < slots.size(); ++k)
+          if (!(slots[k] == none))
+            sparse.set(static_cast<unsigned int>(base + k), slots[k]);
+        slots.clear();
+        slots.shrink_to_fit();
+        dense = false;
+      }
+      sparse.set(i, value);
+    }
+    void grow(size_t low, size_t high) {
+      // Room at the end that grows (ids mostly come in ascending order).
+      if (slots.empty()) {
+        base = static_cast<unsigned int>(low);
+        slots.assign(high - low + 1, none);
+        return;
+      }
+      if (low < base) {
+        slots.insert(slots.begin(), base - low, none);
+        base = static_cast<unsigned int>(low);
+      }
+      if (high - base + 1 > slots.size())
+        slots.resize(std::max<size_t>(high - base + 1, slots.size() + slots.size() / 2), none);
+    }
+    std::vector<T> slots;
+    unsigned int base = 0;
+    size_t filled = 0; ///< slots holding a value other than the default
+    bool dense = true;
+    T none = T();
+    MutableContainer<T> sparse;
+  };
 
   Graph *graph;
   bool fixed;
   mutable bool stale;
-  MutableContainer<Dart> darts;
-  MutableContainer<unsigned int> nodeDart; ///< a dart leaving the node, or none
-  MutableContainer<FaceData> faces;
-  std::set<unsigned int> faceIds;
+  Slots<Dart> darts;
+  Slots<unsigned int> nodeDart; ///< a dart leaving the node, or none
+  Slots<unsigned int> nodeDegree; ///< the number of darts leaving the node
+  /// By face id (the map's own ids, 0, 1, ...: dense): an id past the end reads as no face.
+  class FaceTable {
+  public:
+    FaceData get(unsigned int f) const { return f < slots.size() ? slots[f] : FaceData{NONE, 0, false}; }
+    void set(unsigned int f, const FaceData &fd) {
+      if (f >= slots.size())
+        slots.resize(static_cast<size_t>(f) + 1 + f / 2, FaceData{NONE, 0, false});
+      slots[f] = fd;
+    }
+    void clear() { slots.clear(); }
+
+  private:
+    static constexpr unsigned int NONE = static_cast<unsigned int>(-1);
+    std::vector<FaceData> slots;
+  };
+  FaceTable faces;
+  unsigned int aliveFaces = 0; ///< faces alive now
   std::vector<unsigned int> faceStamp; ///< by face id: the last facesAdj call that met it
   unsigned int stamp = 0;
+  std::vector<unsigned int> mergeWalk; ///< scratch of mergeFaces: g's walk
+  std::vector<char> mergeShared;       ///< scratch of mergeFaces: which darts of mergeWalk f shares
   unsigned int nextFaceId;
   unsigned int placedDarts;
   std::map<std::string, PropertyInterface *> ownProperties;

@@ -30,11 +30,16 @@ unsigned firstDartOf(const edge e) {
 }
 } // namespace
 
-// Fills the dart slots of the given edges in ascending order with a placeholder, so that the
-// dart table takes its dense form at once instead of starting sparse (hashed) when the
-// rotations place darts in node order.
-void PlanarConMap::reserveDarts(std::vector<edge> edges) {
-  std::sort(edges.begin(), edges.end());
+// Fills the dart slots of the given edges with a placeholder, over their whole range at once, so
+// that the dart table takes its final form before the rotations place darts in node order.
+void PlanarConMap::reserveDarts(const std::vector<edge> &edges) {
+  unsigned low = NO_FACE, high = 0;
+  for (edge e : edges)
+    if (e.id <= MAX_EDGE_ID) {
+      low = std::min(low, 2 * e.id);
+      high = std::max(high, 2 * e.id + 1);
+    }
+  darts.cover(low, high, 2 * edges.size());
   for (edge e : edges)
     if (e.id <= MAX_EDGE_ID) {
       darts.set(2 * e.id, Dart{NO_FACE, NO_FACE, NO_FACE, 0});
@@ -48,7 +53,8 @@ PlanarConMap::PlanarConMap(Graph *g) : graph(g), fixed(false), stale(false), nex
   id = g->getId();
   darts.setAll(Dart{NO_FACE, NO_FACE, NO_FACE, NO_FACE});
   nodeDart.setAll(NO_FACE);
-  faces.setAll(FaceData{NO_FACE, 0, false});
+  nodeDegree.setAll(0);
+  faces.clear();
   computeEmbedding();
 }
 
@@ -61,41 +67,47 @@ PlanarConMap::PlanarConMap(Graph *g, PlanarConMap *from)
   id = g->getId();
   darts.setAll(Dart{NO_FACE, NO_FACE, NO_FACE, NO_FACE});
   nodeDart.setAll(NO_FACE);
-  faces.setAll(FaceData{NO_FACE, 0, false});
+  nodeDegree.setAll(0);
+  faces.clear();
   from->fixEmbedding();
-  std::vector<unsigned> order;
-  for (unsigned i = 0; i < 2; ++i) {
-    if (i == 1) {
-      reserveDarts(edgesOf(g));
-    }
-    // First pass: check that every edge is placed in from; second: build.
-    unsigned count = 0;
-    OwnedIterator<node> itN(g->getAllNodes());
-    while (itN->hasNext()) {
-      const node v = itN->next();
-      const unsigned start = from->nodeDart.get(v.id);
-      if (start == NO_FACE)
-        continue;
-      unsigned first = NO_FACE;
-      unsigned d = start;
-      do {
-        if (g->hasEdge(edge(edgeOf(d)))) {
-          ++count;
-          if (i == 1) {
-            darts.set(d, Dart{NO_FACE, NO_FACE, v.id, NO_FACE});
-            linkBefore(d, v.id, first == NO_FACE ? NO_FACE : first);
-            if (first == NO_FACE)
-              first = d;
-            order.push_back(d);
-          }
-        }
-        d = from->darts.get(d).next;
-      } while (d != start);
-    }
-    if (i == 0 && count != 2 * g->nbEdges())
-      throw ImpossibleOperation("an edge of the graph is not in the map");
-    placedDarts = count;
+  // The darts of graph's edges around each of its nodes in from's rotation order, checked to be
+  // all of them before anything is built.
+  std::vector<unsigned> order, origins;
+  order.reserve(2 * static_cast<size_t>(g->nbEdges()));
+  origins.reserve(order.capacity());
+  unsigned low = NO_FACE, high = 0;
+  OwnedIterator<node> itN(g->getAllNodes());
+  while (itN->hasNext()) {
+    const node v = itN->next();
+    const unsigned start = from->nodeDart.get(v.id);
+    if (start == NO_FACE)
+      continue;
+    unsigned d = start;
+    do {
+      if (g->hasEdge(edge(edgeOf(d)))) {
+        order.push_back(d);
+        origins.push_back(v.id);
+        low = std::min(low, d);
+        high = std::max(high, d);
+      }
+      d = from->darts.get(d).next;
+    } while (d != start);
   }
+  if (order.size() != 2 * static_cast<size_t>(g->nbEdges()))
+    throw ImpossibleOperation("an edge of the graph is not in the map");
+  if (!order.empty())
+    darts.cover(low, high, order.size());
+  unsigned first = NO_FACE;
+  for (size_t i = 0; i < order.size(); ++i) {
+    const unsigned d = order[i], v = origins[i];
+    if (i == 0 || origins[i - 1] != v)
+      first = NO_FACE;
+    darts.set(d, Dart{NO_FACE, NO_FACE, v, NO_FACE});
+    linkBefore(d, v, first);
+    if (first == NO_FACE)
+      first = d;
+  }
+  placedDarts = static_cast<unsigned>(order.size());
   traceFaces(order);
 }
 
@@ -109,8 +121,9 @@ PlanarConMap::~PlanarConMap() {
 void PlanarConMap::clearTables() {
   darts.setAll(Dart{NO_FACE, NO_FACE, NO_FACE, NO_FACE});
   nodeDart.setAll(NO_FACE);
-  faces.setAll(FaceData{NO_FACE, 0, false});
-  faceIds.clear();
+  nodeDegree.setAll(0);
+  faces.clear();
+  aliveFaces = 0;
   nextFaceId = 0;
   placedDarts = 0;
 }
@@ -173,20 +186,21 @@ void PlanarConMap::traceFaces(const std::vector<unsigned> &dartOrder) {
     fd.size = size;
     faces.set(f, fd);
   }
-  if (faceIds.empty())
+  if (aliveFaces == 0)
     newFace(NO_FACE, 0); // no edge: one face without nodes
 }
 
 unsigned PlanarConMap::newFace(unsigned first, unsigned size) {
   const unsigned f = nextFaceId++;
   faces.set(f, FaceData{first, size, true});
-  faceIds.insert(f);
+  ++aliveFaces;
   return f;
 }
 
 void PlanarConMap::killFace(unsigned f) {
+  if (faces.get(f).alive)
+    --aliveFaces;
   faces.set(f, FaceData{NO_FACE, 0, false});
-  faceIds.erase(f);
 }
 
 void PlanarConMap::refresh() const {
@@ -213,8 +227,10 @@ void PlanarConMap::linkBefore(unsigned d, unsigned v, unsigned before) {
     r.next = r.prev = d;
     darts.set(d, r);
     nodeDart.set(v, d);
+    nodeDegree.set(v, 1);
     return;
   }
+  nodeDegree.set(v, nodeDegree.get(v) + 1);
   const unsigned after = darts.get(before).prev;
   r.prev = after;
   r.next = before;
@@ -229,6 +245,7 @@ void PlanarConMap::linkBefore(unsigned d, unsigned v, unsigned before) {
 
 void PlanarConMap::unlink(unsigned d) {
   const Dart r = darts.get(d);
+  nodeDegree.set(r.origin, nodeDegree.get(r.origin) - 1);
   if (r.next == d) {
     nodeDart.set(r.origin, NO_FACE);
   } else {
@@ -273,15 +290,16 @@ void PlanarConMap::checkNode(const node v, const char *what) const {
 Iterator<Face> *PlanarConMap::getFaces() {
   fixEmbedding();
   std::vector<Face> out;
-  out.reserve(faceIds.size());
-  for (unsigned f : faceIds)
-    out.push_back(Face(f));
+  out.reserve(aliveFaces);
+  for (unsigned f = 0; f < nextFaceId; ++f)
+    if (faces.get(f).alive)
+      out.push_back(Face(f));
   return new VectorIterator<Face>(std::move(out));
 }
 
 unsigned int PlanarConMap::nbFaces() {
   fixEmbedding();
-  return static_cast<unsigned>(faceIds.size());
+  return aliveFaces;
 }
 
 Iterator<Face> *PlanarConMap::getFacesAdj(const node v) {
@@ -297,6 +315,7 @@ void PlanarConMap::facesAdj(const node v, std::vector<Face> &out) {
   const unsigned start = nodeDart.get(v.id);
   if (start == NO_FACE)
     return;
+  out.reserve(nodeDegree.get(v.id));
   if (faceStamp.size() < nextFaceId)
     faceStamp.resize(nextFaceId + nextFaceId / 2 + 1, 0);
   if (++stamp == 0) { // the stamps wrapped: start afresh
@@ -399,9 +418,10 @@ Face PlanarConMap::faceAlong(const edge e, const node v) {
 edge PlanarConMap::soleEdgeJoining(const node v, const node w) {
   fixEmbedding();
   // Every edge of the graph must be placed, or findEdge could name one the rotations lack.
-  if (v == w || !graph->hasNode(v) || !graph->hasNode(w) || placedDarts != 2 * graph->nbEdges())
+  // A node off the map has no dart: nothing is found around it.
+  if (v == w || placedDarts != 2 * graph->nbEdges())
     return edge();
-  const bool fromV = graph->inOutDegree(v) <= graph->inOutDegree(w);
+  const bool fromV = nodeDegree.get(v.id) <= nodeDegree.get(w.id);
   const unsigned start = nodeDart.get(fromV ? v.id : w.id);
   if (start == NO_FACE)
     return edge();
@@ -420,20 +440,7 @@ edge PlanarConMap::soleEdgeJoining(const node v, const node w) {
 }
 
 Face PlanarConMap::findFaceAround(const node v, const std::function<bool(Face)> &accept, bool backwards) {
-  fixEmbedding();
-  checkNode(v, "the node");
-  const unsigned first = nodeDart.get(v.id);
-  if (first == NO_FACE)
-    return Face();
-  const unsigned start = backwards ? darts.get(first).prev : first;
-  unsigned d = start;
-  do {
-    const Face f(darts.get(d).face);
-    if (accept(f))
-      return f;
-    d = backwards ? darts.get(d).prev : darts.get(d).next;
-  } while (d != start);
-  return Face();
+  return findFaceAroundIf(v, accept, backwards);
 }
 
 template <typename Found> bool PlanarConMap::anyCorner(const Face f, const node v, Found found) {
@@ -445,7 +452,7 @@ template <typename Found> bool PlanarConMap::anyCorner(const Face f, const node 
     return false;
   // The shorter of the two walks: f's boundary or v's rotation (a hub's is long).
   const FaceData fd = faces.get(f.id);
-  if (fd.first != NO_FACE && fd.size < graph->inOutDegree(v)) {
+  if (fd.first != NO_FACE && fd.size < nodeDegree.get(v.id)) {
     unsigned d = fd.first;
     do {
       if (darts.get(d).origin == v.id && found())
@@ -512,45 +519,51 @@ void PlanarConMap::mergeFaces(const Face f, const Face g) {
   checkFace(g);
   if (f == g)
     throw ImpossibleOperation("a face cannot be merged with itself");
-  const FaceData gd = faces.get(g.id);
-  std::vector<unsigned> walk;
-  walk.reserve(gd.size);
-  std::vector<char> shared;
-  shared.reserve(gd.size);
-  unsigned k = 0;
+  MergeRun run = findSharedRun(f.id, g.id);
+  joinAcrossRun(f.id, run);
+  killFace(g.id);
+  for (edge e : run.removed)
+    graph->delEdge(e);
+}
+
+// g's walk into mergeWalk, with mergeShared telling which of its darts have their reverse in f;
+// then the start of the run of shared darts, checked to be one run of both walks.
+PlanarConMap::MergeRun PlanarConMap::findSharedRun(unsigned f, unsigned g) {
+  const FaceData gd = faces.get(g);
+  mergeWalk.clear();
+  mergeShared.clear();
+  MergeRun run;
   if (gd.first != NO_FACE) {
     unsigned d = gd.first;
     do {
-      walk.push_back(d);
-      const bool s = darts.get(rev(d)).face == f.id;
-      shared.push_back(s);
-      k += s;
+      mergeWalk.push_back(d);
+      const bool s = darts.get(rev(d)).face == f;
+      mergeShared.push_back(s);
+      run.length += s;
       d = darts.get(rev(d)).next;
     } while (d != gd.first);
   }
-  if (k == 0)
+  if (run.length == 0)
     throw ImpossibleOperation("the faces share no edge");
-  const size_t n = walk.size();
-  // Start of the run in g's walk.
-  size_t start = 0;
+  const size_t n = mergeWalk.size(), k = run.length;
   if (k < n) {
     size_t starts = 0;
     for (size_t i = 0; i < n; ++i)
-      if (shared[i] && !shared[(i + n - 1) % n]) {
-        start = i;
+      if (mergeShared[i] && !mergeShared[(i + n - 1) % n]) {
+        run.start = i;
         ++starts;
       }
     if (starts != 1)
       throw ImpossibleOperation("the shared edges of the faces are not one path");
   }
   // In f, the reverse of d(i+1) must be followed by the reverse of d(i).
-  auto followsInF = [&](size_t i) { // i: index in walk of d(i); checks the pair (i, i + 1)
-    const unsigned a = rev(walk[(i + 1) % n]);
-    return darts.get(rev(a)).next == rev(walk[i]);
+  auto followsInF = [&](size_t i) { // i: index in the walk of d(i); checks the pair (i, i + 1)
+    const unsigned a = rev(mergeWalk[(i + 1) % n]);
+    return darts.get(rev(a)).next == rev(mergeWalk[i]);
   };
   if (k < n) {
     for (size_t j = 0; j + 1 < k; ++j)
-      if (!followsInF((start + j) % n))
+      if (!followsInF((run.start + j) % n))
         throw ImpossibleOperation("the shared edges of the faces are not one path");
   } else {
     // g is all shared: the run closes on itself; at most one break, where f's walk goes on.
@@ -558,44 +571,49 @@ void PlanarConMap::mergeFaces(const Face f, const Face g) {
     for (size_t i = 0; i < n; ++i)
       if (!followsInF(i)) {
         ++breaks;
-        start = (i + 1) % n;
+        run.start = (i + 1) % n;
       }
     if (breaks > 1)
       throw ImpossibleOperation("the shared edges of the faces are not one path");
   }
-  // A dart of f that survives: after the run in f's walk (the run in f ends with rev(d1)).
-  const FaceData fd = faces.get(f.id);
+  return run;
+}
+
+// Takes the run's darts out of the rotations, hands g's other darts to f and sets f's length and
+// first dart (kept when it survives; else the dart after the run in f's walk, else one of g's).
+void PlanarConMap::joinAcrossRun(unsigned f, MergeRun &run) {
+  const size_t n = mergeWalk.size(), k = run.length;
+  const FaceData fd = faces.get(f);
   unsigned fFirst = fd.first;
-  const unsigned afterRunInF = darts.get(walk[start]).next; // faceNext(rev(d1))
+  const unsigned afterRunInF = darts.get(mergeWalk[run.start]).next; // faceNext(rev(d1))
   unsigned gKeep = NO_FACE;
   for (size_t j = 0; j < n; ++j)
-    if (!shared[(start + k + j) % n]) {
-      gKeep = walk[(start + k + j) % n];
+    if (!mergeShared[(run.start + k + j) % n]) {
+      gKeep = mergeWalk[(run.start + k + j) % n];
       break;
     }
-  std::vector<edge> removed;
-  removed.reserve(k);
+  run.removed.reserve(k);
   bool firstRemoved = false;
   for (size_t j = 0; j < k; ++j) {
-    const unsigned d = walk[(start + j) % n];
+    const unsigned d = mergeWalk[(run.start + j) % n];
     firstRemoved = firstRemoved || rev(d) == fFirst;
-    removed.push_back(edge(edgeOf(d)));
+    run.removed.push_back(edge(edgeOf(d)));
   }
   for (size_t j = 0; j < k; ++j) {
-    const unsigned d = walk[(start + j) % n];
+    const unsigned d = mergeWalk[(run.start + j) % n];
     unlink(d);
     unlink(rev(d));
   }
   for (size_t i = 0; i < n; ++i)
-    if (!shared[i]) {
-      Dart r = darts.get(walk[i]);
-      r.face = f.id;
-      darts.set(walk[i], r);
+    if (!mergeShared[i]) {
+      Dart r = darts.get(mergeWalk[i]);
+      r.face = f;
+      darts.set(mergeWalk[i], r);
     }
   FaceData merged = fd;
-  merged.size = fd.size + static_cast<unsigned>(n) - 2 * k;
+  merged.size = fd.size + static_cast<unsigned>(n) - 2 * static_cast<unsigned>(k);
   if (firstRemoved) {
-    if (darts.get(afterRunInF).face == f.id && darts.get(afterRunInF).origin != NO_FACE)
+    if (darts.get(afterRunInF).face == f && darts.get(afterRunInF).origin != NO_FACE)
       fFirst = afterRunInF;
     else
       fFirst = gKeep;
@@ -603,10 +621,7 @@ void PlanarConMap::mergeFaces(const Face f, const Face g) {
       fFirst = NO_FACE;
   }
   merged.first = fFirst;
-  faces.set(f.id, merged);
-  killFace(g.id);
-  for (edge e : removed)
-    graph->delEdge(e);
+  faces.set(f, merged);
 }
 
 Face PlanarConMap::splitAt(unsigned f, unsigned dv, unsigned dw, unsigned x, unsigned y, bool keepFirstPiece,
@@ -979,6 +994,10 @@ Iterator<edge> *PlanarConMap::getIncomingEdges(const node n) const { return grap
 unsigned int PlanarConMap::nbNodes() const { return graph->nbNodes(); }
 unsigned int PlanarConMap::nbEdges() const { return graph->nbEdges(); }
 unsigned int PlanarConMap::inOutDegree(const node n) const { return graph->inOutDegree(n); }
+unsigned int PlanarConMap::rotationDegree(const node v) const {
+  refresh();
+  return nodeDegree.get(v.id);
+}
 unsigned int PlanarConMap::inDegree(const node n) const { return graph->inDegree(n); }
 unsigned int PlanarConMap::outDegree(const node n) const { return graph->outDegree(n); }
 node PlanarConMap::getEdgeSource(const edge e) const { return graph->getEdgeSource(e); }
