@@ -312,6 +312,16 @@ void releaseGlyphBenchmarks() {
   glyphBench.reset();
 }
 
+/// The frames' timing: three runs of 2 s each, a frame's time varying with the other work of the
+/// machine; bench/run --quick (OBX_BENCH_QUICK) asks for one run of 0.5 s.
+void frameTiming(benchmark::internal::Benchmark *b) {
+  const char *quick = std::getenv("OBX_BENCH_QUICK");
+  if (quick != nullptr && *quick != '\0' && std::string(quick) != "0")
+    b->MinTime(0.5);
+  else
+    b->MinTime(2)->Repetitions(3)->ReportAggregatesOnly(true);
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -342,16 +352,12 @@ int main(int argc, char **argv) {
                                      BM_Frame, layout, labels, zoom, batching)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()
-            ->MinTime(2)
-            ->Repetitions(3)
-            ->ReportAggregatesOnly(true);
+            ->Apply(frameTiming);
     }
   benchmark::RegisterBenchmark("BM_BareFrame/spread", BM_BareFrame)
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime()
-      ->MinTime(2)
-      ->Repetitions(3)
-      ->ReportAggregatesOnly(true);
+      ->Apply(frameTiming);
   benchmark::RegisterBenchmark("BM_FrameMemory", BM_FrameMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
   benchmark::RegisterBenchmark("BM_DoSelect", BM_DoSelect)->Unit(benchmark::kMicrosecond);
   registerGlyphBenchmarks();
