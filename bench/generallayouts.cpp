@@ -87,7 +87,8 @@ void setCounts(benchmark::State &state, const std::vector<double> &figures, size
 void report(benchmark::State &state, const lq::Level &level, size_t edgeCount) {
   if (!counted(edgeCount))
     return;
-  const lq::Capped run = lq::runCappedSteps(cap(), [&](const std::function<void(double)> &send) { sendCounts(level, send); });
+  const lq::Capped run =
+      lq::runCappedSteps(cap(), [&](const std::function<void(double)> &send) { sendCounts(level, send); });
   setCounts(state, run.figures, 0, countNames(edgeCount));
 }
 
@@ -458,7 +459,8 @@ void BM_IgraphSugiyama(benchmark::State &state) {
     const std::vector<Point> points = rows(res, all);
     std::vector<std::pair<size_t, size_t>> segments;
     for (igraph_integer_t e = 0; e < igraph_ecount(&extended); ++e)
-      segments.emplace_back(static_cast<size_t>(IGRAPH_FROM(&extended, e)), static_cast<size_t>(IGRAPH_TO(&extended, e)));
+      segments.emplace_back(static_cast<size_t>(IGRAPH_FROM(&extended, e)),
+                            static_cast<size_t>(IGRAPH_TO(&extended, e)));
     send(static_cast<double>(lq::countCrossings(lq::pointLevel(points, segments))));
     const lq::Level drawn = lq::pointLevel(std::vector<Point>(points.begin(), points.begin() + n),
                                            lq::indexed(static_cast<size_t>(n), edges).ends);
