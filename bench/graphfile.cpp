@@ -178,12 +178,9 @@ void GraphmlRead(benchmark::State &state) {
   state.counters["file_bytes"] = fileSize(graphmlPath);
 }
 
-// 2 s each in the full run; bench/run's 0.1 s in the quick one.
-void timing(benchmark::internal::Benchmark *b) {
-  b->Unit(benchmark::kMillisecond);
-  if (!bench::quickRun())
-    b->MinTime(2);
-}
+// 2 s each in the full run, 0.1 s in the quick one (a time of their own keeps a slash in the names,
+// which bench/run lists cases by).
+void timing(benchmark::internal::Benchmark *b) { b->Unit(benchmark::kMillisecond)->MinTime(bench::quickRun() ? 0.1 : 2); }
 } // namespace
 
 BENCHMARK(ObxSave)->Apply(timing);
