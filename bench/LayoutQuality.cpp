@@ -9,9 +9,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <random>
 #include <unordered_map>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -655,7 +657,7 @@ Level GraphvizGraph::level(const Indexed &g) const {
 
 // ---- capped runs ----
 
-Capped runCapped(double capSeconds, const std::function<std::vector<double>()> &work) {
+Capped runCappedSteps(double capSeconds, const std::function<void(const std::function<void(double)> &)> &work) {
   Capped out;
   int channel[2];
   if (pipe(channel) != 0)
@@ -665,48 +667,69 @@ Capped runCapped(double capSeconds, const std::function<std::vector<double>()> &
   const pid_t child = fork();
   if (child == 0) {
     close(channel[0]);
-    const std::vector<double> figures = work();
-    const size_t count = figures.size();
-    ssize_t written = write(channel[1], &count, sizeof count);
-    if (count > 0)
-      written = write(channel[1], figures.data(), count * sizeof(double));
-    (void)written;
+    work([&](double figure) {
+      ssize_t written = write(channel[1], &figure, sizeof figure);
+      (void)written;
+    });
     close(channel[1]);
     _exit(0);
   }
   close(channel[1]);
+  fcntl(channel[0], F_SETFL, fcntl(channel[0], F_GETFL) | O_NONBLOCK);
+  // Figures come as whole doubles, perhaps split across reads.
+  std::vector<char> bytes;
+  auto drain = [&]() {
+    char buffer[4096];
+    ssize_t r;
+    bool any = false;
+    while ((r = read(channel[0], buffer, sizeof buffer)) > 0) {
+      bytes.insert(bytes.end(), buffer, buffer + r);
+      any = true;
+    }
+    for (size_t k = out.figures.size() * sizeof(double); k + sizeof(double) <= bytes.size(); k += sizeof(double)) {
+      double figure;
+      std::memcpy(&figure, bytes.data() + k, sizeof figure);
+      out.figures.push_back(figure);
+    }
+    return any;
+  };
+  // The cap runs from the start, and again from each figure that comes.
+  auto stepBegin = begin;
   int status = 0;
   for (;;) {
+    if (drain())
+      stepBegin = std::chrono::steady_clock::now();
     if (waitpid(child, &status, WNOHANG) == child) {
       out.finished = WIFEXITED(status) && WEXITSTATUS(status) == 0;
       break;
     }
-    if (std::chrono::steady_clock::now() - begin > std::chrono::duration<double>(capSeconds)) {
+    if (std::chrono::steady_clock::now() - stepBegin > std::chrono::duration<double>(capSeconds)) {
       kill(child, SIGKILL);
       waitpid(child, &status, 0);
       break;
     }
     usleep(5000);
   }
+  drain();
   out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-  if (out.finished) {
-    size_t count = 0;
-    if (read(channel[0], &count, sizeof count) == static_cast<ssize_t>(sizeof count) && count < (1u << 20)) {
-      out.figures.resize(count);
-      size_t got = 0;
-      while (got < count * sizeof(double)) {
-        const ssize_t r = read(channel[0], reinterpret_cast<char *>(out.figures.data()) + got, count * sizeof(double) - got);
-        if (r <= 0)
-          break;
-        got += static_cast<size_t>(r);
-      }
-      if (got < count * sizeof(double))
-        out.finished = false;
-    } else {
-      out.finished = false;
-    }
-  }
   close(channel[0]);
+  return out;
+}
+
+Capped runCapped(double capSeconds, const std::function<std::vector<double>()> &work) {
+  Capped out = runCappedSteps(capSeconds, [&](const std::function<void(double)> &send) {
+    // A leading count tells a whole answer from one cut short.
+    const std::vector<double> figures = work();
+    send(static_cast<double>(figures.size()));
+    for (double figure : figures)
+      send(figure);
+  });
+  if (out.finished && !out.figures.empty() && out.figures[0] == static_cast<double>(out.figures.size() - 1))
+    out.figures.erase(out.figures.begin());
+  else {
+    out.finished = false;
+    out.figures.clear();
+  }
   return out;
 }
 

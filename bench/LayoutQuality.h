@@ -147,6 +147,10 @@ struct Capped {
 /// Runs work in a forked child, killed after capSeconds; work answers the figures to send back.
 /// Use for peers that can take minutes; the child must not touch state the parent relies on.
 Capped runCapped(double capSeconds, const std::function<std::vector<double>()> &work);
+/// runCapped for work in steps (a layout, then the counts of its drawing): work sends each figure
+/// as soon as it has it, and the cap runs from the start and again from each figure sent, so that
+/// every step gets the whole cap. The figures sent before a cut are kept (finished false).
+Capped runCappedSteps(double capSeconds, const std::function<void(const std::function<void(double)> &)> &work);
 /// The cap in seconds from the environment variable name; else fallback, bounded by the suite's cap
 /// (OBX_BENCH_CAP, 120 s when unset).
 double capFromEnvironment(const char *name, double fallback);

@@ -39,6 +39,7 @@
 
 #include "AdjacencyMatrixReader.h"
 #include "FolderChooser.h"
+#include "Quick.h"
 
 using namespace obx;
 
@@ -250,13 +251,24 @@ void BM_MatrixLongRowGraphAlone(benchmark::State &state) {
   }
   state.counters["peak_growth_kB"] = double(peak);
 }
-BENCHMARK(BM_MatrixLongRow)->Arg(30)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_MatrixLongRowGraphAlone)->Arg(30)->Unit(benchmark::kMillisecond)->Iterations(1);
+// The long row: 30 MB, 1 MB in the quick run.
+void longRowSize(benchmark::internal::Benchmark *b) {
+  b->Arg(bench::quickRun() ? 1 : 30)->Unit(benchmark::kMillisecond)->Iterations(1);
+}
+BENCHMARK(BM_MatrixLongRow)->Apply(longRowSize);
+BENCHMARK(BM_MatrixLongRowGraphAlone)->Apply(longRowSize);
 
-BENCHMARK(BM_MatrixRead)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_MatrixFloor)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_MatrixIgraphAdjacency)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_MatrixIgraphParseAndAdjacency)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Square matrices of side 1000 and 3000 (9 x 10^6 cells: left out of the quick run).
+void matrixSides(benchmark::internal::Benchmark *b) {
+  b->Arg(1000);
+  if (!bench::quickRun())
+    b->Arg(3000);
+  b->Unit(benchmark::kMillisecond)->Iterations(3);
+}
+BENCHMARK(BM_MatrixRead)->Apply(matrixSides);
+BENCHMARK(BM_MatrixFloor)->Apply(matrixSides);
+BENCHMARK(BM_MatrixIgraphAdjacency)->Apply(matrixSides);
+BENCHMARK(BM_MatrixIgraphParseAndAdjacency)->Apply(matrixSides);
 
 /// The tree, made at the first call and removed at exit; its entry count in `entries`.
 const std::string &tree(size_t &entries) {

@@ -32,6 +32,7 @@
 #include <ombrix/StringProperty.h>
 
 #include "GMLParser.h"
+#include "Quick.h"
 #include "SeededGraphs.h"
 #include "dotImport.h"
 
@@ -272,9 +273,16 @@ void BM_DotReadBoost(benchmark::State &state) {
 }
 // Peak memory is per process: run one reader per process for memory figures
 // (--benchmark_filter=BM_DotRead/50 and so on); the first reader run at a size sets the peak.
-BENCHMARK(BM_DotRead)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_DotReadAgread)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_DotReadBoost)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(1);
+// Copies of the model: 1, 10 and 50 (13,417 to 608,909 nodes); the quick run keeps one copy.
+void dotCopies(benchmark::internal::Benchmark *b) {
+  b->Arg(1);
+  if (!bench::quickRun())
+    b->Arg(10)->Arg(50);
+  b->Unit(benchmark::kMillisecond)->Iterations(1);
+}
+BENCHMARK(BM_DotRead)->Apply(dotCopies);
+BENCHMARK(BM_DotReadAgread)->Apply(dotCopies);
+BENCHMARK(BM_DotReadBoost)->Apply(dotCopies);
 
 /// One edge statement chaining n nodes, "p0 -> p1 -> ...": Graphviz 2.42 reads at most 2,499.
 std::string dotChain(int n) {

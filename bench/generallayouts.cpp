@@ -8,19 +8,24 @@
 //   1 random digraphs with cycles (m = 1.5 n), 2 sparse graphs with cycles (a random recursive
 //   tree, edges parent -> child, plus n/2 random edges); n = 0 stands for iJO1366's reaction graph
 //   HierarchicalGraph3D/<n>: random DAGs, growth only; HierarchicalGraph3D/2/<n>: kind 2
-//   DotCapped/<kind>/<n>: dot in a child process cut at 120 s ("cut" 1), for the sizes where dot
-//   may not finish; "dot_s" is its layout time; once cut on a graph of a kind, the larger graphs of
-//   that kind are taken as cut without spending the cap again ("not_run" 1)
+//   DotCapped/<kind>/<n>: dot for the sizes where it may not finish; "dot_s" is its layout time;
+//   once cut on a graph of a kind, the larger graphs of that kind are taken as cut without spending
+//   the cap again ("not_run" 1)
+// Every peer runs in a child process cut at the suite's cap (OBX_BENCH_CAP: 120 s, 10 s with
+// --quick): its time is the layout's, the cap when cut ("cut" 1, no counts).
 // Crossings (LayoutQuality.h): pairs of segments of the drawn polylines (straight edges; our bends;
 // dot's spline control points; igraph's dummy nodes) of edges with no common end that cross inside
 // both. Overlaps: pairs of nodes whose 0.3 squares intersect once the drawing is scaled to a mean
 // edge length of 1 (these layouts ignore sizes); spread: edge length spread. All are left out
-// beyond 30,000 edges. Our layouts get a reporter that stops them after 10 minutes (then "stopped" is 1).
+// beyond 30,000 edges, and counted in a child process cut at the same cap ("counts_cut" 1 when it
+// strikes). Our layouts get a reporter that stops them at the cap (then "stopped" is 1).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -46,19 +51,64 @@ namespace {
 
 typedef lq::Point Point;
 
+/// The suite's cap (OBX_BENCH_CAP) for a peer's layout and for counting a drawing.
+double cap() { return lq::capFromEnvironment("GENERAL_PEER_CAP", 120); }
+
+// Counting crossings of a dense drawing of 10^5 edges takes longer than the drawing: left out.
+bool counted(size_t edgeCount) { return edgeCount <= 30000; }
+
 /// Crossings, overlaps (the drawing scaled to a mean edge length of 1, nodes 0.3 squares: these
-/// layouts ignore sizes) and spread of a drawing, by the shared counts (LayoutQuality.h).
-void report(benchmark::State &state, const lq::Level &level, size_t edgeCount) {
-  // Counting crossings of a dense drawing of 10^5 edges takes longer than the drawing: left out.
-  if (edgeCount > 30000)
-    return;
-  state.counters["crossings"] = static_cast<double>(lq::countCrossings(level));
-  state.counters["overlaps"] = static_cast<double>(lq::countOverlaps(lq::unitSquares(level).boxes));
-  state.counters["spread"] = lq::lengthSpread(level);
+/// layouts ignore sizes) and spread of a drawing, by the shared counts (LayoutQuality.h), sent one
+/// by one.
+void sendCounts(const lq::Level &level, const std::function<void(double)> &send) {
+  send(static_cast<double>(lq::countCrossings(level)));
+  send(static_cast<double>(lq::countOverlaps(lq::unitSquares(level).boxes)));
+  send(lq::lengthSpread(level));
 }
 
-void report(benchmark::State &state, const std::vector<Point> &nodes, const bench::EdgeList &edges) {
-  report(state, lq::pointLevel(nodes, lq::indexed(nodes.size(), edges).ends), edges.size());
+typedef std::vector<const char *> Names;
+
+/// The counters sendCounts sends for a drawing of edgeCount edges.
+Names countNames(size_t edgeCount) { return counted(edgeCount) ? Names{"crossings", "overlaps", "spread"} : Names{}; }
+
+/// The named counts among figures from first on; "counts_cut" when they did not all come.
+void setCounts(benchmark::State &state, const std::vector<double> &figures, size_t first, const Names &names) {
+  if (names.empty())
+    return;
+  if (figures.size() < first + names.size()) {
+    state.counters["counts_cut"] = 1;
+    return;
+  }
+  for (size_t k = 0; k < names.size(); ++k)
+    state.counters[names[k]] = figures[first + k];
+}
+
+/// The counts of one of our drawings, in a child cut at the cap.
+void report(benchmark::State &state, const lq::Level &level, size_t edgeCount) {
+  if (!counted(edgeCount))
+    return;
+  const lq::Capped run =
+      lq::runCappedSteps(cap(), [&](const std::function<void(double)> &send) { sendCounts(level, send); });
+  setCounts(state, run.figures, 0, countNames(edgeCount));
+}
+
+/// A peer's layout in a child cut at the cap: layout lays out and sends its own time first, then
+/// the counts of its drawing (names). The iteration's time is the layout's, or the cap when cut.
+void runPeer(benchmark::State &state, const Names &names,
+             const std::function<void(const std::function<void(double)> &)> &layout) {
+  lq::Capped run;
+  for (auto _ : state) {
+    run = lq::runCappedSteps(cap(), layout);
+    state.SetIterationTime(run.figures.empty() ? run.seconds : run.figures[0]);
+  }
+  state.counters["cut"] = run.figures.empty();
+  if (!run.figures.empty())
+    setCounts(state, run.figures, 1, names);
+}
+
+/// Seconds since begin.
+double since(std::chrono::steady_clock::time_point begin) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
 }
 
 /// Stops a run once the suite's cap has passed (OBX_BENCH_CAP, 120 s), as the peers are cut.
@@ -74,25 +124,28 @@ public:
   double cap;
 };
 
-/// One of our layouts, timed; positions and polylines (with bends) read back.
-void runOurs(benchmark::State &state, const std::string &name, Graph *g, const std::vector<node> &nodes,
-             const bench::EdgeList &edges, DataSet *set = nullptr, bool measure = true) {
+/// One of our layouts, timed; positions and polylines (with bends) read back. Answers the node
+/// positions of a layout that finished unstopped (none otherwise, or when not measured).
+std::vector<Point> runOurs(benchmark::State &state, const std::string &name, Graph *g, const std::vector<node> &nodes,
+                           const bench::EdgeList &edges, DataSet *set = nullptr, bool measure = true) {
   std::unique_ptr<LayoutProperty> result;
-  bool stopped = false;
+  bool stopped = false, failed = false;
   for (auto _ : state) {
     result.reset(new LayoutProperty(g));
     TimeLimit limit;
     seedRandom(1);
     std::string message;
-    if (!g->computeProperty(name, result.get(), message, &limit, set)) {
-      state.SkipWithError(message.c_str());
-      return;
-    }
+    failed = !g->computeProperty(name, result.get(), message, &limit, set);
     stopped = limit.state() == OBX_STOP;
+    // A layout stopped at the cap may fail without a message: it is reported as stopped, uncounted.
+    if (failed && !stopped) {
+      state.SkipWithError(message.c_str());
+      return {};
+    }
   }
   state.counters["stopped"] = stopped;
-  if (!measure)
-    return;
+  if (!measure || failed)
+    return {};
   std::vector<Point> points;
   for (node n : nodes) {
     const Coord c = result->getNodeValue(n);
@@ -117,6 +170,7 @@ void runOurs(benchmark::State &state, const std::string &name, Graph *g, const s
     }
   }
   report(state, level, edges.size());
+  return stopped ? std::vector<Point>{} : points;
 }
 
 /// One of our layouts on a new graph of the n nodes and edges.
@@ -127,30 +181,25 @@ void runOursOn(benchmark::State &state, const std::string &name, int n, const be
   runOurs(state, name, g.get(), nodes, edges, set, measure);
 }
 
-// ---- Graphviz, in process ----
+// ---- Graphviz ----
 void runGraphviz(benchmark::State &state, const char *engine, int n, const bench::EdgeList &edges, bool splines) {
-  GVC_t *gvc = gvContext();
   const lq::Indexed index = lq::indexed(static_cast<size_t>(n), edges);
-  lq::Level level;
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto owned = std::make_unique<lq::GraphvizGraph>(index, nullptr, true);
-    lq::GraphvizGraph &g = *owned;
+  runPeer(state, countNames(edges.size()), [&](const std::function<void(double)> &send) {
+    lq::GraphvizGraph g(index, nullptr, true);
     agattr(g.graph, AGRAPH, const_cast<char *>("start"), const_cast<char *>("1"));
     agattr(g.graph, AGRAPH, const_cast<char *>("splines"), const_cast<char *>(splines ? "true" : "false"));
-    state.ResumeTiming();
+    GVC_t *gvc = gvContext();
+    const auto begin = std::chrono::steady_clock::now();
     gvLayout(gvc, g.graph, engine);
-    state.PauseTiming();
-    level = g.level(index);
+    send(since(begin));
+    if (!counted(edges.size()))
+      return;
+    lq::Level level = g.level(index);
     if (!splines) // straight edges between the centres
       for (lq::Line &line : level.lines)
         line.points = {line.points.front(), line.points.back()};
-    gvFreeLayout(gvc, g.graph);
-    owned.reset();
-    state.ResumeTiming();
-  }
-  gvFreeContext(gvc);
-  report(state, level, edges.size());
+    sendCounts(level, send);
+  });
 }
 
 // ---- igraph ----
@@ -164,12 +213,16 @@ std::vector<Point> rows(const igraph_matrix_t &m, int n) {
 /// An igraph layout of the n nodes and edges (undirected), timed, its drawing counted.
 template <class Layout> void runIgraph(benchmark::State &state, int n, const bench::EdgeList &edges, Layout layout) {
   bench::IgraphGraph g(n, edges, false);
-  igraph_matrix_t res;
-  igraph_matrix_init(&res, 0, 0);
-  for (auto _ : state)
+  runPeer(state, countNames(edges.size()), [&](const std::function<void(double)> &send) {
+    igraph_matrix_t res;
+    igraph_matrix_init(&res, 0, 0);
+    const auto begin = std::chrono::steady_clock::now();
     layout(&g.graph, &res);
-  report(state, rows(res, n), edges);
-  igraph_matrix_destroy(&res);
+    send(since(begin));
+    if (counted(edges.size()))
+      sendCounts(lq::pointLevel(rows(res, n), lq::indexed(static_cast<size_t>(n), edges).ends), send);
+    igraph_matrix_destroy(&res);
+  });
 }
 
 // ---- graphs ----
@@ -263,27 +316,40 @@ void BM_Sfdp(benchmark::State &state) {
 }
 
 // ---- Tutte ----
+/// Tutte's finished drawings by size, for the floor's fixed cycle (the layout takes seconds at 10^4).
+std::map<int, std::vector<Point>> tutteDrawings;
+
 void BM_Tutte(benchmark::State &state) {
-  Triangulation t = triangulation(static_cast<int>(state.range(0)));
-  runOurs(state, "3-Connected (Tutte)", t.graph.get(), t.nodes, t.edges);
+  const int n = static_cast<int>(state.range(0));
+  Triangulation t = triangulation(n);
+  tutteDrawings[n] = runOurs(state, "3-Connected (Tutte)", t.graph.get(), t.nodes, t.edges);
 }
 
 /// The floor: the same barycentric system (the outer cycle that Tutte fixes, every other node at
 /// its neighbours' barycentre) solved by conjugate gradients on the Laplacian of the free nodes.
 void BM_TutteFloor(benchmark::State &state) {
   Triangulation t = triangulation(static_cast<int>(state.range(0)));
-  // The fixed cycle, as the layout finds it.
-  LayoutProperty reference(t.graph.get());
-  std::string message;
-  t.graph->computeProperty("3-Connected (Tutte)", &reference, message);
   const int n = static_cast<int>(t.nodes.size());
+  // The fixed cycle, as the layout finds it (BM_Tutte's drawing of the same graph when it has one).
+  std::vector<Point> &drawn = tutteDrawings[static_cast<int>(state.range(0))];
+  if (drawn.size() != t.nodes.size()) {
+    LayoutProperty reference(t.graph.get());
+    std::string message;
+    seedRandom(1);
+    t.graph->computeProperty("3-Connected (Tutte)", &reference, message);
+    drawn.clear();
+    for (node v : t.nodes) {
+      const Coord c = reference.getNodeValue(v);
+      drawn.push_back({c.getX(), c.getY()});
+    }
+  }
   std::vector<char> fixed(n, 0);
   std::vector<Point> fixedAt(n);
   for (int i = 0; i < n; ++i) {
-    const Coord c = reference.getNodeValue(t.nodes[i]);
-    if (std::fabs(std::hypot(c.getX() - 200.0, c.getY() - 200.0) - 100) < 1e-3) {
+    const Point &c = drawn[i];
+    if (std::fabs(std::hypot(c.x - 200.0, c.y - 200.0) - 100) < 1e-3) {
       fixed[i] = 1;
-      fixedAt[i] = {c.getX(), c.getY()};
+      fixedAt[i] = c;
     }
   }
   std::vector<std::vector<int>> adjacency(n);
@@ -339,7 +405,7 @@ void BM_TutteFloor(benchmark::State &state) {
         (axis == 0 ? points[v].x : points[v].y) = fixed[v] ? (axis == 0 ? fixedAt[v].x : fixedAt[v].y) : x[v];
     }
   }
-  report(state, points, t.edges);
+  report(state, lq::pointLevel(points, lq::indexed(points.size(), t.edges).ends), t.edges.size());
 }
 
 void BM_TutteNeato(benchmark::State &state) {
@@ -381,27 +447,27 @@ void BM_IgraphSugiyama(benchmark::State &state) {
   int n = static_cast<int>(state.range(1));
   const bench::EdgeList edges = layered(static_cast<int>(state.range(0)), n);
   bench::IgraphGraph g(n, edges, true);
-  igraph_matrix_t res;
-  igraph_matrix_init(&res, 0, 0);
-  igraph_t extended;
-  for (auto _ : state) {
+  runPeer(state, {"crossings", "overlaps"}, [&](const std::function<void(double)> &send) {
+    igraph_matrix_t res;
+    igraph_matrix_init(&res, 0, 0);
+    igraph_t extended;
+    const auto begin = std::chrono::steady_clock::now();
     igraph_layout_sugiyama(&g.graph, &res, &extended, nullptr, nullptr, 1, 1, 100, nullptr);
-    state.PauseTiming();
+    send(since(begin));
+    // Polylines through the dummy nodes: every edge of the extended graph is one segment.
+    const int all = static_cast<int>(igraph_matrix_nrow(&res));
+    const std::vector<Point> points = rows(res, all);
+    std::vector<std::pair<size_t, size_t>> segments;
+    for (igraph_integer_t e = 0; e < igraph_ecount(&extended); ++e)
+      segments.emplace_back(static_cast<size_t>(IGRAPH_FROM(&extended, e)),
+                            static_cast<size_t>(IGRAPH_TO(&extended, e)));
+    send(static_cast<double>(lq::countCrossings(lq::pointLevel(points, segments))));
+    const lq::Level drawn = lq::pointLevel(std::vector<Point>(points.begin(), points.begin() + n),
+                                           lq::indexed(static_cast<size_t>(n), edges).ends);
+    send(static_cast<double>(lq::countOverlaps(lq::unitSquares(drawn).boxes)));
     igraph_destroy(&extended);
-    state.ResumeTiming();
-  }
-  igraph_layout_sugiyama(&g.graph, &res, &extended, nullptr, nullptr, 1, 1, 100, nullptr);
-  // Polylines through the dummy nodes: every edge of the extended graph is one segment.
-  const int all = static_cast<int>(igraph_matrix_nrow(&res));
-  const std::vector<Point> points = rows(res, all);
-  std::vector<std::pair<size_t, size_t>> segments;
-  for (igraph_integer_t e = 0; e < igraph_ecount(&extended); ++e)
-    segments.emplace_back(static_cast<size_t>(IGRAPH_FROM(&extended, e)), static_cast<size_t>(IGRAPH_TO(&extended, e)));
-  state.counters["crossings"] = static_cast<double>(lq::countCrossings(lq::pointLevel(points, segments)));
-  const lq::Level drawn = lq::pointLevel(std::vector<Point>(points.begin(), points.begin() + n), lq::indexed(static_cast<size_t>(n), edges).ends);
-  state.counters["overlaps"] = static_cast<double>(lq::countOverlaps(lq::unitSquares(drawn).boxes));
-  igraph_destroy(&extended);
-  igraph_matrix_destroy(&res);
+    igraph_matrix_destroy(&res);
+  });
 }
 
 void BM_HierarchicalGraph3D(benchmark::State &state) {
@@ -447,20 +513,22 @@ void layeredPeerCases(benchmark::internal::Benchmark *b) {
 } // namespace
 
 #define ONCE ->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime()
+// A peer's time is the layout's in its child (runPeer).
+#define PEER ->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime()
 BENCHMARK(BM_GEM)->Arg(100)->Arg(300)->Arg(1000) ONCE;
-BENCHMARK(BM_IgraphGEM)->Arg(100)->Arg(300)->Arg(1000) ONCE;
-BENCHMARK(BM_Neato)->Arg(100)->Arg(300)->Arg(1000) ONCE;
-BENCHMARK(BM_Fdp)->Arg(100)->Arg(300)->Arg(1000) ONCE;
+BENCHMARK(BM_IgraphGEM)->Arg(100)->Arg(300)->Arg(1000) PEER;
+BENCHMARK(BM_Neato)->Arg(100)->Arg(300)->Arg(1000) PEER;
+BENCHMARK(BM_Fdp)->Arg(100)->Arg(300)->Arg(1000) PEER;
 BENCHMARK(BM_HDE)->Arg(1000)->Arg(10000)->Arg(100000) ONCE;
-BENCHMARK(BM_IgraphMDS)->Arg(1000)->Arg(2000) ONCE;
-BENCHMARK(BM_IgraphDrL)->Arg(1000)->Arg(10000) ONCE;
-BENCHMARK(BM_Sfdp)->Arg(1000)->Arg(10000) ONCE;
+BENCHMARK(BM_IgraphMDS)->Arg(1000)->Arg(2000) PEER;
+BENCHMARK(BM_IgraphDrL)->Arg(1000)->Arg(10000) PEER;
+BENCHMARK(BM_Sfdp)->Arg(1000)->Arg(10000) PEER;
 BENCHMARK(BM_Tutte)->Arg(100)->Arg(1000)->Arg(10000) ONCE;
 BENCHMARK(BM_TutteFloor)->Arg(100)->Arg(1000)->Arg(10000) ONCE;
-BENCHMARK(BM_TutteNeato)->Arg(100)->Arg(1000) ONCE;
+BENCHMARK(BM_TutteNeato)->Arg(100)->Arg(1000) PEER;
 BENCHMARK(BM_HierarchicalGraph)->Apply(layeredCases) ONCE;
 BENCHMARK(BM_Dot)->Apply(layeredPeerCases) ONCE;
-BENCHMARK(BM_IgraphSugiyama)->Apply(layeredCases) ONCE;
+BENCHMARK(BM_IgraphSugiyama)->Apply(layeredCases) PEER;
 BENCHMARK(BM_HierarchicalGraph3D)->Arg(1000)->Arg(10000)->Arg(100000) ONCE;
 BENCHMARK(BM_HierarchicalGraph)->Apply(sparseCycleCases) ONCE;
 BENCHMARK(BM_DotCapped)->Apply(sparseCyclePeerCases)->Args({0, 1000}) ONCE;

@@ -1,5 +1,6 @@
 // The core graph beside boost::adjacency_list on one seeded random graph of 10^6 nodes and
-// 5x10^6 edges (loops and parallel edges allowed, as both graphs allow them):
+// 5x10^6 edges (10^4 and 5x10^4 in the quick run; loops and parallel edges allowed, as both graphs
+// allow them):
 // building it, walking every node's neighbours (and its outgoing edges), and writing then reading a
 // double on every node;
 // then the same on a sub-graph holding half the nodes (the even ids) with the edges among them.
@@ -51,10 +52,12 @@
 #include <ombrix/DoubleProperty.h>
 #include <ombrix/Graph.h>
 
+#include "Quick.h"
+
 namespace {
 
-const unsigned int NB_NODES = 1000000;
-const unsigned int NB_EDGES = 5000000;
+const unsigned int NB_NODES = bench::quickRun() ? 10000 : 1000000;
+const unsigned int NB_EDGES = 5 * NB_NODES;
 
 typedef boost::adjacency_list<boost::vecS, boost::vecS, boost::bidirectionalS> BoostBidir;
 typedef boost::adjacency_list<boost::vecS, boost::vecS, boost::directedS> BoostDirected;

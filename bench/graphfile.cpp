@@ -1,5 +1,5 @@
 // The graph file (saveGraph/loadGraph) beside Boost's GraphML writer and reader on the same data:
-// 10^5 nodes, 3 x 10^5 edges and five properties (a layout, a size, a colour, a label and a
+// 10^5 nodes, 3 x 10^5 edges (10^4 and 3 x 10^4 in the quick run) and five properties (a layout, a size, a colour, a label and a
 // measure; the measure and the colour on edges too). Times both ways, and file sizes as counters.
 #include <benchmark/benchmark.h>
 
@@ -20,8 +20,10 @@
 #include <ombrix/SizeProperty.h>
 #include <ombrix/StringProperty.h>
 
+#include "Quick.h"
+
 namespace {
-const unsigned NODES = 100000, EDGES = 300000;
+const unsigned NODES = bench::quickRun() ? 10000 : 100000, EDGES = 3 * NODES;
 
 struct VertexData {
   float x, y, z, w, h, d;
@@ -175,10 +177,14 @@ void GraphmlRead(benchmark::State &state) {
   }
   state.counters["file_bytes"] = fileSize(graphmlPath);
 }
+
+// 2 s each in the full run, 0.1 s in the quick one (a time of their own keeps a slash in the names,
+// which bench/run lists cases by).
+void timing(benchmark::internal::Benchmark *b) { b->Unit(benchmark::kMillisecond)->MinTime(bench::quickRun() ? 0.1 : 2); }
 } // namespace
 
-BENCHMARK(ObxSave)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(GraphmlWrite)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(ObxLoad)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(GraphmlRead)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(ObxSave)->Apply(timing);
+BENCHMARK(GraphmlWrite)->Apply(timing);
+BENCHMARK(ObxLoad)->Apply(timing);
+BENCHMARK(GraphmlRead)->Apply(timing);
 BENCHMARK_MAIN();

@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <map>
 #include <random>
 #include <string>
 #include <utility>
@@ -77,15 +78,29 @@ void runOnCase(benchmark::State &state, const char *measure, DataSet *set = null
   delete graph;
 }
 
-/// igraph's measure of every node into a vector, timed, on the graph of the case.
-template <class Measure> void runIgraphOnCase(benchmark::State &state, Measure measure) {
+/// igraph's measure of every node into a vector, timed, on the graph of the case; answers node 0's
+/// value.
+template <class Measure> double runIgraphOnCase(benchmark::State &state, Measure measure) {
   const int kind = static_cast<int>(state.range(0)), n = static_cast<int>(state.range(1));
   bench::IgraphGraph graph(n, graphEdges(kind, n), false);
   igraph_vector_t values;
   igraph_vector_init(&values, 0);
   for (auto _ : state)
     measure(&graph.graph, &values);
+  const double first = igraph_vector_size(&values) > 0 ? VECTOR(values)[0] : 0;
   igraph_vector_destroy(&values);
+  return first;
+}
+
+/// igraph's betweenness of node 0 by graph (kind, node count), from BM_Betweenness_Igraph, which
+/// runs first: checking ours against it costs no second run of igraph (14 s at 10^4 nodes).
+std::map<std::pair<int, int>, double> igraphBetweennessOfFirst;
+
+void BM_Betweenness_Igraph(benchmark::State &state) {
+  igraphBetweennessOfFirst[{static_cast<int>(state.range(0)), static_cast<int>(state.range(1))}] =
+      runIgraphOnCase(state, [](igraph_t *g, igraph_vector_t *values) {
+        igraph_betweenness(g, values, igraph_vss_all(), false, nullptr);
+      });
 }
 
 void BM_Betweenness_Ombrix(benchmark::State &state) {
@@ -94,18 +109,19 @@ void BM_Betweenness_Ombrix(benchmark::State &state) {
   Graph *graph = bench::buildGraph(n, edges);
   const double ours = runOmbrix(state, graph, "Betweenness Centrality");
   delete graph;
-  bench::IgraphGraph peer(n, edges, false);
-  igraph_vector_t values;
-  igraph_vector_init(&values, 0);
-  igraph_betweenness(&peer.graph, &values, igraph_vss_1(0), false, nullptr);
-  state.counters["twice"] = std::fabs(ours - 2 * VECTOR(values)[0]) <= 1e-6 * (1 + ours) ? 1 : 0;
-  igraph_vector_destroy(&values);
-}
-
-void BM_Betweenness_Igraph(benchmark::State &state) {
-  runIgraphOnCase(state, [](igraph_t *g, igraph_vector_t *values) {
-    igraph_betweenness(g, values, igraph_vss_all(), false, nullptr);
-  });
+  double peer;
+  const auto known = igraphBetweennessOfFirst.find({kind, n});
+  if (known != igraphBetweennessOfFirst.end()) {
+    peer = known->second;
+  } else {
+    bench::IgraphGraph g(n, edges, false);
+    igraph_vector_t values;
+    igraph_vector_init(&values, 0);
+    igraph_betweenness(&g.graph, &values, igraph_vss_1(0), false, nullptr);
+    peer = VECTOR(values)[0];
+    igraph_vector_destroy(&values);
+  }
+  state.counters["twice"] = std::fabs(ours - 2 * peer) <= 1e-6 * (1 + ours) ? 1 : 0;
 }
 
 void BM_Eccentricity_Ombrix(benchmark::State &state) { runOnCase(state, "Eccentricity"); }
@@ -148,8 +164,8 @@ void BM_Strahler_AllNodes(benchmark::State &state) { strahler(state, true); }
 
 // Arguments: graph kind (0 random, 1 preferential attachment), node count.
 #define PATH_GRAPHS ArgsProduct({{0, 1}, {1000, 10000}})->Unit(benchmark::kMillisecond)
-BENCHMARK(BM_Betweenness_Ombrix)->PATH_GRAPHS;
 BENCHMARK(BM_Betweenness_Igraph)->PATH_GRAPHS;
+BENCHMARK(BM_Betweenness_Ombrix)->PATH_GRAPHS;
 BENCHMARK(BM_Eccentricity_Ombrix)->PATH_GRAPHS;
 BENCHMARK(BM_Eccentricity_Igraph)->PATH_GRAPHS;
 BENCHMARK(BM_EccentricityAllPaths_Ombrix)->PATH_GRAPHS;

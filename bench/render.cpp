@@ -28,6 +28,7 @@
 #include <string>
 
 #include "BareGl.h"
+#include "Quick.h"
 #include <ombrix/ColorProperty.h>
 #include <ombrix/render/GlGraph.h>
 #include <ombrix/render/GlTools.h>
@@ -119,21 +120,21 @@ struct Bench {
   }
 };
 
-Bench *bench = nullptr;
+Bench *viewBench = nullptr;
 
 void BM_Frame(benchmark::State &state, const std::string &layout, bool labels, double zoom, bool batching) {
-  bench->view.setBatching(batching);
-  bench->show(layout, labels, zoom);
-  bench->frame(); // glyph lists and the font are made once
+  viewBench->view.setBatching(batching);
+  viewBench->show(layout, labels, zoom);
+  viewBench->frame(); // glyph lists and the font are made once
   for (auto _ : state)
-    bench->frame();
+    viewBench->frame();
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_BareFrame(benchmark::State &state) {
   barebench::BareProgram bare;
-  bare.build(bench->graph, "viewLayout");
-  bench->fbo->bind();
+  bare.build(viewBench->graph, "viewLayout");
+  viewBench->fbo->bind();
   bare.frame(width, height);
   for (auto _ : state)
     bare.frame(width, height);
@@ -141,13 +142,13 @@ void BM_BareFrame(benchmark::State &state) {
 }
 
 void BM_FrameMemory(benchmark::State &state) {
-  bench->view.setBatching(true);
-  bench->show("viewLayout", true, 1);
-  barebench::reportFrameMemory(state, [] { bench->frame(); });
+  viewBench->view.setBatching(true);
+  viewBench->show("viewLayout", true, 1);
+  barebench::reportFrameMemory(state, [] { viewBench->frame(); });
 }
 
 void BM_DoSelect(benchmark::State &state) {
-  bench->show("viewLayout", false, 1);
+  viewBench->show("viewLayout", false, 1);
   std::mt19937 random(7);
   std::uniform_int_distribution<int> x(0, width - 1), y(0, height - 1);
   int hits = 0, calls = 0;
@@ -155,7 +156,7 @@ void BM_DoSelect(benchmark::State &state) {
     ElementType type;
     node n;
     edge e;
-    hits += bench->view.doSelect(x(random), y(random), type, n, e) ? 1 : 0;
+    hits += viewBench->view.doSelect(x(random), y(random), type, n, e) ? 1 : 0;
     ++calls;
   }
   state.counters["hit%"] = calls > 0 ? 100.0 * hits / calls : 0;
@@ -250,7 +251,7 @@ struct GlyphBench {
 std::unique_ptr<GlyphBench> glyphBench;
 
 void glyphFrame() {
-  bench->fbo->bind();
+  viewBench->fbo->bind();
   glyphBench->view.render();
   glFinish();
 }
@@ -312,6 +313,15 @@ void releaseGlyphBenchmarks() {
   glyphBench.reset();
 }
 
+/// The frames' timing: three runs of 2 s each, a frame's time varying with the other work of the
+/// machine; the quick run (Quick.h) takes one run of 0.5 s.
+void frameTiming(benchmark::internal::Benchmark *b) {
+  if (bench::quickRun())
+    b->MinTime(0.5);
+  else
+    b->MinTime(2)->Repetitions(3)->ReportAggregatesOnly(true);
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -330,7 +340,7 @@ int main(int argc, char **argv) {
     return 1;
   }
   std::cerr << "renderer: " << reinterpret_cast<const char *>(glGetString(GL_RENDERER)) << std::endl;
-  bench = &b;
+  viewBench = &b;
   for (const char *scene : {"spread", "zoom8", "dense"})
     for (bool labels : {false, true}) {
       std::string layout = std::string(scene) == "dense" ? "denseLayout" : "viewLayout";
@@ -342,16 +352,12 @@ int main(int argc, char **argv) {
                                      BM_Frame, layout, labels, zoom, batching)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()
-            ->MinTime(2)
-            ->Repetitions(3)
-            ->ReportAggregatesOnly(true);
+            ->Apply(frameTiming);
     }
   benchmark::RegisterBenchmark("BM_BareFrame/spread", BM_BareFrame)
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime()
-      ->MinTime(2)
-      ->Repetitions(3)
-      ->ReportAggregatesOnly(true);
+      ->Apply(frameTiming);
   benchmark::RegisterBenchmark("BM_FrameMemory", BM_FrameMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
   benchmark::RegisterBenchmark("BM_DoSelect", BM_DoSelect)->Unit(benchmark::kMicrosecond);
   registerGlyphBenchmarks();

@@ -15,6 +15,7 @@
 #include <ombrix/ombrix.h>
 
 #include "IgraphGraphs.h"
+#include "Quick.h"
 #include "SeededGraphs.h"
 
 using namespace obx;
@@ -96,10 +97,15 @@ void treeCases(benchmark::internal::Benchmark *b) {
 BENCHMARK(BM_RTExtended)->Apply(treeCases);
 BENCHMARK(BM_IgraphReingoldTilford)->Apply(treeCases);
 // At least 2 s each: a single run of 10^6 nodes mostly measures its first touch of fresh memory.
+// The quick run, without that size, takes its own short time (Quick.h).
+void walkerTiming(benchmark::internal::Benchmark *b) {
+  if (!bench::quickRun())
+    b->MinTime(2.0);
+}
 BENCHMARK_CAPTURE(BM_TreeLayout, ImprovedWalker, "ImprovedWalker")
     ->Apply(treeCases)
     ->Args({RANDOM_TREE, 1000000})
-    ->MinTime(2.0);
+    ->Apply(walkerTiming);
 BENCHMARK_CAPTURE(BM_TreeLayout, Dendrogram, "Dendrogram")->Apply(treeCases);
 BENCHMARK_CAPTURE(BM_TreeLayout, TreeLeaf, "Tree Leaf")->Apply(treeCases);
 
