@@ -360,6 +360,15 @@ bool BooleanProperty::nodeIdsHolding(const bool val, std::vector<unsigned int> &
   return true;
 }
 
+bool BooleanProperty::edgeIdsHolding(const bool val, std::vector<unsigned int> &ids) const {
+  if (val == edgeDefault)
+    return false;
+  OwnedIterator<unsigned int> it(edgeValues.findAll(val));
+  while (it->hasNext())
+    ids.push_back(it->next());
+  return true;
+}
+
 void BooleanProperty::reverse() {
   forNodes(ownerGraph, [&](node n) { setNodeValue(n, !getNodeValue(n)); });
   forEdges(ownerGraph, [&](edge e) { setEdgeValue(e, !getEdgeValue(e)); });

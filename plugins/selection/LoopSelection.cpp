@@ -2,8 +2,10 @@
 // node value of the result becomes false; of the edges only the graph's own are written, so a
 // run on a sub-graph into an ancestor's property leaves the other edges as they were.
 // Time O(n + m). No parameters; accepts every graph.
+#include <algorithm>
+#include <vector>
+
 #include <ombrix/BooleanProperty.h>
-#include <ombrix/ForEach.h>
 #include <ombrix/Graph.h>
 #include <ombrix/PropertyAlgorithm.h>
 
@@ -20,12 +22,29 @@ public:
     result->setAllNodeValue(false);
     // An edge that already reads its answer is left as it is: the same values, without the cost
     // of a write per edge (a selection has no write hook, and observers are told once anyway,
-    // after the run, by the computation that holds them).
-    edge e;
-    forEach(e, graph->getAllEdges()) {
-      const bool loop = graph->getEdgeSource(e) == graph->getEdgeTarget(e);
-      if (result->getEdgeValue(e) != loop)
-        result->setEdgeValue(e, loop);
+    // after the run, by the computation that holds them). With false as the edge default, the
+    // edges reading true are listed by the property itself and marked in a bit per id, so the
+    // pass over the edges reads no value.
+    std::vector<unsigned int> selected;
+    if (result->edgeIdsHolding(true, selected)) {
+      std::vector<bool> reads(selected.empty() ? 0 : *std::max_element(selected.begin(), selected.end()) + 1, false);
+      for (unsigned int id : selected)
+        reads[id] = true;
+      graph->forEdgeBlocks([&](const edge *edges, const node *sources, const node *targets, unsigned int count) {
+        for (unsigned int i = 0; i < count; ++i) {
+          const bool loop = sources[i] == targets[i];
+          if (loop != (edges[i].id < reads.size() && reads[edges[i].id]))
+            result->setEdgeValue(edges[i], loop);
+        }
+      });
+    } else {
+      graph->forEdgeBlocks([&](const edge *edges, const node *sources, const node *targets, unsigned int count) {
+        for (unsigned int i = 0; i < count; ++i) {
+          const bool loop = sources[i] == targets[i];
+          if (result->getEdgeValue(edges[i]) != loop)
+            result->setEdgeValue(edges[i], loop);
+        }
+      });
     }
     return true;
   }
