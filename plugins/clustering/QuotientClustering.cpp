@@ -8,11 +8,11 @@
 // When the root has no "viewMetaGraph" of its own, one is made on it first, so that every
 // quotient graph of the hierarchy writes into the same one.
 //
-// Cost: O(n + m) plus, per edge, the product of the numbers of clusters holding its ends: the
-// clusters of each node are indexed once, and the pairs already joined are hashed. No parameter;
+// Cost: O(n + m + k) for k clusters, plus, per edge, the product of the numbers of clusters holding
+// its ends: the clusters of each node are indexed once, and the pairs joined are found by a
+// counting sort on their source cluster. No parameter;
 // never refuses; always answers true.
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -81,20 +81,48 @@ public:
           f(c);
     };
 
-    // Meta-edges, in the order of the edges that first join each ordered pair.
-    std::unordered_set<unsigned long long> made;
-    made.reserve(graph->nbEdges());
-    edge e;
-    forEach(e, graph->getAllEdges()) {
-      const node source = graph->getEdgeSource(e), target = graph->getEdgeTarget(e);
-      forClustersOf(source, [&](unsigned int s) {
-        forClustersOf(target, [&](unsigned int t) {
-          const node m1 = metaNodes[s], m2 = metaNodes[t];
-          if (m1 != m2 && made.insert((static_cast<unsigned long long>(m1.id) << 32) | m2.id).second)
-            quotient->addEdge(m1, m2);
+    // Meta-edges, in the order of the edges that first join each ordered pair. The pairs of
+    // distinct clusters are listed in edge order; grouped by source cluster (a counting sort, each
+    // group still in edge order), the first of each pair is the first to find its target cluster
+    // unstamped by the group. Flat arrays rather than a hash of the pairs, which cost a heap node
+    // and a cache miss per edge.
+    std::vector<std::pair<unsigned int, unsigned int>> pairs;
+    pairs.reserve(graph->nbEdges());
+    graph->forEdgeBlocks([&](const edge *, const node *sources, const node *targets, unsigned int count) {
+      for (unsigned int i = 0; i < count; ++i)
+        forClustersOf(sources[i], [&](unsigned int s) {
+          forClustersOf(targets[i], [&](unsigned int t) {
+            if (s != t)
+              pairs.emplace_back(s, t);
+          });
         });
-      });
+    });
+    const size_t clusters = metaNodes.size();
+    std::vector<size_t> groupStart(clusters + 1, 0);
+    for (const auto &p : pairs)
+      ++groupStart[p.first + 1];
+    for (size_t c = 0; c < clusters; ++c)
+      groupStart[c + 1] += groupStart[c];
+    std::vector<size_t> bySource(pairs.size());
+    {
+      std::vector<size_t> fill(groupStart.begin(), groupStart.end() - 1);
+      for (size_t i = 0; i < pairs.size(); ++i)
+        bySource[fill[pairs[i].first]++] = i;
     }
+    std::vector<unsigned int> stamp(clusters, static_cast<unsigned int>(-1)); // last source group to reach it
+    std::vector<bool> firstOfPair(pairs.size(), false);
+    for (size_t s = 0; s < clusters; ++s)
+      for (size_t j = groupStart[s]; j < groupStart[s + 1]; ++j) {
+        const size_t i = bySource[j];
+        unsigned int &seen = stamp[pairs[i].second];
+        if (seen != s) {
+          seen = static_cast<unsigned int>(s);
+          firstOfPair[i] = true;
+        }
+      }
+    for (size_t i = 0; i < pairs.size(); ++i)
+      if (firstOfPair[i])
+        quotient->addEdge(metaNodes[pairs[i].first], metaNodes[pairs[i].second]);
 
     // Boxes.
     SizeProperty *metaSize = quotient->getProperty<SizeProperty>("viewSize");
