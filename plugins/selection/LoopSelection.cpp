@@ -3,6 +3,7 @@
 // run on a sub-graph into an ancestor's property leaves the other edges as they were.
 // Time O(n + m). No parameters; accepts every graph.
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include <ombrix/BooleanProperty.h>
@@ -27,14 +28,18 @@ public:
     // pass over the edges reads no value.
     std::vector<unsigned int> selected;
     if (result->edgeIdsHolding(true, selected)) {
-      std::vector<bool> reads(selected.empty() ? 0 : *std::max_element(selected.begin(), selected.end()) + 1, false);
+      std::vector<uint64_t> reads(selected.empty() ? 0 : *std::max_element(selected.begin(), selected.end()) / 64 + 1, 0);
       for (unsigned int id : selected)
-        reads[id] = true;
+        reads[id >> 6] |= uint64_t(1) << (id & 63);
       graph->forEdgeBlocks([&](const edge *edges, const node *sources, const node *targets, unsigned int count) {
+        // In locals: the compiler cannot tell that the writes below leave the vector alone.
+        const uint64_t *bits = reads.data();
+        const size_t words = reads.size();
         for (unsigned int i = 0; i < count; ++i) {
-          const bool loop = sources[i] == targets[i];
-          if (loop != (edges[i].id < reads.size() && reads[edges[i].id]))
-            result->setEdgeValue(edges[i], loop);
+          const unsigned int id = edges[i].id;
+          const bool selectedNow = (id >> 6) < words && ((bits[id >> 6] >> (id & 63)) & 1u);
+          if ((sources[i] == targets[i]) != selectedNow)
+            result->setEdgeValue(edges[i], !selectedNow);
         }
       });
     } else {
