@@ -19,6 +19,8 @@ public:
   /// proportional to the values the property holds rather than to the graph. Answers false,
   /// listing nothing, when val is the node default: the nodes holding it cannot be listed so.
   bool nodeIdsHolding(const bool val, std::vector<unsigned int> &ids) const;
+  /// The same for the edges.
+  bool edgeIdsHolding(const bool val, std::vector<unsigned int> &ids) const;
   /// Negates every node and edge value of the property's graph.
   void reverse();
 };

@@ -1,5 +1,6 @@
 #ifndef OBX_GRAPH_H
 #define OBX_GRAPH_H
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -123,6 +124,16 @@ public:
   virtual bool hasEdge(const edge e) const = 0;
   /// The first edge of this graph from source to target in source's edge order, or the invalid edge.
   virtual edge findEdge(const node source, const node target) const = 0;
+
+  // Bulk walks, for passes over every element without an iterator and calls per element: each
+  // hands the elements to visit in their order (getAllNodes, getAllEdges), a block of at most
+  // BLOCK at a time in arrays valid during the call. visit must not change the graph.
+  static constexpr unsigned int BLOCK = 1024;
+  /// The nodes with their in- and out-degrees in this graph: visit(nodes, in, out, count).
+  virtual void forNodeBlocks(
+      const std::function<void(const node *, const unsigned int *, const unsigned int *, unsigned int)> &visit) const;
+  /// The edges with their source and target: visit(edges, sources, targets, count).
+  virtual void forEdgeBlocks(const std::function<void(const edge *, const node *, const node *, unsigned int)> &visit) const;
 
   // Attributes
   DataSet &getAttributeSet() { return attributes; }

@@ -124,6 +124,44 @@ public:
     return Element();
   }
 
+  /// Up to max elements from the cursor on, in order, into out; answers how many (0 at the end)
+  /// and moves the cursor past them. A word of bits at a time: next's search from the cursor is a
+  /// chain of dependent steps per element.
+  unsigned int nextBlock(size_t &cursor, Element *out, unsigned int max) const {
+    unsigned int count = 0;
+    if (!byId) {
+      while (count < max && cursor < order.size()) {
+        const Element e = order[cursor++];
+        if (e.isValid())
+          out[count++] = e;
+      }
+      return count;
+    }
+    while (count < max && cursor < bitCount) {
+      const size_t word = cursor >> 6, base = word << 6;
+      uint64_t w = bits[word] & (~uint64_t(0) << (cursor & 63));
+      if (bitCount - base < 64)
+        w &= (uint64_t(1) << (bitCount - base)) - 1;
+      if (w == ~uint64_t(0) && max - count >= 64) {
+        for (unsigned int k = 0; k < 64; ++k)
+          out[count + k] = Element(static_cast<unsigned int>(base + k));
+        count += 64;
+        cursor = base + 64;
+        continue;
+      }
+      for (; w != 0 && count < max; w &= w - 1) {
+        const size_t id = base + static_cast<size_t>(__builtin_ctzll(w));
+        out[count++] = Element(static_cast<unsigned int>(id));
+        cursor = id + 1;
+      }
+      if (w == 0)
+        cursor = base + 64;
+    }
+    if (cursor > bitCount)
+      cursor = bitCount;
+    return count;
+  }
+
   /// A guess, for prefetching, at the id of the element about `ahead` places after the cursor;
   /// NONE when there is none. Never reads out of bounds.
   unsigned int peekId(size_t cursor, size_t ahead) const {

@@ -21,6 +21,46 @@ TemplateFactory<ExportModuleFactory, ExportModule, ClusterContext> *ExportModule
 Graph::Graph() : id(0) {}
 Graph::~Graph() {}
 
+// Through the element queries; GraphImpl reads its storage instead.
+void Graph::forNodeBlocks(
+    const std::function<void(const node *, const unsigned int *, const unsigned int *, unsigned int)> &visit) const {
+  node nodes[BLOCK];
+  unsigned int in[BLOCK], out[BLOCK];
+  unsigned int count = 0;
+  OwnedIterator<node> it(getAllNodes());
+  while (it->hasNext()) {
+    const node n = it->next();
+    nodes[count] = n;
+    in[count] = inDegree(n);
+    out[count] = outDegree(n);
+    if (++count == BLOCK) {
+      visit(nodes, in, out, count);
+      count = 0;
+    }
+  }
+  if (count != 0)
+    visit(nodes, in, out, count);
+}
+
+void Graph::forEdgeBlocks(const std::function<void(const edge *, const node *, const node *, unsigned int)> &visit) const {
+  edge edges[BLOCK];
+  node sources[BLOCK], targets[BLOCK];
+  unsigned int count = 0;
+  OwnedIterator<edge> it(getAllEdges());
+  while (it->hasNext()) {
+    const edge e = it->next();
+    edges[count] = e;
+    sources[count] = getEdgeSource(e);
+    targets[count] = getEdgeTarget(e);
+    if (++count == BLOCK) {
+      visit(edges, sources, targets, count);
+      count = 0;
+    }
+  }
+  if (count != 0)
+    visit(edges, sources, targets, count);
+}
+
 std::string Graph::getName() const {
   std::string name;
   attributes.get("name", name);

@@ -717,6 +717,43 @@ unsigned int GraphImpl::outDegree(const node n) const {
   return isRoot() ? storage->out.size(n.id) : outDeg.get(n.id);
 }
 
+// The sets' order and the storage read directly: the degrees from the root's lists or a
+// sub-graph's tables, the ends from the edge table.
+void GraphImpl::forNodeBlocks(
+    const std::function<void(const node *, const unsigned int *, const unsigned int *, unsigned int)> &visit) const {
+  node nodes[BLOCK];
+  unsigned int in[BLOCK], out[BLOCK];
+  size_t cursor = 0;
+  while (const unsigned int count = nodeSet.nextBlock(cursor, nodes, BLOCK)) {
+    if (isRoot())
+      for (unsigned int i = 0; i < count; ++i) {
+        out[i] = storage->out.size(nodes[i].id);
+        in[i] = storage->adj.size(nodes[i].id) - out[i];
+      }
+    else
+      for (unsigned int i = 0; i < count; ++i) {
+        out[i] = outDeg.get(nodes[i].id);
+        in[i] = inDeg.get(nodes[i].id);
+      }
+    visit(nodes, in, out, count);
+  }
+}
+
+void GraphImpl::forEdgeBlocks(
+    const std::function<void(const edge *, const node *, const node *, unsigned int)> &visit) const {
+  edge edges[BLOCK];
+  node sources[BLOCK], targets[BLOCK];
+  size_t cursor = 0;
+  while (const unsigned int count = edgeSet.nextBlock(cursor, edges, BLOCK)) {
+    for (unsigned int i = 0; i < count; ++i) {
+      const GraphStorage::EdgeData &d = storage->edges[edges[i].id];
+      sources[i] = d.source;
+      targets[i] = d.target;
+    }
+    visit(edges, sources, targets, count);
+  }
+}
+
 node GraphImpl::getEdgeSource(const edge e) const {
   return root->hasEdge(e) ? storage->edges[e.id].source : node();
 }

@@ -134,6 +134,10 @@ public:
   bool hasNode(const node n) const override { return nodeSet.contains(n); }
   bool hasEdge(const edge e) const override { return edgeSet.contains(e); }
   edge findEdge(const node source, const node target) const override;
+  void forNodeBlocks(const std::function<void(const node *, const unsigned int *, const unsigned int *, unsigned int)>
+                         &visit) const override;
+  void forEdgeBlocks(const std::function<void(const edge *, const node *, const node *, unsigned int)> &visit)
+      const override;
 
   PropertyInterface *getProperty(const std::string &name) const override;
   bool hasProperty(const std::string &name) const override;

@@ -45,18 +45,17 @@ unsigned bfs(const GraphSnapshot &lg, unsigned s, std::vector<unsigned> &dist, i
   return queue.back();
 }
 
-/// Everything the iterator yields, in its order; count is the expected size.
-template <class Element> std::vector<Element> collect(Iterator<Element> *iterator, unsigned int count) {
-  OwnedIterator<Element> it(iterator);
-  std::vector<Element> elements;
-  elements.reserve(count);
-  while (it->hasNext())
-    elements.push_back(it->next());
-  return elements;
-}
 } // namespace
 
-std::vector<node> nodesOf(const Graph *graph) { return collect(graph->getAllNodes(), graph->nbNodes()); }
+// Through the bulk walks: no iterator call per element.
+std::vector<node> nodesOf(const Graph *graph) {
+  std::vector<node> nodes;
+  nodes.reserve(graph->nbNodes());
+  graph->forNodeBlocks([&](const node *block, const unsigned int *, const unsigned int *, unsigned int count) {
+    nodes.insert(nodes.end(), block, block + count);
+  });
+  return nodes;
+}
 
 void turnQuarterLeft(LayoutProperty *layout, const Graph *graph) {
   for (node n : nodesOf(graph)) {
@@ -73,7 +72,14 @@ void turnQuarterLeft(LayoutProperty *layout, const Graph *graph) {
   }
 }
 
-std::vector<edge> edgesOf(const Graph *graph) { return collect(graph->getAllEdges(), graph->nbEdges()); }
+std::vector<edge> edgesOf(const Graph *graph) {
+  std::vector<edge> edges;
+  edges.reserve(graph->nbEdges());
+  graph->forEdgeBlocks([&](const edge *block, const node *, const node *, unsigned int count) {
+    edges.insert(edges.end(), block, block + count);
+  });
+  return edges;
+}
 
 bool getSource(const Graph *graph, node &n) {
   n = node();

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -164,32 +165,125 @@ void DoubleProperty::destroy(Graph *g) {
   minMaxCache.erase(g);
 }
 
-// One sort: a tree of the distinct values made this cache-bound and seconds long at 10^6 values.
+// Only the values at the k - 1 class boundaries are needed, not the whole order: a run of equal
+// values ending at rank r (r values at most equal to it) takes the class that r reaches, so a value
+// is above class c exactly when it is at least the value of rank floor((c + 1) N / k) in the
+// sorted order. Those values are found without sorting: one pass counts the numbers in buckets of
+// equal width between the least and the greatest finite one (a bucket function that never
+// decreases, so each bucket holds a range of ranks), only the buckets where a boundary rank falls
+// are sorted, and every value of another bucket takes its bucket's class; the others search the
+// boundary values. A full sort of 10^6 values (and then a selection of ranks, both with a
+// mispredicted branch per comparison) took most of a quantified mapping's time. A skewed measure
+// that fills one bucket costs that bucket's sort: no more than the full sort.
 std::vector<double> uniformQuantificationClasses(const std::vector<double> &values, unsigned int k) {
   if (k == 0)
     return values;
-  const auto before = [](double a, double b) { return std::isnan(a) ? false : std::isnan(b) || a < b; };
-  const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
-  // Values sorted beside their positions: the sort reads contiguous pairs instead of jumping to
-  // the value of each position. Equal values share a class, so the order among them is free.
-  std::vector<std::pair<double, unsigned int>> order(values.size());
-  for (unsigned int i = 0; i < order.size(); ++i)
-    order[i] = {values[i], i};
-  std::sort(order.begin(), order.end(), [&](const std::pair<double, unsigned int> &a,
-                                            const std::pair<double, unsigned int> &b) { return before(a.first, b.first); });
-  std::vector<double> classOf(values.size());
-  const double perClass = double(values.size()) / double(k);
-  unsigned int sum = 0, cls = 0;
-  for (size_t runStart = 0; runStart < order.size();) {
-    size_t runEnd = runStart + 1;
-    while (runEnd < order.size() && same(order[runEnd].first, order[runStart].first))
-      ++runEnd;
-    sum += unsigned(runEnd - runStart);
-    while (cls + 1 < k && double(sum) > perClass * double(cls + 1))
-      ++cls;
-    for (size_t i = runStart; i < runEnd; ++i)
-      classOf[order[i].second] = cls;
-    runStart = runEnd;
+  const size_t count = values.size();
+  // Values not a number count as one value after all others: they take the class of the last
+  // boundaries and stay out of the buckets.
+  size_t numbers = 0;
+  double least = INFINITY, greatest = -INFINITY; // of the finite numbers
+  for (double v : values) {
+    if (std::isnan(v))
+      continue;
+    ++numbers;
+    if (std::isfinite(v)) {
+      least = std::min(least, v);
+      greatest = std::max(greatest, v);
+    }
+  }
+  // Boundary c (0 <= c < k - 1) is passed by a run whose running total exceeds perClass (c + 1):
+  // by the values at least the one of rank floor(perClass (c + 1)). Ranks at or beyond the
+  // numbers fall among the values not a number (or beyond every value).
+  const double perClass = double(count) / double(k);
+  std::vector<size_t> boundaryRank; // of the boundaries among the numbers, ascending
+  size_t boundaries = 0;            // of the boundaries below count
+  for (unsigned int c = 0; c + 1 < k; ++c) {
+    const double limit = std::floor(perClass * double(c + 1));
+    if (!(limit < double(count)))
+      break;
+    ++boundaries;
+    if (limit < double(numbers))
+      boundaryRank.push_back(static_cast<size_t>(limit));
+  }
+  // Buckets: 0 for minus infinity, 1 .. B - 2 for the finite numbers, B - 1 for infinity.
+  const size_t bucketCount = std::max<size_t>(16, std::min<size_t>(65536, numbers / 8));
+  const double width = greatest - least;
+  const double scale = width > 0 && std::isfinite(width) ? double(bucketCount - 2) / width : 0;
+  const auto bucketOf = [&](double v) -> size_t {
+    if (v == -INFINITY)
+      return 0;
+    if (v == INFINITY)
+      return bucketCount - 1;
+    return 1 + std::min(bucketCount - 3, static_cast<size_t>((v - least) * scale));
+  };
+  std::vector<uint16_t> bucket(count);
+  std::vector<size_t> bucketStart(bucketCount + 1, 0);
+  for (size_t i = 0; i < count; ++i)
+    if (!std::isnan(values[i])) {
+      const size_t b = bucketOf(values[i]);
+      bucket[i] = static_cast<uint16_t>(b);
+      ++bucketStart[b + 1];
+    }
+  for (size_t b = 0; b < bucketCount; ++b)
+    bucketStart[b + 1] += bucketStart[b];
+  // A bucket where no boundary rank falls is pure: all its values lie above the same boundaries.
+  static constexpr unsigned int PURE = static_cast<unsigned int>(-1);
+  std::vector<unsigned int> bucketClass(bucketCount, 0);
+  {
+    size_t c = 0;
+    for (size_t b = 0; b < bucketCount; ++b) {
+      while (c < boundaryRank.size() && boundaryRank[c] < bucketStart[b])
+        ++c;
+      const bool pure = c == boundaryRank.size() || boundaryRank[c] >= bucketStart[b + 1];
+      bucketClass[b] = pure ? static_cast<unsigned int>(c) : PURE;
+    }
+  }
+  // The values of the other buckets, each bucket sorted in its own place: the boundary values.
+  std::vector<size_t> gatherStart(bucketCount + 1, 0);
+  for (size_t b = 0; b < bucketCount; ++b)
+    gatherStart[b + 1] = gatherStart[b] + (bucketClass[b] == PURE ? bucketStart[b + 1] - bucketStart[b] : 0);
+  std::vector<double> gathered(gatherStart[bucketCount]);
+  {
+    std::vector<size_t> fill(gatherStart.begin(), gatherStart.end() - 1);
+    for (size_t i = 0; i < count; ++i)
+      if (!std::isnan(values[i]) && bucketClass[bucket[i]] == PURE)
+        gathered[fill[bucket[i]]++] = values[i];
+  }
+  const size_t numberBoundaries = boundaryRank.size();
+  std::vector<double> threshold(numberBoundaries);
+  {
+    size_t c = 0;
+    for (size_t b = 0; b < bucketCount && c < numberBoundaries; ++b) {
+      if (bucketClass[b] != PURE)
+        continue;
+      std::sort(gathered.begin() + gatherStart[b], gathered.begin() + gatherStart[b + 1]);
+      for (; c < numberBoundaries && boundaryRank[c] < bucketStart[b + 1]; ++c)
+        threshold[c] = gathered[gatherStart[b] + (boundaryRank[c] - bucketStart[b])];
+    }
+  }
+  std::vector<double> classOf(count);
+  const double *t = threshold.data();
+  for (size_t i = 0; i < count; ++i) {
+    const double v = values[i];
+    if (std::isnan(v)) {
+      classOf[i] = double(boundaries);
+      continue;
+    }
+    const unsigned int pure = bucketClass[bucket[i]];
+    if (pure != PURE) {
+      classOf[i] = double(pure);
+      continue;
+    }
+    // The number of boundary values at most v (they ascend): a branch-free binary search.
+    const double *base = t;
+    size_t n = numberBoundaries; // not 0: a boundary falls in v's bucket
+    while (n > 1) {
+      const size_t half = n / 2;
+      base = base[half] <= v ? base + half : base;
+      n -= half;
+    }
+    classOf[i] = double(size_t(base - t) + (*base <= v ? 1 : 0));
   }
   return classOf;
 }
@@ -261,6 +355,15 @@ bool BooleanProperty::nodeIdsHolding(const bool val, std::vector<unsigned int> &
   if (val == nodeDefault)
     return false;
   OwnedIterator<unsigned int> it(nodeValues.findAll(val));
+  while (it->hasNext())
+    ids.push_back(it->next());
+  return true;
+}
+
+bool BooleanProperty::edgeIdsHolding(const bool val, std::vector<unsigned int> &ids) const {
+  if (val == edgeDefault)
+    return false;
+  OwnedIterator<unsigned int> it(edgeValues.findAll(val));
   while (it->hasNext())
     ids.push_back(it->next());
   return true;

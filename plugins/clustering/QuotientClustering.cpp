@@ -8,8 +8,9 @@
 // When the root has no "viewMetaGraph" of its own, one is made on it first, so that every
 // quotient graph of the hierarchy writes into the same one.
 //
-// Cost: O(n + m) plus, per edge, the product of the numbers of clusters holding its ends: the
-// clusters of each node are indexed once, and the pairs already joined are hashed. No parameter;
+// Cost: O(n + m + k) for k clusters, plus, per edge, the product of the numbers of clusters holding
+// its ends: the clusters of each node are indexed once; the pairs joined are found by a counting
+// sort on their source cluster when the clusters share no node, hashed otherwise. No parameter;
 // never refuses; always answers true.
 #include <unordered_map>
 #include <unordered_set>
@@ -81,20 +82,27 @@ public:
           f(c);
     };
 
-    // Meta-edges, in the order of the edges that first join each ordered pair.
-    std::unordered_set<unsigned long long> made;
-    made.reserve(graph->nbEdges());
-    edge e;
-    forEach(e, graph->getAllEdges()) {
-      const node source = graph->getEdgeSource(e), target = graph->getEdgeTarget(e);
-      forClustersOf(source, [&](unsigned int s) {
-        forClustersOf(target, [&](unsigned int t) {
-          const node m1 = metaNodes[s], m2 = metaNodes[t];
-          if (m1 != m2 && made.insert((static_cast<unsigned long long>(m1.id) << 32) | m2.id).second)
-            quotient->addEdge(m1, m2);
-        });
+    // Meta-edges, in the order of the edges that first join each ordered pair (listed first, then
+    // added: the clustered graph may be the root, which the additions change).
+    std::vector<std::pair<unsigned int, unsigned int>> joined;
+    if (furtherClusters.empty())
+      joined = firstPairsOfPartition(metaNodes.size(), forClustersOf);
+    else {
+      // Nodes in several clusters can make many pairs per edge: the pairs met are hashed, so
+      // memory follows the distinct pairs.
+      std::unordered_set<unsigned long long> made;
+      graph->forEdgeBlocks([&](const edge *, const node *sources, const node *targets, unsigned int count) {
+        for (unsigned int i = 0; i < count; ++i)
+          forClustersOf(sources[i], [&](unsigned int s) {
+            forClustersOf(targets[i], [&](unsigned int t) {
+              if (s != t && made.insert((static_cast<unsigned long long>(s) << 32) | t).second)
+                joined.emplace_back(s, t);
+            });
+          });
       });
     }
+    for (const auto &p : joined)
+      quotient->addEdge(metaNodes[p.first], metaNodes[p.second]);
 
     // Boxes.
     SizeProperty *metaSize = quotient->getProperty<SizeProperty>("viewSize");
@@ -111,6 +119,55 @@ public:
     if (dataSet != nullptr)
       dataSet->set("quotientGraph", quotient);
     return true;
+  }
+
+private:
+  /// The ordered pairs of distinct clusters joined by an edge, each once, in the order of the
+  /// edges that first join them, when every node is in one cluster at most (one pair per edge at
+  /// most). The pairs are listed in edge order; grouped by source cluster (a counting sort, each
+  /// group still in edge order), the first of each pair is the first to find its target cluster
+  /// unstamped by the group. Flat arrays rather than a hash of the pairs, which cost a heap node
+  /// and a cache miss per edge.
+  template <class ClustersOf>
+  std::vector<std::pair<unsigned int, unsigned int>> firstPairsOfPartition(size_t clusters, const ClustersOf &clustersOf) {
+    std::vector<std::pair<unsigned int, unsigned int>> pairs;
+    pairs.reserve(graph->nbEdges());
+    graph->forEdgeBlocks([&](const edge *, const node *sources, const node *targets, unsigned int count) {
+      for (unsigned int i = 0; i < count; ++i)
+        clustersOf(sources[i], [&](unsigned int s) {
+          clustersOf(targets[i], [&](unsigned int t) {
+            if (s != t)
+              pairs.emplace_back(s, t);
+          });
+        });
+    });
+    std::vector<size_t> groupStart(clusters + 1, 0);
+    for (const auto &p : pairs)
+      ++groupStart[p.first + 1];
+    for (size_t c = 0; c < clusters; ++c)
+      groupStart[c + 1] += groupStart[c];
+    std::vector<size_t> bySource(pairs.size());
+    {
+      std::vector<size_t> fill(groupStart.begin(), groupStart.end() - 1);
+      for (size_t i = 0; i < pairs.size(); ++i)
+        bySource[fill[pairs[i].first]++] = i;
+    }
+    std::vector<size_t> stamp(clusters, static_cast<size_t>(-1)); // the last source group to reach it
+    std::vector<bool> firstOfPair(pairs.size(), false);
+    for (size_t s = 0; s < clusters; ++s)
+      for (size_t j = groupStart[s]; j < groupStart[s + 1]; ++j) {
+        const size_t i = bySource[j];
+        size_t &seen = stamp[pairs[i].second];
+        if (seen != s) {
+          seen = s;
+          firstOfPair[i] = true;
+        }
+      }
+    std::vector<std::pair<unsigned int, unsigned int>> first;
+    for (size_t i = 0; i < pairs.size(); ++i)
+      if (firstOfPair[i])
+        first.push_back(pairs[i]);
+    return first;
   }
 };
 

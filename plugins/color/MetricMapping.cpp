@@ -25,8 +25,8 @@
 #include <ombrix/Color.h>
 #include <ombrix/ColorProperty.h>
 #include <ombrix/DoubleProperty.h>
-#include <ombrix/ForEach.h>
 #include <ombrix/Graph.h>
+#include <ombrix/GraphTools.h>
 #include <ombrix/PropertyAlgorithm.h>
 #include <ombrix/Quantification.h>
 
@@ -165,14 +165,8 @@ public:
     color2 = parameter(dataSet, colorMapping::color2);
     const bool linear = parameter(dataSet, colorMapping::type);
 
-    std::vector<node> nodes;
-    node n;
-    forEach(n, graph->getAllNodes()) nodes.push_back(n);
-    paint(nodes, linear);
-    std::vector<edge> edges;
-    edge e;
-    forEach(e, graph->getAllEdges()) edges.push_back(e);
-    paint(edges, linear);
+    paint(nodesOf(graph), linear);
+    paint(edgesOf(graph), linear);
     metric = nullptr;
     return true;
   }

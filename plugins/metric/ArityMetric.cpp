@@ -3,7 +3,6 @@
 // node value. Time O(n). Parameter "Type" (choices "InOut;In;Out;", first by default). Accepts
 // every graph.
 #include <ombrix/DoubleProperty.h>
-#include <ombrix/ForEach.h>
 #include <ombrix/Graph.h>
 #include <ombrix/PropertyAlgorithm.h>
 #include <ombrix/StringCollection.h>
@@ -28,15 +27,12 @@ public:
     if (graph == nullptr || result == nullptr)
       return false;
     const unsigned int kind = parameter(dataSet, arity::type).getCurrent();
-    if (kind <= 2) {
-      node n;
-      forEach(n, graph->getAllNodes()) {
-        const unsigned int degree = kind == 0   ? graph->inOutDegree(n)
-                                    : kind == 1 ? graph->inDegree(n)
-                                                : graph->outDegree(n);
-        result->setNodeValue(n, degree);
-      }
-    }
+    if (kind <= 2)
+      // One bulk walk of the nodes with their degrees: no iterator and no degree query per node.
+      graph->forNodeBlocks([&](const node *nodes, const unsigned int *in, const unsigned int *out, unsigned int count) {
+        for (unsigned int i = 0; i < count; ++i)
+          result->setNodeValue(nodes[i], kind == 0 ? in[i] + out[i] : kind == 1 ? in[i] : out[i]);
+      });
     result->setAllEdgeValue(0);
     return true;
   }

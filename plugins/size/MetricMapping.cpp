@@ -17,8 +17,8 @@
 #include <vector>
 
 #include <ombrix/DoubleProperty.h>
-#include <ombrix/ForEach.h>
 #include <ombrix/Graph.h>
+#include <ombrix/GraphTools.h>
 #include <ombrix/PropertyAlgorithm.h>
 #include <ombrix/Quantification.h>
 #include <ombrix/SizeProperty.h>
@@ -110,9 +110,7 @@ public:
     if (graph == nullptr || result == nullptr || metric == nullptr || input == nullptr)
       return false;
     if (nodes) {
-      std::vector<node> elements;
-      node n;
-      forEach(n, graph->getAllNodes()) elements.push_back(n);
+      const std::vector<node> elements = nodesOf(graph);
       const std::vector<double> values = measureOf(elements);
       for (size_t i = 0; i < elements.size(); ++i) {
         Size size = input->getNodeValue(elements[i]);
@@ -125,12 +123,10 @@ public:
           size.setD(s);
         result->setNodeValue(elements[i], size);
       }
-      edge e;
-      forEach(e, graph->getAllEdges()) result->setEdgeValue(e, input->getEdgeValue(e));
+      for (edge e : edgesOf(graph))
+        result->setEdgeValue(e, input->getEdgeValue(e));
     } else {
-      std::vector<edge> elements;
-      edge e;
-      forEach(e, graph->getAllEdges()) elements.push_back(e);
+      const std::vector<edge> elements = edgesOf(graph);
       const std::vector<double> values = measureOf(elements);
       for (size_t i = 0; i < elements.size(); ++i) {
         Size size = input->getEdgeValue(elements[i]);
@@ -139,8 +135,8 @@ public:
         size.setH(s);
         result->setEdgeValue(elements[i], size);
       }
-      node n;
-      forEach(n, graph->getAllNodes()) result->setNodeValue(n, input->getNodeValue(n));
+      for (node n : nodesOf(graph))
+        result->setNodeValue(n, input->getNodeValue(n));
     }
     return true;
   }

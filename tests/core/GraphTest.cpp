@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
 #include <ombrix/ombrix.h>
 
 using namespace obx;
@@ -18,4 +24,96 @@ TEST(GraphSmoke, BuildsAndIterates) {
   forEach(n, g->getAllNodes()) ++count;
   EXPECT_EQ(count, 2);
   delete g;
+}
+
+namespace {
+/// What the bulk walks hand out, gathered, beside what the element queries answer.
+struct Walked {
+  std::vector<node> nodes;
+  std::vector<unsigned> in, out;
+  std::vector<edge> edges;
+  std::vector<node> sources, targets;
+  unsigned largestBlock = 0;
+};
+
+Walked bulk(const Graph *g, bool base) {
+  Walked w;
+  const auto onNodes = [&](const node *n, const unsigned *in, const unsigned *out, unsigned count) {
+    w.largestBlock = std::max(w.largestBlock, count);
+    w.nodes.insert(w.nodes.end(), n, n + count);
+    w.in.insert(w.in.end(), in, in + count);
+    w.out.insert(w.out.end(), out, out + count);
+  };
+  const auto onEdges = [&](const edge *e, const node *s, const node *t, unsigned count) {
+    w.largestBlock = std::max(w.largestBlock, count);
+    w.edges.insert(w.edges.end(), e, e + count);
+    w.sources.insert(w.sources.end(), s, s + count);
+    w.targets.insert(w.targets.end(), t, t + count);
+  };
+  if (base) { // the element queries' version, for graphs other than the core's own
+    g->Graph::forNodeBlocks(onNodes);
+    g->Graph::forEdgeBlocks(onEdges);
+  } else {
+    g->forNodeBlocks(onNodes);
+    g->forEdgeBlocks(onEdges);
+  }
+  return w;
+}
+
+Walked queried(const Graph *g) {
+  Walked w;
+  node n;
+  forEach(n, g->getAllNodes()) {
+    w.nodes.push_back(n);
+    w.in.push_back(g->inDegree(n));
+    w.out.push_back(g->outDegree(n));
+  }
+  edge e;
+  forEach(e, g->getAllEdges()) {
+    w.edges.push_back(e);
+    w.sources.push_back(g->getEdgeSource(e));
+    w.targets.push_back(g->getEdgeTarget(e));
+  }
+  return w;
+}
+} // namespace
+
+TEST(GraphBulkWalks, MatchTheElementQueriesOnRootAndSubGraphs) {
+  // More elements than a block, loops and parallel edges, removals that empty whole words of the
+  // root's id bits and leave holes in a sub-graph's joining order, a sub-graph joined out of order.
+  std::unique_ptr<Graph> root(newGraph());
+  std::mt19937 random(5);
+  std::vector<node> nodes;
+  for (int i = 0; i < 3000; ++i)
+    nodes.push_back(root->addNode());
+  std::vector<edge> edges;
+  for (int i = 0; i < 7000; ++i) {
+    const node a = nodes[random() % nodes.size()];
+    edges.push_back(root->addEdge(a, i % 50 == 0 ? a : nodes[random() % nodes.size()]));
+  }
+  Graph *sub = newSubGraph(root.get());
+  for (int i = 2999; i >= 0; i -= 2)
+    sub->addExistingNode(nodes[i]);
+  for (int i = 6999; i >= 0; i -= 3)
+    sub->addExistingEdge(edges[i]);
+  for (int i = 640; i < 900; ++i)
+    root->delEdge(edges[i]);
+  for (int i = 1000; i < 1300; ++i)
+    root->delNode(nodes[i]);
+  sub->delNode(nodes[2999]);
+  Graph *empty = newSubGraph(root.get());
+  for (const Graph *g : {static_cast<const Graph *>(root.get()), static_cast<const Graph *>(sub),
+                         static_cast<const Graph *>(empty)})
+    for (bool base : {false, true}) {
+      SCOPED_TRACE(std::string(g == root.get() ? "root" : g == sub ? "sub-graph" : "empty") +
+                   (base ? ", through the queries" : ""));
+      const Walked got = bulk(g, base), expected = queried(g);
+      EXPECT_EQ(got.nodes, expected.nodes);
+      EXPECT_EQ(got.in, expected.in);
+      EXPECT_EQ(got.out, expected.out);
+      EXPECT_EQ(got.edges, expected.edges);
+      EXPECT_EQ(got.sources, expected.sources);
+      EXPECT_EQ(got.targets, expected.targets);
+      EXPECT_LE(got.largestBlock, Graph::BLOCK);
+    }
 }

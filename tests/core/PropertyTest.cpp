@@ -2,10 +2,13 @@
 // the kind-specific operations the plug-ins call.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <random>
 #include <vector>
 
+#include <ombrix/Quantification.h>
 #include <ombrix/ombrix.h>
 
 #include "IteratorTools.h"
@@ -259,6 +262,64 @@ TEST(DoubleProperty, UniformQuantificationKeepsEqualValuesTogetherAndNotANumberL
   for (size_t i = 0; i < values.size(); ++i) {
     const double expected = values[i] == 1 ? 1 : 2;
     EXPECT_EQ(d.getNodeValue(nodes[i]), expected) << "node " << i;
+  }
+}
+
+namespace {
+/// Classes by the definition: sort, then each run of equal values takes the class its running
+/// total reaches (values not a number last, as one value).
+std::vector<double> classesBySorting(const std::vector<double> &values, unsigned int k) {
+  const auto before = [](double a, double b) { return std::isnan(a) ? false : std::isnan(b) || a < b; };
+  std::vector<size_t> order(values.size());
+  for (size_t i = 0; i < order.size(); ++i)
+    order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return before(values[a], values[b]); });
+  std::vector<double> classOf(values.size());
+  const double perClass = double(values.size()) / double(k);
+  unsigned int cls = 0;
+  for (size_t start = 0; start < order.size();) {
+    size_t end = start + 1;
+    while (end < order.size() && !before(values[order[start]], values[order[end]]))
+      ++end;
+    while (cls + 1 < k && double(end) > perClass * double(cls + 1))
+      ++cls;
+    for (size_t i = start; i < end; ++i)
+      classOf[order[i]] = cls;
+    start = end;
+  }
+  return classOf;
+}
+} // namespace
+
+TEST(Quantification, ClassesMatchTheSortedDefinitionOnSeededValues) {
+  // Sizes around the number of classes, few distinct values (long runs), not a number, both zeros,
+  // infinities and huge outliers: every case where the boundary ranks may fall inside a run or
+  // beyond the numbers, and where the values crowd into few buckets of their range.
+  std::mt19937 random(41);
+  const double nan = std::nan(""), inf = INFINITY;
+  for (int round = 0; round < 300; ++round) {
+    const size_t count = random() % 4 == 0 ? random() % 8 : random() % 2000;
+    const unsigned int k = 1 + random() % (round % 3 == 0 ? 400 : 12);
+    const int distinct = 1 + random() % (round % 2 == 0 ? 5 : 100000);
+    const int nanShare = round % 5; // in tenths, 0 to 40 %
+    std::vector<double> values(count);
+    for (double &v : values) {
+      const unsigned r = random() % 10;
+      if (r < unsigned(nanShare))
+        v = nan;
+      else if (r == 9 && round % 7 == 0)
+        v = random() % 2 ? inf : -inf;
+      else if (r == 8 && round % 4 == 0)
+        v = random() % 2 ? 0.0 : -0.0;
+      else if (r == 7 && round % 6 == 0) // outliers: most values share one bucket of the range
+        v = random() % 2 ? 1e308 : -1e308;
+      else
+        v = double(int(random() % distinct) - distinct / 2) * 0.5;
+    }
+    const std::vector<double> expected = classesBySorting(values, k), got = uniformQuantificationClasses(values, k);
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t i = 0; i < count; ++i)
+      ASSERT_EQ(got[i], expected[i]) << "round " << round << ", n " << count << ", k " << k << ", value " << values[i];
   }
 }
 

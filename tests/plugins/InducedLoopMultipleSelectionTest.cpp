@@ -137,6 +137,34 @@ TEST(LoopSelection, OnASubGraphWritesOnlyItsOwnEdges) {
   EXPECT_TRUE(result.getEdgeValue(t.edges[2]));
 }
 
+TEST(LoopSelection, OverAnEarlierSelectionWithFalseByDefault) {
+  // The selection holds a few true edges over the default false (an earlier run, a user's
+  // choice): stale non-loops are cleared, loops set whatever they held, and a run on a sub-graph
+  // leaves the edges outside it.
+  struct Row {
+    const char *name;
+    bool onSubGraph;
+    std::vector<bool> expected;
+  } rows[] = {
+      {"root", false, {false, false, false, false, true, true}},
+      {"sub-graph of a and b", true, {false, true, false, false, true, true}},
+  };
+  for (const Row &r : rows) {
+    TestGraph t = makeGraph(3, sample);
+    Graph *sub = inducedSubGraph(t.graph.get(), {t.nodes[0], t.nodes[1]});
+    BooleanProperty result(t.graph.get());
+    for (unsigned i : {0u, 1u, 5u}) // two non-loops (a->b inside, b->c outside) and the loop c->c
+      result.setEdgeValue(t.edges[i], true);
+    result.setNodeValue(t.nodes[1], true);
+    std::string msg;
+    ASSERT_TRUE((r.onSubGraph ? sub : t.graph.get())->computeProperty("Loop Selection", &result, msg)) << r.name;
+    for (unsigned i = 0; i < sample.size(); ++i)
+      EXPECT_EQ(result.getEdgeValue(t.edges[i]), r.expected[i]) << r.name << ", edge " << i;
+    for (node n : t.nodes)
+      EXPECT_FALSE(result.getNodeValue(n)) << r.name;
+  }
+}
+
 TEST(MultipleEdge, SelectsExactlyTheListedMultipleEdges) {
   std::mt19937 rng(64);
   for (int round = 0; round < 30; ++round) {
