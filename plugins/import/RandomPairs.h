@@ -4,8 +4,9 @@
 // drawing an ordered pair of node indices that joins the set when it is new and the set holds
 // fewer than m pairs, and leaves it when it is drawn again; the set's pairs become the edges, in
 // increasing (source, target) order, once every attempt is made.
+#include <algorithm>
 #include <cstdint>
-#include <set>
+#include <unordered_set>
 #include <vector>
 
 #include <ombrix/Graph.h>
@@ -16,38 +17,36 @@
 
 namespace generators {
 
-/// An ordered pair of node indices, source first.
-struct edgeS {
-  unsigned int source, target;
-  bool operator<(const edgeS &other) const {
-    return source != other.source ? source < other.source : target < other.target;
-  }
-};
-
 /// Draws the pairs and builds the graph; `loops` tells whether a pair may join a node to itself.
 /// n >= 2 when loops are refused.
 inline bool buildRandomPairs(obx::ImportModule &module, std::uint64_t n, std::uint64_t m, bool loops) {
-  std::set<edgeS> pairs;
+  // The n * m attempts each look a pair up: a hash of packed pairs keeps that constant, the sort at
+  // the end gives the edges their (source, target) order.
+  std::unordered_set<std::uint64_t> pairs;
+  pairs.reserve(static_cast<size_t>(std::min<std::uint64_t>(m, n * n)) + 1);
   const std::uint64_t budget = n * m;
   for (std::uint64_t left = budget; left >= 1; --left) {
     if (left % n == 1 && progress(module.pluginProgress, budget - left, budget) != obx::OBX_CONTINUE)
       return module.pluginProgress->state() != obx::OBX_CANCEL;
-    edgeS pair;
+    std::uint64_t source, target;
     do {
-      pair.source = static_cast<unsigned int>(static_cast<std::uint64_t>(obx::randomDraw()) % n);
-      pair.target = static_cast<unsigned int>(static_cast<std::uint64_t>(obx::randomDraw()) % n);
-    } while (!loops && pair.source == pair.target);
-    auto found = pairs.find(pair);
+      source = static_cast<std::uint64_t>(obx::randomDraw()) % n;
+      target = static_cast<std::uint64_t>(obx::randomDraw()) % n;
+    } while (!loops && source == target);
+    const std::uint64_t key = source << 32 | target;
+    auto found = pairs.find(key);
     if (found != pairs.end())
       pairs.erase(found);
     else if (pairs.size() < m)
-      pairs.insert(pair);
+      pairs.insert(key);
   }
+  std::vector<std::uint64_t> sorted(pairs.begin(), pairs.end());
+  std::sort(sorted.begin(), sorted.end());
   std::vector<obx::node> nodes(n);
   for (std::uint64_t i = 0; i < n; ++i)
     nodes[i] = module.graph->addNode();
-  for (const edgeS &pair : pairs)
-    module.graph->addEdge(nodes[pair.source], nodes[pair.target]);
+  for (std::uint64_t key : sorted)
+    module.graph->addEdge(nodes[key >> 32], nodes[key & 0xffffffffu]);
   return true;
 }
 
