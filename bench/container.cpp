@@ -1,6 +1,6 @@
 // MutableContainer beside std::vector and std::unordered_map: set and get of bool and double
-// values over 10^6 indices in three patterns, and the cost of one switch between the dense and
-// the sparse form.
+// values over 10^6 indices in three patterns (filling a new store, and writing again into a
+// filled one), and the cost of one switch between the dense and the sparse form.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -49,6 +49,9 @@ const std::vector<unsigned int> &indices(const int pattern) {
 template <typename T> T value();
 template <> bool value<bool>() { return true; }
 template <> double value<double>() { return 2.5; }
+// A second value other than the default.
+template <typename T> T otherValue();
+template <> double otherValue<double>() { return 3.5; }
 
 template <typename T> struct ContainerStore {
   MutableContainer<T> c;
@@ -100,6 +103,26 @@ template <typename Store, typename T> void BM_Get(benchmark::State &state) {
   state.SetLabel(patternNames[state.range(0)]);
 }
 
+// Writes every index of the pattern again into a store that holds them all already (its form
+// settled), alternating between two values: what one write costs once the store is made.
+template <typename Store, typename T> void BM_Rewrite(benchmark::State &state) {
+  const std::vector<unsigned int> &list = indices(state.range(0));
+  Store store;
+  for (unsigned int i : list)
+    store.set(i, value<T>());
+  bool second = false;
+  for (auto _ : state) {
+    second = !second;
+    const T v = second ? otherValue<T>() : value<T>();
+    for (unsigned int i : list)
+      store.set(i, v);
+    benchmark::DoNotOptimize(store);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * list.size());
+  state.SetLabel(patternNames[state.range(0)]);
+}
+
 #define CONTAINER_PAIR(OP, T)                                                                                          \
   BENCHMARK_TEMPLATE(OP, ContainerStore<T>, T)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);                      \
   BENCHMARK_TEMPLATE(OP, VectorStore<T>, T)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);                         \
@@ -109,6 +132,7 @@ CONTAINER_PAIR(BM_Set, bool);
 CONTAINER_PAIR(BM_Set, double);
 CONTAINER_PAIR(BM_Get, bool);
 CONTAINER_PAIR(BM_Get, double);
+CONTAINER_PAIR(BM_Rewrite, double);
 
 // One dense-to-sparse switch: a dense container over 0..10^6-1 left with 1% of its values (the
 // others removed, which keeps the range) takes one more value; that set converts it.

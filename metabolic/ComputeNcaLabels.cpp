@@ -170,58 +170,82 @@ void ComputeNcaLabels::phase2(node n) {
   }
 }
 
+namespace {
+
+unsigned decimalDigits(unsigned value) {
+  unsigned digits = 1;
+  while (value >= 10) {
+    value /= 10;
+    ++digits;
+  }
+  return digits;
+}
+
+/// Writes value in decimal so that its last digit lands just before end; answers where it starts.
+char *writeDecimalBefore(char *end, unsigned value) {
+  do {
+    *--end = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  return end;
+}
+
+} // namespace
+
 void ComputeNcaLabels::phase3(node n) {
   walkFrom(n);
   if (places.empty())
     return;
   // In pre-order, the node whose label a child extends (the parent of its path's head) is an
-  // ancestor of the child, labelled before it; the start's path extends the empty text.
-  char digits[16];
-  const auto append = [&](unsigned value) {
-    char *end = digits + sizeof digits, *p = end;
-    do {
-      *--p = static_cast<char>('0' + value % 10);
-      value /= 10;
-    } while (value != 0);
-    text.append(p, end);
-  };
-  text.clear();
-  for (size_t i = 0; i < places.size(); ++i) {
-    Place &v = places[i];
+  // ancestor of the child, labelled before it; the start's path extends the empty text. The
+  // lengths come first, so that the text is made once at its full size and each label is
+  // written straight into it.
+  size_t total = 0;
+  for (Place &v : places) {
     const Place &head = places[v.head];
-    const size_t start = text.size();
-    if (head.parent != NONE) {
-      const Place &base = places[head.parent];
-      text.resize(start + base.labelLength);
-      std::copy(text.begin() + static_cast<std::ptrdiff_t>(base.labelStart),
-                text.begin() + static_cast<std::ptrdiff_t>(base.labelStart + base.labelLength),
-                text.begin() + static_cast<std::ptrdiff_t>(start));
-    }
-    if (head.lightRank != 0) {
-      if (text.size() != start)
-        text += '.';
-      append(head.lightRank);
-    }
-    if (text.size() != start)
-      text += '.';
-    append(v.heavyPosition);
-    v.labelStart = start;
-    v.labelLength = static_cast<unsigned>(text.size() - start);
+    unsigned length = head.parent != NONE ? places[head.parent].labelLength : 0;
+    if (head.lightRank != 0)
+      length += (length != 0) + decimalDigits(head.lightRank);
+    length += (length != 0) + decimalDigits(v.heavyPosition);
+    v.labelStart = total;
+    v.labelLength = length;
+    total += length;
   }
-  // In id order, so that the result's table grows at its end only. Where each label lies is
-  // first copied into a table by id, so that the writes read one table front to back.
-  unsigned largestId = 0;
-  for (const Place &v : places)
-    largestId = std::max(largestId, v.n.id);
-  std::vector<std::pair<size_t, unsigned>> labelOf(largestId + 1, {0, NONE});
-  for (const Place &v : places)
-    labelOf[v.n.id] = {v.labelStart, v.labelLength};
-  std::string label;
-  for (unsigned id = 0; id <= largestId; ++id)
-    if (labelOf[id].second != NONE) {
-      label.assign(text, labelOf[id].first, labelOf[id].second);
-      result->setNodeValue(node(id), label);
+  text.assign(total, '\0');
+  char *const base = &text[0];
+  for (const Place &v : places) {
+    const Place &head = places[v.head];
+    char *const label = base + v.labelStart;
+    char *at = writeDecimalBefore(label + v.labelLength, v.heavyPosition);
+    if (at != label) {
+      *--at = '.';
+      if (head.lightRank != 0) {
+        at = writeDecimalBefore(at, head.lightRank);
+        if (at != label)
+          *--at = '.';
+      }
+      if (at != label) {
+        const Place &prefix = places[head.parent];
+        std::copy(base + prefix.labelStart, base + prefix.labelStart + prefix.labelLength, label);
+      }
     }
+  }
+  // In id order, so that the result's table grows at its end only, into room made beforehand;
+  // each label is made once and moved in. Where each label lies is first copied into a table by
+  // id, so that the writes read one table front to back.
+  unsigned smallestId = NONE, largestId = 0;
+  for (const Place &v : places) {
+    smallestId = std::min(smallestId, v.n.id);
+    largestId = std::max(largestId, v.n.id);
+  }
+  std::vector<std::pair<size_t, unsigned>> labelOf(size_t(largestId - smallestId) + 1, {0, NONE});
+  for (const Place &v : places)
+    labelOf[v.n.id - smallestId] = {v.labelStart, v.labelLength};
+  result->reserveNodeValues(node(smallestId), node(largestId));
+  for (size_t k = 0; k < labelOf.size(); ++k)
+    if (labelOf[k].second != NONE)
+      result->setNodeValue(node(smallestId + static_cast<unsigned>(k)),
+                           std::string(base + labelOf[k].first, labelOf[k].second));
 }
 
 void ComputeNcaLabels::end() {

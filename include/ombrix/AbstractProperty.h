@@ -1,6 +1,7 @@
 #ifndef OBX_ABSTRACTPROPERTY_H
 #define OBX_ABSTRACTPROPERTY_H
 #include <string>
+#include <utility>
 
 #include <ombrix/MutableContainer.h>
 #include <ombrix/PluginContext.h>
@@ -31,8 +32,32 @@ public:
 
   typename ReturnType<NodeValue>::Value getNodeValue(const node n) const { return nodeValues.get(n.id); }
   typename ReturnType<EdgeValue>::Value getEdgeValue(const edge e) const { return edgeValues.get(e.id); }
-  void setNodeValue(const node n, const NodeValue &v);
-  void setEdgeValue(const edge e, const EdgeValue &v);
+  void setNodeValue(const node n, const NodeValue &v) {
+    beforeSetNodeValue(n, v);
+    nodeValues.set(n.id, v);
+    notifyObservers();
+  }
+  void setEdgeValue(const edge e, const EdgeValue &v) {
+    beforeSetEdgeValue(e, v);
+    edgeValues.set(e.id, v);
+    notifyObservers();
+  }
+  /// The same, moving the value in (a text or a list is stored without a copy).
+  void setNodeValue(const node n, NodeValue &&v) {
+    beforeSetNodeValue(n, v);
+    nodeValues.set(n.id, std::move(v));
+    notifyObservers();
+  }
+  void setEdgeValue(const edge e, EdgeValue &&v) {
+    beforeSetEdgeValue(e, v);
+    edgeValues.set(e.id, std::move(v));
+    notifyObservers();
+  }
+  /// Makes room for the values of the nodes (edges) whose ids lie in lowest.id..highest.id, so
+  /// that writing them in ascending id order allocates nothing but the values themselves.
+  /// Changes no value.
+  void reserveNodeValues(const node lowest, const node highest) { nodeValues.reserve(lowest.id, highest.id); }
+  void reserveEdgeValues(const edge lowest, const edge highest) { edgeValues.reserve(lowest.id, highest.id); }
   void setAllNodeValue(const NodeValue &v);
   void setAllEdgeValue(const EdgeValue &v);
   NodeValue getNodeDefaultValue() const { return nodeDefault; }

@@ -34,6 +34,12 @@ public:
   const_iterator begin() const { return store + first; }
   const_iterator end() const { return store + first + count; }
   void push_back(const TYPE &v) { append(1, v); }
+  void push_back(TYPE &&v) {
+    if (first + count + 1 > capacity)
+      regrow(1, false);
+    store[first + count] = std::move(v);
+    ++count;
+  }
   void push_front(const TYPE &v) { prepend(1, v); }
   /// Adds k copies of v after the last slot.
   void append(size_t k, const TYPE &v) {
@@ -55,6 +61,22 @@ public:
     count += k;
   }
 
+  /// Room for `front` more slots before the first and `back` more after the last, so that adding
+  /// them moves nothing. An empty store keeps all its room after its first slot to come.
+  void reserve(size_t front, size_t back) {
+    if (count == 0)
+      front = 0;
+    if (first >= front && capacity - first - count >= back)
+      return;
+    resize(front > first ? front : first, back > capacity - first - count ? back : capacity - first - count);
+  }
+
+  /// Drops `front` slots at the start and `back` at the end (their room is kept).
+  void trim(size_t front, size_t back) {
+    first += front;
+    count -= front + back;
+  }
+
 private:
   /// Makes room for k more slots on one side: at least doubles the capacity, the new room on the
   /// side that grows.
@@ -62,8 +84,16 @@ private:
     size_t room = capacity < 8 ? 8 : capacity;
     if (room < k)
       room = k;
-    const size_t newCapacity = capacity + room;
-    const size_t newFirst = atFront ? first + room : first;
+    if (atFront)
+      resize(first + room, capacity - first - count);
+    else
+      resize(first, capacity - first - count + room);
+  }
+  /// Moves the values into a block with `front` free slots before them and `back` after, neither
+  /// fewer than now.
+  void resize(size_t front, size_t back) {
+    const size_t newCapacity = front + count + back;
+    const size_t newFirst = front;
     if (plain) {
       void *grown = std::realloc(static_cast<void *>(store), newCapacity * sizeof(TYPE));
       if (grown == nullptr)

@@ -1,9 +1,11 @@
 #ifndef OBX_MUTABLECONTAINER_H
 #define OBX_MUTABLECONTAINER_H
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <iostream>
 #include <string>
+#include <utility>
 
 #include <ombrix/ContainerStores.h>
 #include <ombrix/ImpossibleOperation.h>
@@ -34,29 +36,18 @@ public:
   /// Makes the value the default of every index and forgets every stored value.
   void setAll(const TYPE &value);
   void set(const unsigned int i, const TYPE &value) {
-    // An index inside the dense range is written in place, unless the write would leave too few
-    // of the range's indices holding values (then the switching rule runs first).
-    if (state == VECT && !compressing) {
-      const unsigned int k = i - minIndex; // wraps for an index below the range
-      if (k < vData->size()) {
-        TYPE &slot = (*vData)[k];
-        if (defaultValue == value) {
-          if (!(slot == defaultValue)) {
-            --elementInserted;
-            slot = defaultValue;
-          }
-          return;
-        }
-        if (maxIndex - minIndex < 10 || !(double(elementInserted) < ratio * (double(maxIndex - minIndex) + 1.0))) {
-          if (slot == defaultValue)
-            ++elementInserted;
-          slot = value;
-          return;
-        }
-      }
-    }
-    setOutside(i, value);
+    if (!setInPlace(i, value))
+      setOutside(i, value);
   }
+  /// The same, moving the value into its slot.
+  void set(const unsigned int i, TYPE &&value) {
+    if (!setInPlace(i, std::move(value)))
+      setOutside(i, value);
+  }
+  /// Makes room in the dense form for values at lowest..highest, so that setting them (in
+  /// ascending order from lowest, or in any order once both ends hold values) allocates and
+  /// moves nothing more. Changes no value, range or form; does nothing while sparse.
+  void reserve(unsigned int lowest, unsigned int highest);
   typename ReturnType<TYPE>::Value get(const unsigned int i) const {
     if (state == VECT) {
       // The empty range has no slot, and the all-ones index lies beyond every range.
@@ -75,13 +66,55 @@ public:
   enum State : unsigned int { VECT = 0, HASH = 1 };
 
 private:
+  /// A write inside the dense range, or one past its end, done in place unless it would leave too
+  /// few of the range's indices holding values (then setOutside runs the switching rule first).
+  /// Moves (or copies) the value only when it answers true.
+  template <typename V> bool setInPlace(const unsigned int i, V &&value) {
+    if (state != VECT || compressing)
+      return false;
+    const unsigned int k = i - minIndex; // wraps for an index below the range
+    const size_t size = vData->size();
+    if (k < size) {
+      TYPE &slot = (*vData)[k];
+      if (defaultValue == value) {
+        if (!(slot == defaultValue)) {
+          --elementInserted;
+          slot = defaultValue;
+        }
+        return true;
+      }
+      if (elementInserted < keepDenseFrom)
+        return false;
+      if (slot == defaultValue)
+        ++elementInserted;
+      slot = std::forward<V>(value);
+      return true;
+    }
+    // One past the end (not the all-ones index): the range grows by one slot.
+    if (k == size && size != 0 && i != static_cast<unsigned int>(-1) && !(defaultValue == value) &&
+        (k < 10 || !(double(elementInserted) < ratio * (double(k) + 1.0)))) {
+      vData->push_back(std::forward<V>(value));
+      maxIndex = i;
+      ++elementInserted;
+      updateKeepDenseFrom();
+      return true;
+    }
+    return false;
+  }
+  /// The count from which a value written inside the dense range keeps the form: none for ranges
+  /// of up to ten indices, else the least count that is not below ratio x the range's size.
+  void updateKeepDenseFrom() {
+    keepDenseFrom = (minIndex == static_cast<unsigned int>(-1) || maxIndex - minIndex < 10)
+                        ? 0
+                        : static_cast<unsigned int>(std::ceil(ratio * (double(maxIndex - minIndex) + 1.0)));
+  }
   MutableContainer(const MutableContainer &) = delete;
   MutableContainer &operator=(const MutableContainer &) = delete;
   typedef typename SparseStoreOf<TYPE>::type Sparse;
   void setOutside(const unsigned int i, const TYPE &value);
   typename ReturnType<TYPE>::Value getSparse(const unsigned int i) const;
   void vecttohash();
-  void hashtovect();
+  void hashtovect(unsigned int min, unsigned int max);
   void compress(unsigned int min, unsigned int max, unsigned int nbElements);
 
   DenseValues<TYPE> *vData;
@@ -91,6 +124,7 @@ private:
   TYPE defaultValue;
   State state;
   unsigned int elementInserted;
+  unsigned int keepDenseFrom;
   double ratio;
   bool compressing;
 

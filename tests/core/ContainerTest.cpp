@@ -8,7 +8,9 @@
 #include <map>
 #include <random>
 #include <set>
+#include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <ombrix/MutableContainer.h>
@@ -169,6 +171,71 @@ TEST(MutableContainer, TransitionsInt) { checkTransitions<int>(-3); }
 TEST(MutableContainer, TransitionsDouble) { checkTransitions<double>(2.5); }
 TEST(MutableContainer, TransitionsDoubleNaNIsAValue) {
   checkTransitions<double>(std::numeric_limits<double>::quiet_NaN());
+}
+
+// Writes one past the end of the dense range, copied or moved in, switch exactly where the rule
+// says: the value count before the write below ratio x the grown range's size, once the range
+// spans more than ten indices. Only index 0 and the last index written hold values here.
+template <typename T, bool move> void checkAppendsFollowTheRule(const T value) {
+  MutableContainer<T> c;
+  const T def = T();
+  const double ratio = Inspect<T>::ratio(c);
+  c.set(0, value);
+  for (unsigned int i = 1; Inspect<T>::dense(c); ++i) {
+    ASSERT_LT(i, 1000u) << "never switched";
+    const unsigned int before = Inspect<T>::count(c);
+    const bool switches = i >= 10 && double(before) < ratio * (double(i) + 1.0);
+    T copy = value;
+    if (move)
+      c.set(i, std::move(copy));
+    else
+      c.set(i, copy);
+    EXPECT_EQ(Inspect<T>::dense(c), !switches) << "index " << i;
+    EXPECT_TRUE(sameValue<T>(c.get(i), value)) << i;
+    if (i > 1 && Inspect<T>::dense(c))
+      c.set(i - 1, def);
+  }
+  EXPECT_EQ(Inspect<T>::count(c), 3u);
+  EXPECT_TRUE(Inspect<T>::invariantsHold(c, sameValue<T>));
+}
+
+TEST(MutableContainer, AppendsFollowTheSwitchingRule) {
+  checkAppendsFollowTheRule<double, false>(2.5);
+  checkAppendsFollowTheRule<double, true>(2.5);
+  checkAppendsFollowTheRule<std::string, true>(std::string(40, 'x'));
+}
+
+// Room reserved ahead changes nothing that can be read: values, range, count and form stay, in
+// both forms, and writes inside and outside the reserved span land where they should.
+TEST(MutableContainer, ReserveChangesNoValueRangeOrForm) {
+  MutableContainer<std::string> c;
+  c.reserve(100, 199);
+  EXPECT_EQ(Inspect<std::string>::minIndex(c), NONE);
+  EXPECT_EQ(Inspect<std::string>::count(c), 0u);
+  for (unsigned int i = 150; i < 200; ++i)
+    c.set(i, std::to_string(i) + " a label longer than a short string");
+  c.reserve(50, 260);
+  c.reserve(7, 3); // an empty span: nothing
+  EXPECT_EQ(Inspect<std::string>::minIndex(c), 150u);
+  EXPECT_EQ(Inspect<std::string>::maxIndex(c), 199u);
+  for (unsigned int i = 149; i >= 100; --i)
+    c.set(i, std::to_string(i));
+  c.set(210, "beyond"); // past the range, with a hole before it
+  EXPECT_TRUE(Inspect<std::string>::dense(c));
+  EXPECT_TRUE(Inspect<std::string>::invariantsHold(c, sameValue<std::string>));
+  EXPECT_EQ(c.get(100), "100");
+  EXPECT_EQ(c.get(199), "199 a label longer than a short string");
+  EXPECT_EQ(c.get(210), "beyond");
+  EXPECT_EQ(c.get(205), "");
+
+  MutableContainer<int> sparse;
+  sparse.set(0, 1);
+  sparse.set(100000, 2);
+  ASSERT_FALSE(Inspect<int>::dense(sparse));
+  sparse.reserve(0, 100000);
+  EXPECT_FALSE(Inspect<int>::dense(sparse));
+  EXPECT_EQ(Inspect<int>::count(sparse), 2u);
+  EXPECT_EQ(sparse.get(100000), 2);
 }
 
 TEST(MutableContainer, DenseRangeAtTheTopOfTheIndexSpace) {

@@ -116,6 +116,34 @@ TEST(Property, TheHookSeesTheOldValueAndTheObserverTheNewOne) {
   delete g;
 }
 
+// Texts moved in and room reserved ahead: the same values, defaults and notifications as copies.
+TEST(Property, MovedInTextsAndReservedRoomBehaveLikeCopies) {
+  Graph *g = newGraph();
+  std::vector<node> nodes;
+  for (int i = 0; i < 40; ++i)
+    nodes.push_back(g->addNode());
+  StringProperty p(g);
+  Counter counter;
+  p.addObserver(&counter);
+  p.reserveNodeValues(nodes.front(), nodes.back());
+  EXPECT_EQ(counter.updates, 0);
+  for (node n : nodes)
+    EXPECT_TRUE(p.isNodeDefault(n));
+  for (node n : nodes)
+    p.setNodeValue(n, std::string(30, char('a' + n.id % 26)));
+  EXPECT_EQ(counter.updates, 40);
+  EXPECT_EQ(p.getNodeValue(nodes[3]), std::string(30, 'd'));
+  p.setNodeValue(nodes[3], std::string());
+  EXPECT_TRUE(p.isNodeDefault(nodes[3]));
+  EXPECT_EQ(counter.updates, 41);
+  std::string kept = "kept";
+  p.setNodeValue(nodes[4], kept); // an lvalue is copied, not moved from
+  EXPECT_EQ(kept, "kept");
+  EXPECT_EQ(p.getNodeValue(nodes[4]), "kept");
+  p.removeObserver(&counter);
+  delete g;
+}
+
 TEST(Property, DoubleEdgeTextRendersTheDefaultWhenNoValueIsStored) {
   Graph *g = newGraph();
   node a = g->addNode();

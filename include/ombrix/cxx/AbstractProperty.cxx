@@ -24,20 +24,6 @@ obx::AbstractProperty<Tnode, Tedge, TPROPERTY>::AbstractProperty(Graph *graph)
 }
 
 template <class Tnode, class Tedge, class TPROPERTY>
-void obx::AbstractProperty<Tnode, Tedge, TPROPERTY>::setNodeValue(const node n, const NodeValue &v) {
-  beforeSetNodeValue(n, v);
-  nodeValues.set(n.id, v);
-  notifyObservers();
-}
-
-template <class Tnode, class Tedge, class TPROPERTY>
-void obx::AbstractProperty<Tnode, Tedge, TPROPERTY>::setEdgeValue(const edge e, const EdgeValue &v) {
-  beforeSetEdgeValue(e, v);
-  edgeValues.set(e.id, v);
-  notifyObservers();
-}
-
-template <class Tnode, class Tedge, class TPROPERTY>
 void obx::AbstractProperty<Tnode, Tedge, TPROPERTY>::setAllNodeValue(const NodeValue &v) {
   beforeSetAllNodeValue(v);
   nodeDefault = v;

@@ -8,7 +8,7 @@
 template <typename TYPE>
 obx::MutableContainer<TYPE>::MutableContainer()
     : vData(new DenseValues<TYPE>()), hData(nullptr), minIndex(OBX_NONE), maxIndex(OBX_NONE),
-      defaultValue(), state(VECT), elementInserted(0),
+      defaultValue(), state(VECT), elementInserted(0), keepDenseFrom(0),
       ratio(double(sizeof(TYPE)) / (3.0 * double(sizeof(void *)) + double(sizeof(TYPE)))),
       compressing(false) {}
 
@@ -48,6 +48,16 @@ template <typename TYPE> void obx::MutableContainer<TYPE>::setAll(const TYPE &va
   maxIndex = OBX_NONE;
   minIndex = OBX_NONE;
   elementInserted = 0;
+  keepDenseFrom = 0;
+}
+
+template <typename TYPE> void obx::MutableContainer<TYPE>::reserve(unsigned int lowest, unsigned int highest) {
+  if (state != VECT || highest < lowest || highest == OBX_NONE)
+    return;
+  if (minIndex == OBX_NONE)
+    vData->reserve(0, size_t(highest - lowest) + 1);
+  else
+    vData->reserve(lowest < minIndex ? minIndex - lowest : 0, highest > maxIndex ? highest - maxIndex : 0);
 }
 
 // The all-ones index, an index outside the dense range, the sparse form, and a write inside the
@@ -116,6 +126,7 @@ template <typename TYPE> void obx::MutableContainer<TYPE>::setOutside(const unsi
   }
   maxIndex = (maxIndex == OBX_NONE) ? i : std::max(maxIndex, i);
   minIndex = std::min(minIndex, i);
+  updateKeepDenseFrom();
 }
 
 template <typename TYPE>
@@ -175,32 +186,36 @@ template <typename TYPE> void obx::MutableContainer<TYPE>::vecttohash() {
   state = HASH;
 }
 
-template <typename TYPE> void obx::MutableContainer<TYPE>::hashtovect() {
+template <typename TYPE> void obx::MutableContainer<TYPE>::hashtovect(unsigned int min, unsigned int max) {
   // The dense range that setting every entry would grow: from the lowest to the highest entry
-  // holding a value other than the default, made at once.
-  unsigned int low = OBX_NONE, high = 0;
-  for (const auto &entry : *hData)
-    if (!(entry.second == defaultValue)) {
-      low = std::min(low, entry.first);
-      high = std::max(high, entry.first);
-    }
-  vData = new DenseValues<TYPE>();
-  minIndex = OBX_NONE;
-  maxIndex = OBX_NONE;
-  elementInserted = 0;
-  state = VECT;
-  if (low != OBX_NONE) {
-    vData->append(size_t(high - low) + 1, defaultValue);
-    minIndex = low;
-    maxIndex = high;
+  // holding a value other than the default, made at once. Every entry lies in min..max (removals
+  // leave the bounds as they were, and the caller's span holds them), so that span is filled in
+  // one pass over the entries, then trimmed to the entries found; the room trimmed off takes the
+  // index being set without moving anything.
+  DenseValues<TYPE> *dense = new DenseValues<TYPE>();
+  unsigned int low = OBX_NONE, high = 0, count = 0;
+  if (hData->size() != 0) {
+    dense->append(size_t(max - min) + 1, defaultValue);
     for (const auto &entry : *hData)
       if (!(entry.second == defaultValue)) {
-        (*vData)[entry.first - low] = entry.second;
-        ++elementInserted;
+        (*dense)[entry.first - min] = entry.second;
+        low = std::min(low, entry.first);
+        high = std::max(high, entry.first);
+        ++count;
       }
+    if (low != OBX_NONE)
+      dense->trim(low - min, max - high);
+    else
+      dense->trim(0, dense->size());
   }
+  vData = dense;
+  minIndex = low;
+  maxIndex = low == OBX_NONE ? OBX_NONE : high;
+  elementInserted = count;
+  state = VECT;
   delete hData;
   hData = nullptr;
+  updateKeepDenseFrom();
 }
 
 template <typename TYPE>
@@ -215,7 +230,7 @@ void obx::MutableContainer<TYPE>::compress(unsigned int min, unsigned int max, u
     break;
   case HASH:
     if (double(nbElements) > limitValue * 1.5)
-      hashtovect();
+      hashtovect(min, max);
     break;
   default:
     OBX_SERIOUS_BUG;
