@@ -383,8 +383,9 @@ TEST(HierarchicalGraph, BothLayoutsTurnAGraphWhoseChainsWouldNotFitBreadthFirst)
     for (edge e : t.edges)
       for (const Coord &b : result.getEdgeValue(e))
         ASSERT_TRUE(finiteCoord(b)) << name;
-    if (name == std::string(HG))
+    if (name == std::string(HG)) {
       EXPECT_LT(rows.size(), 30u) << "the path's 10^4 levels would need the chains";
+    }
   }
 }
 
