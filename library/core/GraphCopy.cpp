@@ -19,6 +19,7 @@
 #include <ombrix/SizeProperty.h>
 #include <ombrix/StringProperty.h>
 
+#include "GraphFileFormat.h"
 #include "GraphImpl.h"
 
 namespace obx {
@@ -82,15 +83,7 @@ private:
     // Edges come in creation order unless reordered: only the reordered nodes are told.
     std::vector<edge> order;
     for (node n : nodes) {
-      order.clear();
-      OwnedIterator<edge> it(top->getIncidentEdges(n));
-      while (it->hasNext()) {
-        edge e = it->next();
-        // A loop is listed once.
-        if (top->getEdgeSource(e) == top->getEdgeTarget(e) && std::find(order.begin(), order.end(), e) != order.end())
-          continue;
-        order.push_back(e);
-      }
+      graphfile::edgeOrder(top, n, order);
       if (!std::is_sorted(order.begin(), order.end()))
         root->reorderEdges(n, order);
     }

@@ -22,8 +22,12 @@
 // The root is graph 0. Values: numbers in their shortest exact decimal form ("inf", "nan" too),
 // bool 0/1, vectors as blank-separated components, a bend list as its length then the
 // coordinates, a graph as its id or "-" for none, texts escaped.
+#include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include <ombrix/Graph.h>
 
 namespace obx {
 namespace graphfile {
@@ -93,6 +97,18 @@ inline bool unescape(std::string_view text, std::string &out) {
     }
   }
   return true;
+}
+
+/// A node's edges in the order its walks show them, a loop listed once: what "edgeorders" keeps.
+inline void edgeOrder(const Graph *top, node n, std::vector<edge> &order) {
+  order.clear();
+  OwnedIterator<edge> it(top->getIncidentEdges(n));
+  while (it->hasNext()) {
+    edge e = it->next();
+    if (top->getEdgeSource(e) == top->getEdgeTarget(e) && std::find(order.begin(), order.end(), e) != order.end())
+      continue;
+    order.push_back(e);
+  }
 }
 
 } // namespace graphfile

@@ -213,13 +213,7 @@ void Writer::writeStructure() {
   std::vector<std::pair<node, std::vector<edge>>> orders;
   for (node n : nodes) {
     std::vector<edge> order;
-    OwnedIterator<edge> it(top->getIncidentEdges(n));
-    while (it->hasNext()) {
-      edge e = it->next();
-      if (top->getEdgeSource(e) == top->getEdgeTarget(e) && std::find(order.begin(), order.end(), e) != order.end())
-        continue;
-      order.push_back(e);
-    }
+    graphfile::edgeOrder(top, n, order);
     if (!std::is_sorted(order.begin(), order.end()))
       orders.emplace_back(n, std::move(order));
   }

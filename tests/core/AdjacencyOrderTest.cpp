@@ -124,6 +124,21 @@ template <class Keep> void expectSameOrders(Graph *g, const Model &m, Keep keep,
   }
 }
 
+/// Shuffles n's edge order in g, or (half) puts a random half of its edges in a random order at
+/// their places, and tells the model.
+void shuffleOrder(Graph *g, Model &m, node n, std::mt19937 &random, bool half = false) {
+  std::vector<edge> order = drain(g->getIncidentEdges(n));
+  order.erase(std::unique(order.begin(), order.end()), order.end()); // a loop's two listings
+  std::shuffle(order.begin(), order.end(), random);
+  if (half)
+    order.resize(order.size() / 2);
+  g->reorderEdges(n, order);
+  std::vector<unsigned int> ids;
+  for (edge e : order)
+    ids.push_back(e.id);
+  m.reorder(n.id, ids);
+}
+
 struct Scenario {
   const char *name;
   unsigned int nodes;  // nodes made first
@@ -169,15 +184,7 @@ TEST_P(AdjacencyOrder, WalksFollowTheModelThroughChanges) {
       g->reverseEdge(edge(e));
       m.reverse(e);
     } else if (what < 93) {
-      node n = pickNode();
-      std::vector<edge> order = drain(g->getIncidentEdges(n));
-      order.erase(std::unique(order.begin(), order.end()), order.end()); // a loop's two listings
-      std::shuffle(order.begin(), order.end(), random);
-      g->reorderEdges(n, order);
-      std::vector<unsigned int> ids;
-      for (edge e : order)
-        ids.push_back(e.id);
-      m.reorder(n.id, ids);
+      shuffleOrder(g, m, pickNode(), random);
     } else if (what < 95 && alive.size() > 2) {
       size_t k = random() % alive.size();
       node n = alive[k];
@@ -277,18 +284,7 @@ TEST(AdjacencyOrderHub, LeavesDeletedOneByOneKeepTheHubsOrders) {
       }
     };
     // Shuffles the hub's order, or (some) that of a random half of its edges.
-    auto shuffleHub = [&](bool some) {
-      std::vector<edge> order = drain(g->getIncidentEdges(hub));
-      order.erase(std::unique(order.begin(), order.end()), order.end()); // a loop's two listings
-      std::shuffle(order.begin(), order.end(), random);
-      if (some)
-        order.resize(order.size() / 2);
-      g->reorderEdges(hub, order);
-      std::vector<unsigned int> ids;
-      for (edge e : order)
-        ids.push_back(e.id);
-      m.reorder(hub.id, ids);
-    };
+    auto shuffleHub = [&](bool some) { shuffleOrder(g, m, hub, random, some); };
     const int first = 300;
     for (int i = 0; i < first; ++i)
       addLeaf(i);
@@ -358,16 +354,8 @@ TEST(AdjacencyOrderMemory, DeletingMostNodesKeepsTheOtherOrdersAndGivesRoomBack)
         sub->addExistingEdge(e);
     }
     if (reordered)
-      for (node n : nodes) {
-        std::vector<edge> order = drain(g->getIncidentEdges(n));
-        order.erase(std::unique(order.begin(), order.end()), order.end()); // a loop's two listings
-        std::shuffle(order.begin(), order.end(), random);
-        g->reorderEdges(n, order);
-        std::vector<unsigned int> ids;
-        for (edge e : order)
-          ids.push_back(e.id);
-        m.reorder(n.id, ids);
-      }
+      for (node n : nodes)
+        shuffleOrder(g, m, n, random);
     const size_t built = heapInUse() - before;
     std::shuffle(nodes.begin(), nodes.end(), random);
     const size_t deleted = nodes.size() * 9 / 10;

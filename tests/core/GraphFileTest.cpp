@@ -95,6 +95,27 @@ struct OwnedGraphDeleter {
   void operator()(Graph *g) const { delete g; }
 };
 typedef std::unique_ptr<Graph, OwnedGraphDeleter> OwnedGraphPtr;
+
+Graph *namedGraph(Graph *top, const std::string &name) {
+  for (Graph *g : filecheck::preOrder(top))
+    if (g->getName() == name)
+      return g;
+  return nullptr;
+}
+
+/// The rich graph's one meta-node points into root's own tree.
+void expectMetaNodeInside(Graph *root) {
+  Graph *q = namedGraph(root, "quotientgraph");
+  ASSERT_NE(q, nullptr);
+  GraphProperty *meta = q->getProperty<GraphProperty>("viewMetaGraph");
+  unsigned metaNodes = 0;
+  for (node n : tiny::nodesOf(q))
+    if (Graph *inner = meta->getNodeValue(n)) {
+      ++metaNodes;
+      EXPECT_EQ(root->getDescendantGraph(inner->getId()), inner);
+    }
+  EXPECT_EQ(metaNodes, 1u);
+}
 } // namespace
 
 TEST(GraphFile, RoundTripKeepsIdsOrdersTreeAndProperties) {
@@ -106,19 +127,7 @@ TEST(GraphFile, RoundTripKeepsIdsOrdersTreeAndProperties) {
   ASSERT_NE(back, nullptr) << error;
   filecheck::expectSameHierarchy(g.get(), back.get());
   // The meta-nodes point at the same sub-graphs (by id) after the reload.
-  Graph *q = nullptr;
-  for (Graph *s : filecheck::preOrder(back.get()))
-    if (s->getName() == "quotientgraph")
-      q = s;
-  ASSERT_NE(q, nullptr);
-  GraphProperty *meta = q->getProperty<GraphProperty>("viewMetaGraph");
-  unsigned metaNodes = 0;
-  for (node n : tiny::nodesOf(q))
-    if (Graph *inner = meta->getNodeValue(n)) {
-      ++metaNodes;
-      EXPECT_EQ(back->getDescendantGraph(inner->getId()), inner);
-    }
-  EXPECT_EQ(metaNodes, 1u);
+  expectMetaNodeInside(back.get());
   // Ids handed out next agree.
   EXPECT_EQ(g->addNode(), back->addNode());
   EXPECT_EQ(newSubGraph(g.get())->getId(), newSubGraph(back.get())->getId());
@@ -357,13 +366,6 @@ std::string savedBytes(Graph *g, const std::string &path) {
   EXPECT_TRUE(saveGraph(g, path));
   return readFileBytes(path);
 }
-
-Graph *namedGraph(Graph *top, const std::string &name) {
-  for (Graph *g : filecheck::preOrder(top))
-    if (g->getName() == name)
-      return g;
-  return nullptr;
-}
 } // namespace
 
 // The whole hierarchy, and sub-graphs copied alone (one holding meta-nodes whose insides lie
@@ -402,16 +404,7 @@ TEST(GraphCopy, StandsOnItsOwnWithEveryAttribute) {
   EXPECT_EQ(path, (std::vector<node>{node(3), node(1)}));
 
   // The meta-nodes point into the copy's own tree.
-  Graph *q = namedGraph(copy.get(), "quotientgraph");
-  ASSERT_NE(q, nullptr);
-  GraphProperty *meta = q->getProperty<GraphProperty>("viewMetaGraph");
-  unsigned metaNodes = 0;
-  for (node n : tiny::nodesOf(q))
-    if (Graph *inner = meta->getNodeValue(n)) {
-      ++metaNodes;
-      EXPECT_EQ(copy->getDescendantGraph(inner->getId()), inner);
-    }
-  EXPECT_EQ(metaNodes, 1u);
+  expectMetaNodeInside(copy.get());
 
   // Changing or deleting the source leaves the copy as it was.
   OwnedGraphPtr reference(copyGraph(copy.get()));
