@@ -442,6 +442,26 @@ std::vector<unsigned int> ninetyPercent(unsigned int count, bool all = false) {
   return order;
 }
 
+/// Times `remove` on a graph that `build` makes anew at each iteration, and reports the heap the
+/// graph held once built and what it still holds after the removal.
+template <class Build, class Remove> void timeRemoval(benchmark::State &state, Build build, Remove remove) {
+  double built = 0, kept = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const double before = heapMegabytes();
+    std::unique_ptr<obx::Graph> g = build();
+    built = heapMegabytes() - before;
+    state.ResumeTiming();
+    remove(*g);
+    state.PauseTiming();
+    kept = heapMegabytes() - before;
+    g.reset();
+    state.ResumeTiming();
+  }
+  state.counters["built_MB"] = built;
+  state.counters["kept_MB"] = kept;
+}
+
 /// Deletes 90% of the nodes (or of the edges) of a path of n nodes; star: of the leaves of a star
 /// of n - 1 leaves (node 0 its centre), all: every leaf.
 void BM_Delete_Obx(benchmark::State &state, bool nodes, bool star = false, bool all = false) {
@@ -450,31 +470,25 @@ void BM_Delete_Obx(benchmark::State &state, bool nodes, bool star = false, bool 
   if (star)
     for (unsigned int &i : order)
       ++i; // leaves 1..n-1 (the centre is never deleted)
-  double built = 0, kept = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    const double before = heapMegabytes();
-    std::unique_ptr<obx::Graph> g(obx::newGraph());
-    std::vector<obx::node> path(n);
-    std::vector<obx::edge> links(n - 1);
-    for (unsigned int i = 0; i < n; ++i)
-      path[i] = g->addNode();
-    for (unsigned int i = 0; i + 1 < n; ++i)
-      links[i] = g->addEdge(path[star ? 0 : i], path[i + 1]);
-    built = heapMegabytes() - before;
-    state.ResumeTiming();
-    for (unsigned int i : order)
-      if (nodes)
-        g->delNode(path[i]);
-      else
-        g->delEdge(links[i]);
-    state.PauseTiming();
-    kept = heapMegabytes() - before;
-    g.reset();
-    state.ResumeTiming();
-  }
-  state.counters["built_MB"] = built;
-  state.counters["kept_MB"] = kept;
+  std::vector<obx::node> path(n);
+  std::vector<obx::edge> links(n - 1);
+  timeRemoval(
+      state,
+      [&] {
+        std::unique_ptr<obx::Graph> g(obx::newGraph());
+        for (unsigned int i = 0; i < n; ++i)
+          path[i] = g->addNode();
+        for (unsigned int i = 0; i + 1 < n; ++i)
+          links[i] = g->addEdge(path[star ? 0 : i], path[i + 1]);
+        return g;
+      },
+      [&](obx::Graph &g) {
+        for (unsigned int i : order)
+          if (nodes)
+            g.delNode(path[i]);
+          else
+            g.delEdge(links[i]);
+      });
 }
 
 /// A hub (node 0) of n leaves, edges alternately out of it and into it, and its edges in a seeded
@@ -496,25 +510,19 @@ std::unique_ptr<obx::Graph> shuffledHub(unsigned int n, std::vector<obx::node> &
 void BM_DeleteReorderedHubLeaves_Obx(benchmark::State &state) {
   const unsigned int n = static_cast<unsigned int>(state.range(0));
   std::vector<unsigned int> doomed = ninetyPercent(n, true);
-  double built = 0, kept = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    const double before = heapMegabytes();
-    std::vector<obx::node> leaves;
-    std::vector<obx::edge> order;
-    std::unique_ptr<obx::Graph> g = shuffledHub(n, leaves, order);
-    g->reorderEdges(obx::node(0), order);
-    built = heapMegabytes() - before;
-    state.ResumeTiming();
-    for (unsigned int i : doomed)
-      g->delNode(leaves[i]);
-    state.PauseTiming();
-    kept = heapMegabytes() - before;
-    g.reset();
-    state.ResumeTiming();
-  }
-  state.counters["built_MB"] = built;
-  state.counters["kept_MB"] = kept;
+  std::vector<obx::node> leaves;
+  timeRemoval(
+      state,
+      [&] {
+        std::vector<obx::edge> order;
+        std::unique_ptr<obx::Graph> g = shuffledHub(n, leaves, order);
+        g->reorderEdges(obx::node(0), order);
+        return g;
+      },
+      [&](obx::Graph &g) {
+        for (unsigned int i : doomed)
+          g.delNode(leaves[i]);
+      });
 }
 
 /// One full reorder of a hub of n leaves (shuffled order), then (swaps) 1000 exchanges of two of
