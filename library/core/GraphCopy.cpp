@@ -54,17 +54,8 @@ public:
 private:
   /// The source tree parents first, in the order of the written file; the root's copy is made.
   void walkTree(GraphImpl *root) {
-    std::vector<const Graph *> stack{top};
-    while (!stack.empty()) {
-      const Graph *g = stack.back();
-      stack.pop_back();
+    for (const Graph *g : graphfile::treeInFileOrder(top))
       levels.push_back(Level{g, g == top ? root : nullptr, nodesOf(g), edgesOf(g)});
-      std::vector<const Graph *> children;
-      OwnedIterator<Graph *> it(g->getDirectSubGraphs());
-      while (it->hasNext())
-        children.push_back(it->next());
-      stack.insert(stack.end(), children.rbegin(), children.rend());
-    }
   }
 
   /// The copied root holds the top's elements by ascending id, as a root holds them, and each

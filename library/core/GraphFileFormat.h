@@ -99,6 +99,22 @@ inline bool unescape(std::string_view text, std::string &out) {
   return true;
 }
 
+/// top then its descendants, parents first, in tree order: the order of the file's graphs.
+template <class G> std::vector<G *> treeInFileOrder(G *top) {
+  std::vector<G *> tree, stack{top};
+  while (!stack.empty()) {
+    G *g = stack.back();
+    stack.pop_back();
+    tree.push_back(g);
+    std::vector<G *> children;
+    OwnedIterator<Graph *> it(g->getDirectSubGraphs());
+    while (it->hasNext())
+      children.push_back(it->next());
+    stack.insert(stack.end(), children.rbegin(), children.rend());
+  }
+  return tree;
+}
+
 /// A node's edges in the order its walks show them, a loop listed once: what "edgeorders" keeps.
 inline void edgeOrder(const Graph *top, node n, std::vector<edge> &order) {
   order.clear();

@@ -139,19 +139,9 @@ private:
 };
 
 void Writer::write() {
-  // The tree in pre-order with explicit stacks.
-  std::vector<Graph *> stack{top};
-  while (!stack.empty()) {
-    Graph *g = stack.back();
-    stack.pop_back();
+  tree = graphfile::treeInFileOrder(top);
+  for (Graph *g : tree)
     inTree[g] = fileId(g);
-    tree.push_back(g);
-    std::vector<Graph *> children;
-    OwnedIterator<Graph *> it(g->getDirectSubGraphs());
-    while (it->hasNext())
-      children.push_back(it->next());
-    stack.insert(stack.end(), children.rbegin(), children.rend());
-  }
   out.text(graphfile::MAGIC);
   out.blank();
   out.number(graphfile::VERSION);

@@ -351,22 +351,24 @@ Iterator<node> *BooleanProperty::getNodesEqualTo(const bool val, Graph *sg) {
   return new VectorIterator<node>(std::move(out));
 }
 
-bool BooleanProperty::nodeIdsHolding(const bool val, std::vector<unsigned int> &ids) const {
-  if (val == nodeDefault)
+namespace {
+// The ids holding val, listed from the store; false when val is the default (every id holds it).
+bool idsHolding(const MutableContainer<bool> &values, bool defaultValue, bool val, std::vector<unsigned int> &ids) {
+  if (val == defaultValue)
     return false;
-  OwnedIterator<unsigned int> it(nodeValues.findAll(val));
+  OwnedIterator<unsigned int> it(values.findAll(val));
   while (it->hasNext())
     ids.push_back(it->next());
   return true;
 }
+} // namespace
+
+bool BooleanProperty::nodeIdsHolding(const bool val, std::vector<unsigned int> &ids) const {
+  return idsHolding(nodeValues, nodeDefault, val, ids);
+}
 
 bool BooleanProperty::edgeIdsHolding(const bool val, std::vector<unsigned int> &ids) const {
-  if (val == edgeDefault)
-    return false;
-  OwnedIterator<unsigned int> it(edgeValues.findAll(val));
-  while (it->hasNext())
-    ids.push_back(it->next());
-  return true;
+  return idsHolding(edgeValues, edgeDefault, val, ids);
 }
 
 void BooleanProperty::reverse() {
