@@ -66,11 +66,41 @@ int RectanglePacking::secondPositionOf(const RectangleRelativePosition &entry) c
 void RectanglePacking::optimalPositionOfNewRectangle(RectangleIterator rectangle) {
   newRectangleWidth = packedRectangleWidth(*rectangle);
   newRectangleHeight = packedRectangleHeight(*rectangle);
+  PositionIterator bestPosition;
+  if (sizesAllowBoundedSearch()) {
+    boundedSearch();
+    // The chosen trial again, in full: it leaves in the list the corners the commit reads.
+    newRectangleX = newRectangleY = 0;
+    boundingBoxWidth = boundingBoxHeight = 0;
+    bestPosition = testOfPositionOfNewRectangle(bestFirstSequencePosition, bestSecondSequencePosition);
+    bestBoundingBoxWidth = boundingBoxWidth;
+    bestBoundingBoxHeight = boundingBoxHeight;
+    newRectangleBestX = newRectangleX;
+    newRectangleBestY = newRectangleY;
+    placedRectangles.stockOfTemporaryBestCoordinates(bestFirstSequencePosition);
+  } else
+    bestPosition = exhaustiveSearch();
+  modificationOfSequencePair(rectangle, bestPosition);
+}
+
+namespace {
+/// Whether a trial replaces the best one so far: a trial square enough beats a best that is not
+/// or one of larger half-perimeter, a longer trial only a still longer best; ties keep the
+/// earlier trial, and a ratio that is no number beats nothing.
+bool beatsBest(float ratio, float halfPerimeter, const Number &bestRatio, const Number &bestHalfPerimeter) {
+  if (static_cast<double>(ratio) <= squareEnough)
+    return bestRatio > static_cast<float>(squareEnough) || bestHalfPerimeter > halfPerimeter;
+  if (static_cast<double>(ratio) > squareEnough)
+    return bestRatio > ratio;
+  return false;
+}
+} // namespace
+
+RectanglePacking::PositionIterator RectanglePacking::exhaustiveSearch() {
   Number bestRatio, bestHalfPerimeter;
   bestFirstSequencePosition = bestSecondSequencePosition = 0;
   PositionIterator bestPosition = placedRectangles.end();
   const int candidates = numberOfPlacedRectangles + 1;
-
   for (int i = 1; i <= candidates; ++i)
     for (int j = 1; j <= candidates; ++j) {
       newRectangleX = newRectangleY = 0;
@@ -78,15 +108,8 @@ void RectanglePacking::optimalPositionOfNewRectangle(RectangleIterator rectangle
       PositionIterator position = testOfPositionOfNewRectangle(i, j);
       const float ratio = calculateRatio();
       const float halfPerimeter = boundingBoxWidth + boundingBoxHeight;
-      bool accepted = false;
-      if (static_cast<double>(ratio) <= squareEnough)
-        accepted = bestRatio > static_cast<float>(squareEnough) || bestHalfPerimeter > halfPerimeter;
-      else if (static_cast<double>(ratio) > squareEnough)
-        accepted = bestRatio > ratio;
-      // A ratio that is no number (non-finite sizes) never wins, but some trial must be kept.
-      if (!accepted && bestFirstSequencePosition == 0)
-        accepted = true;
-      if (accepted) {
+      // Some trial must be kept, even when no ratio is a number (sizes that are not finite).
+      if (beatsBest(ratio, halfPerimeter, bestRatio, bestHalfPerimeter) || bestFirstSequencePosition == 0) {
         bestFirstSequencePosition = i;
         bestSecondSequencePosition = j;
         bestRatio.value = ratio;
@@ -99,7 +122,132 @@ void RectanglePacking::optimalPositionOfNewRectangle(RectangleIterator rectangle
         bestPosition = position;
       }
     }
-  modificationOfSequencePair(rectangle, bestPosition);
+  return bestPosition;
+}
+
+bool RectanglePacking::sizesAllowBoundedSearch() const {
+  const auto usable = [](float length) { return std::isfinite(length) && length >= 0.f; };
+  if (!usable(newRectangleWidth) || !usable(newRectangleHeight))
+    return false;
+  for (const RectangleRelativePosition &e : placedRectangles)
+    if (!usable(e.width) || !usable(e.height))
+      return false;
+  return true;
+}
+
+void RectanglePacking::boundedSearch() {
+  const int p = numberOfPlacedRectangles;
+  const size_t slots = static_cast<size_t>(p) + 2;
+  flat.resize(static_cast<size_t>(p));
+  entryAtSecond.assign(slots, -1);
+  // Every trial's extent covers every committed corner: moved entries only move up or right.
+  float committedWidth = 0, committedHeight = 0;
+  int t = 0;
+  for (const RectangleRelativePosition &e : placedRectangles) {
+    FlatEntry &f = flat[static_cast<size_t>(t)];
+    f.x = e.x;
+    f.y = e.y;
+    f.width = e.width;
+    f.height = e.height;
+    f.right = e.x + e.width;
+    f.top = e.y + e.height;
+    f.second = secondPositionOf(e);
+    committedWidth = std::max(committedWidth, f.right);
+    committedHeight = std::max(committedHeight, f.top);
+    entryAtSecond[static_cast<size_t>(f.second)] = t++;
+  }
+  leftReach.resize(slots);
+  belowReach.resize(slots);
+  widestRight.resize(slots);
+  tallestAbove.resize(slots);
+  trialX.resize(static_cast<size_t>(p));
+  trialY.resize(static_cast<size_t>(p));
+  movedInX.reserve(static_cast<size_t>(p));
+  movedInY.reserve(static_cast<size_t>(p));
+
+  Number bestRatio, bestHalfPerimeter;
+  bestFirstSequencePosition = bestSecondSequencePosition = 0;
+  const float newWidth = newRectangleWidth, newHeight = newRectangleHeight;
+  for (int i = 1; i <= p + 1; ++i) {
+    // Entries at list positions below i come before the new rectangle in the first sequence,
+    // the others after it. Indexed by the second position j of the new rectangle: the corner
+    // that earlier entries leave it (those before j on its left, the others below), and the
+    // widest later entry it pushes right and the tallest it pushes up.
+    const int earlier = i - 1;
+    leftReach[1] = 0;
+    tallestAbove[1] = 0;
+    for (int q = 1; q <= p; ++q) {
+      const int e = entryAtSecond[static_cast<size_t>(q)];
+      const FlatEntry &f = flat[static_cast<size_t>(e)];
+      leftReach[q + 1] = e < earlier ? std::max(leftReach[q], f.right) : leftReach[q];
+      tallestAbove[q + 1] = e < earlier ? tallestAbove[q] : std::max(tallestAbove[q], f.height);
+    }
+    belowReach[p + 1] = 0;
+    widestRight[p + 1] = 0;
+    for (int q = p; q >= 1; --q) {
+      const int e = entryAtSecond[static_cast<size_t>(q)];
+      const FlatEntry &f = flat[static_cast<size_t>(e)];
+      belowReach[q] = e < earlier ? std::max(belowReach[q + 1], f.top) : belowReach[q + 1];
+      widestRight[q] = e < earlier ? widestRight[q + 1] : std::max(widestRight[q + 1], f.width);
+    }
+
+    for (int j = 1; j <= p + 1; ++j) {
+      const float x = leftReach[static_cast<size_t>(j)], y = belowReach[static_cast<size_t>(j)];
+      const float right = x + newWidth, top = y + newHeight;
+      float width = std::max(committedWidth, right), height = std::max(committedHeight, top);
+      // Once the best trial is square enough, only a square trial of smaller half-perimeter
+      // can replace it, and extents only grow as the trial goes on.
+      const bool bounded = bestFirstSequencePosition != 0 && bestRatio.value >= 1.f &&
+                           bestRatio.value <= static_cast<float>(squareEnough) &&
+                           bestHalfPerimeter.value != Number::infini;
+      if (bounded) {
+        const float widthBound = std::max(width, right + widestRight[static_cast<size_t>(j)]);
+        const float heightBound = std::max(height, top + tallestAbove[static_cast<size_t>(j)]);
+        if (!(bestHalfPerimeter > widthBound + heightBound))
+          continue;
+      }
+      bool lost = false;
+      movedInX.clear();
+      movedInY.clear();
+      for (int e = earlier; e < p && !lost; ++e) {
+        const FlatEntry &f = flat[static_cast<size_t>(e)];
+        float ex = f.x, ey = f.y;
+        if (f.second >= j)
+          ex = std::max(ex, right);
+        else
+          ey = std::max(ey, top);
+        // Only entries that moved can push further: the others' pushes are already in the
+        // committed corners.
+        for (int m : movedInX)
+          if (flat[static_cast<size_t>(m)].second < f.second)
+            ex = std::max(ex, trialX[static_cast<size_t>(m)] + flat[static_cast<size_t>(m)].width);
+        for (int m : movedInY)
+          if (flat[static_cast<size_t>(m)].second > f.second)
+            ey = std::max(ey, trialY[static_cast<size_t>(m)] + flat[static_cast<size_t>(m)].height);
+        if (ex > f.x) {
+          trialX[static_cast<size_t>(e)] = ex;
+          movedInX.push_back(e);
+          width = std::max(width, ex + f.width);
+        }
+        if (ey > f.y) {
+          trialY[static_cast<size_t>(e)] = ey;
+          movedInY.push_back(e);
+          height = std::max(height, ey + f.height);
+        }
+        lost = bounded && !(bestHalfPerimeter > width + height);
+      }
+      if (lost)
+        continue;
+      const float ratio = largerOverSmaller(width, height);
+      const float halfPerimeter = width + height;
+      if (beatsBest(ratio, halfPerimeter, bestRatio, bestHalfPerimeter) || bestFirstSequencePosition == 0) {
+        bestFirstSequencePosition = i;
+        bestSecondSequencePosition = j;
+        bestRatio.value = ratio;
+        bestHalfPerimeter.value = halfPerimeter;
+      }
+    }
+  }
 }
 
 RectanglePacking::PositionIterator RectanglePacking::testOfPositionOfNewRectangle(int firstPosition,

@@ -18,6 +18,16 @@
 /// to 1.2 counting as square, then the smaller half-perimeter), the earliest in loop order among
 /// equals. All lengths are 32-bit floats.
 ///
+/// The search gives the same choice as trying every pair in full, faster: each trial's extent
+/// is first bounded from below in constant time (the new rectangle's corner from prefix and
+/// suffix maxima over the second sequence, plus the widest entry it pushes right and the
+/// tallest it pushes up), and a trial whose bounded half-perimeter already cannot beat a best
+/// trial that is square enough is skipped; the trials that remain are evaluated on flat
+/// arrays, following only the entries that actually move, and abandoned as soon as their
+/// extent loses. Floating-point maxima and sums are taken exactly as a full trial takes them,
+/// so skipped trials are only ever ones that would have been rejected. Sizes that are negative
+/// or not finite take the plain exhaustive search.
+///
 /// Second phase: the remaining rectangles are laid in rows on top of the block or in columns to
 /// its right, switching so that the block stays near square.
 class RectanglePacking {
@@ -81,6 +91,24 @@ public:
   float bestBoundingBoxWidth, bestBoundingBoxHeight;
 
 private:
+  /// Both searches leave the best pair in bestFirstSequencePosition and
+  /// bestSecondSequencePosition; exhaustiveSearch also commits nothing and answers the list
+  /// position of its best trial.
+  PositionIterator exhaustiveSearch();
+  void boundedSearch();
+  /// Whether every placed size and the new one are finite and not negative.
+  bool sizesAllowBoundedSearch() const;
+
+  /// Flat copies of the placed entries in list order, and the trial scratch of boundedSearch.
+  struct FlatEntry {
+    float x, y, width, height, right, top;
+    int second;
+  };
+  std::vector<FlatEntry> flat;
+  std::vector<int> entryAtSecond;
+  std::vector<float> leftReach, belowReach, widestRight, tallestAbove, trialX, trialY;
+  std::vector<int> movedInX, movedInY;
+
   int secondPositionOf(const RectangleRelativePosition &entry) const;
   /// Mode after a closed row (or a row of its own), and after a closed column.
   void chooseAfterLine(bool &line, bool &column) const;
