@@ -94,6 +94,7 @@ bool beatsBest(float ratio, float halfPerimeter, const Number &bestRatio, const 
     return bestRatio > ratio;
   return false;
 }
+
 } // namespace
 
 RectanglePacking::PositionIterator RectanglePacking::exhaustiveSearch() {
@@ -126,125 +127,187 @@ RectanglePacking::PositionIterator RectanglePacking::exhaustiveSearch() {
 }
 
 bool RectanglePacking::sizesAllowBoundedSearch() const {
-  const auto usable = [](float length) { return std::isfinite(length) && length >= 0.f; };
+  // Finite lengths that are not negative, and few enough that no float sum of them overflows
+  // and that rounding stays within the margins of the bounds.
+  if (numberOfPlacedRectangles >= (1 << 20))
+    return false;
+  double total = 0;
+  const auto usable = [&total](float length) {
+    total += static_cast<double>(length);
+    return std::isfinite(length) && length >= 0.f;
+  };
   if (!usable(newRectangleWidth) || !usable(newRectangleHeight))
     return false;
   for (const RectangleRelativePosition &e : placedRectangles)
     if (!usable(e.width) || !usable(e.height))
       return false;
-  return true;
+  return total < static_cast<double>(std::numeric_limits<float>::max()) / 4;
 }
 
 void RectanglePacking::boundedSearch() {
-  const int p = numberOfPlacedRectangles;
-  const size_t slots = static_cast<size_t>(p) + 2;
-  flat.resize(static_cast<size_t>(p));
-  entryAtSecond.assign(slots, -1);
+  const size_t p = static_cast<size_t>(numberOfPlacedRectangles);
+  flat.resize(p);
+  bySecond.resize(p);
   // Every trial's extent covers every committed corner: moved entries only move up or right.
   float committedWidth = 0, committedHeight = 0;
-  int t = 0;
+  size_t t = 0;
   for (const RectangleRelativePosition &e : placedRectangles) {
-    FlatEntry &f = flat[static_cast<size_t>(t)];
+    FlatEntry &f = flat[t];
     f.x = e.x;
     f.y = e.y;
     f.width = e.width;
     f.height = e.height;
-    f.right = e.x + e.width;
-    f.top = e.y + e.height;
     f.second = secondPositionOf(e);
-    committedWidth = std::max(committedWidth, f.right);
-    committedHeight = std::max(committedHeight, f.top);
-    entryAtSecond[static_cast<size_t>(f.second)] = t++;
+    SecondSlot &slot = bySecond[static_cast<size_t>(f.second - 1)];
+    slot.right = e.x + e.width;
+    slot.top = e.y + e.height;
+    slot.entry = static_cast<int>(t++);
+    committedWidth = std::max(committedWidth, slot.right);
+    committedHeight = std::max(committedHeight, slot.top);
   }
-  leftReach.resize(slots);
-  belowReach.resize(slots);
-  widestRight.resize(slots);
-  tallestAbove.resize(slots);
-  trialX.resize(static_cast<size_t>(p));
-  trialY.resize(static_cast<size_t>(p));
-  movedInX.reserve(static_cast<size_t>(p));
-  movedInY.reserve(static_cast<size_t>(p));
+  // How far a push carries: from each entry, the longest sums of widths (heights) along chains
+  // of later entries in list order, each left of (below) the next. A trial's extent is the
+  // committed one or its new rectangle's far side plus the longest chain that it pushes, in
+  // real numbers; as floats round each of at most p sums, it stays between (s + low) * shrink
+  // and (s + high) * stretch for a start s, low and high being the chain rounded down and up.
+  chainSums.assign(2 * p, 0);
+  for (size_t e = p; e-- > 0;) {
+    const FlatEntry &f = flat[e];
+    double toRight = 0, toTop = 0;
+    for (size_t g = e + 1; g < p; ++g)
+      if (flat[g].second > f.second)
+        toRight = std::max(toRight, chainSums[2 * g]);
+      else
+        toTop = std::max(toTop, chainSums[2 * g + 1]);
+    chainSums[2 * e] = toRight + static_cast<double>(f.width);
+    chainSums[2 * e + 1] = toTop + static_cast<double>(f.height);
+    SecondSlot &slot = bySecond[static_cast<size_t>(f.second - 1)];
+    slot.rightLow = static_cast<float>(chainSums[2 * e] * (1 - 0x1p-22));
+    slot.upLow = static_cast<float>(chainSums[2 * e + 1] * (1 - 0x1p-22));
+    slot.rightHigh = static_cast<float>(chainSums[2 * e] * (1 + 0x1p-22));
+    slot.upHigh = static_cast<float>(chainSums[2 * e + 1] * (1 + 0x1p-22));
+  }
+  const float shrink = static_cast<float>(1 - static_cast<double>(p + 8) * 0x1p-24);
+  const float stretch = static_cast<float>(1 + static_cast<double>(2 * p + 16) * 0x1p-24);
+
+  // Per second position, the lengths that the current split counts (0 for the others: a
+  // maximum with 0 changes no length): the far corners of the entries before the new rectangle
+  // in the first sequence, the chains of those after it. One entry changes side per row.
+  masked.resize(p);
+  for (size_t q = 0; q < p; ++q)
+    masked[q] = {0, 0, bySecond[q].rightLow, bySecond[q].upLow, bySecond[q].rightHigh, bySecond[q].upHigh};
+  // Row arrays, slot j - 1 for the new rectangle's second position j.
+  leftReach.resize(p + 1);
+  belowReach.resize(p + 1);
+  upLow.resize(p + 1);
+  upHigh.resize(p + 1);
+  rightHigh.resize(p + 1);
+  lowWidths.resize(p + 1);
+  lowHeights.resize(p + 1);
+  trialX.resize(p);
+  trialY.resize(p);
+  movedInX.reserve(p);
+  movedInY.reserve(p);
 
   Number bestRatio, bestHalfPerimeter;
   bestFirstSequencePosition = bestSecondSequencePosition = 0;
+  // Once the best trial is square enough, only a square trial of smaller half-perimeter can
+  // replace it (and the best stays square enough). Before, a trial replaces a best that is
+  // too long only with a smaller ratio.
+  bool squareBest = false, longBest = false;
   const float newWidth = newRectangleWidth, newHeight = newRectangleHeight;
-  for (int i = 1; i <= p + 1; ++i) {
-    // Entries at list positions below i come before the new rectangle in the first sequence,
-    // the others after it. Indexed by the second position j of the new rectangle: the corner
-    // that earlier entries leave it (those before j on its left, the others below), and the
-    // widest later entry it pushes right and the tallest it pushes up.
-    const int earlier = i - 1;
-    leftReach[1] = 0;
-    tallestAbove[1] = 0;
-    for (int q = 1; q <= p; ++q) {
-      const int e = entryAtSecond[static_cast<size_t>(q)];
-      const FlatEntry &f = flat[static_cast<size_t>(e)];
-      leftReach[q + 1] = e < earlier ? std::max(leftReach[q], f.right) : leftReach[q];
-      tallestAbove[q + 1] = e < earlier ? tallestAbove[q] : std::max(tallestAbove[q], f.height);
+  for (size_t earlier = 0; earlier <= p; ++earlier) {
+    // The new rectangle at list position earlier + 1: the entries before it come before it in
+    // the first sequence. For each second position j: the corner that earlier entries leave it
+    // (those before j on its left, the others below), and the longest chains of later entries
+    // that it pushes right (those from j on) and up (the others).
+    if (earlier > 0) {
+      const SecondSlot &slot = bySecond[static_cast<size_t>(flat[earlier - 1].second - 1)];
+      masked[static_cast<size_t>(flat[earlier - 1].second - 1)] = {slot.right, slot.top, 0, 0, 0, 0};
     }
-    belowReach[p + 1] = 0;
-    widestRight[p + 1] = 0;
-    for (int q = p; q >= 1; --q) {
-      const int e = entryAtSecond[static_cast<size_t>(q)];
-      const FlatEntry &f = flat[static_cast<size_t>(e)];
-      belowReach[q] = e < earlier ? std::max(belowReach[q + 1], f.top) : belowReach[q + 1];
-      widestRight[q] = e < earlier ? widestRight[q + 1] : std::max(widestRight[q + 1], f.width);
+    leftReach[0] = upLow[0] = upHigh[0] = 0;
+    for (size_t q = 0; q < p; ++q) {
+      leftReach[q + 1] = std::max(leftReach[q], masked[q].right);
+      upLow[q + 1] = std::max(upLow[q], masked[q].upLow);
+      upHigh[q + 1] = std::max(upHigh[q], masked[q].upHigh);
+    }
+    float below = 0, rightLow = 0, rightHighest = 0;
+    for (size_t q = p + 1; q-- > 0;) {
+      if (q < p) {
+        below = std::max(below, masked[q].top);
+        rightLow = std::max(rightLow, masked[q].rightLow);
+        rightHighest = std::max(rightHighest, masked[q].rightHigh);
+      }
+      belowReach[q] = below;
+      rightHigh[q] = rightHighest;
+      const float x = leftReach[q] + newWidth, y = below + newHeight;
+      lowWidths[q] = std::max(std::max(committedWidth, x), (x + rightLow) * shrink);
+      lowHeights[q] = std::max(std::max(committedHeight, y), (y + upLow[q]) * shrink);
     }
 
-    for (int j = 1; j <= p + 1; ++j) {
-      const float x = leftReach[static_cast<size_t>(j)], y = belowReach[static_cast<size_t>(j)];
-      const float right = x + newWidth, top = y + newHeight;
+    for (size_t slotOfJ = 0; slotOfJ <= p; ++slotOfJ) {
+      const float lowWidth = lowWidths[slotOfJ], lowHeight = lowHeights[slotOfJ];
+      if (squareBest && !(bestHalfPerimeter.value > lowWidth + lowHeight))
+        continue;
+      const float right = leftReach[slotOfJ] + newWidth, top = belowReach[slotOfJ] + newHeight;
       float width = std::max(committedWidth, right), height = std::max(committedHeight, top);
-      // Once the best trial is square enough, only a square trial of smaller half-perimeter
-      // can replace it, and extents only grow as the trial goes on.
-      const bool bounded = bestFirstSequencePosition != 0 && bestRatio.value >= 1.f &&
-                           bestRatio.value <= static_cast<float>(squareEnough) &&
-                           bestHalfPerimeter.value != Number::infini;
-      if (bounded) {
-        const float widthBound = std::max(width, right + widestRight[static_cast<size_t>(j)]);
-        const float heightBound = std::max(height, top + tallestAbove[static_cast<size_t>(j)]);
-        if (!(bestHalfPerimeter > widthBound + heightBound))
-          continue;
-      }
+      const float highWidth = std::max(width, (right + rightHigh[slotOfJ]) * stretch);
+      const float highHeight = std::max(height, (top + upHigh[slotOfJ]) * stretch);
+      // The float ratio is at most one part in 2^24 below the real one.
+      if (longBest && highWidth > 0 && highHeight > 0 &&
+          std::max(static_cast<double>(lowWidth) / static_cast<double>(highHeight),
+                   static_cast<double>(lowHeight) / static_cast<double>(highWidth)) *
+                  (1 - 0x1p-22) >=
+              static_cast<double>(bestRatio.value))
+        continue;
+      const int j = static_cast<int>(slotOfJ) + 1;
+      // A side whose pushes cannot reach past it is known; the other follows the entries that
+      // actually move (the others' pushes are already in the committed corners).
       bool lost = false;
-      movedInX.clear();
-      movedInY.clear();
-      for (int e = earlier; e < p && !lost; ++e) {
-        const FlatEntry &f = flat[static_cast<size_t>(e)];
-        float ex = f.x, ey = f.y;
-        if (f.second >= j)
-          ex = std::max(ex, right);
-        else
-          ey = std::max(ey, top);
-        // Only entries that moved can push further: the others' pushes are already in the
-        // committed corners.
-        for (int m : movedInX)
-          if (flat[static_cast<size_t>(m)].second < f.second)
-            ex = std::max(ex, trialX[static_cast<size_t>(m)] + flat[static_cast<size_t>(m)].width);
-        for (int m : movedInY)
-          if (flat[static_cast<size_t>(m)].second > f.second)
-            ey = std::max(ey, trialY[static_cast<size_t>(m)] + flat[static_cast<size_t>(m)].height);
-        if (ex > f.x) {
-          trialX[static_cast<size_t>(e)] = ex;
-          movedInX.push_back(e);
-          width = std::max(width, ex + f.width);
+      if (highWidth > width) {
+        movedInX.clear();
+        for (size_t e = earlier; e < p && !lost; ++e) {
+          const FlatEntry &f = flat[e];
+          float ex = f.second >= j ? std::max(f.x, right) : f.x;
+          for (size_t m : movedInX)
+            if (flat[m].second < f.second)
+              ex = std::max(ex, trialX[m] + flat[m].width);
+          if (ex > f.x) {
+            trialX[e] = ex;
+            movedInX.push_back(e);
+            width = std::max(width, ex + f.width);
+            lost = squareBest && !(bestHalfPerimeter.value > width + lowHeight);
+          }
         }
-        if (ey > f.y) {
-          trialY[static_cast<size_t>(e)] = ey;
-          movedInY.push_back(e);
-          height = std::max(height, ey + f.height);
+      }
+      if (!lost && highHeight > height) {
+        movedInY.clear();
+        for (size_t e = earlier; e < p && !lost; ++e) {
+          const FlatEntry &f = flat[e];
+          float ey = f.second < j ? std::max(f.y, top) : f.y;
+          for (size_t m : movedInY)
+            if (flat[m].second > f.second)
+              ey = std::max(ey, trialY[m] + flat[m].height);
+          if (ey > f.y) {
+            trialY[e] = ey;
+            movedInY.push_back(e);
+            height = std::max(height, ey + f.height);
+            lost = squareBest && !(bestHalfPerimeter.value > width + height);
+          }
         }
-        lost = bounded && !(bestHalfPerimeter > width + height);
       }
       if (lost)
         continue;
       const float ratio = largerOverSmaller(width, height);
       const float halfPerimeter = width + height;
       if (beatsBest(ratio, halfPerimeter, bestRatio, bestHalfPerimeter) || bestFirstSequencePosition == 0) {
-        bestFirstSequencePosition = i;
+        bestFirstSequencePosition = static_cast<int>(earlier) + 1;
         bestSecondSequencePosition = j;
         bestRatio.value = ratio;
         bestHalfPerimeter.value = halfPerimeter;
+        squareBest = bestRatio.value >= 1.f && bestRatio.value <= static_cast<float>(squareEnough) &&
+                     bestHalfPerimeter.value != Number::infini;
+        longBest = bestRatio.value > static_cast<float>(squareEnough) && std::isfinite(bestRatio.value);
       }
     }
   }
