@@ -242,6 +242,29 @@ bool overlap(const Corners &a, const Corners &b) {
   return a[0] < b[2] - eps && b[0] < a[2] - eps && a[1] < b[3] - eps && b[1] < a[3] - eps;
 }
 
+// Degenerate sizes at the largest first phase of each automatic complexity (24, 49 and 99
+// boxes): many equal trials, zero extents, extents that are never square, and sizes too large
+// to add as floats; every box keeps its size and no two overlap.
+TEST(RectanglePacking, DegenerateSizesAtTheLargestFirstPhasesStayValid) {
+  for (int family : {2, 3, 4, 5, 6})
+    for (int n : {24, 49, 99}) {
+      SCOPED_TRACE("family " + std::to_string(family) + ", " + std::to_string(n) + " boxes");
+      std::vector<Rectangle<float>> boxes = family == 6 ? std::vector<Rectangle<float>>(n, box(1e37f, 2e36f))
+                                                        : seededBoxes(family, 9u, n);
+      const std::vector<Corners> placed = pack(boxes, automaticPackingComplexity(boxes.size()));
+      for (int i = 0; i < n; ++i) {
+        const float width = corners(boxes[i])[2] - corners(boxes[i])[0];
+        const float height = corners(boxes[i])[3] - corners(boxes[i])[1];
+        ASSERT_TRUE(std::isfinite(placed[i][2]) && std::isfinite(placed[i][3]));
+        // Far from the origin a float corner is only as fine as its magnitude allows.
+        EXPECT_NEAR(placed[i][2] - placed[i][0], width, 1e-6f * placed[i][2] + 1e-3f * width + 1e-4f);
+        EXPECT_NEAR(placed[i][3] - placed[i][1], height, 1e-6f * placed[i][3] + 1e-3f * height + 1e-4f);
+        for (int j = 0; j < i; ++j)
+          ASSERT_FALSE(overlap(placed[i], placed[j])) << "boxes " << j << " and " << i;
+      }
+    }
+}
+
 TEST(RectanglePacking, RandomBoxSetsNeverOverlapAndKeepTheirSizes) {
   std::mt19937 draw(20240601);
   const char *complexities[] = {"n5", "n4logn", "n4", "n3logn", "n3", "n2logn", "n2", "nlogn", "n", "none"};
