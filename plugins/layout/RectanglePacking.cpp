@@ -204,10 +204,7 @@ void RectanglePacking::boundedSearch() {
   rightHigh.resize(p + 1);
   lowWidths.resize(p + 1);
   lowHeights.resize(p + 1);
-  trialX.resize(p);
-  trialY.resize(p);
-  movedInX.reserve(p);
-  movedInY.reserve(p);
+  pushes.resize(p + 1);
 
   Number bestRatio, bestHalfPerimeter;
   bestFirstSequencePosition = bestSecondSequencePosition = 0;
@@ -261,37 +258,49 @@ void RectanglePacking::boundedSearch() {
               static_cast<double>(bestRatio.value))
         continue;
       const int j = static_cast<int>(slotOfJ) + 1;
-      // A side whose pushes cannot reach past it is known; the other follows the entries that
-      // actually move (the others' pushes are already in the committed corners).
+      // A side whose pushes cannot reach past it is known. Otherwise the entries that actually
+      // move are followed in list order (the others' pushes are already in the committed
+      // corners): an entry can move only when the new rectangle or a moved entry pushes it, on
+      // the x side one before it in the second sequence, on the y side one after it. The far
+      // sides of moved entries wait in a prefix-maximum tree over second positions.
       bool lost = false;
       if (highWidth > width) {
-        movedInX.clear();
+        std::fill(pushes.begin(), pushes.end(), 0.f);
+        int firstMoved = j - 1;
         for (size_t e = earlier; e < p && !lost; ++e) {
           const FlatEntry &f = flat[e];
+          if (f.second <= firstMoved)
+            continue;
           float ex = f.second >= j ? std::max(f.x, right) : f.x;
-          for (size_t m : movedInX)
-            if (flat[m].second < f.second)
-              ex = std::max(ex, trialX[m] + flat[m].width);
+          for (size_t k = static_cast<size_t>(f.second) - 1; k > 0; k &= k - 1)
+            ex = std::max(ex, pushes[k]);
           if (ex > f.x) {
-            trialX[e] = ex;
-            movedInX.push_back(e);
-            width = std::max(width, ex + f.width);
+            const float far = ex + f.width;
+            for (size_t k = static_cast<size_t>(f.second); k <= p; k += k & (~k + 1))
+              pushes[k] = std::max(pushes[k], far);
+            firstMoved = std::min(firstMoved, f.second);
+            width = std::max(width, far);
             lost = squareBest && !(bestHalfPerimeter.value > width + lowHeight);
           }
         }
       }
       if (!lost && highHeight > height) {
-        movedInY.clear();
+        std::fill(pushes.begin(), pushes.end(), 0.f);
+        int lastMoved = j - 1;
         for (size_t e = earlier; e < p && !lost; ++e) {
           const FlatEntry &f = flat[e];
+          if (f.second > lastMoved)
+            continue;
           float ey = f.second < j ? std::max(f.y, top) : f.y;
-          for (size_t m : movedInY)
-            if (flat[m].second > f.second)
-              ey = std::max(ey, trialY[m] + flat[m].height);
+          const size_t reversed = p + 1 - static_cast<size_t>(f.second);
+          for (size_t k = reversed - 1; k > 0; k &= k - 1)
+            ey = std::max(ey, pushes[k]);
           if (ey > f.y) {
-            trialY[e] = ey;
-            movedInY.push_back(e);
-            height = std::max(height, ey + f.height);
+            const float far = ey + f.height;
+            for (size_t k = reversed; k <= p; k += k & (~k + 1))
+              pushes[k] = std::max(pushes[k], far);
+            lastMoved = std::max(lastMoved, f.second);
+            height = std::max(height, far);
             lost = squareBest && !(bestHalfPerimeter.value > width + height);
           }
         }

@@ -123,8 +123,7 @@ private:
   };
   std::vector<MaskedSlot> masked;
   std::vector<float> leftReach, belowReach, upLow, upHigh, rightHigh, lowWidths, lowHeights;
-  std::vector<float> trialX, trialY;
-  std::vector<size_t> movedInX, movedInY;
+  std::vector<float> pushes;
 
   int secondPositionOf(const RectangleRelativePosition &entry) const;
   /// Mode after a closed row (or a row of its own), and after a closed column.
