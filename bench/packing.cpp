@@ -5,6 +5,9 @@
 // no margin; the polyomino mode on 5000 boxes runs once in a child cut at the suite's cap. Counters: "area_ratio" is the area of the packed block's bounding box over the sum
 // of the box areas (1 is perfect); "overlaps" counts overlapping pairs (checked outside timing).
 //
+// BM_OmbrixDegenerate runs our engine alone on sizes that defeat its search bounds (equal boxes,
+// zero sides, needles) at the largest first phases of the automatic choice.
+//
 // Then the whole plug-in on graphs of n isolated nodes (n components, so n sub-graphs of one node,
 // the case where membership that followed the largest id would cost n^2 / 8 bytes), at 10^5 and
 // 10^6 nodes: "Connected Componnent Packing", and "Equal Value" over a double property holding n
@@ -99,6 +102,28 @@ void BM_Ombrix(benchmark::State &state) {
     result.push_back({r[0][0], r[0][1], r[1][0], r[1][1]});
   state.counters["area_ratio"] = boundingArea(result) / sumOfAreas(input);
   state.counters["overlaps"] = overlaps(result);
+}
+
+// Degenerate sizes with the largest first phases of the automatic choice (24 boxes: all of
+// them; 99 boxes: 39): all equal (every trial ties), sides of 0 to 4 (zero extents), and
+// needles 1e6 x 1 (no trial is ever square enough, so no half-perimeter bound applies).
+void BM_OmbrixDegenerate(benchmark::State &state) {
+  const int family = static_cast<int>(state.range(0)), n = static_cast<int>(state.range(1));
+  std::mt19937 random(99u + static_cast<unsigned>(n));
+  std::uniform_int_distribution<int> side(0, 4);
+  std::vector<obx::Rectangle<float>> rectangles;
+  for (int i = 0; i < n; ++i) {
+    const float w = family == 0 ? 3.f : family == 1 ? float(side(random)) : 1e6f;
+    const float h = family == 0 ? 3.f : family == 1 ? float(side(random)) : 1.f;
+    rectangles.emplace_back(0.f, 0.f, w, h);
+  }
+  const char *complexity = automaticPackingComplexity(rectangles.size());
+  std::vector<obx::Rectangle<float>> packed;
+  for (auto _ : state) {
+    packed = rectangles;
+    RectanglePackingLimitRectangles(packed, complexity, nullptr);
+    benchmark::DoNotOptimize(packed.data());
+  }
 }
 
 void graphvizPack(benchmark::State &state, pack_mode mode) {
@@ -258,6 +283,10 @@ void BM_EqualValueDistinct(benchmark::State &state) {
 BENCHMARK(BM_Ombrix) PACKING_SIZES;
 BENCHMARK(BM_GraphvizPolyomino) PACKING_SIZES;
 BENCHMARK(BM_GraphvizArray) PACKING_SIZES;
+BENCHMARK(BM_OmbrixDegenerate)
+    ->ArgNames({"equal0_zero1_needle2", "n"})
+    ->ArgsProduct({{0, 1, 2}, {24, 99}})
+    ->Unit(benchmark::kMillisecond);
 // One run each (in a child): the counters hold the figures.
 BENCHMARK(BM_ComponentPackingIsolated)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_EqualValueDistinct)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kSecond);

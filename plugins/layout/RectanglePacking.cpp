@@ -66,11 +66,42 @@ int RectanglePacking::secondPositionOf(const RectangleRelativePosition &entry) c
 void RectanglePacking::optimalPositionOfNewRectangle(RectangleIterator rectangle) {
   newRectangleWidth = packedRectangleWidth(*rectangle);
   newRectangleHeight = packedRectangleHeight(*rectangle);
+  PositionIterator bestPosition;
+  if (sizesAllowBoundedSearch()) {
+    boundedSearch();
+    // The chosen trial again, in full: it leaves in the list the corners the commit reads.
+    newRectangleX = newRectangleY = 0;
+    boundingBoxWidth = boundingBoxHeight = 0;
+    bestPosition = testOfPositionOfNewRectangle(bestFirstSequencePosition, bestSecondSequencePosition);
+    bestBoundingBoxWidth = boundingBoxWidth;
+    bestBoundingBoxHeight = boundingBoxHeight;
+    newRectangleBestX = newRectangleX;
+    newRectangleBestY = newRectangleY;
+    placedRectangles.stockOfTemporaryBestCoordinates(bestFirstSequencePosition);
+  } else
+    bestPosition = exhaustiveSearch();
+  modificationOfSequencePair(rectangle, bestPosition);
+}
+
+namespace {
+/// Whether a trial replaces the best one so far: a trial square enough beats a best that is not
+/// or one of larger half-perimeter, a longer trial only a still longer best; ties keep the
+/// earlier trial, and a ratio that is no number beats nothing.
+bool beatsBest(float ratio, float halfPerimeter, const Number &bestRatio, const Number &bestHalfPerimeter) {
+  if (static_cast<double>(ratio) <= squareEnough)
+    return bestRatio > static_cast<float>(squareEnough) || bestHalfPerimeter > halfPerimeter;
+  if (static_cast<double>(ratio) > squareEnough)
+    return bestRatio > ratio;
+  return false;
+}
+
+} // namespace
+
+RectanglePacking::PositionIterator RectanglePacking::exhaustiveSearch() {
   Number bestRatio, bestHalfPerimeter;
   bestFirstSequencePosition = bestSecondSequencePosition = 0;
   PositionIterator bestPosition = placedRectangles.end();
   const int candidates = numberOfPlacedRectangles + 1;
-
   for (int i = 1; i <= candidates; ++i)
     for (int j = 1; j <= candidates; ++j) {
       newRectangleX = newRectangleY = 0;
@@ -78,15 +109,8 @@ void RectanglePacking::optimalPositionOfNewRectangle(RectangleIterator rectangle
       PositionIterator position = testOfPositionOfNewRectangle(i, j);
       const float ratio = calculateRatio();
       const float halfPerimeter = boundingBoxWidth + boundingBoxHeight;
-      bool accepted = false;
-      if (static_cast<double>(ratio) <= squareEnough)
-        accepted = bestRatio > static_cast<float>(squareEnough) || bestHalfPerimeter > halfPerimeter;
-      else if (static_cast<double>(ratio) > squareEnough)
-        accepted = bestRatio > ratio;
-      // A ratio that is no number (non-finite sizes) never wins, but some trial must be kept.
-      if (!accepted && bestFirstSequencePosition == 0)
-        accepted = true;
-      if (accepted) {
+      // Some trial must be kept, even when no ratio is a number (sizes that are not finite).
+      if (beatsBest(ratio, halfPerimeter, bestRatio, bestHalfPerimeter) || bestFirstSequencePosition == 0) {
         bestFirstSequencePosition = i;
         bestSecondSequencePosition = j;
         bestRatio.value = ratio;
@@ -99,7 +123,203 @@ void RectanglePacking::optimalPositionOfNewRectangle(RectangleIterator rectangle
         bestPosition = position;
       }
     }
-  modificationOfSequencePair(rectangle, bestPosition);
+  return bestPosition;
+}
+
+bool RectanglePacking::sizesAllowBoundedSearch() const {
+  // Finite lengths that are not negative, and few enough that no float sum of them overflows
+  // and that rounding stays within the margins of the bounds.
+  if (numberOfPlacedRectangles >= (1 << 20))
+    return false;
+  double total = 0;
+  const auto usable = [&total](float length) {
+    total += static_cast<double>(length);
+    return std::isfinite(length) && length >= 0.f;
+  };
+  if (!usable(newRectangleWidth) || !usable(newRectangleHeight))
+    return false;
+  for (const RectangleRelativePosition &e : placedRectangles)
+    if (!usable(e.width) || !usable(e.height))
+      return false;
+  return total < static_cast<double>(std::numeric_limits<float>::max()) / 4;
+}
+
+void RectanglePacking::boundedSearch() {
+  const size_t p = static_cast<size_t>(numberOfPlacedRectangles);
+  flat.resize(p);
+  bySecond.resize(p);
+  // Every trial's extent covers every committed corner: moved entries only move up or right.
+  float committedWidth = 0, committedHeight = 0;
+  size_t t = 0;
+  for (const RectangleRelativePosition &e : placedRectangles) {
+    FlatEntry &f = flat[t];
+    f.x = e.x;
+    f.y = e.y;
+    f.width = e.width;
+    f.height = e.height;
+    f.second = secondPositionOf(e);
+    SecondSlot &slot = bySecond[static_cast<size_t>(f.second - 1)];
+    slot.right = e.x + e.width;
+    slot.top = e.y + e.height;
+    slot.entry = static_cast<int>(t++);
+    committedWidth = std::max(committedWidth, slot.right);
+    committedHeight = std::max(committedHeight, slot.top);
+  }
+  // How far a push carries: from each entry, the longest sums of widths (heights) along chains
+  // of later entries in list order, each left of (below) the next. A trial's extent is the
+  // committed one or its new rectangle's far side plus the longest chain that it pushes, in
+  // real numbers; as floats round each of at most p sums, it stays between (s + low) * shrink
+  // and (s + high) * stretch for a start s, low and high being the chain rounded down and up.
+  chainSums.assign(2 * p, 0);
+  for (size_t e = p; e-- > 0;) {
+    const FlatEntry &f = flat[e];
+    double toRight = 0, toTop = 0;
+    for (size_t g = e + 1; g < p; ++g)
+      if (flat[g].second > f.second)
+        toRight = std::max(toRight, chainSums[2 * g]);
+      else
+        toTop = std::max(toTop, chainSums[2 * g + 1]);
+    chainSums[2 * e] = toRight + static_cast<double>(f.width);
+    chainSums[2 * e + 1] = toTop + static_cast<double>(f.height);
+    SecondSlot &slot = bySecond[static_cast<size_t>(f.second - 1)];
+    slot.rightLow = static_cast<float>(chainSums[2 * e] * (1 - 0x1p-22));
+    slot.upLow = static_cast<float>(chainSums[2 * e + 1] * (1 - 0x1p-22));
+    slot.rightHigh = static_cast<float>(chainSums[2 * e] * (1 + 0x1p-22));
+    slot.upHigh = static_cast<float>(chainSums[2 * e + 1] * (1 + 0x1p-22));
+  }
+  const float shrink = static_cast<float>(1 - static_cast<double>(p + 8) * 0x1p-24);
+  const float stretch = static_cast<float>(1 + static_cast<double>(2 * p + 16) * 0x1p-24);
+
+  // Per second position, the lengths that the current split counts (0 for the others: a
+  // maximum with 0 changes no length): the far corners of the entries before the new rectangle
+  // in the first sequence, the chains of those after it. One entry changes side per row.
+  masked.resize(p);
+  for (size_t q = 0; q < p; ++q)
+    masked[q] = {0, 0, bySecond[q].rightLow, bySecond[q].upLow, bySecond[q].rightHigh, bySecond[q].upHigh};
+  // Row arrays, slot j - 1 for the new rectangle's second position j.
+  leftReach.resize(p + 1);
+  belowReach.resize(p + 1);
+  upLow.resize(p + 1);
+  upHigh.resize(p + 1);
+  rightHigh.resize(p + 1);
+  lowWidths.resize(p + 1);
+  lowHeights.resize(p + 1);
+  pushes.resize(p + 1);
+
+  Number bestRatio, bestHalfPerimeter;
+  bestFirstSequencePosition = bestSecondSequencePosition = 0;
+  // Once the best trial is square enough, only a square trial of smaller half-perimeter can
+  // replace it (and the best stays square enough). Before, a trial replaces a best that is
+  // too long only with a smaller ratio.
+  bool squareBest = false, longBest = false;
+  const float newWidth = newRectangleWidth, newHeight = newRectangleHeight;
+  for (size_t earlier = 0; earlier <= p; ++earlier) {
+    // The new rectangle at list position earlier + 1: the entries before it come before it in
+    // the first sequence. For each second position j: the corner that earlier entries leave it
+    // (those before j on its left, the others below), and the longest chains of later entries
+    // that it pushes right (those from j on) and up (the others).
+    if (earlier > 0) {
+      const SecondSlot &slot = bySecond[static_cast<size_t>(flat[earlier - 1].second - 1)];
+      masked[static_cast<size_t>(flat[earlier - 1].second - 1)] = {slot.right, slot.top, 0, 0, 0, 0};
+    }
+    leftReach[0] = upLow[0] = upHigh[0] = 0;
+    for (size_t q = 0; q < p; ++q) {
+      leftReach[q + 1] = std::max(leftReach[q], masked[q].right);
+      upLow[q + 1] = std::max(upLow[q], masked[q].upLow);
+      upHigh[q + 1] = std::max(upHigh[q], masked[q].upHigh);
+    }
+    float below = 0, rightLow = 0, rightHighest = 0;
+    for (size_t q = p + 1; q-- > 0;) {
+      if (q < p) {
+        below = std::max(below, masked[q].top);
+        rightLow = std::max(rightLow, masked[q].rightLow);
+        rightHighest = std::max(rightHighest, masked[q].rightHigh);
+      }
+      belowReach[q] = below;
+      rightHigh[q] = rightHighest;
+      const float x = leftReach[q] + newWidth, y = below + newHeight;
+      lowWidths[q] = std::max(std::max(committedWidth, x), (x + rightLow) * shrink);
+      lowHeights[q] = std::max(std::max(committedHeight, y), (y + upLow[q]) * shrink);
+    }
+
+    for (size_t slotOfJ = 0; slotOfJ <= p; ++slotOfJ) {
+      const float lowWidth = lowWidths[slotOfJ], lowHeight = lowHeights[slotOfJ];
+      if (squareBest && !(bestHalfPerimeter.value > lowWidth + lowHeight))
+        continue;
+      const float right = leftReach[slotOfJ] + newWidth, top = belowReach[slotOfJ] + newHeight;
+      float width = std::max(committedWidth, right), height = std::max(committedHeight, top);
+      const float highWidth = std::max(width, (right + rightHigh[slotOfJ]) * stretch);
+      const float highHeight = std::max(height, (top + upHigh[slotOfJ]) * stretch);
+      // The float ratio is at most one part in 2^24 below the real one.
+      if (longBest && highWidth > 0 && highHeight > 0 &&
+          std::max(static_cast<double>(lowWidth) / static_cast<double>(highHeight),
+                   static_cast<double>(lowHeight) / static_cast<double>(highWidth)) *
+                  (1 - 0x1p-22) >=
+              static_cast<double>(bestRatio.value))
+        continue;
+      const int j = static_cast<int>(slotOfJ) + 1;
+      // A side whose pushes cannot reach past it is known. Otherwise the entries that actually
+      // move are followed in list order (the others' pushes are already in the committed
+      // corners): an entry can move only when the new rectangle or a moved entry pushes it, on
+      // the x side one before it in the second sequence, on the y side one after it. The far
+      // sides of moved entries wait in a prefix-maximum tree over second positions.
+      bool lost = false;
+      if (highWidth > width) {
+        std::fill(pushes.begin(), pushes.end(), 0.f);
+        int firstMoved = j - 1;
+        for (size_t e = earlier; e < p && !lost; ++e) {
+          const FlatEntry &f = flat[e];
+          if (f.second <= firstMoved)
+            continue;
+          float ex = f.second >= j ? std::max(f.x, right) : f.x;
+          for (size_t k = static_cast<size_t>(f.second) - 1; k > 0; k &= k - 1)
+            ex = std::max(ex, pushes[k]);
+          if (ex > f.x) {
+            const float far = ex + f.width;
+            for (size_t k = static_cast<size_t>(f.second); k <= p; k += k & (~k + 1))
+              pushes[k] = std::max(pushes[k], far);
+            firstMoved = std::min(firstMoved, f.second);
+            width = std::max(width, far);
+            lost = squareBest && !(bestHalfPerimeter.value > width + lowHeight);
+          }
+        }
+      }
+      if (!lost && highHeight > height) {
+        std::fill(pushes.begin(), pushes.end(), 0.f);
+        int lastMoved = j - 1;
+        for (size_t e = earlier; e < p && !lost; ++e) {
+          const FlatEntry &f = flat[e];
+          if (f.second > lastMoved)
+            continue;
+          float ey = f.second < j ? std::max(f.y, top) : f.y;
+          const size_t reversed = p + 1 - static_cast<size_t>(f.second);
+          for (size_t k = reversed - 1; k > 0; k &= k - 1)
+            ey = std::max(ey, pushes[k]);
+          if (ey > f.y) {
+            const float far = ey + f.height;
+            for (size_t k = reversed; k <= p; k += k & (~k + 1))
+              pushes[k] = std::max(pushes[k], far);
+            lastMoved = std::max(lastMoved, f.second);
+            height = std::max(height, far);
+            lost = squareBest && !(bestHalfPerimeter.value > width + height);
+          }
+        }
+      }
+      if (lost)
+        continue;
+      const float ratio = largerOverSmaller(width, height);
+      const float halfPerimeter = width + height;
+      if (beatsBest(ratio, halfPerimeter, bestRatio, bestHalfPerimeter) || bestFirstSequencePosition == 0) {
+        bestFirstSequencePosition = static_cast<int>(earlier) + 1;
+        bestSecondSequencePosition = j;
+        bestRatio.value = ratio;
+        bestHalfPerimeter.value = halfPerimeter;
+        squareBest = bestRatio.value >= 1.f && bestRatio.value <= static_cast<float>(squareEnough) &&
+                     bestHalfPerimeter.value != Number::infini;
+        longBest = bestRatio.value > static_cast<float>(squareEnough) && std::isfinite(bestRatio.value);
+      }
+    }
+  }
 }
 
 RectanglePacking::PositionIterator RectanglePacking::testOfPositionOfNewRectangle(int firstPosition,

@@ -18,6 +18,18 @@
 /// to 1.2 counting as square, then the smaller half-perimeter), the earliest in loop order among
 /// equals. All lengths are 32-bit floats.
 ///
+/// The search makes the same choice as trying every pair in full, faster. A trial's extent is
+/// the committed one, the new rectangle's far side, or that side plus the longest chain of
+/// later entries it pushes right (or up); from chain sums kept per entry, every trial of a
+/// first position gets bounds on its extent in constant time, within the rounding of float
+/// sums. Once the best trial is square enough, a trial whose lower half-perimeter cannot beat
+/// it is skipped; before, one whose ratio cannot fall below the best is. The trials left are
+/// evaluated on flat arrays, following only entries that move, one side at a time (not at all
+/// when no push reaches past it), and given up as soon as they lose. Floating-point sums and
+/// maxima are those of the full trial, and only trials that would be rejected are skipped; the
+/// chosen trial is replayed in full for the commit. Sizes that are negative or not finite, or
+/// too large to sum as floats, keep the plain search.
+///
 /// Second phase: the remaining rectangles are laid in rows on top of the block or in columns to
 /// its right, switching so that the block stays near square.
 class RectanglePacking {
@@ -81,6 +93,38 @@ public:
   float bestBoundingBoxWidth, bestBoundingBoxHeight;
 
 private:
+  /// Both searches leave the best pair in bestFirstSequencePosition and
+  /// bestSecondSequencePosition and commit nothing; exhaustiveSearch also leaves the best
+  /// trial's corners and extent and answers its list position.
+  PositionIterator exhaustiveSearch();
+  void boundedSearch();
+  /// Whether every placed size and the new one are finite and not negative, and their float
+  /// sums cannot overflow.
+  bool sizesAllowBoundedSearch() const;
+
+  /// Flat copies of the placed entries in list order and in second-sequence order, and the
+  /// trial scratch of boundedSearch.
+  struct FlatEntry {
+    float x, y, width, height;
+    int second;
+  };
+  struct SecondSlot {
+    /// Committed far corner; longest chains from the entry on, rounded down and up (see
+    /// boundedSearch).
+    float right, top, rightLow, upLow, rightHigh, upHigh;
+    int entry;
+  };
+  std::vector<FlatEntry> flat;
+  std::vector<SecondSlot> bySecond;
+  std::vector<double> chainSums;
+  /// A SecondSlot with only the lengths that the current first position counts.
+  struct MaskedSlot {
+    float right, top, rightLow, upLow, rightHigh, upHigh;
+  };
+  std::vector<MaskedSlot> masked;
+  std::vector<float> leftReach, belowReach, upLow, upHigh, rightHigh, lowWidths, lowHeights;
+  std::vector<float> pushes;
+
   int secondPositionOf(const RectangleRelativePosition &entry) const;
   /// Mode after a closed row (or a row of its own), and after a closed column.
   void chooseAfterLine(bool &line, bool &column) const;

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -150,9 +152,117 @@ TEST(RectanglePacking, ZeroSizedBoxesArePlacedWithoutReadingUnsetPositions) {
   EXPECT_EQ(odd.size(), 3u);
 }
 
+/// Seeded box sets of one shape family; sizes come from a family that favours ties, zeros or
+/// extreme aspect ratios where the search must still pick the same first trial among equals.
+std::vector<Rectangle<float>> seededBoxes(int family, unsigned seed, int n) {
+  std::mt19937 draw(seed * 1000003u + static_cast<unsigned>(n));
+  std::uniform_real_distribution<float> real(5.f, 100.f);
+  std::uniform_int_distribution<int> small(0, 4);
+  std::uniform_real_distribution<float> thin(0.001f, 1.f);
+  std::vector<Rectangle<float>> boxes;
+  for (int i = 0; i < n; ++i) {
+    float w = 0, h = 0;
+    switch (family) {
+    case 0: // like components
+      w = real(draw), h = real(draw);
+      break;
+    case 1: // many ties
+      w = float(small(draw) + 1), h = float(small(draw) + 1);
+      break;
+    case 2: // all equal
+      w = h = 3.f;
+      break;
+    case 3: // zero sides
+      w = float(small(draw)), h = float(small(draw));
+      break;
+    case 4: // needles, alternately lying and standing
+      w = real(draw) * 50.f, h = thin(draw);
+      if (i % 2)
+        std::swap(w, h);
+      break;
+    default: // all one needle: no trial is ever square enough
+      w = 1e6f, h = 1.f;
+      break;
+    }
+    boxes.push_back(box(w, h));
+  }
+  return boxes;
+}
+
+/// FNV-1a over the bits of every corner of every packing of the family, for each count.
+uint64_t placementHash(int family, unsigned seed, const std::vector<int> &counts) {
+  uint64_t hash = 1469598103934665603ull;
+  for (int n : counts) {
+    std::vector<Rectangle<float>> boxes = seededBoxes(family, seed, n);
+    RectanglePackingLimitRectangles(boxes, automaticPackingComplexity(boxes.size()), nullptr);
+    for (const Rectangle<float> &r : boxes)
+      for (float c : {r[0][0], r[0][1], r[1][0], r[1][1]}) {
+        uint32_t bits;
+        std::memcpy(&bits, &c, sizeof bits);
+        for (int b = 0; b < 4; ++b) {
+          hash ^= (bits >> (8 * b)) & 0xffu;
+          hash *= 1099511628211ull;
+        }
+      }
+  }
+  return hash;
+}
+
+std::vector<int> pinnedCounts() {
+  std::vector<int> counts;
+  for (int n = 1; n <= 200; n += n < 30 ? 1 : n < 100 ? 3 : 11)
+    counts.push_back(n);
+  return counts;
+}
+
+// Placements pinned bit for bit across seeds, counts (every complexity the automatic choice
+// picks up to 200 boxes) and size families: a faster search must keep every chosen trial,
+// including the earliest one among equals.
+TEST(RectanglePacking, SeededPlacementsArePinned) {
+  struct Row {
+    int family;
+    unsigned seed;
+    uint64_t hash;
+  };
+  const Row rows[] = {
+      {0, 1u, 0x319edbb653d7771bull}, {0, 2u, 0x3026de92215f841eull}, {0, 3u, 0xd49d6174336e3e0aull},
+      {1, 1u, 0x5f89fa21007966b8ull}, {1, 2u, 0x415b67825960b3e3ull}, {1, 3u, 0x658185d071792ab1ull},
+      {2, 1u, 0x45f475e32ee1e8c6ull}, {3, 1u, 0xa6efc8e7b29b190eull}, {3, 2u, 0xfc3c3765803ccb23ull},
+      {3, 3u, 0x16fa9eab65be98c9ull}, {4, 1u, 0xc31eced6ad1f269aull}, {4, 2u, 0x0df0cf3660e837eaull},
+      {4, 3u, 0x3258ee37c751897dull}, {5, 1u, 0xaeebb20e2bf1c355ull},
+  };
+  const std::vector<int> counts = pinnedCounts();
+  for (const Row &row : rows)
+    EXPECT_EQ(placementHash(row.family, row.seed, counts), row.hash)
+        << "family " << row.family << ", seed " << row.seed;
+}
+
 bool overlap(const Corners &a, const Corners &b) {
   const float eps = 1e-3f;
   return a[0] < b[2] - eps && b[0] < a[2] - eps && a[1] < b[3] - eps && b[1] < a[3] - eps;
+}
+
+// Degenerate sizes at the largest first phase of each automatic complexity (24, 49 and 99
+// boxes): many equal trials, zero extents, extents that are never square, and sizes too large
+// to add as floats; every box keeps its size and no two overlap.
+TEST(RectanglePacking, DegenerateSizesAtTheLargestFirstPhasesStayValid) {
+  for (int family : {2, 3, 4, 5, 6})
+    for (int n : {24, 49, 99}) {
+      SCOPED_TRACE("family " + std::to_string(family) + ", " + std::to_string(n) + " boxes");
+      std::vector<Rectangle<float>> boxes = family == 6 ? std::vector<Rectangle<float>>(n, box(1e37f, 2e36f))
+                                                        : seededBoxes(family, 9u, n);
+      const std::vector<Corners> placed = pack(boxes, automaticPackingComplexity(boxes.size()));
+      for (int i = 0; i < n; ++i) {
+        const float width = corners(boxes[i])[2] - corners(boxes[i])[0];
+        const float height = corners(boxes[i])[3] - corners(boxes[i])[1];
+        ASSERT_TRUE(std::isfinite(placed[i][2]) && std::isfinite(placed[i][3]));
+        // Far from the origin a float corner is only as fine as its magnitude allows.
+        EXPECT_NEAR(placed[i][2] - placed[i][0], width, 1e-6f * placed[i][2] + 1e-3f * width + 1e-4f);
+        EXPECT_NEAR(placed[i][3] - placed[i][1], height, 1e-6f * placed[i][3] + 1e-3f * height + 1e-4f);
+        for (int j = 0; j < i; ++j)
+          ASSERT_FALSE(overlap(placed[i], placed[j])) << "boxes " << j << " and " << i;
+      }
+    }
 }
 
 TEST(RectanglePacking, RandomBoxSetsNeverOverlapAndKeepTheirSizes) {
