@@ -527,6 +527,8 @@ void GraphStorage::reserveEdges(const std::vector<std::pair<node, node>> &ends) 
     }
     toAdj.assign(all.begin(), all.end());
     toOut.assign(outgoing.begin(), outgoing.end());
+    std::sort(toAdj.begin(), toAdj.end()); // lists that get room at the free end lie in id order
+    std::sort(toOut.begin(), toOut.end());
   }
   ++listsVersion;
   adj.reserve(toAdj);

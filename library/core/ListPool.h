@@ -26,7 +26,8 @@ namespace obx {
 /// room than it holds (plus two), and a free end of a quarter of that and of the number of lists.
 /// A layout costs time in the entries and lists; the room moved or used up before the next one is
 /// in proportion, so appending costs constant amortised time; and at any time at least about two
-/// thirds of the entries lie in id order.
+/// thirds of the entries lie in id order (counting as such the lists that reserve placed at the
+/// free end in id order).
 ///
 /// Memory: the laid-out lists take about 1.25 entries per entry held (plus two per non-empty
 /// list), the free end is only touched as lists move there; while a new layout is made, the old
@@ -131,21 +132,24 @@ public:
   /// Room for further entries in several lists at once, so that pushing them moves no list:
   /// each list named in `more` as (list, entries to come) that lacks the room gets it, and a
   /// quarter more (as a layout gives), at the free end, or all of them in one new layout when the
-  /// free end lacks room or the lists moved since the last layout would grow too many. Appending
-  /// many entries to fresh lists one by one instead moves each list at every doubling and lays
-  /// the block out several times. Each list is named once at most.
+  /// free end lacks room or the lists moved since the last layout would grow too many. A list
+  /// that had no room leaves no dead place behind and, named in id order, lies in id order after
+  /// the others, so it does not count as moved. Appending many entries to fresh lists one by one
+  /// instead moves each list at every doubling and lays the block out several times. Each list
+  /// is named once at most; name them in id order.
   void reserve(const std::vector<std::pair<unsigned int, uint32_t>> &more) {
-    uint64_t extra = 0;
+    uint64_t fresh = 0, movedMore = 0;
     for (const auto &m : more) {
-      const uint64_t want = uint64_t(refs[m.first].size) + m.second;
+      const Ref &r = refs[m.first];
+      const uint64_t want = uint64_t(r.size) + m.second;
       if (want > UINT32_MAX)
         throw std::bad_alloc();
-      if (want > refs[m.first].cap)
-        extra += laidOutCap(static_cast<uint32_t>(want));
+      if (want > r.cap)
+        (r.cap == 0 ? fresh : movedMore) += laidOutCap(static_cast<uint32_t>(want));
     }
-    if (extra == 0)
+    if (fresh + movedMore == 0)
       return;
-    if (top + extra > room || (moved + extra) * 2 > live + refs.size() + MIN_MOVED) {
+    if (top + fresh + movedMore > room || (moved + movedMore) * 2 > live + refs.size() + MIN_MOVED) {
       std::vector<uint32_t> coming(refs.size(), 0);
       for (const auto &m : more)
         coming[m.first] = m.second;
@@ -160,10 +164,11 @@ public:
       const uint64_t cap = std::min<uint64_t>(laidOutCap(want), UINT32_MAX);
       if (r.size != 0)
         std::memcpy(slots + top, slots + r.at, sizeof(T) * r.size);
+      if (r.cap != 0)
+        moved += cap;
       r.at = top;
       r.cap = static_cast<uint32_t>(cap);
       top += cap;
-      moved += cap;
     }
   }
   /// push for a value whose key is above every key held (a fresh one): the list's order stays as
