@@ -136,7 +136,8 @@ public:
   /// that had no room leaves no dead place behind and, named in id order, lies in id order after
   /// the others, so it does not count as moved. Appending many entries to fresh lists one by one
   /// instead moves each list at every doubling and lays the block out several times. Each list
-  /// is named once at most; name them in id order.
+  /// is named once at most, in id order (otherwise a layout gives some of them less room, which
+  /// pushes then grow as usual).
   void reserve(const std::vector<std::pair<unsigned int, uint32_t>> &more) {
     uint64_t fresh = 0, movedMore = 0;
     for (const auto &m : more) {
@@ -150,10 +151,16 @@ public:
     if (fresh + movedMore == 0)
       return;
     if (top + fresh + movedMore > room || (moved + movedMore) * 2 > live + refs.size() + MIN_MOVED) {
-      std::vector<uint32_t> coming(refs.size(), 0);
-      for (const auto &m : more)
-        coming[m.first] = m.second;
-      layOut([&coming](size_t k, uint32_t held) { return laidOutCap(held + coming[k]); });
+      // The layout asks for the lists in id order (twice, from 0): `more`, in id order too, is
+      // followed beside it rather than spread over a table of every list.
+      size_t next = 0;
+      layOut([&more, &next](size_t k, uint32_t held) {
+        if (k == 0)
+          next = 0;
+        while (next < more.size() && more[next].first < k)
+          ++next;
+        return laidOutCap(held + (next < more.size() && more[next].first == k ? more[next].second : 0));
+      });
       return;
     }
     for (const auto &m : more) {
@@ -348,7 +355,7 @@ private:
   }
 
   /// Lays every list out anew in id order, without its tombstones; list k holding `held` entries
-  /// gets capOf(k, held) room (at most UINT32_MAX).
+  /// gets capOf(k, held) room (at most UINT32_MAX), asked for every k in ascending order, twice.
   template <class CapOf> void layOut(const CapOf &capOf) {
     uint64_t need = 0;
     for (size_t k = 0; k < refs.size(); ++k) {
