@@ -5,7 +5,9 @@
 //     side's partition (ours: the first level's clusters), and the number of clusters.
 //   Quotient/<k>, Contract/<k>: "QuotientClustering" with k clusters (node i in cluster i mod k)
 //     on 10^4 nodes and 10^5 random edges, beside igraph_contract_vertices + igraph_simplify on a
-//     copy of the same graph (the copy is not timed). Making our clusters is not timed either.
+//     copy of the same graph (the copy is not timed). Making our clusters is not timed either;
+//     each run's meta-nodes (with their meta-edges) are deleted after it, untimed, so that every
+//     run starts from the same root as igraph's does from the same copy.
 //   Hierarchical/<n>: "Hierarchical" on n nodes with distinct shuffled "viewMetric" values and a
 //     random edge per node; n log n expected.
 //   ConvolutionPaint/<n>/<bands>: one paint of the "Convolution" dialog's view without the
@@ -24,6 +26,7 @@
 
 #include <igraph.h>
 
+#include <ombrix/GraphTools.h>
 #include <ombrix/ombrix.h>
 
 #include "../plugins/clustering/ConvolutionClustering.h"
@@ -180,7 +183,10 @@ void BM_Quotient(benchmark::State &state) {
     Graph *quotient = nullptr;
     data.get("quotientGraph", quotient);
     metaEdges = quotient->nbEdges();
+    const std::vector<node> metaNodes = nodesOf(quotient);
     root->removeSubGraph(quotient);
+    for (node meta : metaNodes)
+      root->delNode(meta);
     state.ResumeTiming();
   }
   state.counters["meta-edges"] = metaEdges;

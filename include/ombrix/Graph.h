@@ -3,6 +3,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <ombrix/Edge.h>
@@ -86,6 +87,11 @@ public:
   virtual void delNodeEverywhere(const node n) = 0;
   /// The invalid edge when an end is not a node of this graph.
   virtual edge addEdge(const node source, const node target) = 0;
+  /// One edge per (source, target) pair, in that order, exactly as that many addEdge calls
+  /// would make them (ids, edge orders, notifications); answers them in the same order, the
+  /// invalid edge for a pair with an end that is not a node of this graph. Faster than the calls
+  /// for many edges: the room for every node's new edges is made once.
+  virtual std::vector<edge> addEdges(const std::vector<std::pair<node, node>> &ends);
   /// Makes an edge of the root an edge of this graph; its ends are added first when missing.
   virtual void addExistingEdge(const edge e) = 0;
   virtual void delEdge(const edge e) = 0;

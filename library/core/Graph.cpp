@@ -21,6 +21,14 @@ TemplateFactory<ExportModuleFactory, ExportModule, ClusterContext> *ExportModule
 Graph::Graph() : id(0) {}
 Graph::~Graph() {}
 
+std::vector<edge> Graph::addEdges(const std::vector<std::pair<node, node>> &ends) {
+  std::vector<edge> made;
+  made.reserve(ends.size());
+  for (const auto &st : ends)
+    made.push_back(addEdge(st.first, st.second));
+  return made;
+}
+
 // Through the element queries; GraphImpl reads its storage instead.
 void Graph::forNodeBlocks(
     const std::function<void(const node *, const unsigned int *, const unsigned int *, unsigned int)> &visit) const {

@@ -1,6 +1,7 @@
 #include "GraphImpl.h"
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 #include <unordered_map>
 
@@ -489,6 +490,78 @@ edge GraphImpl::addEdge(const node source, const node target) {
     for (GraphImpl *g : pathFromRoot())
       g->addEdgeHere(e);
   return e;
+}
+
+void GraphStorage::reserveEdges(const std::vector<std::pair<node, node>> &ends) {
+  if (ends.empty())
+    return;
+  if (edges.capacity() - edges.size() < ends.size()) // grown as pushes would, not to the exact need
+    edges.reserve(std::max(edges.size() + ends.size(), 2 * edges.capacity()));
+  // Entries to come per node: counted in a table over the span of the ends' ids when that span is
+  // not much longer than the list of ends (new nodes, or a graph about this size), hashed otherwise.
+  unsigned int lo = ~0u, hi = 0;
+  for (const auto &st : ends) {
+    lo = std::min({lo, st.first.id, st.second.id});
+    hi = std::max({hi, st.first.id, st.second.id});
+  }
+  std::vector<std::pair<unsigned int, uint32_t>> toAdj, toOut;
+  if (size_t(hi - lo) < 4 * ends.size() + 1024) {
+    std::vector<uint32_t> all(size_t(hi - lo) + 1, 0), outgoing(size_t(hi - lo) + 1, 0);
+    for (const auto &st : ends) {
+      ++all[st.first.id - lo];
+      ++all[st.second.id - lo];
+      ++outgoing[st.first.id - lo];
+    }
+    for (size_t k = 0; k < all.size(); ++k) {
+      if (all[k] != 0)
+        toAdj.emplace_back(static_cast<unsigned int>(lo + k), all[k]);
+      if (outgoing[k] != 0)
+        toOut.emplace_back(static_cast<unsigned int>(lo + k), outgoing[k]);
+    }
+  } else {
+    std::unordered_map<unsigned int, uint32_t> all, outgoing;
+    for (const auto &st : ends) {
+      ++all[st.first.id];
+      ++all[st.second.id];
+      ++outgoing[st.first.id];
+    }
+    toAdj.assign(all.begin(), all.end());
+    toOut.assign(outgoing.begin(), outgoing.end());
+    std::sort(toAdj.begin(), toAdj.end()); // lists that get room at the free end lie in id order
+    std::sort(toOut.begin(), toOut.end());
+  }
+  ++listsVersion;
+  adj.reserve(toAdj);
+  out.reserve(toOut);
+}
+
+std::vector<edge> GraphImpl::addEdges(const std::vector<std::pair<node, node>> &ends) {
+  std::vector<edge> made(ends.size());
+  std::vector<std::pair<node, node>> valid;
+  const bool allValid = std::all_of(ends.begin(), ends.end(), [this](const std::pair<node, node> &st) {
+    return hasNode(st.first) && hasNode(st.second);
+  });
+  if (!allValid)
+    std::copy_if(ends.begin(), ends.end(), std::back_inserter(valid),
+                 [this](const std::pair<node, node> &st) { return hasNode(st.first) && hasNode(st.second); });
+  storage->reserveEdges(allValid ? ends : valid);
+  // As addEdge, with the path from the root found once.
+  const std::vector<GraphImpl *> path = pathFromRoot();
+  for (size_t k = 0; k < ends.size(); ++k) {
+    const node source = ends[k].first, target = ends[k].second;
+    if (!hasNode(source) || !hasNode(target) || storage->edges.size() >= GraphStorage::MAX_EDGES)
+      continue;
+    const edge e(static_cast<unsigned int>(storage->edges.size()));
+    storage->edges.push_back({source, target});
+    ++storage->listsVersion;
+    storage->adj.pushGreatest(source.id, {e, target.id * 2 + 1});
+    storage->out.pushGreatest(source.id, {e, target.id * 2 + 1});
+    storage->adj.pushGreatest(target.id, {e, source.id * 2});
+    for (GraphImpl *g : path)
+      g->addEdgeHere(e);
+    made[k] = e;
+  }
+  return made;
 }
 
 void GraphImpl::addExistingEdge(const edge e) {

@@ -71,6 +71,9 @@ struct GraphStorage {
       if (!a.dead() && a.outgoing())
         out.push(n, a);
   }
+  /// Room for the listings of new edges with these ends (the valid pairs among them), so that
+  /// adding them moves no list; nothing changes when memory lacks (std::bad_alloc).
+  void reserveEdges(const std::vector<std::pair<node, node>> &ends);
   /// Drops edge e from node n's outgoing list.
   void dropOut(unsigned int n, edge e) { out.removeKey(n, e.id); }
 };
@@ -105,6 +108,7 @@ public:
   void delNode(const node n) override;
   void delNodeEverywhere(const node n) override;
   edge addEdge(const node source, const node target) override;
+  std::vector<edge> addEdges(const std::vector<std::pair<node, node>> &ends) override;
   void addExistingEdge(const edge e) override;
   void delEdge(const edge e) override;
   void delEdgeEverywhere(const edge e) override;

@@ -7,12 +7,15 @@
 #include <unordered_map>
 #include <vector>
 
+#include "StorageMemory.h"
+
 namespace obx {
 
 /// The allocator of the graph's bulk storage (element tables, adjacency lists, membership): it
-/// takes memory from malloc and throws std::bad_alloc when malloc answers null, so that running
-/// out of memory is an exception that a reader can catch and answer as a failure in every build
-/// (a sanitizer build's operator new stops the process instead of throwing).
+/// takes memory from StorageMemory (large blocks in huge pages), which throws std::bad_alloc when
+/// there is none, so that running out of memory is an exception that a reader can catch and
+/// answer as a failure in every build (a sanitizer build's operator new stops the process instead
+/// of throwing).
 template <class T> struct CheckedAllocator {
   typedef T value_type;
   CheckedAllocator() = default;
@@ -20,10 +23,7 @@ template <class T> struct CheckedAllocator {
   T *allocate(size_t n) {
     if (n > size_t(-1) / sizeof(T))
       throw std::bad_alloc();
-    void *p = std::malloc(n * sizeof(T));
-    if (p == nullptr)
-      throw std::bad_alloc();
-    return static_cast<T *>(p);
+    return static_cast<T *>(StorageMemory::allocate(n * sizeof(T)));
   }
   void deallocate(T *p, size_t) { std::free(p); }
   template <class U> bool operator==(const CheckedAllocator<U> &) const { return true; }

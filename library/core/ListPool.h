@@ -9,11 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
 #include "IdTable.h"
+#include "StorageMemory.h"
 
 namespace obx {
 
@@ -29,11 +26,13 @@ namespace obx {
 /// room than it holds (plus two), and a free end of a quarter of that and of the number of lists.
 /// A layout costs time in the entries and lists; the room moved or used up before the next one is
 /// in proportion, so appending costs constant amortised time; and at any time at least about two
-/// thirds of the entries lie in id order.
+/// thirds of the entries lie in id order (counting as such the lists that reserve placed at the
+/// free end in id order).
 ///
 /// Memory: the laid-out lists take about 1.25 entries per entry held (plus two per non-empty
 /// list), the free end is only touched as lists move there; while a new layout is made, the old
-/// block and the new one exist together. An empty list takes no room in the block.
+/// block and the new one exist together. An empty list takes no room in the block. A large block
+/// is taken in huge pages (see StorageMemory).
 ///
 /// Giving room back: a release lays the block out anew only when that would at least halve it
 /// (besides the block being big and a quarter full at most). A layout costs time in the lists
@@ -130,6 +129,67 @@ public:
     slots[r.at + r.size++] = value;
     ++live;
   }
+  /// Room for further entries in several lists at once, so that pushing them moves no list:
+  /// each list named in `more` as (list, entries to come) that lacks the room gets it, and a
+  /// quarter more (as a layout gives), at the free end, or all of them in one new layout when the
+  /// free end lacks room or the lists moved since the last layout would grow too many. A list
+  /// that had no room leaves no dead place behind and, named in id order, lies in id order after
+  /// the others, so it does not count as moved. Appending many entries to fresh lists one by one
+  /// instead moves each list at every doubling and lays the block out several times. Each list
+  /// is named once at most, in id order (otherwise a layout gives some of them less room, which
+  /// pushes then grow as usual).
+  void reserve(const std::vector<std::pair<unsigned int, uint32_t>> &more) {
+    uint64_t fresh = 0, movedMore = 0;
+    for (const auto &m : more) {
+      const Ref &r = refs[m.first];
+      const uint64_t want = uint64_t(r.size) + m.second;
+      if (want > UINT32_MAX)
+        throw std::bad_alloc();
+      if (want > r.cap)
+        (r.cap == 0 ? fresh : movedMore) += laidOutCap(static_cast<uint32_t>(want));
+    }
+    if (fresh + movedMore == 0)
+      return;
+    if (top + fresh + movedMore > room || (moved + movedMore) * 2 > live + refs.size() + MIN_MOVED) {
+      // The layout asks for the lists in id order (twice, from 0): `more`, in id order too, is
+      // followed beside it rather than spread over a table of every list.
+      size_t next = 0;
+      layOut([&more, &next](size_t k, uint32_t held) {
+        if (k == 0)
+          next = 0;
+        while (next < more.size() && more[next].first < k)
+          ++next;
+        return laidOutCap(held + (next < more.size() && more[next].first == k ? more[next].second : 0));
+      });
+      return;
+    }
+    for (const auto &m : more) {
+      Ref &r = refs[m.first];
+      const uint32_t want = r.size + m.second;
+      if (want <= r.cap)
+        continue;
+      const uint64_t cap = std::min<uint64_t>(laidOutCap(want), UINT32_MAX);
+      if (r.size != 0)
+        std::memcpy(slots + top, slots + r.at, sizeof(T) * r.size);
+      if (r.cap != 0)
+        moved += cap;
+      r.at = top;
+      r.cap = static_cast<uint32_t>(cap);
+      top += cap;
+    }
+  }
+  /// push for a value whose key is above every key held (a fresh one): the list's order stays as
+  /// it was, so its last entry is not read (on a bulk of appends over many lists, a cache miss
+  /// per append).
+  void pushGreatest(unsigned int i, const T &value) {
+    if (refs[i].size == refs[i].cap)
+      grow(i);
+    Ref &r = refs[i];
+    if (r.size == 0)
+      ++nonEmpty;
+    slots[r.at + r.size++] = value;
+    ++live;
+  }
   /// Removes every entry of that key, keeping the others in order; answers how many went.
   uint32_t removeKey(unsigned int i, unsigned int key) {
     Ref &r = refs[i];
@@ -202,7 +262,7 @@ public:
     clear(i);
     refs[i] = Ref();
     if (live * 4 < room && room > 2 * (refs.size() / 4 + SHRINK_FROM) && room > 2 * laidOutRoomBound())
-      layOut(NO_LIST, 0);
+      layOut([](size_t, uint32_t held) { return laidOutCap(held); });
   }
 
 private:
@@ -280,7 +340,9 @@ private:
       throw std::bad_alloc();
     const uint32_t newCap = static_cast<uint32_t>(cap > UINT32_MAX ? UINT32_MAX : cap);
     if (top + newCap > room || (moved + newCap) * 2 > live + refs.size() + MIN_MOVED) {
-      layOut(i, newCap);
+      layOut([i, newCap](size_t k, uint32_t held) {
+        return k == i ? std::max<uint64_t>(newCap, laidOutCap(held)) : laidOutCap(held);
+      });
       return;
     }
     Ref &m = refs[i];
@@ -292,23 +354,23 @@ private:
     moved += newCap;
   }
 
-  /// Lays every list out anew in id order, without its tombstones; list `grown` (or NO_LIST) gets
-  /// at least `grownCap` room.
-  void layOut(unsigned int grown, uint32_t grownCap) {
+  /// Lays every list out anew in id order, without its tombstones; list k holding `held` entries
+  /// gets capOf(k, held) room (at most UINT32_MAX), asked for every k in ascending order, twice.
+  template <class CapOf> void layOut(const CapOf &capOf) {
     uint64_t need = 0;
     for (size_t k = 0; k < refs.size(); ++k) {
       const uint32_t held = refs[k].size - static_cast<uint32_t>(refs[k].dead);
-      need += k == grown ? std::max<uint64_t>(grownCap, laidOutCap(held)) : laidOutCap(held);
+      need += capOf(k, held);
     }
     const uint64_t newRoom = need + (need + refs.size()) / 4 + 64;
     if (newRoom > SIZE_MAX / sizeof(T) || newRoom > MAX_ROOM)
       throw std::bad_alloc();
-    T *fresh = static_cast<T *>(allocateBlock(size_t(newRoom) * sizeof(T)));
+    T *fresh = static_cast<T *>(StorageMemory::allocate(size_t(newRoom) * sizeof(T)));
     uint64_t at = 0;
     for (size_t k = 0; k < refs.size(); ++k) {
       Ref &r = refs[k];
       const uint32_t held = r.size - static_cast<uint32_t>(r.dead);
-      const uint64_t cap = k == grown ? std::max<uint64_t>(grownCap, laidOutCap(held)) : laidOutCap(held);
+      const uint64_t cap = capOf(k, held);
       if (r.dead == 0) {
         if (r.size != 0)
           std::memcpy(fresh + at, slots + r.at, sizeof(T) * r.size);
@@ -335,33 +397,11 @@ private:
     moved = 0;
   }
 
-  /// A block of bytes; a large one is aligned on, and asks for, huge pages where the system
-  /// offers them on request: a fresh block is touched page by page as lists are copied in, and
-  /// its walks then miss the TLB far less often.
-  static void *allocateBlock(size_t bytes) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE) && !defined(__SANITIZE_ADDRESS__)
-    constexpr size_t HUGE_PAGE = size_t(2) << 20;
-    if (bytes >= 4 * HUGE_PAGE) {
-      const size_t rounded = (bytes + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
-      void *p = std::aligned_alloc(HUGE_PAGE, rounded);
-      if (p == nullptr)
-        throw std::bad_alloc();
-      madvise(p, rounded, MADV_HUGEPAGE); // advice only: the block works without it
-      return p;
-    }
-#endif
-    void *p = std::malloc(bytes);
-    if (p == nullptr)
-      throw std::bad_alloc();
-    return p;
-  }
-
   /// Below this many moved entries, no new layout is made for order's sake alone.
   static constexpr uint64_t MIN_MOVED = 4096;
   /// A block of twice this many entries (and of the free end each layout keeps for the lists)
   /// or fewer is not laid out again to give memory back.
   static constexpr uint64_t SHRINK_FROM = 4096;
-  static constexpr unsigned int NO_LIST = ~0u;
   /// A list is closed up past this many tombstones at the latest (its count's width).
   static constexpr uint64_t MAX_DEAD = (uint64_t(1) << 22) - 1;
   /// A reordered list shorter than this is scanned rather than indexed (a few cache lines).

@@ -101,8 +101,11 @@ public:
           });
       });
     }
+    std::vector<std::pair<node, node>> metaEdges;
+    metaEdges.reserve(joined.size());
     for (const auto &p : joined)
-      quotient->addEdge(metaNodes[p.first], metaNodes[p.second]);
+      metaEdges.emplace_back(metaNodes[p.first], metaNodes[p.second]);
+    quotient->addEdges(metaEdges);
 
     // Boxes.
     SizeProperty *metaSize = quotient->getProperty<SizeProperty>("viewSize");

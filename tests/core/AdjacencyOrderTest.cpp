@@ -242,6 +242,109 @@ TEST(AdjacencyOrderWalk, AWalkGoesOnWhileOtherListsGrow) {
 }
 
 
+/// Adding edges in bulk makes what adding them one by one makes: twin graphs with the same
+/// history (tombstones, shuffled orders, a sub-graph), then batches given to addEdge one by one
+/// in one and to addEdges in the other, in the root and in the sub-graph: the same answers, the
+/// same notifications in the same order, the same walks at every node. The batches reach lists
+/// that were empty (new nodes), long and shuffled ones, loops and ends that are not nodes of the
+/// graph given the batch; they are small (room found at the free end), large (the block laid out
+/// anew) and spread over far apart ids (counted by hashing).
+TEST(AdjacencyOrderBulk, AddingEdgesInBulkMatchesAddingThemOneByOne) {
+  struct Log : GraphObserver {
+    std::vector<std::pair<unsigned int, unsigned int>> added; // graph id, edge id
+    void addEdge(Graph *g, const edge e) override { added.emplace_back(g->getId(), e.id); }
+  };
+  struct Twin {
+    Graph *g = newGraph();
+    Graph *sub = g->createSubGraph();
+    Log log;
+    Twin() {
+      g->addGraphObserver(&log);
+      sub->addGraphObserver(&log);
+    }
+    ~Twin() { delete g; }
+  } one, bulk;
+  std::mt19937 random(31);
+  std::vector<node> nodes;
+  auto both = [&](auto change) {
+    change(one);
+    change(bulk);
+  };
+  for (int i = 0; i < 3000; ++i) {
+    both([](Twin &t) { t.g->addNode(); });
+    nodes.push_back(node(static_cast<unsigned int>(i)));
+  }
+  for (int i = 0; i < 6000; ++i) {
+    const node s = nodes[random() % (i % 4 == 0 ? 5 : nodes.size())], t = nodes[random() % nodes.size()];
+    const bool inSub = random() % 2 == 0;
+    both([&](Twin &w) {
+      const edge e = w.g->addEdge(s, t);
+      if (inSub)
+        w.sub->addExistingEdge(e);
+    });
+  }
+  for (int i = 0; i < 800; ++i) { // tombstones
+    const edge e(random() % 6000);
+    both([&](Twin &w) { w.g->delEdge(e); });
+  }
+  both([&](Twin &w) { w.g->delNode(nodes[7]); });
+  for (unsigned int hub = 0; hub < 5; ++hub) { // shuffled orders, the same in both
+    std::vector<edge> order = drain(one.g->getIncidentEdges(nodes[hub]));
+    order.erase(std::unique(order.begin(), order.end()), order.end());
+    std::shuffle(order.begin(), order.end(), random);
+    both([&](Twin &w) { w.g->reorderEdges(nodes[hub], order); });
+  }
+
+  auto expectSameWalks = [&](const std::string &where) {
+    ASSERT_EQ(one.log.added, bulk.log.added) << where;
+    for (node n : nodes)
+      for (int k = 0; k < 2; ++k) {
+        Graph *a = k == 0 ? one.g : one.sub, *b = k == 0 ? bulk.g : bulk.sub;
+        SCOPED_TRACE(where + (k == 0 ? ", root" : ", sub-graph") + ", node " + std::to_string(n.id));
+        ASSERT_EQ(a->hasNode(n), b->hasNode(n));
+        ASSERT_EQ(drain(a->getIncidentEdges(n)), drain(b->getIncidentEdges(n)));
+        ASSERT_EQ(drain(a->getOutgoingEdges(n)), drain(b->getOutgoingEdges(n)));
+        ASSERT_EQ(drain(a->getInNeighbours(n)), drain(b->getInNeighbours(n)));
+        ASSERT_EQ(a->inDegree(n), b->inDegree(n));
+        ASSERT_EQ(a->outDegree(n), b->outDegree(n));
+      }
+  };
+  struct Batch {
+    const char *name;
+    unsigned int edges, freshNodes; // edges among the fresh nodes and the old ones
+    bool toSub, farApart;
+  };
+  for (const Batch &b : {Batch{"a few edges", 12, 0, false, false}, Batch{"many edges at new nodes", 20000, 400, false, false},
+                         Batch{"a few edges in the sub-graph", 30, 3, true, false},
+                         Batch{"many edges in the sub-graph", 8000, 0, true, false},
+                         Batch{"two edges far apart", 2, 0, false, true}, Batch{"nothing", 0, 0, false, false}}) {
+    for (unsigned int i = 0; i < b.freshNodes; ++i) {
+      both([](Twin &t) { t.g->addNode(); });
+      nodes.push_back(node(static_cast<unsigned int>(nodes.size())));
+    }
+    std::vector<std::pair<node, node>> ends;
+    for (unsigned int i = 0; i < b.edges; ++i) {
+      const size_t from = b.freshNodes != 0 && i % 3 != 0 ? nodes.size() - b.freshNodes : 0;
+      const node s = nodes[from + random() % (nodes.size() - from)];
+      ends.emplace_back(s, i % 17 == 0 ? s : nodes[random() % nodes.size()]);
+    }
+    if (b.farApart)
+      ends = {{nodes[0], nodes.back()}, {nodes.back(), nodes[1]}};
+    if (b.edges != 0) {
+      ends.emplace_back(nodes[7], nodes[1]); // deleted: no edge
+      ends.emplace_back(nodes[2], node());
+    }
+    std::vector<edge> added, made;
+    Graph *intoOne = b.toSub ? one.sub : one.g;
+    for (const auto &st : ends)
+      added.push_back(intoOne->addEdge(st.first, st.second));
+    made = (b.toSub ? bulk.sub : bulk.g)->addEdges(ends);
+    ASSERT_EQ(made, added) << b.name;
+    expectSameWalks(b.name);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+  }
+}
+
 /// A hub losing its leaves one by one: each removal leaves a gap in the hub's lists that walks,
 /// degrees and edge searches must not see, through many removals before the lists are closed up;
 /// first in the order the edges were added, then after the hub's order was shuffled (its edges no
