@@ -8,20 +8,35 @@
 namespace obx {
 
 class DoubleProperty;
+class Graph;
 
 /// The class of every value among k classes of (nearly) equal population, numbered 0 to k-1 in
 /// ascending order of value; equal values share a class, values not a number come last as one
 /// value. What DoubleProperty::uniformQuantification gives each element, for callers that need
-/// the classes of one side without a copy of the whole property.
+/// the classes of one side without a copy of the whole property. k = 0 leaves the values as
+/// they are. Time O(N + k), and less than a sort of the values.
 std::vector<double> uniformQuantificationClasses(const std::vector<double> &values, unsigned int k);
+/// The same classes as whole numbers with the least and the greatest of them (0 and 0 when there
+/// is none), for a caller that looks them up in a table of at most k entries (k = 0 counts as
+/// one class).
+struct ClassNumbers {
+  std::vector<unsigned int> of;
+  unsigned int least = 0, greatest = 0;
+};
+ClassNumbers uniformQuantificationClassNumbers(const std::vector<double> &values, unsigned int k);
 
-/// The values of the nodes (edges) in the measure, in their order, or their classes among k
-/// classes when k is not 0; minimum and maximum become the least and the greatest of them as
-/// std::min and std::max find them in that order (0 when there is none).
-std::vector<double> measuredValues(const DoubleProperty &measure, const std::vector<node> &nodes, unsigned int k,
-                                   double &minimum, double &maximum);
-std::vector<double> measuredValues(const DoubleProperty &measure, const std::vector<edge> &edges, unsigned int k,
-                                   double &minimum, double &maximum);
+/// One side of a graph read in one walk: its nodes (edges) in the graph's order (that of
+/// getAllNodes, getAllEdges), with their values in a measure.
+template <class Element> struct MeasuredSide {
+  std::vector<Element> elements;
+  std::vector<double> values;
+};
+MeasuredSide<node> measuredNodes(const Graph *graph, const DoubleProperty &measure);
+MeasuredSide<edge> measuredEdges(const Graph *graph, const DoubleProperty &measure);
+
+/// The least and the greatest of the values as std::min and std::max find them in that order
+/// (so a leading value not a number stays both), 0 and 0 when there is none.
+void valueRange(const std::vector<double> &values, double &minimum, double &maximum);
 
 } // namespace obx
 #endif

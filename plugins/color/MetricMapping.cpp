@@ -26,7 +26,6 @@
 #include <ombrix/ColorProperty.h>
 #include <ombrix/DoubleProperty.h>
 #include <ombrix/Graph.h>
-#include <ombrix/GraphTools.h>
 #include <ombrix/PropertyAlgorithm.h>
 #include <ombrix/Quantification.h>
 
@@ -165,22 +164,34 @@ public:
     color2 = parameter(dataSet, colorMapping::color2);
     const bool linear = parameter(dataSet, colorMapping::type);
 
-    paint(nodesOf(graph), linear);
-    paint(edgesOf(graph), linear);
+    paint(measuredNodes(graph, *metric), linear);
+    paint(measuredEdges(graph, *metric), linear);
     metric = nullptr;
     return true;
   }
 
 private:
-  /// Colours the elements of one kind after the measure, or after its classes when the mapping
+  /// Colours the elements of one side after the measure, or after its classes when the mapping
   /// is quantified, from their minimum to their maximum.
-  template <class Element> void paint(const std::vector<Element> &elements, bool linear) {
-    double minimum, maximum;
-    const std::vector<double> values =
-        measuredValues(*metric, elements, linear ? 0 : quantificationClasses, minimum, maximum);
-    computeSteps(minimum, maximum);
+  template <class Element> void paint(const MeasuredSide<Element> &side, bool linear) {
+    const std::vector<Element> &elements = side.elements;
+    const std::vector<double> &values = side.values;
+    if (linear) {
+      double minimum, maximum;
+      valueRange(values, minimum, maximum);
+      computeSteps(minimum, maximum);
+      for (size_t i = 0; i < elements.size(); ++i)
+        setColor(elements[i], colorOf(values[i], minimum, maximum));
+      return;
+    }
+    // At most 300 classes: each class's colour is worked out once, then looked up.
+    const ClassNumbers classes = uniformQuantificationClassNumbers(values, quantificationClasses);
+    computeSteps(classes.least, classes.greatest);
+    std::vector<Color> colorOfClass(classes.greatest + 1);
+    for (unsigned int c = classes.least; c <= classes.greatest; ++c)
+      colorOfClass[c] = colorOf(c, classes.least, classes.greatest);
     for (size_t i = 0; i < elements.size(); ++i)
-      setColor(elements[i], colorOf(values[i], minimum, maximum));
+      setColor(elements[i], colorOfClass[classes.of[i]]);
   }
   void setColor(node n, const Color &c) { result->setNodeValue(n, c); }
   void setColor(edge e, const Color &c) { result->setEdgeValue(e, c); }
@@ -202,9 +213,8 @@ private:
     const bool finite = std::isfinite(value) && std::isfinite(minimum) && std::isfinite(maximum);
     const double d = value - minimum;
     if (colorModel != 0) {
-      Color c = color1;
       if (!finite)
-        return c;
+        return color1;
       const float fd = static_cast<float>(d);
       float sums[4];
       for (int k = 0; k < 4; ++k) {
@@ -212,9 +222,9 @@ private:
         if (!truncatable(sums[k]))
           return color1;
       }
-      for (int k = 0; k < 4; ++k)
-        c[k] = low8(sums[k]);
-      return c;
+      // Built from four bytes at once: written one byte at a time, the colour was read back
+      // whole before the writes could reach it.
+      return Color(low8(sums[0]), low8(sums[1]), low8(sums[2]), low8(sums[3]));
     }
     const double extent = maximum - minimum == 0 ? 1 : maximum - minimum;
     float hue = finite ? static_cast<float>(d * hueSpan / extent + firstHue) : firstHue;

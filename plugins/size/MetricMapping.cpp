@@ -18,7 +18,6 @@
 
 #include <ombrix/DoubleProperty.h>
 #include <ombrix/Graph.h>
-#include <ombrix/GraphTools.h>
 #include <ombrix/PropertyAlgorithm.h>
 #include <ombrix/Quantification.h>
 #include <ombrix/SizeProperty.h>
@@ -110,47 +109,64 @@ public:
     if (graph == nullptr || result == nullptr || metric == nullptr || input == nullptr)
       return false;
     if (nodes) {
-      const std::vector<node> elements = nodesOf(graph);
-      const std::vector<double> values = measureOf(elements);
-      for (size_t i = 0; i < elements.size(); ++i) {
-        Size size = input->getNodeValue(elements[i]);
-        const float s = mapped(values[i]);
+      mapSide(measuredNodes(graph, *metric), [&](node n, float s) {
+        Size size = input->getNodeValue(n);
         if (width)
           size.setW(s);
         if (height)
           size.setH(s);
         if (depth)
           size.setD(s);
-        result->setNodeValue(elements[i], size);
-      }
-      for (edge e : edgesOf(graph))
-        result->setEdgeValue(e, input->getEdgeValue(e));
+        result->setNodeValue(n, size);
+      });
+      // The other side keeps its input sizes.
+      graph->forEdgeBlocks([&](const edge *edges, const node *, const node *, unsigned int count) {
+        for (unsigned int i = 0; i < count; ++i)
+          result->setEdgeValue(edges[i], input->getEdgeValue(edges[i]));
+      });
     } else {
-      const std::vector<edge> elements = edgesOf(graph);
-      const std::vector<double> values = measureOf(elements);
-      for (size_t i = 0; i < elements.size(); ++i) {
-        Size size = input->getEdgeValue(elements[i]);
-        const float s = mapped(values[i]);
+      mapSide(measuredEdges(graph, *metric), [&](edge e, float s) {
+        Size size = input->getEdgeValue(e);
         size.setW(s);
         size.setH(s);
-        result->setEdgeValue(elements[i], size);
-      }
-      for (node n : nodesOf(graph))
-        result->setNodeValue(n, input->getNodeValue(n));
+        result->setEdgeValue(e, size);
+      });
+      graph->forNodeBlocks([&](const node *nodes, const unsigned int *, const unsigned int *, unsigned int count) {
+        for (unsigned int i = 0; i < count; ++i)
+          result->setNodeValue(nodes[i], input->getNodeValue(nodes[i]));
+      });
     }
     return true;
   }
 
 private:
-  /// The measure of the elements, in their order: the values themselves, or their classes when
-  /// the mapping is quantified (only this side is quantified: the other is not mapped); sets the
-  /// range and the shift of the mapping from their minimum and maximum.
-  template <class Element> std::vector<double> measureOf(const std::vector<Element> &elements) {
-    double low, high;
-    std::vector<double> values = measuredValues(*metric, elements, linear ? 0 : quantificationClasses, low, high);
+  /// Hands write every element of one side in the graph's order with its size: the mapped size
+  /// of its value, or of its class when the mapping is quantified (only this side is quantified:
+  /// the other is not mapped), from their minimum and maximum.
+  template <class Element, class Write> void mapSide(const MeasuredSide<Element> &side, Write write) {
+    const std::vector<Element> &elements = side.elements;
+    const std::vector<double> &values = side.values;
+    if (linear) {
+      double low, high;
+      valueRange(values, low, high);
+      setRange(low, high);
+      for (size_t i = 0; i < elements.size(); ++i)
+        write(elements[i], mapped(values[i]));
+      return;
+    }
+    // At most 300 classes: each class's size is worked out once, then looked up.
+    const ClassNumbers classes = uniformQuantificationClassNumbers(values, quantificationClasses);
+    setRange(classes.least, classes.greatest);
+    std::vector<float> sizeOfClass(classes.greatest + 1);
+    for (unsigned int c = classes.least; c <= classes.greatest; ++c)
+      sizeOfClass[c] = mapped(c);
+    for (size_t i = 0; i < elements.size(); ++i)
+      write(elements[i], sizeOfClass[classes.of[i]]);
+  }
+
+  void setRange(double low, double high) {
     range = high - low;
     shift = low;
-    return values;
   }
 
   /// The size of one measure value; min size for a range of 0 and for what is not a finite number.

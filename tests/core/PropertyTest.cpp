@@ -351,6 +351,44 @@ TEST(Quantification, ClassesMatchTheSortedDefinitionOnSeededValues) {
   }
 }
 
+TEST(Quantification, ClassesOfExtremeSpans) {
+  // Spans too wide for a double, too narrow to divide by, only infinities, nothing but NaN.
+  const double nan = std::nan(""), inf = INFINITY;
+  const std::vector<std::vector<double>> cases = {
+      {-1e308, 1e308, 0, 5, -1e308, 1e308, 1e307},
+      {0, 1e-320, 1e-320, 0, 5e-324, 1e-320, -0.0},
+      {inf, -inf, inf, inf, -inf},
+      {nan, nan, nan},
+      {},
+  };
+  for (const std::vector<double> &values : cases)
+    for (unsigned int k : {2u, 3u, 300u}) {
+      const std::vector<double> expected = classesBySorting(values, k);
+      EXPECT_EQ(uniformQuantificationClasses(values, k), expected) << "k " << k << ", " << values.size() << " values";
+    }
+}
+
+TEST(Quantification, ClassesMatchTheSortedDefinitionOnManyValues) {
+  // Enough values for the largest number of buckets, so that a bucket holds several boundaries
+  // or none; the class numbers are the same classes.
+  std::mt19937 random(43);
+  std::vector<double> values(140000);
+  for (double &v : values)
+    v = random() % 3 == 0 ? double(random() % 50) : std::ldexp(double(random()), -int(random() % 8));
+  for (unsigned int k : {300u, 5000u}) {
+    const std::vector<double> expected = classesBySorting(values, k), got = uniformQuantificationClasses(values, k);
+    const ClassNumbers numbers = uniformQuantificationClassNumbers(values, k);
+    ASSERT_EQ(got.size(), values.size());
+    ASSERT_EQ(numbers.of.size(), values.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+      ASSERT_EQ(got[i], expected[i]) << "k " << k << ", value " << values[i];
+      ASSERT_EQ(numbers.of[i], expected[i]) << "k " << k << ", value " << values[i];
+    }
+    EXPECT_EQ(numbers.least, *std::min_element(expected.begin(), expected.end())) << "k " << k;
+    EXPECT_EQ(numbers.greatest, *std::max_element(expected.begin(), expected.end())) << "k " << k;
+  }
+}
+
 TEST(LayoutProperty, TranslateRotateAndScaleMoveNodesAndBends) {
   Graph *g = newGraph();
   node a = g->addNode(), b = g->addNode();

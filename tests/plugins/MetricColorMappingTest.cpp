@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
+#include <ombrix/Quantification.h>
 #include <ombrix/ombrix.h>
 
 #include "TinyGraphs.h"
@@ -174,6 +177,79 @@ TEST(MetricColorMapping, ConversionsBySector) {
   EXPECT_EQ(v, 0.5f);
   RGBtoHSV(1, 0, 1, h, s, v); // red and blue tie: red counts
   EXPECT_FLOAT_EQ(h, 300);
+}
+
+} // namespace
+
+namespace {
+
+std::string hexOf(const Color &c) {
+  char text[9];
+  std::snprintf(text, sizeof text, "%02x%02x%02x%02x", c[0], c[1], c[2], c[3]);
+  return text;
+}
+
+TEST(MetricColorMapping, QuantifiedColoursArePinned) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  // Ties, a value not a number, an outlier, fewer elements than classes: the classes spread with
+  // gaps over 0..299 and the greatest is not 299.
+  const std::vector<double> nodeValues = {5, -2, 5, nan, 7.25, 0, 100, -2, 3, 5, 1e6, 0.5};
+  const std::vector<double> edgeValues = {3, 3, 3, -1, 9, nan, 2};
+  struct Case {
+    int model;
+    std::vector<std::string> nodes, edges; // rrggbbaa
+  } cases[] = {
+      {1,
+       {"666699bc", "ffff0080", "666699bc", "0000ffe4", "4c4cb2c6", "e5e5198a", "3333ccd0", "ffff0080", "b2b24c9e",
+        "666699bc", "1919e5da", "cccc3394"},
+       {"5454aac2", "5454aac2", "5454aac2", "ffff0080", "2929d5d3", "0000ffe4", "d4d42a90"}},
+      {0,
+       {"0015ffbc", "ffe90080", "0015ffbc", "ff0015e4", "6a00ffc6", "94ff008a", "e900ffd0", "ffe90080", "00ff6a9e",
+        "0015ffbc", "ff0094da", "15ff0094"},
+       {"4300ffc2", "4300ffc2", "4300ffc2", "ffe90080", "ff00e5d3", "ff0015e3", "3eff0090"}},
+  };
+  for (const Case &c : cases) {
+    Coloured m(nodeValues, edgeValues);
+    DataSet quantified;
+    quantified.set("type", false);
+    m.run(c.model, &quantified);
+    for (size_t i = 0; i < nodeValues.size(); ++i)
+      EXPECT_EQ(hexOf(m.node(i)), c.nodes[i]) << "model " << c.model << ", node " << i;
+    for (size_t i = 0; i < edgeValues.size(); ++i)
+      EXPECT_EQ(hexOf(m.result.getEdgeValue(m.t.edges[i])), c.edges[i]) << "model " << c.model << ", edge " << i;
+  }
+}
+
+TEST(MetricColorMapping, QuantifiedIsLinearOverTheClasses) {
+  // On seeded measures with long runs, values not a number and infinities, and more elements than
+  // classes: a quantified run gives every element the colour that a linear run over the classes
+  // themselves gives it, nodes and edges each by their own classes.
+  std::mt19937 random(7);
+  for (int round = 0; round < 6; ++round) {
+    const size_t count = 50 + random() % 3000;
+    const int distinct = round % 2 == 0 ? 40 : 1000000;
+    std::vector<double> nodeValues(count), edgeValues(count / 2);
+    for (std::vector<double> *values : {&nodeValues, &edgeValues})
+      for (double &v : *values) {
+        const unsigned r = random() % 50;
+        v = r == 0 ? std::nan("") : r == 1 ? INFINITY : r == 2 ? -INFINITY : double(int(random() % distinct)) / 8;
+      }
+    for (int model : {1, 0}) {
+      Coloured quantified(nodeValues, edgeValues);
+      DataSet set;
+      set.set("type", false);
+      quantified.run(model, &set);
+      const std::vector<double> nodeClasses = uniformQuantificationClasses(nodeValues, 300),
+                                edgeClasses = uniformQuantificationClasses(edgeValues, 300);
+      Coloured linear(nodeClasses, edgeClasses);
+      linear.run(model);
+      for (size_t i = 0; i < count; ++i)
+        ASSERT_EQ(quantified.node(i), linear.node(i)) << "round " << round << ", model " << model << ", node " << i;
+      for (size_t i = 0; i < edgeValues.size(); ++i)
+        ASSERT_EQ(quantified.result.getEdgeValue(quantified.t.edges[i]), linear.result.getEdgeValue(linear.t.edges[i]))
+            << "round " << round << ", model " << model << ", edge " << i;
+    }
+  }
 }
 
 } // namespace

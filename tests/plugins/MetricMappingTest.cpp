@@ -1,10 +1,13 @@
 // The size "Metric Mapping": a measure mapped linearly onto [min size, max size].
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
+#include <ombrix/Quantification.h>
 #include <ombrix/ombrix.h>
 
 #include "TinyGraphs.h"
@@ -177,6 +180,81 @@ TEST(MetricMappingSize, PropertiesFromTheSetOrTheGraph) {
   set.set("input", static_cast<SizeProperty *>(nullptr));
   ASSERT_TRUE(m.run(&mapped, &set, msg));
   expectSize(mapped.getNodeValue(m.t.nodes[0]), 1, 1, 4, "graph's measure and input");
+}
+
+} // namespace
+
+namespace {
+
+TEST(MetricMappingSize, QuantifiedSizesArePinned) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  // Ties, a value not a number, an outlier, fewer elements than classes (so the classes spread
+  // with gaps, the greatest below 299), for the nodes and then for the edges.
+  const std::vector<double> values = {5, -2, 5, nan, 7.25, 0, 100, -2, 3, 5, 1e6, 0.5};
+  const std::vector<double> edgeValues = {3, 3, 3, -1, 9, nan, 2, 3, 0.25, 1e-9, -1e9};
+  const std::vector<float> nodeSizes = {4.4000001f, 0.5f,        4.4000001f, 7,          5.05000019f, 1.14999998f,
+                                        5.69999981f, 0.5f,       2.45000005f, 4.4000001f, 6.3499999f,  1.79999995f};
+  const std::vector<float> edgeSizes = {5.70955896f, 5.70955896f, 5.70955896f, 1.14522064f, 6.35477924f, 7,
+                                        3.10477948f, 5.70955896f, 2.45955873f, 1.79044116f, 0.5f};
+  for (bool nodes : {true, false}) {
+    Mapped m(values);
+    for (size_t i = 0; i < edgeValues.size(); ++i)
+      m.metric->setEdgeValue(m.t.edges[i], edgeValues[i]);
+    SizeProperty result(m.t.graph.get());
+    DataSet set;
+    set.set("type", false);
+    set.set("node/edge", nodes);
+    set.set("min size", 0.5);
+    set.set("max size", 7.0);
+    std::string msg;
+    ASSERT_TRUE(m.run(&result, &set, msg));
+    for (size_t i = 0; i < values.size(); ++i) {
+      const float s = nodeSizes[i];
+      EXPECT_EQ(result.getNodeValue(m.t.nodes[i]), nodes ? Size(s, s, s) : Size(2, 3, 4)) << "node " << i;
+    }
+    for (size_t i = 0; i < edgeValues.size(); ++i) {
+      const float s = edgeSizes[i];
+      EXPECT_EQ(result.getEdgeValue(m.t.edges[i]), nodes ? Size(5, 6, 7) : Size(s, s, 7)) << "edge " << i;
+    }
+  }
+}
+
+TEST(MetricMappingSize, QuantifiedIsLinearOverTheClasses) {
+  // Seeded measures with long runs, values not a number and infinities, more elements than
+  // classes: a quantified run maps each element as a linear run over the classes themselves does.
+  std::mt19937 random(11);
+  for (int round = 0; round < 4; ++round) {
+    const size_t count = 50 + random() % 3000;
+    const int distinct = round % 2 == 0 ? 40 : 1000000;
+    std::vector<double> values(count), edgeValues(count - 1);
+    for (std::vector<double> *side : {&values, &edgeValues})
+      for (double &v : *side) {
+        const unsigned r = random() % 50;
+        v = r == 0 ? std::nan("") : r == 1 ? INFINITY : r == 2 ? -INFINITY : double(int(random() % distinct)) / 8;
+      }
+    const std::vector<double> classes = uniformQuantificationClasses(values, 300),
+                              edgeClasses = uniformQuantificationClasses(edgeValues, 300);
+    for (bool nodes : {true, false}) {
+      Mapped quantified(values), linear(classes);
+      for (size_t i = 0; i < edgeValues.size(); ++i) {
+        quantified.metric->setEdgeValue(quantified.t.edges[i], edgeValues[i]);
+        linear.metric->setEdgeValue(linear.t.edges[i], edgeClasses[i]);
+      }
+      SizeProperty byClass(quantified.t.graph.get()), byValue(linear.t.graph.get());
+      DataSet set;
+      set.set("node/edge", nodes);
+      std::string msg;
+      ASSERT_TRUE(linear.run(&byValue, &set, msg));
+      set.set("type", false);
+      ASSERT_TRUE(quantified.run(&byClass, &set, msg));
+      for (size_t i = 0; i < count; ++i)
+        ASSERT_EQ(byClass.getNodeValue(quantified.t.nodes[i]), byValue.getNodeValue(linear.t.nodes[i]))
+            << "round " << round << ", node " << i;
+      for (size_t i = 0; i < edgeValues.size(); ++i)
+        ASSERT_EQ(byClass.getEdgeValue(quantified.t.edges[i]), byValue.getEdgeValue(linear.t.edges[i]))
+            << "round " << round << ", edge " << i;
+    }
+  }
 }
 
 } // namespace
