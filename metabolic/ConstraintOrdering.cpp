@@ -46,7 +46,12 @@ ConstraintOrdering::ConstraintOrdering(PlanarConMap *map, const Constraints &giv
                                        int maxProgress)
     : planarMap(nullptr), constraints(nullptr), existMarkedFace(false), givenMap(map), hasFailed(false), stopped(false) {
   minMarkedFace = MarkedFace{Face(), node(), node()};
-  if (map == nullptr || map->nbNodes() < 4 || !BiconnectedTest::isBiconnected(map)) {
+  // A fixed map holding every edge answers from its rotations, without a copy of the graph.
+  const auto biconnected = [](PlanarConMap *m) {
+    const int byRotations = m->biconnectedByRotations();
+    return byRotations >= 0 ? byRotations == 1 : BiconnectedTest::isBiconnected(m);
+  };
+  if (map == nullptr || map->nbNodes() < 4 || !biconnected(map)) {
     hasFailed = true;
     return;
   }
@@ -164,13 +169,14 @@ bool ConstraintOrdering::isQueued(node v) const { return !placedNodes.get(v.id) 
 void ConstraintOrdering::place(node v, const char *tag, const char *signature) {
   placedNodes.set(v.id, true);
   refreshQueued(v);
-  const std::set<node> *queued = constraintsOf.get(v.id);
-  if (queued == nullptr) {
+  const unsigned from = constraintsFrom.get(v.id);
+  if (from == NO_CONSTRAINTS) {
     std::cerr << signature << tag << v.id << " not in subgraph." << std::endl;
     return;
   }
-  for (node u : *queued)
-    if (!isConstrained.get(u.id)) {
+  const unsigned to = constraintsTo.get(v.id);
+  for (unsigned i = from; i < to; ++i)
+    if (const node u = constraintNodes[i]; !isConstrained.get(u.id)) {
       queuePosition.set(u.id, static_cast<unsigned>(constrainedNodes.size()));
       constrainedNodes.push_back(u);
       isConstrained.set(u.id, true);
@@ -363,15 +369,22 @@ Face ConstraintOrdering::firstFaceOfQueued(const OrderedMarks &marks, IdSet &ids
   // The queued node of least queue index on a marked face, then its first marked face. Two ways
   // to it: the queued nodes in queue order until one lies on a marked face, or every node of
   // the marked faces. The first is tried within the cost of the second.
+  // Both ways give the same face; the budget only bounds the first, so it is counted once the
+  // first has spent a little (it reads every marked face).
   if (ids.size() == 0)
     return Face();
-  size_t budget = 0;
-  for (unsigned id : ids.ids())
-    if (planarMap->isFace(Face(id)))
-      budget += planarMap->nbFacesNodes(Face(id));
+  size_t budget = static_cast<size_t>(-1);
+  const auto countBudget = [&] {
+    budget = 0;
+    for (unsigned id : ids.ids())
+      if (planarMap->isFace(Face(id)))
+        budget += planarMap->nbFacesNodes(Face(id));
+  };
   size_t spent = 0;
   for (unsigned position = queuedPositions.first(); position != OrderedIds::NONE;
        position = queuedPositions.nextFrom(position + 1)) {
+    if (spent > 32 && budget == static_cast<size_t>(-1))
+      countBudget();
     if (spent > budget)
       break;
     unsigned walked = 0;
@@ -383,7 +396,7 @@ Face ConstraintOrdering::firstFaceOfQueued(const OrderedMarks &marks, IdSet &ids
       return g;
     spent += walked + 1;
   }
-  if (spent <= budget)
+  if (budget == static_cast<size_t>(-1) || spent <= budget)
     return Face(); // every queued node was tried
   unsigned best = static_cast<unsigned>(-1);
   for (unsigned id : ids.ids()) {
@@ -436,7 +449,8 @@ void ConstraintOrdering::resetTables(const Constraints &givenConstraints) {
   // Node tables over the range of the map's node ids; face tables from 0, growing as faces are
   // split off.
   unsigned low = static_cast<unsigned>(-1), high = 0;
-  for (node v : nodesOf(planarMap)) {
+  const std::vector<node> mapNodes = nodesOf(planarMap);
+  for (node v : mapNodes) {
     low = std::min(low, v.id);
     high = std::max(high, v.id);
   }
@@ -460,9 +474,20 @@ void ConstraintOrdering::resetTables(const Constraints &givenConstraints) {
   for (StampSet *seen : {&aroundSeen, &updateSeen, &augSeen, &minMarkedSeen, &pathSeen})
     seen->reset(low, nodeCount, false);
   recountSeen.reset(0, faceCount, true);
-  constraintsOf.reset(low, nodeCount, nullptr, false);
-  for (const auto &entry : givenConstraints)
-    constraintsOf.set(entry.first.id, &entry.second);
+  // The constraints of the map's nodes, copied in one pass in the table's order into one
+  // vector: each node's are read once, when it is placed, in an order that jumps around.
+  constraintsFrom.reset(low, nodeCount, NO_CONSTRAINTS, false);
+  constraintsTo.reset(low, nodeCount, 0, false);
+  constraintNodes.clear();
+  for (node v : mapNodes)
+    constraintsTo.set(v.id, 1); // in the map, until its range is written
+  for (const auto &entry : givenConstraints) {
+    if (constraintsTo.get(entry.first.id) == 0)
+      continue; // not a node of the map: never placed
+    constraintsFrom.set(entry.first.id, static_cast<unsigned>(constraintNodes.size()));
+    constraintNodes.insert(constraintNodes.end(), entry.second.begin(), entry.second.end());
+    constraintsTo.set(entry.first.id, static_cast<unsigned>(constraintNodes.size()));
+  }
 }
 
 void ConstraintOrdering::init(const Constraints &givenConstraints) {
@@ -626,8 +651,11 @@ bool ConstraintOrdering::isSelectable(node v) {
   if (v == leftEnd() || v == rightEnd() || degree(v) <= 2)
     return false;
   const node l = left.get(v.id), r = right.get(v.id);
-  const edge vr = joining(v, r), vl = joining(v, l);
-  const Face base = baseFace();
+  // The edges to the contour neighbours and the base face are looked up at the first
+  // separation face only: most faces around v are not one.
+  edge vr, vl;
+  Face base;
+  bool looked = false;
   // A face around v that forbids taking it off: marked, or a separation face that is neither
   // beside a contour neighbour (off the edge to it) nor closed by the contour. The walk stops at
   // the first (a hub's rotation is long).
@@ -639,6 +667,12 @@ bool ConstraintOrdering::isSelectable(node v) {
     const int ov = outv.get(g.id), oe = oute.get(g.id);
     if (!(ov > 2 || (ov == 2 && oe == 0)))
       return false; // not a separation face
+    if (!looked) {
+      looked = true;
+      vr = joining(v, r);
+      vl = joining(v, l);
+      base = baseFace();
+    }
     const int s = seqP.get(g.id);
     if (!(s + 1 == baseOutv(g, base) && s - baseOute(g, base) == 1))
       return true;
