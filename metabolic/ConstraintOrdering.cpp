@@ -123,7 +123,8 @@ edge ConstraintOrdering::joining(node a, node b) const {
   return e.isValid() ? e : planarMap->findEdge(b, a);
 }
 
-node ConstraintOrdering::otherEnd(edge e, node v) const { return planarMap->getOtherEnd(e, v); }
+// Every edge the ordering meets is placed in its map (which only it changes).
+node ConstraintOrdering::otherEnd(edge e, node v) const { return planarMap->placedOtherEnd(e, v); }
 
 Face ConstraintOrdering::baseFace() {
   if (baseEdge.isValid() && planarMap->hasEdge(baseEdge))
@@ -196,6 +197,8 @@ void ConstraintOrdering::setNodeMark(OrderedMarks &table, unsigned id, bool valu
 }
 
 void ConstraintOrdering::setFaceMark(OrderedMarks &table, unsigned id, bool value) {
+  if (table.get(id) != value && planarMap->isFace(Face(id)))
+    countMarkedCorners(Face(id), tableIndex(table), value ? 1 : -1);
   table.set(id, value);
   touchFace(id);
   IdSet &ids = &table == &selectableFaces ? selectableFaceIds : selectableVisitedFaceIds;
@@ -323,11 +326,47 @@ bool ConstraintOrdering::leftOutNodeMarked(node around, const std::vector<Face> 
   return false;
 }
 
+unsigned ConstraintOrdering::tableIndex(const OrderedMarks &table) const {
+  return &table == &selectableVisitedFaces ? 1 : 0;
+}
+
+const ordering::OrderedMarks &ConstraintOrdering::faceTable(unsigned t) const {
+  return t == 1 ? selectableVisitedFaces : selectableFaces;
+}
+
+void ConstraintOrdering::countMarkedCorners(Face f, unsigned t, int delta) {
+  planarMap->faceNodes(f, cornerNodes);
+  for (node u : cornerNodes) {
+    markedCorners[t].set(u.id, markedCorners[t].get(u.id) + static_cast<unsigned>(delta));
+    refreshQueued(u);
+  }
+}
+
+void ConstraintOrdering::uncountShape(Face f, bool marked[2]) {
+  for (unsigned t = 0; t < 2; ++t) {
+    marked[t] = planarMap->isFace(f) && faceTable(t).get(f.id);
+    if (marked[t])
+      countMarkedCorners(f, t, -1);
+  }
+}
+
+void ConstraintOrdering::countShape(Face f, const bool marked[2]) {
+  for (unsigned t = 0; t < 2; ++t)
+    if (marked[t])
+      countMarkedCorners(f, t, 1);
+}
+
 void ConstraintOrdering::refreshQueued(node v) {
   if (!isConstrained.get(v.id))
     return;
   const unsigned position = queuePosition.get(v.id);
   const bool queued = isQueued(v);
+  for (unsigned t = 0; t < 2; ++t) {
+    if (queued && markedCorners[t].get(v.id) != 0)
+      queuedOnMarked[t].insert(position);
+    else
+      queuedOnMarked[t].erase(position);
+  }
   if (queued)
     queuedPositions.insert(position);
   else
@@ -365,51 +404,12 @@ node ConstraintOrdering::firstQueued(bool visitedMark) const {
   return first == OrderedIds::NONE ? node() : constrainedNodes[first];
 }
 
-Face ConstraintOrdering::firstFaceOfQueued(const OrderedMarks &marks, IdSet &ids) {
-  // The queued node of least queue index on a marked face, then its first marked face. Two ways
-  // to it: the queued nodes in queue order until one lies on a marked face, or every node of
-  // the marked faces. The first is tried within the cost of the second.
-  // Both ways give the same face; the budget only bounds the first, so it is counted once the
-  // first has spent a little (it reads every marked face).
-  if (ids.size() == 0)
+Face ConstraintOrdering::firstFaceOfQueued(const OrderedMarks &marks) {
+  // The queued node of least queue index on a marked face, then its first marked face.
+  const unsigned first = queuedOnMarked[tableIndex(marks)].first();
+  if (first == OrderedIds::NONE)
     return Face();
-  size_t budget = static_cast<size_t>(-1);
-  const auto countBudget = [&] {
-    budget = 0;
-    for (unsigned id : ids.ids())
-      if (planarMap->isFace(Face(id)))
-        budget += planarMap->nbFacesNodes(Face(id));
-  };
-  size_t spent = 0;
-  for (unsigned position = queuedPositions.first(); position != OrderedIds::NONE;
-       position = queuedPositions.nextFrom(position + 1)) {
-    if (spent > 32 && budget == static_cast<size_t>(-1))
-      countBudget();
-    if (spent > budget)
-      break;
-    unsigned walked = 0;
-    const Face g = planarMap->findFaceAroundIf(constrainedNodes[position], [&](Face h) {
-      ++walked;
-      return marks.get(h.id);
-    });
-    if (g.isValid())
-      return g;
-    spent += walked + 1;
-  }
-  if (budget == static_cast<size_t>(-1) || spent <= budget)
-    return Face(); // every queued node was tried
-  unsigned best = static_cast<unsigned>(-1);
-  for (unsigned id : ids.ids()) {
-    if (!planarMap->isFace(Face(id)))
-      continue;
-    planarMap->faceNodes(Face(id), listedFaceNodes);
-    for (node u : listedFaceNodes)
-      if (isConstrained.get(u.id) && isQueued(u))
-        best = std::min(best, queuePosition.get(u.id));
-  }
-  if (best == static_cast<unsigned>(-1))
-    return Face();
-  return planarMap->findFaceAroundIf(constrainedNodes[best], [&](Face h) { return marks.get(h.id); });
+  return planarMap->findFaceAroundIf(constrainedNodes[first], [&](Face h) { return marks.get(h.id); });
 }
 
 int ConstraintOrdering::baseOutv(Face f, Face base) {
@@ -421,7 +421,10 @@ int ConstraintOrdering::baseOute(Face f, Face base) {
 }
 
 Face ConstraintOrdering::split(Face f, node v, node w, node n) {
+  bool marked[2];
+  uncountShape(f, marked);
   const Face nf = planarMap->splitFace(f, v, w, n);
+  countShape(f, marked);
   if ((v == v1[0] && w == v1[1]) || (v == v1[1] && w == v1[0]))
     baseEdge = edge(); // no longer the only edge joining the base's first two nodes
   touchFace(f.id);
@@ -430,9 +433,15 @@ Face ConstraintOrdering::split(Face f, node v, node w, node n) {
   // looked for around the end of smaller degree.
   const node near = degree(v) <= degree(w) ? v : w, far = near == v ? w : v;
   edge added;
+  unsigned joiningCount = 0;
   for (edge e : all(planarMap->getIncidentEdges(near)))
-    if (otherEnd(e, near) == far && (!added.isValid() || added < e))
-      added = e;
+    if (otherEnd(e, near) == far) {
+      ++joiningCount;
+      if (!added.isValid() || added < e)
+        added = e;
+    }
+  if (joiningCount > 1)
+    parallelFree = false;
   addedEdges.push_back(added);
   try {
     givenMap->insertEdge(added, planarMap->predCycleEdge(added, planarMap->getEdgeSource(added)),
@@ -476,6 +485,8 @@ void ConstraintOrdering::resetTables(const Constraints &givenConstraints) {
   recountSeen.reset(0, faceCount, true);
   // The constraints of the map's nodes, copied in one pass in the table's order into one
   // vector: each node's are read once, when it is placed, in an order that jumps around.
+  for (IdTable<unsigned> &t : markedCorners)
+    t.reset(low, nodeCount, 0, false);
   constraintsFrom.reset(low, nodeCount, NO_CONSTRAINTS, false);
   constraintsTo.reset(low, nodeCount, 0, false);
   constraintNodes.clear();
@@ -492,11 +503,14 @@ void ConstraintOrdering::resetTables(const Constraints &givenConstraints) {
 
 void ConstraintOrdering::init(const Constraints &givenConstraints) {
   init_outerface();
+  parallelFree = !planarMap->hasParallelEdges();
   constraints = &givenConstraints;
   resetTables(givenConstraints);
   queuedPositions.clear();
   queuedSelectableVisited.clear();
   queuedSelectable.clear();
+  queuedOnMarked[0].clear();
+  queuedOnMarked[1].clear();
   selectableVisitedFaceIds.clear();
   selectableFaceIds.clear();
   augmentable.clear();
@@ -732,7 +746,7 @@ ConstraintOrdering::Taken ConstraintOrdering::takeOffByRules() {
   if (x.isValid())
     return Taken::SOME;
   // Rule 3.
-  Face g = firstFaceOfQueued(selectableVisitedFaces, selectableVisitedFaceIds);
+  Face g = firstFaceOfQueued(selectableVisitedFaces);
   if (g.isValid()) {
     selectAndUpdate(g);
     return Taken::SOME;
@@ -759,7 +773,7 @@ ConstraintOrdering::Taken ConstraintOrdering::takeOffByRules() {
     }
   }
   // Rule 7.
-  g = firstFaceOfQueued(selectableFaces, selectableFaceIds);
+  g = firstFaceOfQueued(selectableFaces);
   if (g.isValid()) {
     selectAndUpdate(g);
     return Taken::SOME;
@@ -829,7 +843,11 @@ void ConstraintOrdering::mergeIntoOuter(Face f) {
   // Both faces change shape: their marks are compared with their counters again when needed.
   touchFace(outerFace.id);
   touchFace(f.id);
+  bool outerMarked[2], faceMarked[2];
+  uncountShape(outerFace, outerMarked);
+  uncountShape(f, faceMarked);
   planarMap->mergeFaces(outerFace, f);
+  countShape(outerFace, outerMarked);
 }
 
 void ConstraintOrdering::selectAndUpdate(Face f) {
@@ -1029,20 +1047,24 @@ ConstraintOrdering::Around ConstraintOrdering::collectAround(node v) {
   const node l = left.get(v.id);
   around.left = l;
   around.seen.insert(l);
-  around.F.push_back(planarMap->getFaceContaining(l, v));
+  // Without parallel edges, the face along the edge from a neighbour to v is the one
+  // getFaceContaining finds.
+  around.toLeft = joining(l, v);
+  around.F.push_back(parallelFree ? planarMap->faceAlong(around.toLeft, l) : planarMap->getFaceContaining(l, v));
   around.B.push_back(l);
   visitedNodes.set(l.id, true);
-  around.toLeft = joining(l, v);
   edge e = planarMap->succCycleEdge(around.toLeft, v);
   node u = otherEnd(e, v);
   for (unsigned guard = 0; u != l && guard <= degree(v); ++guard) {
     visitedNodes.set(u.id, true);
     around.B.push_back(u);
     around.seen.insert(u);
+    const edge toU = e;
     e = planarMap->succCycleEdge(e, v);
-    if (otherEnd(e, v) != l)
-      around.F.push_back(planarMap->getFaceContaining(u, v));
-    u = otherEnd(e, v);
+    const node next = otherEnd(e, v);
+    if (next != l)
+      around.F.push_back(parallelFree ? planarMap->faceAlong(toU, u) : planarMap->getFaceContaining(u, v));
+    u = next;
   }
   if (around.B.size() != around.F.size() + 1)
     throw ImpossibleOperation("the faces around the node do not alternate with its neighbours");

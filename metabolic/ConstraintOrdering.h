@@ -249,9 +249,10 @@ private:
 /// in the given map at the same place.
 ///
 /// Cost: each step touches the faces around what it takes off and the new stretch of contour.
-/// The queued candidates of rules 1 and 5 and the faces rule 9 may augment are kept in ordered
-/// indexes beside the marks (rules 3 and 7 walk the queued nodes in queue order, or the faces
-/// holding their mark when that is cheaper), so no step scans the whole queue or every face.
+/// The queued candidates of rules 1, 3, 5 and 7 and the faces rule 9 may augment are kept in
+/// ordered indexes beside the marks (for rules 3 and 7, the queued nodes with a corner on a
+/// marked face: each node counts those corners, and a marked face that changes shape is counted
+/// again), so no step scans the whole queue or every face.
 /// Beside a hub the steps stay local: a chain whose ends are joined lists only the faces passing
 /// both ends (the others around the hub are listed when one holds a mark, found from the marks'
 /// side), the selectability test stops at the first face that forbids, and edge and face
@@ -463,7 +464,22 @@ private:
   /// (visited when visitedMark), or none.
   obx::node firstQueued(bool visitedMark) const;
   /// The first face around the first queued node lying on a face with the mark, or none.
-  obx::Face firstFaceOfQueued(const OrderedMarks &marks, IdSet &ids);
+  obx::Face firstFaceOfQueued(const OrderedMarks &marks);
+  // Rules 3 and 7 read the queued nodes on a marked face: each node counts its corners on the
+  // faces of each face table (0 selectableFaces, 1 selectableVisitedFaces), kept through every
+  // change of a mark and of a marked face's shape (splits and merges).
+  unsigned tableIndex(const OrderedMarks &table) const;
+  const OrderedMarks &faceTable(unsigned t) const;
+  void countMarkedCorners(obx::Face f, unsigned t, int delta);
+  /// Before a face changes shape: its corners leave the counts of the tables marking it.
+  void uncountShape(obx::Face f, bool marked[2]);
+  void countShape(obx::Face f, const bool marked[2]);
+  IdTable<unsigned> markedCorners[2]; ///< by node: corners on faces marked in table t
+  OrderedIds queuedOnMarked[2];       ///< queue indexes of queued nodes with marked corners
+  std::vector<obx::node> cornerNodes;
+  /// No two edges of the map join the same nodes (nor is one a loop): an edge names its face
+  /// between two nodes, without a search. Cleared for good by the first parallel edge added.
+  bool parallelFree = false;
 
   // A chain taken off next to a hub changes the counters of the faces that pass both its ends
   // only; the other faces around the hub are left out of the listed faces unless one of them

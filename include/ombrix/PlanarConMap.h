@@ -151,6 +151,12 @@ public:
   /// of the graph is not placed (the rotations do not hold the whole graph then). Linear.
   int biconnectedByRotations();
 
+  /// Whether two placed edges join the same two nodes, or one is a loop. Linear.
+  bool hasParallelEdges();
+  /// The other end of e from v read from the rotations when the embedding is fixed and e is
+  /// placed with an end at v (constant time, no look-up in the graph), else getOtherEnd's answer.
+  node placedOtherEnd(const edge e, const node v) const;
+
   /// A face whose walk passes both nodes (the first in v's getFacesAdj order), or the face with
   /// all bits set when none does.
   Face sameFace(const node v, const node w);

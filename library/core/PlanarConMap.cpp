@@ -492,6 +492,37 @@ int PlanarConMap::biconnectedByRotations() {
   return 1;
 }
 
+bool PlanarConMap::hasParallelEdges() {
+  fixEmbedding();
+  // Around each node, its neighbours get the node's stamp: a neighbour met twice is joined twice.
+  std::vector<unsigned> seenBy;
+  for (node v : nodesOf(graph)) {
+    const unsigned start = nodeDart.get(v.id);
+    if (start == NO_FACE)
+      continue;
+    unsigned d = start;
+    do {
+      const unsigned w = darts.get(rev(d)).origin;
+      if (w == v.id)
+        return true;
+      if (w >= seenBy.size())
+        seenBy.resize(static_cast<size_t>(w) + 1 + w / 2, NO_FACE);
+      if (seenBy[w] == v.id)
+        return true;
+      seenBy[w] = v.id;
+      d = darts.get(d).next;
+    } while (d != start);
+  }
+  return false;
+}
+
+node PlanarConMap::placedOtherEnd(const edge e, const node v) const {
+  const unsigned d = fixed ? dartAt(e, v) : NO_FACE;
+  if (d == NO_FACE)
+    return graph->getOtherEnd(e, v);
+  return node(darts.get(rev(d)).origin);
+}
+
 Face PlanarConMap::findFaceAround(const node v, const std::function<bool(Face)> &accept, bool backwards) {
   return findFaceAroundIf(v, accept, backwards);
 }
