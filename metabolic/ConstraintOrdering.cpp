@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <iostream>
 #include <memory>
+#include <type_traits>
 
 #include <ombrix/BiconnectedTest.h>
 #include <ombrix/Graph.h>
@@ -231,10 +232,10 @@ void ConstraintOrdering::setContour(unsigned id, bool value) {
   refreshQueued(node(id));
 }
 
-void ConstraintOrdering::setCounter(IdTable<int> &table, unsigned id, int value) {
+template <class Table> void ConstraintOrdering::setCounter(Table &table, unsigned id, int value) {
   table.set(id, value);
   refreshAugmentable(id);
-  if (&table != &seqP)
+  if (!std::is_same<Table, SeqPField>::value)
     touchFace(id);
 }
 
@@ -359,26 +360,26 @@ void ConstraintOrdering::countShape(Face f, const bool marked[2]) {
 void ConstraintOrdering::refreshQueued(node v) {
   if (!isConstrained.get(v.id))
     return;
-  const unsigned position = queuePosition.get(v.id);
+  // Which indexes hold the node, kept beside them: only a change reaches an index.
   const bool queued = isQueued(v);
-  for (unsigned t = 0; t < 2; ++t) {
-    if (queued && markedCorners[t].get(v.id) != 0)
-      queuedOnMarked[t].insert(position);
+  const unsigned char bits = static_cast<unsigned char>(
+      (queued && selectableVisitedNodes.get(v.id) ? 1 : 0) | (queued && selectableNodes.get(v.id) ? 2 : 0) |
+      (queued && markedCorners[0].get(v.id) != 0 ? 4 : 0) | (queued && markedCorners[1].get(v.id) != 0 ? 8 : 0));
+  const unsigned char before = queuedIn.get(v.id);
+  if (bits == before)
+    return;
+  queuedIn.set(v.id, bits);
+  const unsigned position = queuePosition.get(v.id);
+  OrderedIds *indexes[4] = {&queuedSelectableVisited, &queuedSelectable, &queuedOnMarked[0], &queuedOnMarked[1]};
+  for (unsigned i = 0; i < 4; ++i) {
+    const unsigned char bit = static_cast<unsigned char>(1u << i);
+    if ((bits & bit) == (before & bit))
+      continue;
+    if (bits & bit)
+      indexes[i]->insert(position);
     else
-      queuedOnMarked[t].erase(position);
+      indexes[i]->erase(position);
   }
-  if (queued)
-    queuedPositions.insert(position);
-  else
-    queuedPositions.erase(position);
-  if (queued && selectableVisitedNodes.get(v.id))
-    queuedSelectableVisited.insert(position);
-  else
-    queuedSelectableVisited.erase(position);
-  if (queued && selectableNodes.get(v.id))
-    queuedSelectable.insert(position);
-  else
-    queuedSelectable.erase(position);
 }
 
 bool ConstraintOrdering::passesRule9(unsigned faceId) const {
@@ -472,10 +473,7 @@ void ConstraintOrdering::resetTables(const Constraints &givenConstraints) {
   queuePosition.reset(low, nodeCount, 0, false);
   selectableNodes.reset(low, nodeCount, false);
   selectableVisitedNodes.reset(low, nodeCount, false);
-  for (IdTable<char> *t : {&visitedFaces, &markedFaces})
-    t->reset(0, faceCount, 0, true);
-  for (IdTable<int> *t : {&oute, &outv, &seqP})
-    t->reset(0, faceCount, 0, true);
+  faceRecords.assign(faceCount, FaceRecord());
   selectableFaces.reset(0, faceCount, true);
   selectableVisitedFaces.reset(0, faceCount, true);
   contourCount = markedFaceCount = 0;
@@ -487,6 +485,7 @@ void ConstraintOrdering::resetTables(const Constraints &givenConstraints) {
   // vector: each node's are read once, when it is placed, in an order that jumps around.
   for (IdTable<unsigned> &t : markedCorners)
     t.reset(low, nodeCount, 0, false);
+  queuedIn.reset(low, nodeCount, 0, false);
   constraintsFrom.reset(low, nodeCount, NO_CONSTRAINTS, false);
   constraintsTo.reset(low, nodeCount, 0, false);
   constraintNodes.clear();
@@ -506,7 +505,6 @@ void ConstraintOrdering::init(const Constraints &givenConstraints) {
   parallelFree = !planarMap->hasParallelEdges();
   constraints = &givenConstraints;
   resetTables(givenConstraints);
-  queuedPositions.clear();
   queuedSelectableVisited.clear();
   queuedSelectable.clear();
   queuedOnMarked[0].clear();

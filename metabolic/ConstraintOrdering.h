@@ -55,6 +55,32 @@ private:
   bool growing = true;
 };
 
+/// The counters and flags of one face side by side: a step reads several of them per face.
+struct FaceRecord {
+  int outv = 0, oute = 0, seqP = 0;
+  char visited = 0, marked = 0;
+};
+
+/// One field of the face records, read and written as an IdTable growing from id 0 (an id past
+/// the end reads 0).
+template <class T, T FaceRecord::*Field> class FaceField {
+public:
+  explicit FaceField(std::vector<FaceRecord> &records) : records(records) {}
+  T get(unsigned id) const { return id < records.size() ? records[id].*Field : T(); }
+  void set(unsigned id, T value) {
+    if (id >= records.size())
+      records.resize(static_cast<size_t>(id) + 1 + id / 2);
+    records[id].*Field = value;
+  }
+  void fill(T value) {
+    for (FaceRecord &r : records)
+      r.*Field = value;
+  }
+
+private:
+  std::vector<FaceRecord> &records;
+};
+
 /// A set of ids read in ascending order: a bit per id under two levels of summary words, so
 /// that the first id and the next one after a given id are found in a few word scans.
 class OrderedIds {
@@ -405,13 +431,16 @@ private:
 
   std::vector<std::vector<obx::node>> partition;
   obx::PlanarConMap *planarMap;
-  IdTable<int> oute;
-  IdTable<int> outv;
+  using FaceRecord = ordering::FaceRecord;
+  std::vector<FaceRecord> faceRecords; ///< by face id, the fields below
+  ordering::FaceField<int, &FaceRecord::oute> oute{faceRecords};
+  ordering::FaceField<int, &FaceRecord::outv> outv{faceRecords};
   IdTable<char> visitedNodes;
-  IdTable<char> visitedFaces;
-  IdTable<char> markedFaces;
+  ordering::FaceField<char, &FaceRecord::visited> visitedFaces{faceRecords};
+  ordering::FaceField<char, &FaceRecord::marked> markedFaces{faceRecords};
   unsigned markedFaceCount = 0;
-  IdTable<int> seqP;
+  using SeqPField = ordering::FaceField<int, &FaceRecord::seqP>;
+  SeqPField seqP{faceRecords};
   IdTable<char> contour;
   unsigned contourCount = 0;
   OrderedMarks selectableNodes;
@@ -456,7 +485,7 @@ private:
   void markSelectable(obx::node v);
   void markSelectable(obx::Face f);
   void setContour(unsigned id, bool value);
-  void setCounter(IdTable<int> &table, unsigned id, int value);
+  template <class Table> void setCounter(Table &table, unsigned id, int value);
   void refreshQueued(obx::node v);
   void refreshAugmentable(unsigned faceId);
   bool passesRule9(unsigned faceId) const;
@@ -504,7 +533,7 @@ private:
   obx::PlanarConMap *givenMap;
   IdTable<char> inBase;                  ///< nodes of v1 other than its left end
   IdTable<unsigned> queuePosition;       ///< a constrained node's index in constrainedNodes
-  OrderedIds queuedPositions;            ///< queue indexes of the queued nodes
+  IdTable<unsigned char> queuedIn;       ///< by node: the queue indexes holding it (a bit each)
   OrderedIds queuedSelectableVisited;    ///< queue indexes of queued selectableVisitedNodes
   OrderedIds queuedSelectable;           ///< queue indexes of queued selectableNodes
   IdSet selectableVisitedFaceIds;        ///< the faces selectableVisitedFaces holds
