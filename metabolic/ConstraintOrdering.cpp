@@ -171,14 +171,13 @@ bool ConstraintOrdering::isQueued(node v) const { return !placedNodes.get(v.id) 
 void ConstraintOrdering::place(node v, const char *tag, const char *signature) {
   placedNodes.set(v.id, true);
   refreshQueued(v);
-  const unsigned from = constraintsFrom.get(v.id);
-  if (from == NO_CONSTRAINTS) {
+  const std::set<node> *queued = constraintsOf.get(v.id);
+  if (queued == nullptr) {
     std::cerr << signature << tag << v.id << " not in subgraph." << std::endl;
     return;
   }
-  const unsigned to = constraintsTo.get(v.id);
-  for (unsigned i = from; i < to; ++i)
-    if (const node u = constraintNodes[i]; !isConstrained.get(u.id)) {
+  for (node u : *queued)
+    if (!isConstrained.get(u.id)) {
       queuePosition.set(u.id, static_cast<unsigned>(constrainedNodes.size()));
       constrainedNodes.push_back(u);
       isConstrained.set(u.id, true);
@@ -459,8 +458,7 @@ void ConstraintOrdering::resetTables(const Constraints &givenConstraints) {
   // Node tables over the range of the map's node ids; face tables from 0, growing as faces are
   // split off.
   unsigned low = static_cast<unsigned>(-1), high = 0;
-  const std::vector<node> mapNodes = nodesOf(planarMap);
-  for (node v : mapNodes) {
+  for (node v : nodesOf(planarMap)) {
     low = std::min(low, v.id);
     high = std::max(high, v.id);
   }
@@ -481,23 +479,12 @@ void ConstraintOrdering::resetTables(const Constraints &givenConstraints) {
   for (StampSet *seen : {&aroundSeen, &updateSeen, &augSeen, &minMarkedSeen, &pathSeen})
     seen->reset(low, nodeCount, false);
   recountSeen.reset(0, faceCount, true);
-  // The constraints of the map's nodes, copied in one pass in the table's order into one
-  // vector: each node's are read once, when it is placed, in an order that jumps around.
   for (IdTable<unsigned> &t : markedCorners)
     t.reset(low, nodeCount, 0, false);
   queuedIn.reset(low, nodeCount, 0, false);
-  constraintsFrom.reset(low, nodeCount, NO_CONSTRAINTS, false);
-  constraintsTo.reset(low, nodeCount, 0, false);
-  constraintNodes.clear();
-  for (node v : mapNodes)
-    constraintsTo.set(v.id, 1); // in the map, until its range is written
-  for (const auto &entry : givenConstraints) {
-    if (constraintsTo.get(entry.first.id) == 0)
-      continue; // not a node of the map: never placed
-    constraintsFrom.set(entry.first.id, static_cast<unsigned>(constraintNodes.size()));
-    constraintNodes.insert(constraintNodes.end(), entry.second.begin(), entry.second.end());
-    constraintsTo.set(entry.first.id, static_cast<unsigned>(constraintNodes.size()));
-  }
+  constraintsOf.reset(low, nodeCount, nullptr, false);
+  for (const auto &entry : givenConstraints)
+    constraintsOf.set(entry.first.id, &entry.second);
 }
 
 void ConstraintOrdering::init(const Constraints &givenConstraints) {

@@ -452,16 +452,12 @@ private:
   IdTable<char> placedNodes;
   IdTable<char> isConstrained;
   std::vector<obx::node> constrainedNodes;
-  /// The caller's constraints while the constructor runs (the whole ordering runs there, so a
-  /// later change of the caller's table cannot reach it). Only the map's nodes' entries are
-  /// copied: each of them is read once anyway, when its node is placed.
+  /// The caller's constraints, read in place while the constructor runs (the whole ordering
+  /// runs there, so a later change of the caller's table cannot reach it; a copy would cost as
+  /// much as the table, which a pathway of p nodes fills with p^2 pairs).
   const Constraints *constraints;
-  /// The constraints of each node of the map, constraintNodes[constraintsFrom .. constraintsTo)
-  /// (constraintsFrom NO_CONSTRAINTS when the table has none), copied once.
-  static constexpr unsigned NO_CONSTRAINTS = static_cast<unsigned>(-1);
-  IdTable<unsigned> constraintsFrom;
-  IdTable<unsigned> constraintsTo;
-  std::vector<obx::node> constraintNodes;
+  /// The constraints of each node of the map (null when the table has none), found once.
+  IdTable<const std::set<obx::node> *> constraintsOf;
   bool existMarkedFace;
   MarkedFace minMarkedFace;
   obx::Face outerFace;
