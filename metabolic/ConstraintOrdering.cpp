@@ -176,13 +176,22 @@ void ConstraintOrdering::place(node v, const char *tag, const char *signature) {
     std::cerr << signature << tag << v.id << " not in subgraph." << std::endl;
     return;
   }
-  for (node u : *queued)
+  const auto enqueue = [&](node u) {
     if (!isConstrained.get(u.id)) {
       queuePosition.set(u.id, static_cast<unsigned>(constrainedNodes.size()));
       constrainedNodes.push_back(u);
       isConstrained.set(u.id, true);
       refreshQueued(u);
     }
+  };
+  if (constraintsCopied) {
+    for (unsigned i = constraintsFrom.get(v.id), end = constraintsFrom.get(v.id) + static_cast<unsigned>(queued->size());
+         i < end; ++i)
+      enqueue(constraintNodes[i]);
+  } else {
+    for (node u : *queued)
+      enqueue(u);
+  }
 }
 
 // --- indexes ------------------------------------------------------------------------------------------
@@ -458,7 +467,8 @@ void ConstraintOrdering::resetTables(const Constraints &givenConstraints) {
   // Node tables over the range of the map's node ids; face tables from 0, growing as faces are
   // split off.
   unsigned low = static_cast<unsigned>(-1), high = 0;
-  for (node v : nodesOf(planarMap)) {
+  const std::vector<node> mapNodes = nodesOf(planarMap);
+  for (node v : mapNodes) {
     low = std::min(low, v.id);
     high = std::max(high, v.id);
   }
@@ -485,6 +495,24 @@ void ConstraintOrdering::resetTables(const Constraints &givenConstraints) {
   constraintsOf.reset(low, nodeCount, nullptr, false);
   for (const auto &entry : givenConstraints)
     constraintsOf.set(entry.first.id, &entry.second);
+  // A few constraints per node (neighbours) are copied in node order into one vector, read
+  // then without the tree walks that jump around memory in the order nodes are placed. The
+  // sets a pathway gives (p^2 pairs) are read in place: copying them costs more than it saves.
+  size_t total = 0;
+  for (node v : mapNodes)
+    if (const std::set<node> *s = constraintsOf.get(v.id))
+      total += s->size();
+  constraintsCopied = total <= 16 * mapNodes.size();
+  constraintNodes.clear();
+  constraintsFrom.reset(low, nodeCount, 0, false);
+  if (constraintsCopied) {
+    constraintNodes.reserve(total);
+    for (node v : mapNodes)
+      if (const std::set<node> *s = constraintsOf.get(v.id)) {
+        constraintsFrom.set(v.id, static_cast<unsigned>(constraintNodes.size()));
+        constraintNodes.insert(constraintNodes.end(), s->begin(), s->end());
+      }
+  }
 }
 
 void ConstraintOrdering::init(const Constraints &givenConstraints) {

@@ -458,6 +458,11 @@ private:
   const Constraints *constraints;
   /// The constraints of each node of the map (null when the table has none), found once.
   IdTable<const std::set<obx::node> *> constraintsOf;
+  /// When constraintsCopied, each map node's constraints also lie in constraintNodes from
+  /// constraintsFrom on (as many as its set holds).
+  bool constraintsCopied = false;
+  std::vector<obx::node> constraintNodes;
+  IdTable<unsigned> constraintsFrom;
   bool existMarkedFace;
   MarkedFace minMarkedFace;
   obx::Face outerFace;
