@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <iostream>
 #include <memory>
+#include <type_traits>
 
 #include <ombrix/BiconnectedTest.h>
 #include <ombrix/Graph.h>
@@ -46,7 +47,12 @@ ConstraintOrdering::ConstraintOrdering(PlanarConMap *map, const Constraints &giv
                                        int maxProgress)
     : planarMap(nullptr), constraints(nullptr), existMarkedFace(false), givenMap(map), hasFailed(false), stopped(false) {
   minMarkedFace = MarkedFace{Face(), node(), node()};
-  if (map == nullptr || map->nbNodes() < 4 || !BiconnectedTest::isBiconnected(map)) {
+  // A fixed map holding every edge answers from its rotations, without a copy of the graph.
+  const auto biconnected = [](PlanarConMap *m) {
+    const int byRotations = m->biconnectedByRotations();
+    return byRotations >= 0 ? byRotations == 1 : BiconnectedTest::isBiconnected(m);
+  };
+  if (map == nullptr || map->nbNodes() < 4 || !biconnected(map)) {
     hasFailed = true;
     return;
   }
@@ -118,7 +124,8 @@ edge ConstraintOrdering::joining(node a, node b) const {
   return e.isValid() ? e : planarMap->findEdge(b, a);
 }
 
-node ConstraintOrdering::otherEnd(edge e, node v) const { return planarMap->getOtherEnd(e, v); }
+// Every edge the ordering meets is placed in its map (which only it changes).
+node ConstraintOrdering::otherEnd(edge e, node v) const { return planarMap->placedOtherEnd(e, v); }
 
 Face ConstraintOrdering::baseFace() {
   if (baseEdge.isValid() && planarMap->hasEdge(baseEdge))
@@ -169,13 +176,22 @@ void ConstraintOrdering::place(node v, const char *tag, const char *signature) {
     std::cerr << signature << tag << v.id << " not in subgraph." << std::endl;
     return;
   }
-  for (node u : *queued)
+  const auto enqueue = [&](node u) {
     if (!isConstrained.get(u.id)) {
       queuePosition.set(u.id, static_cast<unsigned>(constrainedNodes.size()));
       constrainedNodes.push_back(u);
       isConstrained.set(u.id, true);
       refreshQueued(u);
     }
+  };
+  if (constraintsCopied) {
+    for (unsigned i = constraintsFrom.get(v.id), end = constraintsFrom.get(v.id) + static_cast<unsigned>(queued->size());
+         i < end; ++i)
+      enqueue(constraintNodes[i]);
+  } else {
+    for (node u : *queued)
+      enqueue(u);
+  }
 }
 
 // --- indexes ------------------------------------------------------------------------------------------
@@ -190,6 +206,8 @@ void ConstraintOrdering::setNodeMark(OrderedMarks &table, unsigned id, bool valu
 }
 
 void ConstraintOrdering::setFaceMark(OrderedMarks &table, unsigned id, bool value) {
+  if (table.get(id) != value && planarMap->isFace(Face(id)))
+    countMarkedCorners(Face(id), tableIndex(table), value ? 1 : -1);
   table.set(id, value);
   touchFace(id);
   IdSet &ids = &table == &selectableFaces ? selectableFaceIds : selectableVisitedFaceIds;
@@ -222,10 +240,10 @@ void ConstraintOrdering::setContour(unsigned id, bool value) {
   refreshQueued(node(id));
 }
 
-void ConstraintOrdering::setCounter(IdTable<int> &table, unsigned id, int value) {
+template <class Table> void ConstraintOrdering::setCounter(Table &table, unsigned id, int value) {
   table.set(id, value);
   refreshAugmentable(id);
-  if (&table != &seqP)
+  if (!std::is_same<Table, SeqPField>::value)
     touchFace(id);
 }
 
@@ -317,23 +335,59 @@ bool ConstraintOrdering::leftOutNodeMarked(node around, const std::vector<Face> 
   return false;
 }
 
+unsigned ConstraintOrdering::tableIndex(const OrderedMarks &table) const {
+  return &table == &selectableVisitedFaces ? 1 : 0;
+}
+
+const ordering::OrderedMarks &ConstraintOrdering::faceTable(unsigned t) const {
+  return t == 1 ? selectableVisitedFaces : selectableFaces;
+}
+
+void ConstraintOrdering::countMarkedCorners(Face f, unsigned t, int delta) {
+  planarMap->faceNodes(f, cornerNodes);
+  for (node u : cornerNodes) {
+    markedCorners[t].set(u.id, markedCorners[t].get(u.id) + static_cast<unsigned>(delta));
+    refreshQueued(u);
+  }
+}
+
+void ConstraintOrdering::uncountShape(Face f, bool marked[2]) {
+  for (unsigned t = 0; t < 2; ++t) {
+    marked[t] = planarMap->isFace(f) && faceTable(t).get(f.id);
+    if (marked[t])
+      countMarkedCorners(f, t, -1);
+  }
+}
+
+void ConstraintOrdering::countShape(Face f, const bool marked[2]) {
+  for (unsigned t = 0; t < 2; ++t)
+    if (marked[t])
+      countMarkedCorners(f, t, 1);
+}
+
 void ConstraintOrdering::refreshQueued(node v) {
   if (!isConstrained.get(v.id))
     return;
-  const unsigned position = queuePosition.get(v.id);
+  // Which indexes hold the node, kept beside them: only a change reaches an index.
   const bool queued = isQueued(v);
-  if (queued)
-    queuedPositions.insert(position);
-  else
-    queuedPositions.erase(position);
-  if (queued && selectableVisitedNodes.get(v.id))
-    queuedSelectableVisited.insert(position);
-  else
-    queuedSelectableVisited.erase(position);
-  if (queued && selectableNodes.get(v.id))
-    queuedSelectable.insert(position);
-  else
-    queuedSelectable.erase(position);
+  const unsigned char bits = static_cast<unsigned char>(
+      (queued && selectableVisitedNodes.get(v.id) ? 1 : 0) | (queued && selectableNodes.get(v.id) ? 2 : 0) |
+      (queued && markedCorners[0].get(v.id) != 0 ? 4 : 0) | (queued && markedCorners[1].get(v.id) != 0 ? 8 : 0));
+  const unsigned char before = queuedIn.get(v.id);
+  if (bits == before)
+    return;
+  queuedIn.set(v.id, bits);
+  const unsigned position = queuePosition.get(v.id);
+  OrderedIds *indexes[4] = {&queuedSelectableVisited, &queuedSelectable, &queuedOnMarked[0], &queuedOnMarked[1]};
+  for (unsigned i = 0; i < 4; ++i) {
+    const unsigned char bit = static_cast<unsigned char>(1u << i);
+    if ((bits & bit) == (before & bit))
+      continue;
+    if (bits & bit)
+      indexes[i]->insert(position);
+    else
+      indexes[i]->erase(position);
+  }
 }
 
 bool ConstraintOrdering::passesRule9(unsigned faceId) const {
@@ -359,44 +413,12 @@ node ConstraintOrdering::firstQueued(bool visitedMark) const {
   return first == OrderedIds::NONE ? node() : constrainedNodes[first];
 }
 
-Face ConstraintOrdering::firstFaceOfQueued(const OrderedMarks &marks, IdSet &ids) {
-  // The queued node of least queue index on a marked face, then its first marked face. Two ways
-  // to it: the queued nodes in queue order until one lies on a marked face, or every node of
-  // the marked faces. The first is tried within the cost of the second.
-  if (ids.size() == 0)
+Face ConstraintOrdering::firstFaceOfQueued(const OrderedMarks &marks) {
+  // The queued node of least queue index on a marked face, then its first marked face.
+  const unsigned first = queuedOnMarked[tableIndex(marks)].first();
+  if (first == OrderedIds::NONE)
     return Face();
-  size_t budget = 0;
-  for (unsigned id : ids.ids())
-    if (planarMap->isFace(Face(id)))
-      budget += planarMap->nbFacesNodes(Face(id));
-  size_t spent = 0;
-  for (unsigned position = queuedPositions.first(); position != OrderedIds::NONE;
-       position = queuedPositions.nextFrom(position + 1)) {
-    if (spent > budget)
-      break;
-    unsigned walked = 0;
-    const Face g = planarMap->findFaceAroundIf(constrainedNodes[position], [&](Face h) {
-      ++walked;
-      return marks.get(h.id);
-    });
-    if (g.isValid())
-      return g;
-    spent += walked + 1;
-  }
-  if (spent <= budget)
-    return Face(); // every queued node was tried
-  unsigned best = static_cast<unsigned>(-1);
-  for (unsigned id : ids.ids()) {
-    if (!planarMap->isFace(Face(id)))
-      continue;
-    planarMap->faceNodes(Face(id), listedFaceNodes);
-    for (node u : listedFaceNodes)
-      if (isConstrained.get(u.id) && isQueued(u))
-        best = std::min(best, queuePosition.get(u.id));
-  }
-  if (best == static_cast<unsigned>(-1))
-    return Face();
-  return planarMap->findFaceAroundIf(constrainedNodes[best], [&](Face h) { return marks.get(h.id); });
+  return planarMap->findFaceAroundIf(constrainedNodes[first], [&](Face h) { return marks.get(h.id); });
 }
 
 int ConstraintOrdering::baseOutv(Face f, Face base) {
@@ -408,7 +430,10 @@ int ConstraintOrdering::baseOute(Face f, Face base) {
 }
 
 Face ConstraintOrdering::split(Face f, node v, node w, node n) {
+  bool marked[2];
+  uncountShape(f, marked);
   const Face nf = planarMap->splitFace(f, v, w, n);
+  countShape(f, marked);
   if ((v == v1[0] && w == v1[1]) || (v == v1[1] && w == v1[0]))
     baseEdge = edge(); // no longer the only edge joining the base's first two nodes
   touchFace(f.id);
@@ -417,9 +442,15 @@ Face ConstraintOrdering::split(Face f, node v, node w, node n) {
   // looked for around the end of smaller degree.
   const node near = degree(v) <= degree(w) ? v : w, far = near == v ? w : v;
   edge added;
+  unsigned joiningCount = 0;
   for (edge e : all(planarMap->getIncidentEdges(near)))
-    if (otherEnd(e, near) == far && (!added.isValid() || added < e))
-      added = e;
+    if (otherEnd(e, near) == far) {
+      ++joiningCount;
+      if (!added.isValid() || added < e)
+        added = e;
+    }
+  if (joiningCount > 1)
+    parallelFree = false;
   addedEdges.push_back(added);
   try {
     givenMap->insertEdge(added, planarMap->predCycleEdge(added, planarMap->getEdgeSource(added)),
@@ -436,7 +467,8 @@ void ConstraintOrdering::resetTables(const Constraints &givenConstraints) {
   // Node tables over the range of the map's node ids; face tables from 0, growing as faces are
   // split off.
   unsigned low = static_cast<unsigned>(-1), high = 0;
-  for (node v : nodesOf(planarMap)) {
+  const std::vector<node> mapNodes = nodesOf(planarMap);
+  for (node v : mapNodes) {
     low = std::min(low, v.id);
     high = std::max(high, v.id);
   }
@@ -449,10 +481,7 @@ void ConstraintOrdering::resetTables(const Constraints &givenConstraints) {
   queuePosition.reset(low, nodeCount, 0, false);
   selectableNodes.reset(low, nodeCount, false);
   selectableVisitedNodes.reset(low, nodeCount, false);
-  for (IdTable<char> *t : {&visitedFaces, &markedFaces})
-    t->reset(0, faceCount, 0, true);
-  for (IdTable<int> *t : {&oute, &outv, &seqP})
-    t->reset(0, faceCount, 0, true);
+  faceRecords.assign(faceCount, FaceRecord());
   selectableFaces.reset(0, faceCount, true);
   selectableVisitedFaces.reset(0, faceCount, true);
   contourCount = markedFaceCount = 0;
@@ -460,18 +489,41 @@ void ConstraintOrdering::resetTables(const Constraints &givenConstraints) {
   for (StampSet *seen : {&aroundSeen, &updateSeen, &augSeen, &minMarkedSeen, &pathSeen})
     seen->reset(low, nodeCount, false);
   recountSeen.reset(0, faceCount, true);
+  for (IdTable<unsigned> &t : markedCorners)
+    t.reset(low, nodeCount, 0, false);
+  queuedIn.reset(low, nodeCount, 0, false);
   constraintsOf.reset(low, nodeCount, nullptr, false);
   for (const auto &entry : givenConstraints)
     constraintsOf.set(entry.first.id, &entry.second);
+  // A few constraints per node (neighbours) are copied in node order into one vector, read
+  // then without the tree walks that jump around memory in the order nodes are placed. The
+  // sets a pathway gives (p^2 pairs) are read in place: copying them costs more than it saves.
+  size_t total = 0;
+  for (node v : mapNodes)
+    if (const std::set<node> *s = constraintsOf.get(v.id))
+      total += s->size();
+  constraintsCopied = total <= 16 * mapNodes.size();
+  constraintNodes.clear();
+  constraintsFrom.reset(low, nodeCount, 0, false);
+  if (constraintsCopied) {
+    constraintNodes.reserve(total);
+    for (node v : mapNodes)
+      if (const std::set<node> *s = constraintsOf.get(v.id)) {
+        constraintsFrom.set(v.id, static_cast<unsigned>(constraintNodes.size()));
+        constraintNodes.insert(constraintNodes.end(), s->begin(), s->end());
+      }
+  }
 }
 
 void ConstraintOrdering::init(const Constraints &givenConstraints) {
   init_outerface();
+  parallelFree = !planarMap->hasParallelEdges();
   constraints = &givenConstraints;
   resetTables(givenConstraints);
-  queuedPositions.clear();
   queuedSelectableVisited.clear();
   queuedSelectable.clear();
+  queuedOnMarked[0].clear();
+  queuedOnMarked[1].clear();
   selectableVisitedFaceIds.clear();
   selectableFaceIds.clear();
   augmentable.clear();
@@ -626,8 +678,11 @@ bool ConstraintOrdering::isSelectable(node v) {
   if (v == leftEnd() || v == rightEnd() || degree(v) <= 2)
     return false;
   const node l = left.get(v.id), r = right.get(v.id);
-  const edge vr = joining(v, r), vl = joining(v, l);
-  const Face base = baseFace();
+  // The edges to the contour neighbours and the base face are looked up at the first
+  // separation face only: most faces around v are not one.
+  edge vr, vl;
+  Face base;
+  bool looked = false;
   // A face around v that forbids taking it off: marked, or a separation face that is neither
   // beside a contour neighbour (off the edge to it) nor closed by the contour. The walk stops at
   // the first (a hub's rotation is long).
@@ -639,6 +694,12 @@ bool ConstraintOrdering::isSelectable(node v) {
     const int ov = outv.get(g.id), oe = oute.get(g.id);
     if (!(ov > 2 || (ov == 2 && oe == 0)))
       return false; // not a separation face
+    if (!looked) {
+      looked = true;
+      vr = joining(v, r);
+      vl = joining(v, l);
+      base = baseFace();
+    }
     const int s = seqP.get(g.id);
     if (!(s + 1 == baseOutv(g, base) && s - baseOute(g, base) == 1))
       return true;
@@ -698,7 +759,7 @@ ConstraintOrdering::Taken ConstraintOrdering::takeOffByRules() {
   if (x.isValid())
     return Taken::SOME;
   // Rule 3.
-  Face g = firstFaceOfQueued(selectableVisitedFaces, selectableVisitedFaceIds);
+  Face g = firstFaceOfQueued(selectableVisitedFaces);
   if (g.isValid()) {
     selectAndUpdate(g);
     return Taken::SOME;
@@ -725,7 +786,7 @@ ConstraintOrdering::Taken ConstraintOrdering::takeOffByRules() {
     }
   }
   // Rule 7.
-  g = firstFaceOfQueued(selectableFaces, selectableFaceIds);
+  g = firstFaceOfQueued(selectableFaces);
   if (g.isValid()) {
     selectAndUpdate(g);
     return Taken::SOME;
@@ -795,7 +856,11 @@ void ConstraintOrdering::mergeIntoOuter(Face f) {
   // Both faces change shape: their marks are compared with their counters again when needed.
   touchFace(outerFace.id);
   touchFace(f.id);
+  bool outerMarked[2], faceMarked[2];
+  uncountShape(outerFace, outerMarked);
+  uncountShape(f, faceMarked);
   planarMap->mergeFaces(outerFace, f);
+  countShape(outerFace, outerMarked);
 }
 
 void ConstraintOrdering::selectAndUpdate(Face f) {
@@ -995,20 +1060,24 @@ ConstraintOrdering::Around ConstraintOrdering::collectAround(node v) {
   const node l = left.get(v.id);
   around.left = l;
   around.seen.insert(l);
-  around.F.push_back(planarMap->getFaceContaining(l, v));
+  // Without parallel edges, the face along the edge from a neighbour to v is the one
+  // getFaceContaining finds.
+  around.toLeft = joining(l, v);
+  around.F.push_back(parallelFree ? planarMap->faceAlong(around.toLeft, l) : planarMap->getFaceContaining(l, v));
   around.B.push_back(l);
   visitedNodes.set(l.id, true);
-  around.toLeft = joining(l, v);
   edge e = planarMap->succCycleEdge(around.toLeft, v);
   node u = otherEnd(e, v);
   for (unsigned guard = 0; u != l && guard <= degree(v); ++guard) {
     visitedNodes.set(u.id, true);
     around.B.push_back(u);
     around.seen.insert(u);
+    const edge toU = e;
     e = planarMap->succCycleEdge(e, v);
-    if (otherEnd(e, v) != l)
-      around.F.push_back(planarMap->getFaceContaining(u, v));
-    u = otherEnd(e, v);
+    const node next = otherEnd(e, v);
+    if (next != l)
+      around.F.push_back(parallelFree ? planarMap->faceAlong(toU, u) : planarMap->getFaceContaining(u, v));
+    u = next;
   }
   if (around.B.size() != around.F.size() + 1)
     throw ImpossibleOperation("the faces around the node do not alternate with its neighbours");

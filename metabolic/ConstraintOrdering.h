@@ -55,6 +55,32 @@ private:
   bool growing = true;
 };
 
+/// The counters and flags of one face side by side: a step reads several of them per face.
+struct FaceRecord {
+  int outv = 0, oute = 0, seqP = 0;
+  char visited = 0, marked = 0;
+};
+
+/// One field of the face records, read and written as an IdTable growing from id 0 (an id past
+/// the end reads 0).
+template <class T, T FaceRecord::*Field> class FaceField {
+public:
+  explicit FaceField(std::vector<FaceRecord> &records) : records(records) {}
+  T get(unsigned id) const { return id < records.size() ? records[id].*Field : T(); }
+  void set(unsigned id, T value) {
+    if (id >= records.size())
+      records.resize(static_cast<size_t>(id) + 1 + id / 2);
+    records[id].*Field = value;
+  }
+  void fill(T value) {
+    for (FaceRecord &r : records)
+      r.*Field = value;
+  }
+
+private:
+  std::vector<FaceRecord> &records;
+};
+
 /// A set of ids read in ascending order: a bit per id under two levels of summary words, so
 /// that the first id and the next one after a given id are found in a few word scans.
 class OrderedIds {
@@ -249,9 +275,10 @@ private:
 /// in the given map at the same place.
 ///
 /// Cost: each step touches the faces around what it takes off and the new stretch of contour.
-/// The queued candidates of rules 1 and 5 and the faces rule 9 may augment are kept in ordered
-/// indexes beside the marks (rules 3 and 7 walk the queued nodes in queue order, or the faces
-/// holding their mark when that is cheaper), so no step scans the whole queue or every face.
+/// The queued candidates of rules 1, 3, 5 and 7 and the faces rule 9 may augment are kept in
+/// ordered indexes beside the marks (for rules 3 and 7, the queued nodes with a corner on a
+/// marked face: each node counts those corners, and a marked face that changes shape is counted
+/// again), so no step scans the whole queue or every face.
 /// Beside a hub the steps stay local: a chain whose ends are joined lists only the faces passing
 /// both ends (the others around the hub are listed when one holds a mark, found from the marks'
 /// side), the selectability test stops at the first face that forbids, and edge and face
@@ -404,13 +431,16 @@ private:
 
   std::vector<std::vector<obx::node>> partition;
   obx::PlanarConMap *planarMap;
-  IdTable<int> oute;
-  IdTable<int> outv;
+  using FaceRecord = ordering::FaceRecord;
+  std::vector<FaceRecord> faceRecords; ///< by face id, the fields below
+  ordering::FaceField<int, &FaceRecord::oute> oute{faceRecords};
+  ordering::FaceField<int, &FaceRecord::outv> outv{faceRecords};
   IdTable<char> visitedNodes;
-  IdTable<char> visitedFaces;
-  IdTable<char> markedFaces;
+  ordering::FaceField<char, &FaceRecord::visited> visitedFaces{faceRecords};
+  ordering::FaceField<char, &FaceRecord::marked> markedFaces{faceRecords};
   unsigned markedFaceCount = 0;
-  IdTable<int> seqP;
+  using SeqPField = ordering::FaceField<int, &FaceRecord::seqP>;
+  SeqPField seqP{faceRecords};
   IdTable<char> contour;
   unsigned contourCount = 0;
   OrderedMarks selectableNodes;
@@ -428,6 +458,11 @@ private:
   const Constraints *constraints;
   /// The constraints of each node of the map (null when the table has none), found once.
   IdTable<const std::set<obx::node> *> constraintsOf;
+  /// When constraintsCopied, each map node's constraints also lie in constraintNodes from
+  /// constraintsFrom on (as many as its set holds).
+  bool constraintsCopied = false;
+  std::vector<obx::node> constraintNodes;
+  IdTable<unsigned> constraintsFrom;
   bool existMarkedFace;
   MarkedFace minMarkedFace;
   obx::Face outerFace;
@@ -451,7 +486,7 @@ private:
   void markSelectable(obx::node v);
   void markSelectable(obx::Face f);
   void setContour(unsigned id, bool value);
-  void setCounter(IdTable<int> &table, unsigned id, int value);
+  template <class Table> void setCounter(Table &table, unsigned id, int value);
   void refreshQueued(obx::node v);
   void refreshAugmentable(unsigned faceId);
   bool passesRule9(unsigned faceId) const;
@@ -459,7 +494,22 @@ private:
   /// (visited when visitedMark), or none.
   obx::node firstQueued(bool visitedMark) const;
   /// The first face around the first queued node lying on a face with the mark, or none.
-  obx::Face firstFaceOfQueued(const OrderedMarks &marks, IdSet &ids);
+  obx::Face firstFaceOfQueued(const OrderedMarks &marks);
+  // Rules 3 and 7 read the queued nodes on a marked face: each node counts its corners on the
+  // faces of each face table (0 selectableFaces, 1 selectableVisitedFaces), kept through every
+  // change of a mark and of a marked face's shape (splits and merges).
+  unsigned tableIndex(const OrderedMarks &table) const;
+  const OrderedMarks &faceTable(unsigned t) const;
+  void countMarkedCorners(obx::Face f, unsigned t, int delta);
+  /// Before a face changes shape: its corners leave the counts of the tables marking it.
+  void uncountShape(obx::Face f, bool marked[2]);
+  void countShape(obx::Face f, const bool marked[2]);
+  IdTable<unsigned> markedCorners[2]; ///< by node: corners on faces marked in table t
+  OrderedIds queuedOnMarked[2];       ///< queue indexes of queued nodes with marked corners
+  std::vector<obx::node> cornerNodes;
+  /// No two edges of the map join the same nodes (nor is one a loop): an edge names its face
+  /// between two nodes, without a search. Cleared for good by the first parallel edge added.
+  bool parallelFree = false;
 
   // A chain taken off next to a hub changes the counters of the faces that pass both its ends
   // only; the other faces around the hub are left out of the listed faces unless one of them
@@ -484,7 +534,7 @@ private:
   obx::PlanarConMap *givenMap;
   IdTable<char> inBase;                  ///< nodes of v1 other than its left end
   IdTable<unsigned> queuePosition;       ///< a constrained node's index in constrainedNodes
-  OrderedIds queuedPositions;            ///< queue indexes of the queued nodes
+  IdTable<unsigned char> queuedIn;       ///< by node: the queue indexes holding it (a bit each)
   OrderedIds queuedSelectableVisited;    ///< queue indexes of queued selectableVisitedNodes
   OrderedIds queuedSelectable;           ///< queue indexes of queued selectableNodes
   IdSet selectableVisitedFaceIds;        ///< the faces selectableVisitedFaces holds

@@ -77,7 +77,10 @@ public:
   /// The graph under the map.
   Graph *getGraph() const { return graph; }
   /// Computes the embedding when an edge change made it stale, and keeps it from then on.
-  void fixEmbedding();
+  void fixEmbedding() {
+    if (!fixed)
+      fixNow(); // every query starts here: once fixed, one test
+  }
   bool isEmbeddingFixed() const { return fixed; }
 
   // Faces
@@ -142,6 +145,17 @@ public:
   /// The next (previous) edge after e around v, counter-clockwise; e must have an end at v.
   edge succCycleEdge(const edge e, const node v);
   edge predCycleEdge(const edge e, const node v);
+
+  /// Whether the graph is connected without a cut node, read from the rotations (loops and
+  /// parallel edges change nothing): 1 or 0, or -1 when the embedding is not fixed or some edge
+  /// of the graph is not placed (the rotations do not hold the whole graph then). Linear.
+  int biconnectedByRotations();
+
+  /// Whether two placed edges join the same two nodes, or one is a loop. Linear.
+  bool hasParallelEdges();
+  /// The other end of e from v read from the rotations when the embedding is fixed and e is
+  /// placed with an end at v (constant time, no look-up in the graph), else getOtherEnd's answer.
+  node placedOtherEnd(const edge e, const node v) const;
 
   /// A face whose walk passes both nodes (the first in v's getFacesAdj order), or the face with
   /// all bits set when none does.
@@ -249,7 +263,11 @@ private:
   /// until it answers true; answers whether it did.
   template <typename Found> bool anyCorner(const Face f, const node v, Found found);
   /// Recomputes the rotations when stale (before the embedding is fixed).
-  void refresh() const;
+  void refresh() const {
+    if (stale && !fixed)
+      const_cast<PlanarConMap *>(this)->computeEmbedding();
+  }
+  void fixNow();
   void computeEmbedding();
   void clearTables();
   void reserveDarts(const std::vector<edge> &edges);

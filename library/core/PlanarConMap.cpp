@@ -203,12 +203,7 @@ void PlanarConMap::killFace(unsigned f) {
   faces.set(f, FaceData{NO_FACE, 0, false});
 }
 
-void PlanarConMap::refresh() const {
-  if (stale && !fixed)
-    const_cast<PlanarConMap *>(this)->computeEmbedding();
-}
-
-void PlanarConMap::fixEmbedding() {
+void PlanarConMap::fixNow() {
   refresh();
   fixed = true;
 }
@@ -437,6 +432,95 @@ edge PlanarConMap::soleEdgeJoining(const node v, const node w) {
     d = darts.get(d).next;
   } while (d != start);
   return found == NO_FACE ? edge() : edge(edgeOf(found));
+}
+
+int PlanarConMap::biconnectedByRotations() {
+  if (!fixed || stale || placedDarts != 2 * graph->nbEdges())
+    return -1;
+  const std::vector<node> all = nodesOf(graph);
+  if (all.empty())
+    return 1;
+  unsigned low = NO_FACE, high = 0;
+  for (node v : all) {
+    low = std::min(low, v.id);
+    high = std::max(high, v.id);
+  }
+  // Depth-first from the first node, by darts: discovery order and low point per node (by id
+  // offset), the dart by which each node was entered, and the next dart to try around it.
+  const size_t range = static_cast<size_t>(high - low) + 1;
+  std::vector<unsigned> disc(range, NO_FACE), lowPoint(range, 0), entry(range, NO_FACE), cursor(range, NO_FACE);
+  std::vector<unsigned> stack;
+  unsigned time = 0, rootChildren = 0;
+  const unsigned root = all.front().id;
+  disc[root - low] = lowPoint[root - low] = time++;
+  cursor[root - low] = nodeDart.get(root);
+  stack.push_back(root);
+  while (!stack.empty()) {
+    const unsigned v = stack.back(), k = v - low;
+    const unsigned d = cursor[k];
+    if (d != NO_FACE) {
+      const unsigned next = darts.get(d).next;
+      cursor[k] = next == nodeDart.get(v) ? NO_FACE : next;
+      if (entry[k] != NO_FACE && edgeOf(d) == edgeOf(entry[k]))
+        continue; // the edge it came by
+      const unsigned w = darts.get(rev(d)).origin;
+      if (w == v)
+        continue; // a loop
+      const unsigned j = w - low;
+      if (disc[j] == NO_FACE) {
+        disc[j] = lowPoint[j] = time++;
+        entry[j] = rev(d);
+        cursor[j] = nodeDart.get(w);
+        stack.push_back(w);
+        if (v == root)
+          ++rootChildren;
+      } else {
+        lowPoint[k] = std::min(lowPoint[k], disc[j]);
+      }
+      continue;
+    }
+    stack.pop_back();
+    if (stack.empty())
+      break;
+    const unsigned parent = stack.back(), p = parent - low;
+    lowPoint[p] = std::min(lowPoint[p], lowPoint[k]);
+    if (parent != root && lowPoint[k] >= disc[p])
+      return 0; // parent is a cut node
+  }
+  if (time != all.size() || rootChildren > 1)
+    return 0;
+  return 1;
+}
+
+bool PlanarConMap::hasParallelEdges() {
+  fixEmbedding();
+  // Around each node, its neighbours get the node's stamp: a neighbour met twice is joined twice.
+  std::vector<unsigned> seenBy;
+  for (node v : nodesOf(graph)) {
+    const unsigned start = nodeDart.get(v.id);
+    if (start == NO_FACE)
+      continue;
+    unsigned d = start;
+    do {
+      const unsigned w = darts.get(rev(d)).origin;
+      if (w == v.id)
+        return true;
+      if (w >= seenBy.size())
+        seenBy.resize(static_cast<size_t>(w) + 1 + w / 2, NO_FACE);
+      if (seenBy[w] == v.id)
+        return true;
+      seenBy[w] = v.id;
+      d = darts.get(d).next;
+    } while (d != start);
+  }
+  return false;
+}
+
+node PlanarConMap::placedOtherEnd(const edge e, const node v) const {
+  const unsigned d = fixed ? dartAt(e, v) : NO_FACE;
+  if (d == NO_FACE)
+    return graph->getOtherEnd(e, v);
+  return node(darts.get(rev(d)).origin);
 }
 
 Face PlanarConMap::findFaceAround(const node v, const std::function<bool(Face)> &accept, bool backwards) {

@@ -337,6 +337,39 @@ TEST(PlanarConMap, EdgesAddedAfterFixingWaitForInsertEdge) {
   checkMap(map);
 }
 
+// The rotations' own answers (biconnectivity, parallel edges, the other end of an edge) agree
+// with the graph's, and give way to it while the rotations do not hold the whole graph.
+TEST(PlanarConMap, RotationsAnswerBiconnectivityParallelEdgesAndOtherEnds) {
+  std::vector<Family> cases = families();
+  cases.push_back({"two triangles at one node", 5, {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {3, 4}, {4, 0}}, 3});
+  cases.push_back({"K2,3", 5, {{0, 2}, {0, 3}, {0, 4}, {1, 2}, {1, 3}, {1, 4}}, 3});
+  cases.push_back({"cycle and a pendant edge", 5, {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {3, 4}}, 2});
+  for (const Family &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<Graph> g(build(c.n, c.edges));
+    PlanarConMap map(g.get());
+    EXPECT_EQ(map.biconnectedByRotations(), -1) << "not fixed yet";
+    map.fixEmbedding();
+    EXPECT_EQ(map.biconnectedByRotations(), BiconnectedTest::isBiconnected(g.get()) ? 1 : 0);
+    const std::string name = c.name;
+    EXPECT_EQ(map.hasParallelEdges(), name == "parallel edges" || name == "triangle with two loops");
+    for (edge e : drain(g->getAllEdges()))
+      for (node end : {g->getEdgeSource(e), g->getEdgeTarget(e)})
+        EXPECT_EQ(map.placedOtherEnd(e, end), g->getOtherEnd(e, end));
+  }
+  // An edge the fixed map has not placed: the graph answers.
+  std::vector<node> v;
+  std::unique_ptr<Graph> g(build(4, cycle(4), &v));
+  PlanarConMap map(g.get());
+  map.fixEmbedding();
+  EXPECT_EQ(map.biconnectedByRotations(), 1);
+  const edge chord = map.addEdge(v[0], v[2]);
+  EXPECT_EQ(map.biconnectedByRotations(), -1);
+  EXPECT_EQ(map.placedOtherEnd(chord, v[0]), v[2]);
+  map.delEdge(chord);
+  EXPECT_EQ(map.biconnectedByRotations(), 1);
+}
+
 // Hexagon 0..5 with chords 0-2 and 3-5: triangles (0,1,2), (3,4,5), the middle face (0,2,3,5)
 // and the outer face. The middle and outer faces share two separate edges.
 TEST(PlanarConMap, RefusalsLeaveTheMapUnchanged) {
