@@ -154,8 +154,33 @@ private:
       return std::hash<uint64_t>()(k.first * 0x9E3779B97F4A7C15ull ^ k.second);
     }
   };
+  /// Blocks of at least this many edges keep their pairs between tests (HeldBlock).
+  static constexpr size_t LARGE_BLOCK = 512;
+  /// The pairs of one block numbered for the planarity test, its first `size` edges.
+  struct HeldBlock {
+    unsigned block = NONE;
+    size_t size = 0;
+    std::vector<std::pair<unsigned, unsigned>> pairs;
+    std::vector<unsigned> nodes, local; // local: per node of the clone, NONE when not held
+    void clear(unsigned b) {
+      for (unsigned v : nodes)
+        local[v] = NONE;
+      nodes.clear();
+      pairs.clear();
+      block = b;
+      size = 0;
+    }
+    unsigned localOf(unsigned v) {
+      if (local[v] == NONE) {
+        local[v] = static_cast<unsigned>(nodes.size());
+        nodes.push_back(v);
+      }
+      return local[v];
+    }
+  };
   struct Scratch {
     std::vector<unsigned> vertexMark, blockMark, trail[2], path, localOf, reached, side;
+    HeldBlock held;
     std::vector<std::pair<unsigned, unsigned>> pairs;
     std::vector<Crossing> crossings;
     /// Answers of blocks with an edge between two of their nodes: ((block, its edges), pair).
@@ -165,6 +190,7 @@ private:
       vertexMark.resize(nodes, 0);
       blockMark.resize(blocks, 0);
       localOf.resize(nodes, NONE);
+      held.local.resize(nodes, NONE);
     }
   };
 
@@ -497,21 +523,35 @@ private:
           return false;
         continue;
       }
-      s.reached.clear();
-      s.pairs.clear();
-      auto localOf = [&](unsigned v) {
-        if (s.localOf[v] == NONE) {
-          s.localOf[v] = static_cast<unsigned>(s.reached.size());
-          s.reached.push_back(v);
-        }
-        return s.localOf[v];
-      };
-      for (unsigned j : edges)
-        s.pairs.push_back({localOf(ends[j].first), localOf(ends[j].second)});
-      s.pairs.push_back({localOf(c.enter), localOf(c.leave)});
-      for (unsigned v : s.reached)
-        s.localOf[v] = NONE;
-      const bool planar = PlanarityTest::isPlanar(static_cast<unsigned>(s.reached.size()), s.pairs);
+      bool planar;
+      if (edges.size() >= LARGE_BLOCK) {
+        // The largest block is met again and again as it grows: its pairs are kept, extended
+        // by the edges it took since.
+        if (s.held.block != c.block || s.held.size > edges.size())
+          s.held.clear(c.block);
+        for (; s.held.size < edges.size(); ++s.held.size)
+          s.held.pairs.push_back({s.held.localOf(ends[edges[s.held.size]].first),
+                                  s.held.localOf(ends[edges[s.held.size]].second)});
+        s.held.pairs.push_back({s.held.localOf(c.enter), s.held.localOf(c.leave)});
+        planar = PlanarityTest::isPlanar(static_cast<unsigned>(s.held.nodes.size()), s.held.pairs);
+        s.held.pairs.pop_back();
+      } else {
+        s.reached.clear();
+        s.pairs.clear();
+        auto localOf = [&](unsigned v) {
+          if (s.localOf[v] == NONE) {
+            s.localOf[v] = static_cast<unsigned>(s.reached.size());
+            s.reached.push_back(v);
+          }
+          return s.localOf[v];
+        };
+        for (unsigned j : edges)
+          s.pairs.push_back({localOf(ends[j].first), localOf(ends[j].second)});
+        s.pairs.push_back({localOf(c.enter), localOf(c.leave)});
+        for (unsigned v : s.reached)
+          s.localOf[v] = NONE;
+        planar = PlanarityTest::isPlanar(static_cast<unsigned>(s.reached.size()), s.pairs);
+      }
       s.verdicts.emplace(std::make_pair(held, pairKey(c.enter, c.leave)), planar);
       if (!planar)
         return false;
