@@ -255,6 +255,8 @@ private:
             copy.addLocalEdge(log[applied].first, log[applied].second);
           // The first edge past the put-back that no helper answered or took for this clone.
           const size_t from = position.load(std::memory_order_relaxed) + 1;
+          if (from >= edges.size())
+            return;
           const size_t to = std::min(edges.size(), from + WINDOW);
           const uint64_t current = 2 + applied;
           size_t j = from;
@@ -268,9 +270,7 @@ private:
             if (taken[j].compare_exchange_strong(taker, current, std::memory_order_relaxed))
               break;
           }
-          if (j == to) {
-            if (from >= edges.size())
-              return;
+          if (j >= to) {
             std::this_thread::sleep_for(std::chrono::microseconds(200));
             continue;
           }
