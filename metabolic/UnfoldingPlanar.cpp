@@ -155,7 +155,7 @@ private:
     }
   };
   /// Blocks of at least this many edges keep their pairs between tests (HeldBlock).
-  static constexpr size_t LARGE_BLOCK = 512;
+  static constexpr size_t LARGE_BLOCK = 64;
   /// The pairs of one block numbered for the planarity test, its first `size` edges.
   struct HeldBlock {
     unsigned block = NONE;
@@ -169,6 +169,7 @@ private:
       pairs.clear();
       block = b;
       size = 0;
+      chainsFor = NONE;
     }
     unsigned localOf(unsigned v) {
       if (local[v] == NONE) {
@@ -177,6 +178,85 @@ private:
       }
       return local[v];
     }
+
+    /// Whether the block with an edge between its held nodes x and y is planar. The test runs on
+    /// the block with its chains of nodes of degree two made single edges (same answer: the
+    /// block is a subdivision of it), x or y kept by splitting the edge of its chain; two ends
+    /// on one chain, or a block that is one cycle, are planar with the edge.
+    bool planarWith(unsigned x, unsigned y) {
+      if (chainsFor != size)
+        findChains();
+      if (reduced.empty() || (chainOf[x] != NONE && chainOf[x] == chainOf[y]))
+        return true;
+      test = reduced;
+      unsigned n = keptNodes;
+      auto place = [&](unsigned v) {
+        if (rank[v] != NONE)
+          return rank[v];
+        const unsigned chain = chainOf[v], at = n++;
+        test.push_back({at, test[chain].second});
+        test[chain].second = at;
+        return at;
+      };
+      const unsigned px = place(x), py = place(y);
+      test.push_back({px, py});
+      return PlanarityTest::isPlanar(n, test);
+    }
+
+  private:
+    /// The chains of the block: `reduced` holds an edge per chain (or per edge between two nodes
+    /// of degree three or more) between the ranks of its ends; chainOf tells a node of degree
+    /// two its chain. No node of degree three or more: the block is a cycle, reduced is empty.
+    void findChains() {
+      const unsigned n = static_cast<unsigned>(nodes.size());
+      first.assign(size_t(n) + 1, 0);
+      for (const auto &p : pairs) {
+        ++first[p.first + 1];
+        ++first[p.second + 1];
+      }
+      for (unsigned v = 0; v < n; ++v)
+        first[v + 1] += first[v];
+      incident.resize(2 * pairs.size());
+      at.assign(first.begin(), first.end() - 1);
+      for (unsigned j = 0; j < pairs.size(); ++j) {
+        incident[at[pairs[j].first]++] = j;
+        incident[at[pairs[j].second]++] = j;
+      }
+      rank.assign(n, NONE);
+      chainOf.assign(n, NONE);
+      keptNodes = 0;
+      for (unsigned v = 0; v < n; ++v)
+        if (first[v + 1] - first[v] >= 3)
+          rank[v] = keptNodes++;
+      used.assign(pairs.size(), 0);
+      reduced.clear();
+      for (unsigned u = 0; u < n; ++u) {
+        if (rank[u] == NONE)
+          continue;
+        for (unsigned i = first[u]; i < first[u + 1]; ++i) {
+          unsigned j = incident[i];
+          if (used[j])
+            continue;
+          used[j] = 1;
+          const unsigned chain = static_cast<unsigned>(reduced.size());
+          unsigned w = pairs[j].first == u ? pairs[j].second : pairs[j].first;
+          while (rank[w] == NONE) { // degree two: on to its other edge
+            chainOf[w] = chain;
+            j = incident[first[w]] == j ? incident[first[w] + 1] : incident[first[w]];
+            used[j] = 1;
+            w = pairs[j].first == w ? pairs[j].second : pairs[j].first;
+          }
+          reduced.push_back({rank[u], rank[w]});
+        }
+      }
+      chainsFor = size;
+    }
+
+    size_t chainsFor = NONE;
+    unsigned keptNodes = 0;
+    std::vector<unsigned> first, incident, at, rank, chainOf;
+    std::vector<char> used;
+    std::vector<std::pair<unsigned, unsigned>> reduced, test;
   };
   struct Scratch {
     std::vector<unsigned> vertexMark, blockMark, trail[2], path, localOf, reached, side;
@@ -532,9 +612,7 @@ private:
         for (; s.held.size < edges.size(); ++s.held.size)
           s.held.pairs.push_back({s.held.localOf(ends[edges[s.held.size]].first),
                                   s.held.localOf(ends[edges[s.held.size]].second)});
-        s.held.pairs.push_back({s.held.localOf(c.enter), s.held.localOf(c.leave)});
-        planar = PlanarityTest::isPlanar(static_cast<unsigned>(s.held.nodes.size()), s.held.pairs);
-        s.held.pairs.pop_back();
+        planar = s.held.planarWith(s.held.local[c.enter], s.held.local[c.leave]);
       } else {
         s.reached.clear();
         s.pairs.clear();
