@@ -170,12 +170,14 @@ public:
   obx::MixedModelDrawing mixed;
   /// Components of four nodes or more that run2 laid out as a row because their ordering failed.
   unsigned rowFallbacks = 0;
-  /// Planarity tests made by the last planarize.
-  unsigned planarityTests = 0;
   /// Edges around a left-out edge that planarize tests before the edge's block (then 15 times
   /// as many): a refusal next to a hub is settled there instead of by a test of a block of
   /// thousands of edges. Changes the time only, never the answer.
   size_t neighbourhoodEdges = 200;
+  /// Threads that test left-out edges ahead of planarize's put-back, on copies of the clone; -1
+  /// (the default) takes the cores that the machine's load leaves idle, at most 3. Changes the
+  /// time only, never the answer.
+  int putBackHelpers = -1;
   /// Whether the last initPartition got a complete ordering, or was stopped by the reporter.
   bool partitionComplete = false;
   bool partitionStopped = false;

@@ -10,18 +10,24 @@
 // a quarter turn at the end, so that the parts run from right to left.
 //
 // Cost: planarize tests the whole clone a logarithmic number of times to find how many nodes go,
-// then, for each left-out edge whose ends lie in one component of the planar clone, the blocks
+// then, for each left-out edge whose ends lie in one component of the planar clone, each block
 // that it would merge (found on the block-cut forest, kept up to date as edges come back), after
-// the edges around it when those blocks are large (linear in the blocks each); the drawing is
-// dominated by the ordering.
+// the edges around it when those blocks are large (linear in the blocks each); helper threads
+// test edges ahead when the machine has idle cores. The drawing is dominated by the ordering.
 #include "Unfolding.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <numeric>
 #include <set>
+#include <sched.h>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -53,18 +59,23 @@ namespace {
 /// - else the new edge merges the blocks on the path between its ends in the block-cut forest
 ///   (kept up to date as edges come: a bridge hangs the smaller tree under the larger one, an
 ///   accepted edge merges the blocks of its path, union-find over blocks), and only those
-///   blocks with the new edge are tested;
+///   blocks with the new edge are tested, each alone (pathPlanar);
 /// - when they are large, the edges of theirs around the new edge, reached breadth-first from
 ///   both its ends up to `neighbourhoodEdges` and then 15 times as many, are tested first: a
-///   subgraph that is not planar settles the answer (most refusals end here, next to a hub).
+///   subgraph that is not planar settles the answer (most refusals end here, next to a hub); a
+///   neighbourhood in which the two ends are not joined cannot refuse and is not tested.
+/// putBack decides a whole list of edges in order; helper threads (Lookahead) may test later
+/// edges on copies of the clone meanwhile. A refusal found on an older clone is final (the clone
+/// only grows, and a graph holding a non-planar one is not planar), an acceptance only if no
+/// edge came since. So the answers are those of one edge after the other, whatever the threads.
 /// Cost: the path and the test are linear in the size of the merged blocks, bridges and merges
 /// O(n log n) over the whole put-back.
 class PlanarBlocks {
 public:
-  explicit PlanarBlocks(size_t neighbourhoodEdges) : neighbourhoodEdges(neighbourhoodEdges) {}
+  PlanarBlocks(size_t neighbourhoodEdges, int helpers) : neighbourhoodEdges(neighbourhoodEdges), helpers(helpers) {}
   const size_t neighbourhoodEdges;
-  /// Planarity tests made.
-  unsigned tests = 0;
+  /// Threads testing ahead of putBack; -1: as the machine allows (helperThreads).
+  const int helpers;
 
   void addNode(node n) {
     if (index.count(n.id))
@@ -74,52 +85,321 @@ public:
     component.push_back(v);
     componentSize.push_back(1);
     parentBlock.push_back(NONE);
-    vertexMark.push_back(0);
     adjacency.emplace_back();
   }
-  void addEdge(node s, node t) {
-    addNode(s);
-    addNode(t);
-    const unsigned a = index[s.id], b = index[t.id];
+  void addEdge(node s, node t) { addLocalEdge(index.at(s.id), index.at(t.id)); }
+
+  /// Whether each edge s-t of the list, in turn, keeps the clone planar (then it is added). The
+  /// ends must have been added as nodes.
+  std::vector<char> putBack(const std::vector<std::pair<node, node>> &list) {
+    const size_t count = list.size();
+    std::vector<std::pair<unsigned, unsigned>> local(count);
+    for (size_t i = 0; i < count; ++i)
+      local[i] = {index.at(list[i].first.id), index.at(list[i].second.id)};
+    std::vector<char> kept(count, 0);
+    Lookahead ahead(*this, local, helperThreads(count, helpers));
+    scratch0.fit(adjacency.size(), blockRoot.size());
+    for (size_t i = 0; i < count; ++i) {
+      ahead.at(i);
+      const unsigned a = local[i].first, b = local[i].second;
+      if (a == b || joined.count(pairKey(a, b))) {
+        kept[i] = 1;
+        continue;
+      }
+      bool planar = true;
+      if (findComponent(a) == findComponent(b)) {
+        const Lookahead::Verdict known = ahead.verdict(i);
+        planar = known == Lookahead::PLANAR || (known == Lookahead::UNKNOWN && planarWith(a, b, scratch0));
+      }
+      if (planar) {
+        addLocalEdge(a, b);
+        ahead.added(a, b);
+        kept[i] = 1;
+      }
+    }
+    return kept;
+  }
+
+private:
+  static constexpr unsigned NONE = static_cast<unsigned>(-1);
+  static uint64_t pairKey(unsigned a, unsigned b) { return uint64_t(std::min(a, b)) << 32 | std::max(a, b); }
+
+  /// Threads that test ahead of the put-back: `wanted` when it is 0 or more, else none for a
+  /// short list and otherwise one per core of the process that the machine's load leaves idle,
+  /// at most 3 (on a busy machine a helper only takes time from the put-back).
+  static unsigned helperThreads(size_t count, int wanted) {
+    if (wanted >= 0)
+      return static_cast<unsigned>(wanted);
+    if (count < 64)
+      return 0;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    const int cores = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+    double load = cores;
+    if (FILE *file = std::fopen("/proc/loadavg", "r")) {
+      if (std::fscanf(file, "%lf", &load) != 1)
+        load = cores;
+      std::fclose(file);
+    }
+    return static_cast<unsigned>(std::clamp(cores - static_cast<int>(std::ceil(load)), 0, 3));
+  }
+
+  /// A worker's marks and lists: the blocks of a path, the nodes reached and the pairs tested.
+  /// A block of a path, with the nodes where the path enters and leaves it.
+  struct Crossing {
+    unsigned block, enter, leave;
+  };
+  struct PairHash {
+    size_t operator()(const std::pair<uint64_t, uint64_t> &k) const {
+      return std::hash<uint64_t>()(k.first * 0x9E3779B97F4A7C15ull ^ k.second);
+    }
+  };
+  /// Blocks of at least this many edges keep their pairs between tests (HeldBlock).
+  static constexpr size_t LARGE_BLOCK = 64;
+  /// The pairs of one block numbered for the planarity test, its first `size` edges.
+  struct HeldBlock {
+    unsigned block = NONE;
+    size_t size = 0;
+    std::vector<std::pair<unsigned, unsigned>> pairs;
+    std::vector<unsigned> nodes, local; // local: per node of the clone, NONE when not held
+    void clear(unsigned b) {
+      for (unsigned v : nodes)
+        local[v] = NONE;
+      nodes.clear();
+      pairs.clear();
+      block = b;
+      size = 0;
+      chainsFor = NONE;
+    }
+    unsigned localOf(unsigned v) {
+      if (local[v] == NONE) {
+        local[v] = static_cast<unsigned>(nodes.size());
+        nodes.push_back(v);
+      }
+      return local[v];
+    }
+
+    /// Whether the block with an edge between its held nodes x and y is planar. The test runs on
+    /// the block with its chains of nodes of degree two made single edges (same answer: the
+    /// block is a subdivision of it), x or y kept by splitting the edge of its chain; two ends
+    /// on one chain, or a block that is one cycle, are planar with the edge.
+    bool planarWith(unsigned x, unsigned y) {
+      if (chainsFor != size)
+        findChains();
+      if (reduced.empty() || (chainOf[x] != NONE && chainOf[x] == chainOf[y]))
+        return true;
+      test = reduced;
+      unsigned n = keptNodes;
+      auto place = [&](unsigned v) {
+        if (rank[v] != NONE)
+          return rank[v];
+        const unsigned chain = chainOf[v], at = n++;
+        test.push_back({at, test[chain].second});
+        test[chain].second = at;
+        return at;
+      };
+      const unsigned px = place(x), py = place(y);
+      test.push_back({px, py});
+      return PlanarityTest::isPlanar(n, test);
+    }
+
+  private:
+    /// The chains of the block: `reduced` holds an edge per chain (or per edge between two nodes
+    /// of degree three or more) between the ranks of its ends; chainOf tells a node of degree
+    /// two its chain. No node of degree three or more: the block is a cycle, reduced is empty.
+    void findChains() {
+      const unsigned n = static_cast<unsigned>(nodes.size());
+      first.assign(size_t(n) + 1, 0);
+      for (const auto &p : pairs) {
+        ++first[p.first + 1];
+        ++first[p.second + 1];
+      }
+      for (unsigned v = 0; v < n; ++v)
+        first[v + 1] += first[v];
+      incident.resize(2 * pairs.size());
+      at.assign(first.begin(), first.end() - 1);
+      for (unsigned j = 0; j < pairs.size(); ++j) {
+        incident[at[pairs[j].first]++] = j;
+        incident[at[pairs[j].second]++] = j;
+      }
+      rank.assign(n, NONE);
+      chainOf.assign(n, NONE);
+      keptNodes = 0;
+      for (unsigned v = 0; v < n; ++v)
+        if (first[v + 1] - first[v] >= 3)
+          rank[v] = keptNodes++;
+      used.assign(pairs.size(), 0);
+      reduced.clear();
+      for (unsigned u = 0; u < n; ++u) {
+        if (rank[u] == NONE)
+          continue;
+        for (unsigned i = first[u]; i < first[u + 1]; ++i) {
+          unsigned j = incident[i];
+          if (used[j])
+            continue;
+          used[j] = 1;
+          const unsigned chain = static_cast<unsigned>(reduced.size());
+          unsigned w = pairs[j].first == u ? pairs[j].second : pairs[j].first;
+          while (rank[w] == NONE) { // degree two: on to its other edge
+            chainOf[w] = chain;
+            j = incident[first[w]] == j ? incident[first[w] + 1] : incident[first[w]];
+            used[j] = 1;
+            w = pairs[j].first == w ? pairs[j].second : pairs[j].first;
+          }
+          reduced.push_back({rank[u], rank[w]});
+        }
+      }
+      chainsFor = size;
+    }
+
+    size_t chainsFor = NONE;
+    unsigned keptNodes = 0;
+    std::vector<unsigned> first, incident, at, rank, chainOf;
+    std::vector<char> used;
+    std::vector<std::pair<unsigned, unsigned>> reduced, test;
+  };
+  struct Scratch {
+    std::vector<unsigned> vertexMark, blockMark, trail[2], path, localOf, reached, side;
+    HeldBlock held;
+    std::vector<std::pair<unsigned, unsigned>> pairs;
+    std::vector<Crossing> crossings;
+    /// Answers of blocks with an edge between two of their nodes: ((block, its edges), pair).
+    std::unordered_map<std::pair<uint64_t, uint64_t>, bool, PairHash> verdicts;
+    unsigned stamp = 0, top = NONE, meet = NONE;
+    void fit(size_t nodes, size_t blocks) {
+      vertexMark.resize(nodes, 0);
+      blockMark.resize(blocks, 0);
+      localOf.resize(nodes, NONE);
+      held.local.resize(nodes, NONE);
+    }
+  };
+
+  /// Helper threads that test the edges of a put-back ahead of it, each on its own copy of the
+  /// clone kept up to date from the log of the edges added. A refusal is final whenever it was
+  /// found; an acceptance holds only if no edge was added since (same count in the log). The
+  /// put-back never waits for a helper: what no helper has answered yet, it tests itself.
+  class Lookahead {
+  public:
+    enum Verdict { UNKNOWN, PLANAR, REFUSED };
+
+    Lookahead(const PlanarBlocks &blocks, const std::vector<std::pair<unsigned, unsigned>> &edges, unsigned helpers)
+        : edges(edges), answers(helpers == 0 ? 0 : edges.size()), taken(answers.size()),
+          log(helpers == 0 ? 0 : edges.size()) {
+      for (size_t j = 0; j < answers.size(); ++j) {
+        answers[j].store(0, std::memory_order_relaxed);
+        taken[j].store(0, std::memory_order_relaxed);
+      }
+      for (unsigned w = 0; w < helpers; ++w)
+        threads.emplace_back([this, copy = blocks]() mutable { serve(copy); });
+    }
+    ~Lookahead() {
+      stop.store(true);
+      for (std::thread &t : threads)
+        t.join();
+    }
+    /// The put-back has reached edge i.
+    void at(size_t i) {
+      if (!threads.empty())
+        position.store(i, std::memory_order_relaxed);
+    }
+    /// A helper's answer for edge i that holds for the clone as it is now.
+    Verdict verdict(size_t i) const {
+      if (threads.empty())
+        return UNKNOWN;
+      const uint64_t answer = answers[i].load(std::memory_order_acquire);
+      if (answer == REFUSED_ANSWER)
+        return REFUSED;
+      return answer != 0 && answer - 2 == logged.load(std::memory_order_relaxed) ? PLANAR : UNKNOWN;
+    }
+    /// The put-back added the edge a-b.
+    void added(unsigned a, unsigned b) {
+      if (threads.empty())
+        return;
+      const size_t n = logged.load(std::memory_order_relaxed);
+      log[n] = {a, b};
+      logged.store(n + 1, std::memory_order_release);
+    }
+
+  private:
+    static constexpr uint64_t REFUSED_ANSWER = 1; // else 0 (none) or 2 + the log count tested at
+    static constexpr size_t WINDOW = 256;          // how far ahead a helper goes
+    static constexpr size_t AGAIN = 4;             // how far ahead an acceptance is asked again
+
+    void serve(PlanarBlocks &copy) {
+      try {
+        Scratch s;
+        s.fit(copy.adjacency.size(), copy.blockRoot.size());
+        size_t applied = 0;
+        while (!stop.load(std::memory_order_relaxed)) {
+          for (const size_t known = logged.load(std::memory_order_acquire); applied < known; ++applied)
+            copy.addLocalEdge(log[applied].first, log[applied].second);
+          // The first edge past the put-back that no helper answered or took for this clone.
+          const size_t from = position.load(std::memory_order_relaxed) + 1;
+          if (from >= edges.size())
+            return;
+          const size_t to = std::min(edges.size(), from + WINDOW);
+          const uint64_t current = 2 + applied;
+          size_t j = from;
+          for (; j < to; ++j) {
+            const uint64_t answer = answers[j].load(std::memory_order_relaxed);
+            uint64_t taker = taken[j].load(std::memory_order_relaxed);
+            // An acceptance on an older clone is asked again only close to the put-back.
+            if (answer == REFUSED_ANSWER || answer == current || taker >= current ||
+                (answer != 0 && j >= from + AGAIN))
+              continue;
+            if (taken[j].compare_exchange_strong(taker, current, std::memory_order_relaxed))
+              break;
+          }
+          if (j >= to) {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            continue;
+          }
+          const unsigned a = edges[j].first, b = edges[j].second;
+          if (a == b || copy.joined.count(pairKey(a, b))) { // the put-back needs no answer
+            taken[j].store(UINT64_MAX, std::memory_order_relaxed);
+            continue;
+          }
+          if (copy.findComponent(a) != copy.findComponent(b))
+            continue;
+          const bool planar = copy.planarWith(a, b, s);
+          answers[j].store(planar ? 2 + applied : REFUSED_ANSWER, std::memory_order_release);
+        }
+      } catch (...) {
+        // A helper that fails only stops helping: the put-back tests what it left.
+      }
+    }
+
+    const std::vector<std::pair<unsigned, unsigned>> &edges;
+    std::vector<std::atomic<uint64_t>> answers;
+    std::vector<std::atomic<uint64_t>> taken; // the clone (2 + log count) a helper tests it on
+    std::vector<std::pair<unsigned, unsigned>> log;
+    std::atomic<size_t> logged{0}, position{0};
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> threads;
+  };
+
+  void addLocalEdge(unsigned a, unsigned b) {
     if (a == b || !joined.insert(pairKey(a, b)).second)
       return;
     if (findComponent(a) != findComponent(b)) {
       bridge(a, b, link(a, b));
       return;
     }
-    findPath(a, b);
-    mergePath(link(a, b));
+    scratch0.fit(adjacency.size(), blockRoot.size());
+    findPath(a, b, scratch0);
+    mergePath(link(a, b), scratch0);
   }
-  /// Adds the edge s-t when the clone stays planar with it; answers whether it was added.
-  bool addEdgeIfPlanar(node s, node t) {
-    addNode(s);
-    addNode(t);
-    const unsigned a = index[s.id], b = index[t.id];
-    if (a == b || joined.count(pairKey(a, b)))
-      return true;
-    if (findComponent(a) != findComponent(b)) {
-      addEdge(s, t);
-      return true;
-    }
-    const size_t size = findPath(a, b) + 1;
-    const unsigned k = link(a, b);
+
+  /// Whether the clone with the edge a-b (ends in one component, not joined) is planar; reads
+  /// the clone only, so workers may ask at once.
+  bool planarWith(unsigned a, unsigned b, Scratch &s) const {
+    const size_t size = findPath(a, b, s) + 1;
     // Every graph of fewer than 9 edges is planar; a neighbourhood test pays only on a merged
     // block well beyond it.
     const size_t near = neighbourhoodEdges, far = 15 * neighbourhoodEdges;
-    const bool planar = size < 9 || ((size <= 2 * near || neighbourhoodPlanar(a, b, k, near)) &&
-                                     (size <= 2 * far || neighbourhoodPlanar(a, b, k, far)) && pathPlanar(k));
-    if (planar) {
-      joined.insert(pairKey(a, b));
-      mergePath(k);
-    } else {
-      unlink(a, b);
-    }
-    return planar;
+    return size < 9 || ((size <= 2 * near || neighbourhoodPlanar(a, b, near, s)) &&
+                        (size <= 2 * far || neighbourhoodPlanar(a, b, far, s)) && pathPlanar(s));
   }
-
-private:
-  static constexpr unsigned NONE = static_cast<unsigned>(-1);
-  static uint64_t pairKey(unsigned a, unsigned b) { return uint64_t(std::min(a, b)) << 32 | std::max(a, b); }
 
   /// Connected components of the clone (union-find by size, halving paths).
   unsigned findComponent(unsigned v) {
@@ -127,20 +407,14 @@ private:
       v = component[v] = component[component[v]];
     return v;
   }
-  /// Blocks merged into one (union-find, halving paths).
-  unsigned findBlock(unsigned b) {
+  /// Blocks merged into one (union-find; the largest block takes the others, so paths stay
+  /// short without compression, which would write under the workers).
+  unsigned findBlock(unsigned b) const {
     while (blockRoot[b] != b)
-      b = blockRoot[b] = blockRoot[blockRoot[b]];
+      b = blockRoot[b];
     return b;
   }
 
-  /// Takes back the edge a-b that link added last.
-  void unlink(unsigned a, unsigned b) {
-    adjacency[a].pop_back();
-    adjacency[b].pop_back();
-    ends.pop_back();
-    blockOf.pop_back();
-  }
   unsigned link(unsigned a, unsigned b) {
     const unsigned k = static_cast<unsigned>(ends.size());
     ends.push_back({a, b});
@@ -156,7 +430,6 @@ private:
     const unsigned b = static_cast<unsigned>(blockRoot.size());
     blockRoot.push_back(b);
     blockParent.push_back(parent);
-    blockMark.push_back(0);
     blockEdges.push_back({k});
     blockOf[k] = b;
     return b;
@@ -188,10 +461,11 @@ private:
     componentSize[ra] += componentSize[rb];
   }
 
-  /// The blocks on the path between a and b in their tree (into `path`, marked with `stamp`):
+  /// The blocks on the path between a and b in their tree (into s.path, marked with s.stamp):
   /// both ends climb in turn until one meets a place the other has passed. Answers their edges.
-  size_t findPath(unsigned a, unsigned b) {
-    ++stamp;
+  size_t findPath(unsigned a, unsigned b, Scratch &s) const {
+    s.blockMark.resize(blockRoot.size(), 0);
+    ++s.stamp;
     // A place of the forest: a node 2v, a block 2b + 1.
     auto up = [&](unsigned place) {
       if (place & 1)
@@ -200,60 +474,61 @@ private:
       return p == NONE ? NONE : 2 * findBlock(p) + 1;
     };
     auto mark = [&](unsigned place) -> unsigned & {
-      return place & 1 ? blockMark[place >> 1] : vertexMark[place >> 1];
+      return place & 1 ? s.blockMark[place >> 1] : s.vertexMark[place >> 1];
     };
-    trail[0].assign(1, 2 * a);
-    trail[1].assign(1, 2 * b);
-    mark(2 * a) = mark(2 * b) = stamp;
+    s.trail[0].assign(1, 2 * a);
+    s.trail[1].assign(1, 2 * b);
+    mark(2 * a) = mark(2 * b) = s.stamp;
     unsigned meet = NONE, side = 0;
     while (meet == NONE) {
       for (side = 0; side < 2; ++side) {
-        const unsigned next = trail[side].back() == NONE ? NONE : up(trail[side].back());
+        const unsigned next = s.trail[side].back() == NONE ? NONE : up(s.trail[side].back());
         if (next == NONE) {
-          if (trail[side].back() != NONE)
-            trail[side].push_back(NONE); // at the root: this end waits
+          if (s.trail[side].back() != NONE)
+            s.trail[side].push_back(NONE); // at the root: this end waits
           continue;
         }
-        if (mark(next) == stamp) {
+        if (mark(next) == s.stamp) {
           meet = next;
           break;
         }
-        mark(next) = stamp;
-        trail[side].push_back(next);
+        mark(next) = s.stamp;
+        s.trail[side].push_back(next);
       }
     }
+    s.meet = meet;
     // The other end's trail runs on past the meeting place: cut it there.
-    std::vector<unsigned> &other = trail[1 - side];
+    std::vector<unsigned> &other = s.trail[1 - side];
     other.resize(std::find(other.begin(), other.end(), meet) - other.begin());
-    ++stamp; // the marks now tell the blocks of the path
-    path.clear();
+    ++s.stamp; // the marks now tell the blocks of the path
+    s.path.clear();
     size_t edges = 0;
-    for (const auto &t : trail)
+    for (const auto &t : s.trail)
       for (unsigned place : t)
         if (place != NONE && (place & 1)) {
-          path.push_back(place >> 1);
-          blockMark[place >> 1] = stamp;
+          s.path.push_back(place >> 1);
+          s.blockMark[place >> 1] = s.stamp;
           edges += blockEdges[place >> 1].size();
         }
     if (meet & 1) {
-      path.push_back(meet >> 1);
-      blockMark[meet >> 1] = stamp;
+      s.path.push_back(meet >> 1);
+      s.blockMark[meet >> 1] = s.stamp;
       edges += blockEdges[meet >> 1].size();
-      top = blockParent[meet >> 1];
+      s.top = blockParent[meet >> 1];
     } else {
-      top = meet >> 1;
+      s.top = meet >> 1;
     }
     return edges;
   }
 
-  /// Merges the blocks of the path with edge k into one (the largest takes the others' edges),
-  /// under the top of the path.
-  void mergePath(unsigned k) {
-    unsigned merged = path[0];
-    for (unsigned b : path)
+  /// Merges the blocks of the path found last with edge k into one (the largest takes the
+  /// others' edges), under the top of the path.
+  void mergePath(unsigned k, const Scratch &s) {
+    unsigned merged = s.path[0];
+    for (unsigned b : s.path)
       if (blockEdges[b].size() > blockEdges[merged].size())
         merged = b;
-    for (unsigned b : path) {
+    for (unsigned b : s.path) {
       if (b == merged)
         continue;
       blockRoot[b] = merged;
@@ -265,76 +540,113 @@ private:
     }
     blockEdges[merged].push_back(k);
     blockOf[k] = merged;
-    blockParent[merged] = top;
+    blockParent[merged] = s.top;
   }
 
-  /// Tests the edges of the path's blocks (and k) met breadth-first from a and b at once until
-  /// about `limit` are met (the edges between the nodes reached, as seen from the nodes already
-  /// left): a subgraph of the clone with the new edge, so a refusal is final and a pass settles
-  /// nothing.
-  bool neighbourhoodPlanar(unsigned a, unsigned b, unsigned k, size_t limit) {
-    localOf.resize(adjacency.size(), NONE);
-    reached.assign({a, b});
-    localOf[a] = 0;
-    localOf[b] = 1;
-    pairs.clear();
-    for (size_t head = 0; head < reached.size() && pairs.size() < limit; ++head) {
-      const unsigned v = reached[head];
+  /// Tests the edges of the path's blocks met breadth-first from a and b at once until about
+  /// `limit` are met (the edges between the nodes reached, as seen from the nodes already left),
+  /// with the edge a-b: a subgraph of the clone with the new edge, so a refusal is final and a
+  /// pass settles nothing. While no edge joins what a reached to what b reached, a-b is a
+  /// bridge of it and the answer is known.
+  bool neighbourhoodPlanar(unsigned a, unsigned b, size_t limit, Scratch &s) const {
+    s.reached.assign({a, b});
+    s.side.assign({0, 1});
+    s.localOf[a] = 0;
+    s.localOf[b] = 1;
+    s.pairs.assign(1, {1, 0});
+    bool joinedSides = false;
+    for (size_t head = 0; head < s.reached.size() && s.pairs.size() < limit; ++head) {
+      const unsigned v = s.reached[head], lv = s.localOf[v];
       for (const auto &step : adjacency[v]) {
         const unsigned w = step.first, j = step.second;
-        if (j != k && blockMark[blockOf[j]] != stamp)
+        if (s.blockMark[blockOf[j]] != s.stamp)
           continue;
-        if (localOf[w] == NONE) {
-          localOf[w] = static_cast<unsigned>(reached.size());
-          reached.push_back(w);
-        } else if (localOf[w] < localOf[v]) {
-          pairs.push_back({localOf[v], localOf[w]});
+        const unsigned lw = s.localOf[w];
+        if (lw == NONE) {
+          s.localOf[w] = static_cast<unsigned>(s.reached.size());
+          s.reached.push_back(w);
+          s.side.push_back(s.side[lv]);
+        } else if (lw < lv) {
+          s.pairs.push_back({lv, lw});
+          joinedSides = joinedSides || s.side[lw] != s.side[lv];
         }
       }
     }
-    for (unsigned v : reached)
-      localOf[v] = NONE;
-    ++tests;
-    return PlanarityTest::isPlanar(static_cast<unsigned>(reached.size()), pairs);
+    for (unsigned v : s.reached)
+      s.localOf[v] = NONE;
+    return !joinedSides || PlanarityTest::isPlanar(static_cast<unsigned>(s.reached.size()), s.pairs);
   }
 
-  /// Tests the blocks of the path with edge k: the block that k would close.
-  bool pathPlanar(unsigned k) {
-    localOf.resize(adjacency.size(), NONE);
-    reached.clear();
-    pairs.clear();
-    auto add = [&](unsigned j) {
-      unsigned ends2[2] = {ends[j].first, ends[j].second};
-      for (unsigned &end : ends2) {
-        if (localOf[end] == NONE) {
-          localOf[end] = static_cast<unsigned>(reached.size());
-          reached.push_back(end);
-        }
-        end = localOf[end];
+  /// Tests the block that a-b would close. The blocks of the path with a-b make a cycle of
+  /// blocks: it is planar exactly when each block is with an edge between the two nodes where
+  /// the path enters and leaves it (each such graph is a minor of the whole, and the whole is
+  /// their 2-sum). So each block is tested alone, the smaller first, and a block's answer for a
+  /// pair of nodes is kept until the block grows.
+  bool pathPlanar(Scratch &s) const {
+    s.crossings.clear();
+    for (const auto &t : s.trail)
+      for (size_t i = 1; i < t.size() && t[i] != NONE; i += 2)
+        s.crossings.push_back({t[i] >> 1, t[i - 1] >> 1, i + 1 < t.size() ? t[i + 1] >> 1 : s.meet >> 1});
+    if (s.meet & 1)
+      s.crossings.push_back({s.meet >> 1, s.trail[0].back() >> 1, s.trail[1].back() >> 1});
+    std::sort(s.crossings.begin(), s.crossings.end(), [&](const Crossing &x, const Crossing &y) {
+      return blockEdges[x.block].size() < blockEdges[y.block].size();
+    });
+    for (const Crossing &c : s.crossings) {
+      const std::vector<unsigned> &edges = blockEdges[c.block];
+      if (edges.size() + 1 < 9) // every graph of fewer than 9 edges is planar
+        continue;
+      const uint64_t held = uint64_t(c.block) << 32 | edges.size();
+      auto known = s.verdicts.find({held, pairKey(c.enter, c.leave)});
+      if (known != s.verdicts.end()) {
+        if (!known->second)
+          return false;
+        continue;
       }
-      pairs.push_back({ends2[0], ends2[1]});
-    };
-    for (unsigned b : path)
-      for (unsigned j : blockEdges[b])
-        add(j);
-    add(k);
-    for (unsigned v : reached)
-      localOf[v] = NONE;
-    ++tests;
-    return PlanarityTest::isPlanar(static_cast<unsigned>(reached.size()), pairs);
+      bool planar;
+      if (edges.size() >= LARGE_BLOCK) {
+        // The largest block is met again and again as it grows: its pairs are kept, extended
+        // by the edges it took since.
+        if (s.held.block != c.block || s.held.size > edges.size())
+          s.held.clear(c.block);
+        for (; s.held.size < edges.size(); ++s.held.size)
+          s.held.pairs.push_back({s.held.localOf(ends[edges[s.held.size]].first),
+                                  s.held.localOf(ends[edges[s.held.size]].second)});
+        planar = s.held.planarWith(s.held.local[c.enter], s.held.local[c.leave]);
+      } else {
+        s.reached.clear();
+        s.pairs.clear();
+        auto localOf = [&](unsigned v) {
+          if (s.localOf[v] == NONE) {
+            s.localOf[v] = static_cast<unsigned>(s.reached.size());
+            s.reached.push_back(v);
+          }
+          return s.localOf[v];
+        };
+        for (unsigned j : edges)
+          s.pairs.push_back({localOf(ends[j].first), localOf(ends[j].second)});
+        s.pairs.push_back({localOf(c.enter), localOf(c.leave)});
+        for (unsigned v : s.reached)
+          s.localOf[v] = NONE;
+        planar = PlanarityTest::isPlanar(static_cast<unsigned>(s.reached.size()), s.pairs);
+      }
+      s.verdicts.emplace(std::make_pair(held, pairKey(c.enter, c.leave)), planar);
+      if (!planar)
+        return false;
+    }
+    return true;
   }
 
   std::unordered_map<unsigned, unsigned> index;
   std::unordered_set<uint64_t> joined; // the pairs of nodes joined by an edge
   std::vector<std::vector<std::pair<unsigned, unsigned>>> adjacency;
-  std::vector<std::pair<unsigned, unsigned>> ends, pairs;
+  std::vector<std::pair<unsigned, unsigned>> ends;
   std::vector<unsigned> component, componentSize;
-  std::vector<unsigned> parentBlock, vertexMark;                // per node
-  std::vector<unsigned> blockOf;                                // per edge: its block's root
-  std::vector<unsigned> blockRoot, blockParent, blockMark;      // per block
-  std::vector<std::vector<unsigned>> blockEdges;                // per block (kept by the roots)
-  std::vector<unsigned> trail[2], path, localOf, reached;
-  unsigned stamp = 0, top = NONE;
+  std::vector<unsigned> parentBlock;                // per node
+  std::vector<unsigned> blockOf;                    // per edge: its block's root
+  std::vector<unsigned> blockRoot, blockParent;     // per block
+  std::vector<std::vector<unsigned>> blockEdges;    // per block (kept by the roots)
+  Scratch scratch0; // the caller's, for the edges added one by one
 };
 
 bool cancelled(PluginProgress *progress) { return progress != nullptr && progress->state() == OBX_CANCEL; }
@@ -430,17 +742,15 @@ void Unfolding::planarize(Graph *quotient, Graph *planar) {
   // so the shortest planar prefix of the drop order is found by doubling then halving: a few
   // tests of the whole clone instead of one per dropped node.
   std::set<node> dropped;
-  planarityTests = 1;
   if (!PlanarityTest::isPlanar(planar)) {
     const std::vector<node> order = dropOrder(planar);
     size_t notPlanar = 0, planarAt = 1; // without order[0, planarAt) the clone is planar
-    while (planarAt < order.size() && (++planarityTests, !planarWithout(planar, order, planarAt))) {
+    while (planarAt < order.size() && !planarWithout(planar, order, planarAt)) {
       notPlanar = planarAt;
       planarAt = std::min(order.size(), 2 * planarAt);
     }
     while (planarAt - notPlanar > 1) {
       const size_t middle = notPlanar + (planarAt - notPlanar) / 2;
-      ++planarityTests;
       (planarWithout(planar, order, middle) ? planarAt : notPlanar) = middle;
     }
     for (size_t i = 0; i < planarAt && i < order.size(); ++i) {
@@ -449,26 +759,29 @@ void Unfolding::planarize(Graph *quotient, Graph *planar) {
     }
   }
   // Put back every edge that keeps the clone planar, in edge order (PlanarBlocks decides).
-  PlanarBlocks blocks(neighbourhoodEdges);
+  PlanarBlocks blocks(neighbourhoodEdges, putBackHelpers);
   node n;
   forEach(n, quotient->getAllNodes()) blocks.addNode(n);
   edge e;
   forEach(e, planar->getAllEdges()) blocks.addEdge(planar->getEdgeSource(e), planar->getEdgeTarget(e));
-  std::vector<edge> edges;
-  forEach(e, quotient->getAllEdges()) edges.push_back(e);
-  for (edge f : edges) {
-    if (planar->hasEdge(f))
-      continue;
-    const node s = quotient->getEdgeSource(f), t = quotient->getEdgeTarget(f);
-    if (!planar->hasNode(s))
-      planar->addExistingNode(s);
-    if (!planar->hasNode(t))
-      planar->addExistingNode(t);
-    planar->addExistingEdge(f);
-    if (!blocks.addEdgeIfPlanar(s, t))
-      planar->delEdge(f);
+  std::vector<edge> left;
+  std::vector<std::pair<node, node>> leftEnds;
+  forEach(e, quotient->getAllEdges()) {
+    if (!planar->hasEdge(e)) {
+      left.push_back(e);
+      leftEnds.push_back({quotient->getEdgeSource(e), quotient->getEdgeTarget(e)});
+    }
   }
-  planarityTests += blocks.tests;
+  const std::vector<char> kept = blocks.putBack(leftEnds);
+  // Every end comes back, each edge kept after it, in edge order.
+  for (size_t i = 0; i < left.size(); ++i) {
+    if (!planar->hasNode(leftEnds[i].first))
+      planar->addExistingNode(leftEnds[i].first);
+    if (!planar->hasNode(leftEnds[i].second))
+      planar->addExistingNode(leftEnds[i].second);
+    if (kept[i])
+      planar->addExistingEdge(left[i]);
+  }
   inducedSubGraph(quotient, dropped, "rest");
 }
 

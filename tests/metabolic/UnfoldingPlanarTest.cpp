@@ -199,13 +199,15 @@ TEST(UnfoldingPlanarize, AgreesWithTestingTheWholeCloneEveryTime) {
   }
   // The neighbourhood tested before a block changes the time only: the default, one so small
   // that the blocks decide most edges, and one so large that none is tested (the blocks decide
-  // every edge).
+  // every edge). So do the threads testing ahead (none, or three).
+  const std::vector<std::pair<size_t, int>> settings{{200, 0}, {2, 0}, {size_t(1) << 20, 0}, {200, 3}, {2, 3}};
   for (const Case &c : cases) {
     const std::set<unsigned> reference = referenceLeftOut(c.n, c.edges);
-    for (size_t around : {size_t(200), size_t(2), size_t(1) << 20}) {
-      SCOPED_TRACE(c.name + " around " + std::to_string(around));
+    for (const auto &[around, helpers] : settings) {
+      SCOPED_TRACE(c.name + " around " + std::to_string(around) + " helpers " + std::to_string(helpers));
       PlanarQuotient q(c.n, c.edges);
       q.unfolding.neighbourhoodEdges = around;
+      q.unfolding.putBackHelpers = helpers;
       EXPECT_EQ(q.planarize(), "void Unfolding::planarize(obx::Graph*, obx::Graph*)\n");
       EXPECT_TRUE(PlanarityTest::isPlanar(q.planar()));
       std::set<unsigned> leftOut;
