@@ -28,6 +28,7 @@
 #include <ombrix/ForEach.h>
 #include <ombrix/widgets/GWOverviewWidget.h>
 #include <ombrix/widgets/GlGraphWidget.h>
+#include <ombrix/widgets/GlStatePrimer.h>
 #include <ombrix/Graph.h>
 #include <ombrix/GraphCopy.h>
 #include <ombrix/GraphFile.h>
@@ -181,6 +182,9 @@ bool Skarel::askFileToOpen(QString &chosen) {
 
 bool Skarel::importNetwork(const QString &chosen, ImportedNetwork &network) {
   setApplicationCursor(Qt::WaitCursor);
+  // Meanwhile the views make their drawing programs, for the first frame of the network; done
+  // before anything is shown or told.
+  GlStatePrimer primer({viewGraphWidget, overviewGraphWidget});
   std::string error;
   // A graph file is known by its content; one named so that cannot be read says why.
   const std::string path = fileSystemPath(chosen);
@@ -191,6 +195,7 @@ bool Skarel::importNetwork(const QString &chosen, ImportedNetwork &network) {
     error = "the file cannot be read";
   // Before anything changes, so that a failure keeps the open network with its working copy.
   bool copied = imported && writeWorkingCopy(network.network(), error);
+  primer.finish();
   if (copied)
     return true;
   setApplicationCursor(Qt::PointingHandCursor);

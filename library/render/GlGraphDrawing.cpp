@@ -93,7 +93,8 @@ struct Frame {
   }
 };
 
-void resetState(const GlGraphRenderingParameters &p, double dpr) {
+/// The state every frame starts from, apart from the viewport and the clear.
+void drawingState() {
   QOpenGLFunctions *f = QOpenGLContext::currentContext()->functions();
   // QPainter leaves its program, buffers and texture unit behind.
   f->glUseProgram(0);
@@ -110,13 +111,6 @@ void resetState(const GlGraphRenderingParameters &p, double dpr) {
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  const Vector<int, 4> &vp = p.getViewport();
-  glViewport(int(std::lround(vp[0] * dpr)), int(std::lround(vp[1] * dpr)), int(std::lround(vp[2] * dpr)),
-             int(std::lround(vp[3] * dpr)));
-  const Color &bg = p.getBackgroundColor();
-  glClearColor(bg.getRGL(), bg.getGGL(), bg.getBGL(), bg.getAGL());
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
   glMatrixMode(GL_TEXTURE);
   glLoadIdentity();
   glMatrixMode(GL_MODELVIEW);
@@ -152,6 +146,26 @@ void resetState(const GlGraphRenderingParameters &p, double dpr) {
   glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
   glDisable(GL_TEXTURE_2D);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+}
+
+void resetState(const GlGraphRenderingParameters &p, double dpr) {
+  drawingState();
+  const Vector<int, 4> &vp = p.getViewport();
+  glViewport(int(std::lround(vp[0] * dpr)), int(std::lround(vp[1] * dpr)), int(std::lround(vp[2] * dpr)),
+             int(std::lround(vp[3] * dpr)));
+  const Color &bg = p.getBackgroundColor();
+  glClearColor(bg.getRGL(), bg.getGGL(), bg.getBGL(), bg.getAGL());
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+/// What renderScene leaves behind for the labels' painter.
+void endState() {
+  glDisable(GL_TEXTURE_2D);
+  // The labels' painter draws after this pass and does not reset culling or lighting: culled, its
+  // images would not show.
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_LIGHTING);
+  glLineWidth(1);
 }
 
 void unitOutline() {
@@ -982,13 +996,39 @@ void GlGraph::renderScene(double devicePixelRatio) {
     painter.run(g);
   }
   d->current = nullptr;
-  glDisable(GL_TEXTURE_2D);
-  // The labels' painter draws after this pass and does not reset culling or lighting: culled, its
-  // images would not show.
-  glDisable(GL_CULL_FACE);
-  glDisable(GL_LIGHTING);
-  glLineWidth(1);
+  endState();
   glTest("GlGraph::renderScene");
+}
+
+void GlGraph::primeDrawingStates() {
+  if (QOpenGLContext::currentContext() == nullptr)
+    return;
+  drawingState();
+  // Identity matrices: every vertex below lies outside the clip volume, so nothing is drawn.
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  auto vertices = [](GLenum mode, int count) {
+    const GLubyte colour[4] = {0, 0, 0, 255};
+    glBegin(mode);
+    for (int i = 0; i < count; ++i) {
+      // A colour with every vertex, as the batched arrays give them.
+      glColor4ubv(colour);
+      glVertex3f(4.0f + float(i), 4.0f, 0);
+    }
+    glEnd();
+  };
+  // Dots, lines and box fills in flushNodes' state; edges and the overview's frame share it.
+  glDisable(GL_TEXTURE_2D);
+  glEnable(GL_CULL_FACE);
+  glDisable(GL_LIGHTING);
+  glPointSize(1);
+  vertices(GL_POINTS, 1);
+  glLineWidth(1);
+  vertices(GL_LINES, 2);
+  vertices(GL_TRIANGLES, 3);
+  endState();
 }
 
 void GlGraph::renderLabels(double devicePixelRatio, QPaintDevice *device) {

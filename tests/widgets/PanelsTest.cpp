@@ -1,4 +1,8 @@
-// The overview follows its view; the properties panel lists the chosen properties of a node.
+// The overview follows its view; the properties panel lists the chosen properties of a node;
+// priming the views' contexts draws nothing.
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QThread>
 #include <memory>
 
 #include "GlTestTools.h"
@@ -6,6 +10,7 @@
 #include <ombrix/widgets/ElementPropertiesWidget.h>
 #include <ombrix/widgets/GWOverviewWidget.h>
 #include <ombrix/widgets/GlGraphWidget.h>
+#include <ombrix/widgets/GlStatePrimer.h>
 
 using namespace obx;
 using namespace gltest;
@@ -91,3 +96,49 @@ TEST(PropertiesPanel, ShowsAnEdgeWithTheEdgeList) {
 }
 
 } // namespace
+
+namespace {
+/// The widget's framebuffer as it holds it now, without drawing a new frame.
+QImage framebufferNow(QOpenGLWidget &widget) {
+  widget.makeCurrent();
+  QImage image(widget.width(), widget.height(), QImage::Format_RGBA8888);
+  widget.context()->functions()->glReadPixels(0, 0, widget.width(), widget.height(), GL_RGBA, GL_UNSIGNED_BYTE,
+                                              image.bits());
+  widget.doneCurrent();
+  return image;
+}
+} // namespace
+
+TEST(GlStatePrimer, DrawsNothingAndHandsTheContextsBack) {
+  Scene scene;
+  Color red(220, 20, 20);
+  scene.add(0, 0, 100, 100, red);
+  GlGraphWidget view;
+  view.resize(300, 300);
+  show(view, scene.graph);
+  ASSERT_TRUE(showAndWait(&view));
+  look(view, 0, 0, 150);
+  GWOverviewWidget overview;
+  overview.resize(200, 200);
+  overview.setObservedView(&view);
+  ASSERT_TRUE(showAndWait(&overview));
+  GlGraphWidget neverShown; // no context: left alone
+  const QImage viewFrame = view.grabFramebuffer(), overviewFrame = overview.grabFramebuffer();
+  const QImage viewBuffer = framebufferNow(view), overviewBuffer = framebufferNow(overview);
+
+  for (int round = 0; round < 2; ++round) { // the second finds the contexts primed
+    GlStatePrimer primer({&view, &overview, &neverShown, nullptr});
+    primer.finish();
+    primer.finish();
+    ASSERT_EQ(view.context()->thread(), QThread::currentThread());
+    ASSERT_EQ(overview.context()->thread(), QThread::currentThread());
+    EXPECT_EQ(framebufferNow(view), viewBuffer);
+    EXPECT_EQ(framebufferNow(overview), overviewBuffer);
+  }
+  EXPECT_EQ(neverShown.context(), nullptr);
+  // Later frames draw as before.
+  EXPECT_EQ(view.grabFramebuffer(), viewFrame);
+  EXPECT_EQ(overview.grabFramebuffer(), overviewFrame);
+  QImage image = view.grabFramebuffer().convertToFormat(QImage::Format_RGBA8888);
+  EXPECT_TRUE(near(pixel(image, 150, 150), red));
+}

@@ -92,6 +92,13 @@ public:
   /// Releases the glyphs' display lists and the textures; the context that made them must be
   /// current.
   void releaseGlResources();
+  /// A software renderer (Mesa's llvmpipe) compiles programs the first time a context draws in a
+  /// state it has not drawn in, several milliseconds each: most of a first frame. Draws, into the
+  /// current context and its bound framebuffer, in the unlit state of the dots, boxes and edges
+  /// of a frame (the overview's included), with every vertex outside the view: those programs
+  /// are made, and no pixel changes. Lit glyph faces and labels still make theirs when first
+  /// drawn.
+  static void primeDrawingStates();
 
   /// The widget point of a world point, and the world point of a widget point on the plane
   /// z = planeZ (false when the view cannot see that plane there).
