@@ -173,10 +173,17 @@ TEST(Skarel, ClosingEndsTheEventLoopWithStatusZero) {
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   QTimer::singleShot(0, &window, [&window] { window.close(); });
-  // A guard in case closing did not end the loop.
-  QTimer::singleShot(10000, [] { QCoreApplication::exit(3); });
+  // A guard in case closing did not end the loop. It dies with the test: a stray exit() would end
+  // whatever event loop a later test runs (a modal dialog's, say).
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(3); });
+  guard.start(10000);
   EXPECT_EQ(QApplication::exec(), 0);
   EXPECT_FALSE(window.isVisible());
+  // Closing the last window may post a second quit: left queued, it would end the event loop of a
+  // later test's modal dialog.
+  QCoreApplication::removePostedEvents(qApp, QEvent::Quit);
 }
 
 // --- The program as a user starts it -----------------------------------------------------------
