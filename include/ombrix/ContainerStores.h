@@ -29,6 +29,22 @@ public:
   DenseValues &operator=(const DenseValues &) = delete;
   ~DenseValues() { release(); }
   size_t size() const { return count; }
+  /// The first slot (null while the store has never held one).
+  TYPE *data() { return store + first; }
+  const TYPE *data() const { return store + first; }
+  /// Slots that can be added after the last one without moving anything.
+  size_t roomAfter() const { return capacity - first - count; }
+  /// Adds v after the last slot; the caller has checked roomAfter().
+  template <typename V> void appendInRoom(V &&v) {
+    store[first + count] = std::forward<V>(v);
+    ++count;
+  }
+  /// Empties the store and gives its memory back.
+  void clear() {
+    release();
+    store = nullptr;
+    first = count = capacity = 0;
+  }
   TYPE &operator[](size_t i) { return store[first + i]; }
   const TYPE &operator[](size_t i) const { return store[first + i]; }
   const_iterator begin() const { return store + first; }

@@ -28,21 +28,22 @@ public:
   static unsigned int maxIndex(const C &c) { return c.maxIndex; }
   static unsigned int count(const C &c) { return c.elementInserted; }
   static double ratio(const C &c) { return c.ratio; }
+  static double switchRatio(const C &c) { return c.switchRatio; }
   // The structural invariants: exactly one store, the dense store covers the range, the sparse
   // store holds no default, the count matches the stored non-default values.
   static ::testing::AssertionResult invariantsHold(const C &c, bool (*same)(const T &, const T &)) {
     unsigned int nonDefault = 0;
     if (c.state == C::VECT) {
-      if (c.vData == nullptr || c.hData != nullptr)
-        return ::testing::AssertionFailure() << "dense form without its queue alone";
+      if (c.hData != nullptr)
+        return ::testing::AssertionFailure() << "dense form with a sparse store";
       const size_t expectedSlots = c.minIndex == static_cast<unsigned int>(-1) ? 0 : c.maxIndex - c.minIndex + 1;
-      if (c.vData->size() != expectedSlots)
-        return ::testing::AssertionFailure() << "queue of " << c.vData->size() << " slots for the range " << c.minIndex
+      if (c.dense.size() != expectedSlots)
+        return ::testing::AssertionFailure() << "array of " << c.dense.size() << " slots for the range " << c.minIndex
                                              << ".." << c.maxIndex;
-      for (const T &v : *c.vData)
+      for (const T &v : c.dense)
         nonDefault += !same(v, c.defaultValue);
     } else if (c.state == C::HASH) {
-      if (c.hData == nullptr || c.vData != nullptr)
+      if (c.hData == nullptr || c.dense.size() != 0 || c.dense.roomAfter() != 0)
         return ::testing::AssertionFailure() << "sparse form without its map alone";
       for (const auto &entry : *c.hData) {
         if (same(entry.second, c.defaultValue))
@@ -58,7 +59,6 @@ public:
   }
   // For the "serious bug" test only.
   static void setState(C &c, unsigned int state) { c.state = static_cast<typename C::State>(state); }
-  static DenseValues<T> *denseStore(const C &c) { return c.vData; }
 };
 } // namespace obx
 
@@ -84,6 +84,11 @@ TEST(MutableContainer, RatioUsesTheRealSizes) {
   EXPECT_DOUBLE_EQ(Inspect<bool>::ratio(b), 1 / (3 * p + 1));
   EXPECT_DOUBLE_EQ(Inspect<int>::ratio(i), 4 / (3 * p + 4));
   EXPECT_DOUBLE_EQ(Inspect<double>::ratio(d), 8 / (3 * p + 8));
+  // bool switches exactly where the memory-neutral ratio says (findAll's hash order rests on it);
+  // the other types switch at a sixteenth of it.
+  EXPECT_EQ(Inspect<bool>::switchRatio(b), Inspect<bool>::ratio(b));
+  EXPECT_DOUBLE_EQ(Inspect<int>::switchRatio(i), Inspect<int>::ratio(i) / 16);
+  EXPECT_DOUBLE_EQ(Inspect<double>::switchRatio(d), Inspect<double>::ratio(d) / 16);
 }
 
 TEST(MutableContainer, NewContainerAnswersTheTypesDefault) {
@@ -104,11 +109,11 @@ TEST(MutableContainer, NewContainerAnswersTheTypesDefault) {
 }
 
 // A sequence of operations with the form, range and count expected after each. The switching
-// points come from the container's own ratio, so the table holds for any pointer size.
+// points come from the container's own switching ratio, so the table holds for any pointer size.
 template <typename T> void checkTransitions(const T value) {
   MutableContainer<T> c;
   const T def = T();
-  const double ratio = Inspect<T>::ratio(c);
+  const double ratio = Inspect<T>::switchRatio(c);
   // Far enough that one value in 0..far is below the density threshold, and beyond the ten
   // indices that never switch.
   const unsigned int far = std::max(20u, static_cast<unsigned int>(std::ceil(4 / ratio)));
@@ -179,7 +184,7 @@ TEST(MutableContainer, TransitionsDoubleNaNIsAValue) {
 template <typename T, bool move> void checkAppendsFollowTheRule(const T value) {
   MutableContainer<T> c;
   const T def = T();
-  const double ratio = Inspect<T>::ratio(c);
+  const double ratio = Inspect<T>::switchRatio(c);
   c.set(0, value);
   for (unsigned int i = 1; Inspect<T>::dense(c); ++i) {
     ASSERT_LT(i, 1000u) << "never switched";
@@ -329,7 +334,6 @@ TEST(MutableContainer, FindAllOfTheDefaultThrowsAndChangesNothing) {
 TEST(MutableContainer, UnexpectedStateIsReported) {
   MutableContainer<bool> c;
   c.set(3, true);
-  DenseValues<bool> *store = Inspect<bool>::denseStore(c);
   Inspect<bool>::setState(c, 7);
 
   ::testing::internal::CaptureStderr();
@@ -347,7 +351,6 @@ TEST(MutableContainer, UnexpectedStateIsReported) {
   ::testing::internal::CaptureStderr();
   c.setAll(true); // still installs the default and a new empty dense store
   EXPECT_NE(::testing::internal::GetCapturedStderr().find("unexpected state value (serious bug)\n"), std::string::npos);
-  delete store; // the old store, which setAll could not know it held
   EXPECT_TRUE(Inspect<bool>::dense(c));
   EXPECT_TRUE(c.get(12345));
   EXPECT_EQ(Inspect<bool>::count(c), 0u);

@@ -7,16 +7,14 @@
 
 template <typename TYPE>
 obx::MutableContainer<TYPE>::MutableContainer()
-    : vData(new DenseValues<TYPE>()), hData(nullptr), minIndex(OBX_NONE), maxIndex(OBX_NONE),
-      defaultValue(), state(VECT), elementInserted(0), keepDenseFrom(0),
+    : hData(nullptr), minIndex(OBX_NONE), maxIndex(OBX_NONE), defaultValue(), state(VECT), elementInserted(0),
+      keepDenseFrom(0), appendUntil(0),
       ratio(double(sizeof(TYPE)) / (3.0 * double(sizeof(void *)) + double(sizeof(TYPE)))),
-      compressing(false) {}
+      switchRatio(ratio / ContainerSwitchShare<TYPE>::value), compressing(false) {}
 
 template <typename TYPE> obx::MutableContainer<TYPE>::~MutableContainer() {
   switch (state) {
   case VECT:
-    delete vData;
-    vData = nullptr;
     break;
   case HASH:
     delete hData;
@@ -31,8 +29,6 @@ template <typename TYPE> obx::MutableContainer<TYPE>::~MutableContainer() {
 template <typename TYPE> void obx::MutableContainer<TYPE>::setAll(const TYPE &value) {
   switch (state) {
   case VECT:
-    delete vData;
-    vData = nullptr;
     break;
   case HASH:
     delete hData;
@@ -42,26 +38,49 @@ template <typename TYPE> void obx::MutableContainer<TYPE>::setAll(const TYPE &va
     OBX_SERIOUS_BUG;
     break;
   }
+  dense.clear();
   defaultValue = value;
   state = VECT;
-  vData = new DenseValues<TYPE>();
   maxIndex = OBX_NONE;
   minIndex = OBX_NONE;
   elementInserted = 0;
   keepDenseFrom = 0;
+  appendUntil = 0;
 }
 
 template <typename TYPE> void obx::MutableContainer<TYPE>::reserve(unsigned int lowest, unsigned int highest) {
   if (state != VECT || highest < lowest || highest == OBX_NONE)
     return;
   if (minIndex == OBX_NONE)
-    vData->reserve(0, size_t(highest - lowest) + 1);
+    dense.reserve(0, size_t(highest - lowest) + 1);
   else
-    vData->reserve(lowest < minIndex ? minIndex - lowest : 0, highest > maxIndex ? highest - maxIndex : 0);
+    dense.reserve(lowest < minIndex ? minIndex - lowest : 0, highest > maxIndex ? highest - maxIndex : 0);
+  refreshBounds();
 }
 
-// The all-ones index, an index outside the dense range, the sparse form, and a write inside the
-// range that runs the switching rule.
+template <typename TYPE> void obx::MutableContainer<TYPE>::refreshBounds() {
+  if (state != VECT || minIndex == OBX_NONE) {
+    keepDenseFrom = 0;
+    appendUntil = 0;
+    return;
+  }
+  const size_t size = dense.size();
+  keepDenseFrom = maxIndex - minIndex < 10 ? 0 : static_cast<unsigned int>(std::ceil(switchRatio * double(size)));
+  size_t until = size + dense.roomAfter();
+  if (size < 10)
+    until = std::min<size_t>(until, 10); // the eleventh index asks the rule
+  else if (double(elementInserted) < switchRatio * (double(size) + 1.0))
+    until = 0; // the next append turns the container sparse
+  appendUntil = static_cast<unsigned int>(std::min<size_t>(until, OBX_NONE - minIndex));
+}
+
+template <typename TYPE> void obx::MutableContainer<TYPE>::afterRemoval() {
+  keepDenseFrom = maxIndex - minIndex < 10 ? 0 : static_cast<unsigned int>(std::ceil(switchRatio * double(dense.size())));
+  appendUntil = 0;
+}
+
+// The all-ones index, an index outside the dense range, the sparse form, and a write that runs
+// the switching rule.
 template <typename TYPE> void obx::MutableContainer<TYPE>::setOutside(const unsigned int i, const TYPE &value) {
   // The all-ones index marks the empty range; storing it would grow the dense form toward 2^32 slots.
   if (i == OBX_NONE)
@@ -77,10 +96,11 @@ template <typename TYPE> void obx::MutableContainer<TYPE>::setOutside(const unsi
     switch (state) {
     case VECT:
       if (i <= maxIndex && i >= minIndex && maxIndex != OBX_NONE) {
-        TYPE &slot = (*vData)[i - minIndex];
+        TYPE &slot = dense[i - minIndex];
         if (!(slot == defaultValue)) {
           --elementInserted;
           slot = defaultValue;
+          afterRemoval();
         }
       }
       return;
@@ -99,18 +119,18 @@ template <typename TYPE> void obx::MutableContainer<TYPE>::setOutside(const unsi
     if (minIndex == OBX_NONE) {
       minIndex = i;
       maxIndex = i;
-      vData->push_back(value);
+      dense.push_back(value);
       ++elementInserted;
     } else {
       if (maxIndex < i) {
-        vData->append(i - maxIndex, defaultValue);
+        dense.append(i - maxIndex, defaultValue);
         maxIndex = i;
       }
       if (minIndex > i) {
-        vData->prepend(minIndex - i, defaultValue);
+        dense.prepend(minIndex - i, defaultValue);
         minIndex = i;
       }
-      TYPE &slot = (*vData)[i - minIndex];
+      TYPE &slot = dense[i - minIndex];
       if (slot == defaultValue)
         ++elementInserted;
       slot = value;
@@ -126,7 +146,7 @@ template <typename TYPE> void obx::MutableContainer<TYPE>::setOutside(const unsi
   }
   maxIndex = (maxIndex == OBX_NONE) ? i : std::max(maxIndex, i);
   minIndex = std::min(minIndex, i);
-  updateKeepDenseFrom();
+  refreshBounds();
 }
 
 template <typename TYPE>
@@ -134,7 +154,7 @@ typename obx::ReturnType<TYPE>::Value obx::MutableContainer<TYPE>::getSparse(con
   switch (state) {
   case VECT: {
     const unsigned int k = i - minIndex;
-    return k < vData->size() ? (*vData)[k] : defaultValue;
+    return k < dense.size() ? dense[k] : defaultValue;
   }
   case HASH: {
     if (maxIndex == OBX_NONE || i == OBX_NONE)
@@ -154,7 +174,7 @@ obx::Iterator<unsigned int> *obx::MutableContainer<TYPE>::findAll(const TYPE &va
     throw ImpossibleOperation();
   switch (state) {
   case VECT:
-    return new IteratorVector<TYPE>(value, vData, minIndex);
+    return new IteratorVector<TYPE>(value, &dense, minIndex);
   case HASH:
     return new IteratorHash<TYPE>(value, hData);
   default:
@@ -169,7 +189,7 @@ template <typename TYPE> void obx::MutableContainer<TYPE>::vecttohash() {
   unsigned int newMinIndex = OBX_NONE;
   elementInserted = 0;
   for (unsigned int i = minIndex; i <= maxIndex; ++i) {
-    const TYPE &v = (*vData)[i - minIndex];
+    const TYPE &v = dense[i - minIndex];
     if (!(v == defaultValue)) {
       hData->assign(i, v);
       newMaxIndex = std::max(newMaxIndex, i);
@@ -181,8 +201,7 @@ template <typename TYPE> void obx::MutableContainer<TYPE>::vecttohash() {
   }
   maxIndex = newMaxIndex;
   minIndex = newMinIndex;
-  delete vData;
-  vData = nullptr;
+  dense.clear();
   state = HASH;
 }
 
@@ -192,37 +211,36 @@ template <typename TYPE> void obx::MutableContainer<TYPE>::hashtovect(unsigned i
   // leave the bounds as they were, and the caller's span holds them), so that span is filled in
   // one pass over the entries, then trimmed to the entries found; the room trimmed off takes the
   // index being set without moving anything.
-  DenseValues<TYPE> *dense = new DenseValues<TYPE>();
   unsigned int low = OBX_NONE, high = 0, count = 0;
+  dense.clear();
   if (hData->size() != 0) {
-    dense->append(size_t(max - min) + 1, defaultValue);
+    dense.append(size_t(max - min) + 1, defaultValue);
     for (const auto &entry : *hData)
       if (!(entry.second == defaultValue)) {
-        (*dense)[entry.first - min] = entry.second;
+        dense[entry.first - min] = entry.second;
         low = std::min(low, entry.first);
         high = std::max(high, entry.first);
         ++count;
       }
     if (low != OBX_NONE)
-      dense->trim(low - min, max - high);
+      dense.trim(low - min, max - high);
     else
-      dense->trim(0, dense->size());
+      dense.trim(0, dense.size());
   }
-  vData = dense;
   minIndex = low;
   maxIndex = low == OBX_NONE ? OBX_NONE : high;
   elementInserted = count;
   state = VECT;
   delete hData;
   hData = nullptr;
-  updateKeepDenseFrom();
+  refreshBounds();
 }
 
 template <typename TYPE>
 void obx::MutableContainer<TYPE>::compress(unsigned int min, unsigned int max, unsigned int nbElements) {
   if (max == OBX_NONE || (max - min) < 10)
     return;
-  double limitValue = ratio * (double(max - min) + 1.0);
+  double limitValue = switchRatio * (double(max - min) + 1.0);
   switch (state) {
   case VECT:
     if (double(nbElements) < limitValue)
