@@ -87,6 +87,13 @@ public:
     resize(front > first ? front : first, back > capacity - first - count ? back : capacity - first - count);
   }
 
+  /// Fills an empty store with n copies of v, with room for `front` more slots before them and
+  /// `back` after.
+  void fill(size_t front, size_t n, const TYPE &v, size_t back) {
+    resize(front, n + back);
+    append(n, v);
+  }
+
   /// Drops `front` slots at the start and `back` at the end (their room is kept).
   void trim(size_t front, size_t back) {
     first += front;

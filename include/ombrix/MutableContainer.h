@@ -2,6 +2,7 @@
 #define OBX_MUTABLECONTAINER_H
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <iostream>
 #include <string>
@@ -97,6 +98,8 @@ private:
         if (!(slot == defaultValue)) {
           --elementInserted;
           slot = defaultValue;
+          if (filled.size() != 0)
+            clearFilled(i);
           if (appendUntil != 0)
             afterRemoval();
         }
@@ -109,9 +112,17 @@ private:
       }
       if (elementInserted < keepDenseFrom)
         return false;
-      // Counted without a branch: while the range fills in random order, whether the slot held
-      // the default is a coin toss, and a mispredicted branch waits for the slot's cache miss.
-      elementInserted += static_cast<unsigned int>(slot == defaultValue);
+      if (filled.size() != 0) {
+        // The slot's bit says whether it held a value, without reading the slot (a cache miss
+        // for every write while a large range fills in random order).
+        const unsigned int b = i - filledBase;
+        std::uint64_t &word = filled.data()[b >> 6];
+        const std::uint64_t bit = std::uint64_t(1) << (b & 63);
+        elementInserted += static_cast<unsigned int>((word & bit) == 0);
+        word |= bit;
+      } else {
+        elementInserted += static_cast<unsigned int>(slot == defaultValue);
+      }
       slot = std::forward<V>(value);
       return true;
     }
@@ -136,11 +147,24 @@ private:
   void vecttohash();
   void hashtovect(unsigned int min, unsigned int max);
   void compress(unsigned int min, unsigned int max, unsigned int nbElements);
+  /// Builds `filled` from the sparse entries just moved into the dense slots.
+  void trackFilled();
+  /// Gives `filled` words up to index i, which the dense range is about to take in.
+  void coverFilled(unsigned int i);
+  void clearFilled(unsigned int i) { filled.data()[(i - filledBase) >> 6] &= ~(std::uint64_t(1) << ((i - filledBase) & 63)); }
+  void dropFilled() { filled.clear(); }
 
   /// The dense store: slot k holds index minIndex + k. Empty, holding no memory, while sparse.
   DenseValues<TYPE> dense;
   /// The sparse store; null while dense.
   Sparse *hData;
+  /// While dense, from a switch from sparse until no slot of the range holds the default: one
+  /// bit per index from filledBase (a multiple of 64) on, set when the index holds a value. A
+  /// container turns dense with a few percent of its range filled, and the writes that fill the
+  /// rest count through these bits (a sixty-fourth of the array's size for doubles, which stays
+  /// in cache) instead of reading slots scattered over the whole array. Empty otherwise.
+  DenseValues<std::uint64_t> filled;
+  unsigned int filledBase;
   unsigned int minIndex;
   unsigned int maxIndex;
   TYPE defaultValue;

@@ -29,6 +29,7 @@ public:
   static unsigned int count(const C &c) { return c.elementInserted; }
   static double ratio(const C &c) { return c.ratio; }
   static double switchRatio(const C &c) { return c.switchRatio; }
+  static bool countsByBits(const C &c) { return c.filled.size() != 0; }
   // The structural invariants: exactly one store, the dense store covers the range, the sparse
   // store holds no default, the count matches the stored non-default values.
   static ::testing::AssertionResult invariantsHold(const C &c, bool (*same)(const T &, const T &)) {
@@ -42,8 +43,13 @@ public:
                                              << ".." << c.maxIndex;
       for (const T &v : c.dense)
         nonDefault += !same(v, c.defaultValue);
+      // The bits of the filled slots, where kept, agree with the slots.
+      for (size_t k = 0; c.filled.size() != 0 && k < c.dense.size(); ++k)
+        if (((c.filled[(c.minIndex + k - c.filledBase) >> 6] >> ((c.minIndex + k - c.filledBase) & 63)) & 1) !=
+            !same(c.dense[k], c.defaultValue))
+          return ::testing::AssertionFailure() << "filled bit of slot " << k << " disagrees with its value";
     } else if (c.state == C::HASH) {
-      if (c.hData == nullptr || c.dense.size() != 0 || c.dense.roomAfter() != 0)
+      if (c.hData == nullptr || c.dense.size() != 0 || c.dense.roomAfter() != 0 || c.filled.size() != 0)
         return ::testing::AssertionFailure() << "sparse form without its map alone";
       for (const auto &entry : *c.hData) {
         if (same(entry.second, c.defaultValue))
@@ -354,6 +360,58 @@ TEST(MutableContainer, UnexpectedStateIsReported) {
   EXPECT_TRUE(Inspect<bool>::dense(c));
   EXPECT_TRUE(c.get(12345));
   EXPECT_EQ(Inspect<bool>::count(c), 0u);
+}
+
+// A container that turns dense from sparse counts the values filling its holes by one bit per
+// slot. Random writes over 0..N (with removals, and indices beyond both ends of the range so that
+// the bits follow the range as it grows) keep values, count and bits in step, for a default that
+// equals itself and for a NaN default, which equals nothing and is read slot by slot.
+TEST(MutableContainer, RandomFillAfterTheSwitchKeepsTheCount) {
+  for (double def : {0.0, 1.5, std::numeric_limits<double>::quiet_NaN()}) {
+    std::mt19937 random(5);
+    MutableContainer<double> c;
+    c.setAll(def);
+    std::map<unsigned int, double> model;
+    const unsigned int N = 20000;
+    std::vector<unsigned int> order(N);
+    for (unsigned int i = 0; i < N; ++i)
+      order[i] = 500 + i;
+    std::shuffle(order.begin(), order.end(), random);
+    bool sawSparse = false, sawBits = false;
+    for (size_t n = 0; n < order.size(); ++n) {
+      unsigned int i = order[n];
+      if (n % 97 == 0)
+        i = n % 2 ? 500 - 1 - n / 97 : 500 + N + n / 97; // past either end
+      const bool remove = n % 7 == 0 && !model.empty();
+      if (remove) {
+        auto it = model.begin();
+        std::advance(it, random() % model.size());
+        i = it->first;
+        c.set(i, def);
+        model.erase(it);
+      } else {
+        c.set(i, double(n % 5) + 2.0);
+        model[i] = double(n % 5) + 2.0;
+      }
+      sawSparse |= !Inspect<double>::dense(c);
+      sawBits |= Inspect<double>::countsByBits(c);
+      // (A NaN default leaves the count as the slots compare, which is not the number of values.)
+      if (!std::isnan(def)) {
+        ASSERT_EQ(Inspect<double>::count(c), model.size()) << "write " << n;
+        if (n % 1000 == 0)
+          ASSERT_TRUE(Inspect<double>::invariantsHold(c, sameValue<double>)) << "write " << n;
+      }
+    }
+    EXPECT_TRUE(sawSparse);
+    EXPECT_EQ(sawBits, !std::isnan(def));
+    EXPECT_TRUE(Inspect<double>::dense(c));
+    if (!std::isnan(def))
+      EXPECT_TRUE(Inspect<double>::invariantsHold(c, sameValue<double>));
+    for (unsigned int i = 0; i < N + 1000; ++i) {
+      auto it = model.find(i);
+      ASSERT_TRUE(sameValue<double>(c.get(i), it == model.end() ? def : it->second)) << i;
+    }
+  }
 }
 
 // 10^5 random operations against a map of the non-default values. Indices mix a moving dense

@@ -7,12 +7,13 @@
 
 template <typename TYPE>
 obx::MutableContainer<TYPE>::MutableContainer()
-    : hData(nullptr), minIndex(OBX_NONE), maxIndex(OBX_NONE), defaultValue(), state(VECT), elementInserted(0),
+    : hData(nullptr), filledBase(0), minIndex(OBX_NONE), maxIndex(OBX_NONE), defaultValue(), state(VECT), elementInserted(0),
       keepDenseFrom(0), appendUntil(0),
       ratio(double(sizeof(TYPE)) / (3.0 * double(sizeof(void *)) + double(sizeof(TYPE)))),
       switchRatio(ratio / ContainerSwitchShare<TYPE>::value), compressing(false) {}
 
 template <typename TYPE> obx::MutableContainer<TYPE>::~MutableContainer() {
+  dropFilled();
   switch (state) {
   case VECT:
     break;
@@ -39,6 +40,7 @@ template <typename TYPE> void obx::MutableContainer<TYPE>::setAll(const TYPE &va
     break;
   }
   dense.clear();
+  dropFilled();
   defaultValue = value;
   state = VECT;
   maxIndex = OBX_NONE;
@@ -65,9 +67,13 @@ template <typename TYPE> void obx::MutableContainer<TYPE>::refreshBounds() {
     return;
   }
   const size_t size = dense.size();
+  if (filled.size() != 0 && elementInserted == size)
+    dropFilled(); // no hole left to count
   keepDenseFrom = maxIndex - minIndex < 10 ? 0 : static_cast<unsigned int>(std::ceil(switchRatio * double(size)));
   size_t until = size + dense.roomAfter();
-  if (size < 10)
+  if (filled.size() != 0)
+    until = 0; // an append goes through setOutside, which keeps the bits
+  else if (size < 10)
     until = std::min<size_t>(until, 10); // the eleventh index asks the rule
   else if (double(elementInserted) < switchRatio * (double(size) + 1.0))
     until = 0; // the next append turns the container sparse
@@ -100,6 +106,8 @@ template <typename TYPE> void obx::MutableContainer<TYPE>::setOutside(const unsi
         if (!(slot == defaultValue)) {
           --elementInserted;
           slot = defaultValue;
+          if (filled.size() != 0)
+            clearFilled(i);
           afterRemoval();
         }
       }
@@ -122,6 +130,8 @@ template <typename TYPE> void obx::MutableContainer<TYPE>::setOutside(const unsi
       dense.push_back(value);
       ++elementInserted;
     } else {
+      if (filled.size() != 0)
+        coverFilled(i);
       if (maxIndex < i) {
         dense.append(i - maxIndex, defaultValue);
         maxIndex = i;
@@ -130,10 +140,13 @@ template <typename TYPE> void obx::MutableContainer<TYPE>::setOutside(const unsi
         dense.prepend(minIndex - i, defaultValue);
         minIndex = i;
       }
-      TYPE &slot = dense[i - minIndex];
+      const unsigned int k = i - minIndex;
+      TYPE &slot = dense[k];
       if (slot == defaultValue)
         ++elementInserted;
       slot = value;
+      if (filled.size() != 0)
+        filled[(i - filledBase) >> 6] |= std::uint64_t(1) << ((i - filledBase) & 63);
     }
     break;
   case HASH:
@@ -202,6 +215,7 @@ template <typename TYPE> void obx::MutableContainer<TYPE>::vecttohash() {
   maxIndex = newMaxIndex;
   minIndex = newMinIndex;
   dense.clear();
+  dropFilled();
   state = HASH;
 }
 
@@ -214,7 +228,12 @@ template <typename TYPE> void obx::MutableContainer<TYPE>::hashtovect(unsigned i
   unsigned int low = OBX_NONE, high = 0, count = 0;
   dense.clear();
   if (hData->size() != 0) {
-    dense.append(size_t(max - min) + 1, defaultValue);
+    // Room at both ends for the values still to come outside the span: without it the first
+    // one below the span would move the whole array. Sixteen times the mean gap between
+    // entries covers a range filling in random order; an eighth of the span at most.
+    const size_t span = size_t(max - min) + 1;
+    const size_t slack = std::min(span / 8, 16 * (span / hData->size()));
+    dense.fill(std::min<size_t>(slack, min), span, defaultValue, std::min<size_t>(slack, OBX_NONE - 1 - max));
     for (const auto &entry : *hData)
       if (!(entry.second == defaultValue)) {
         dense[entry.first - min] = entry.second;
@@ -231,9 +250,37 @@ template <typename TYPE> void obx::MutableContainer<TYPE>::hashtovect(unsigned i
   maxIndex = low == OBX_NONE ? OBX_NONE : high;
   elementInserted = count;
   state = VECT;
+  trackFilled();
   delete hData;
   hData = nullptr;
   refreshBounds();
+}
+
+template <typename TYPE> void obx::MutableContainer<TYPE>::trackFilled() {
+  dropFilled();
+  const size_t size = dense.size();
+  // A default that equals nothing (a NaN) leaves every slot unequal to it: the slots are then
+  // read, as they always were.
+  if (size == 0 || elementInserted == size || !(defaultValue == defaultValue))
+    return;
+  filledBase = minIndex & ~63u;
+  filled.append(((maxIndex - filledBase) >> 6) + 1, 0);
+  for (const auto &entry : *hData)
+    if (!(entry.second == defaultValue)) {
+      const unsigned int b = entry.first - filledBase;
+      filled[b >> 6] |= std::uint64_t(1) << (b & 63);
+    }
+}
+
+template <typename TYPE> void obx::MutableContainer<TYPE>::coverFilled(unsigned int i) {
+  if (i < filledBase) {
+    const unsigned int base = i & ~63u;
+    filled.prepend((filledBase - base) >> 6, 0);
+    filledBase = base;
+  }
+  const size_t words = ((i - filledBase) >> 6) + 1;
+  if (words > filled.size())
+    filled.append(words - filled.size(), 0);
 }
 
 template <typename TYPE>
