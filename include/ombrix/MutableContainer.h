@@ -78,7 +78,11 @@ public:
   /// sparse. Throws ImpossibleOperation for the default value. Valid until the container changes.
   Iterator<unsigned int> *findAll(const TYPE &value) const;
   /// Number of indices holding a value other than the default.
-  unsigned int numberOfNonDefaultValues() const { return elementInserted; }
+  unsigned int numberOfNonDefaultValues() const {
+    if (filled.size() != 0)
+      countFilled();
+    return elementInserted;
+  }
 
   // 32 bits wide, so that any stored value (even a corrupt one) is a value of the type.
   enum State : unsigned int { VECT = 0, HASH = 1 };
@@ -96,13 +100,33 @@ private:
       TYPE &slot = dense.data()[k];
       if (defaultValue == value) {
         if (!(slot == defaultValue)) {
-          --elementInserted;
+          elementInserted -= static_cast<unsigned int>(elementInserted != 0); // a lower bound while bits count
           slot = defaultValue;
-          if (filled.size() != 0)
+          if (filled.size() != 0) {
             clearFilled(i);
-          if (appendUntil != 0)
             afterRemoval();
+          } else if (appendUntil != 0) {
+            afterRemoval();
+          }
         }
+        return true;
+      }
+      if (filled.size() != 0) {
+        // The slot's bit records the value, without reading the slot (a cache miss for every
+        // write while a large range fills in random order) and without counting it here (a
+        // chain of dependent updates from one write to the next); countFilled counts the bits
+        // when a decision needs the exact count. While bits count, the count's lower bound
+        // keeps the dense form by itself. Once as many writes as the bits have words found
+        // their bit set, the range has likely filled: the bits are counted, and a range without
+        // holes goes on without them.
+        const unsigned int b = i - filledBase;
+        std::uint64_t &word = filled.data()[b >> 6];
+        const std::uint64_t bit = std::uint64_t(1) << (b & 63);
+        if ((word & bit) == 0)
+          word |= bit;
+        else if (++filledRewrites > filled.size())
+          countFilled();
+        slot = std::forward<V>(value);
         return true;
       }
       // A range without holes keeps its count whatever is written into it.
@@ -112,17 +136,7 @@ private:
       }
       if (elementInserted < keepDenseFrom)
         return false;
-      if (filled.size() != 0) {
-        // The slot's bit says whether it held a value, without reading the slot (a cache miss
-        // for every write while a large range fills in random order).
-        const unsigned int b = i - filledBase;
-        std::uint64_t &word = filled.data()[b >> 6];
-        const std::uint64_t bit = std::uint64_t(1) << (b & 63);
-        elementInserted += static_cast<unsigned int>((word & bit) == 0);
-        word |= bit;
-      } else {
-        elementInserted += static_cast<unsigned int>(slot == defaultValue);
-      }
+      elementInserted += static_cast<unsigned int>(slot == defaultValue);
       slot = std::forward<V>(value);
       return true;
     }
@@ -149,6 +163,8 @@ private:
   void compress(unsigned int min, unsigned int max, unsigned int nbElements);
   /// Builds `filled` from the sparse entries just moved into the dense slots.
   void trackFilled();
+  /// Makes elementInserted exact from the bits, and stops keeping them.
+  [[gnu::noinline]] void countFilled() const;
   /// Gives `filled` words up to index i, which the dense range is about to take in.
   void coverFilled(unsigned int i);
   void clearFilled(unsigned int i) { filled.data()[(i - filledBase) >> 6] &= ~(std::uint64_t(1) << ((i - filledBase) & 63)); }
@@ -163,13 +179,18 @@ private:
   /// container turns dense with a few percent of its range filled, and the writes that fill the
   /// rest count through these bits (a sixty-fourth of the array's size for doubles, which stays
   /// in cache) instead of reading slots scattered over the whole array. Empty otherwise.
-  DenseValues<std::uint64_t> filled;
+  mutable DenseValues<std::uint64_t> filled;
   unsigned int filledBase;
+  /// Writes, since the bits were made, that found their bit already set.
+  size_t filledRewrites;
   unsigned int minIndex;
   unsigned int maxIndex;
   TYPE defaultValue;
   State state;
-  unsigned int elementInserted;
+  /// Exact, except while `filled` is kept: then a lower bound (writes that fill holes set bits
+  /// only), never below keepDenseFrom, made exact by countFilled before any decision that the
+  /// bound cannot settle.
+  mutable unsigned int elementInserted;
   /// A write inside the dense range keeps the form without the rule while the count is at least
   /// this: none for ranges of up to ten indices, else the least count that is not below
   /// switchRatio x the range's size. Inline appends leave it as it was, which stays safe

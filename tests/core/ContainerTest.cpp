@@ -26,7 +26,7 @@ public:
   static bool dense(const C &c) { return c.state == C::VECT; }
   static unsigned int minIndex(const C &c) { return c.minIndex; }
   static unsigned int maxIndex(const C &c) { return c.maxIndex; }
-  static unsigned int count(const C &c) { return c.elementInserted; }
+  static unsigned int count(const C &c) { return c.numberOfNonDefaultValues(); }
   static double ratio(const C &c) { return c.ratio; }
   static double switchRatio(const C &c) { return c.switchRatio; }
   static bool countsByBits(const C &c) { return c.filled.size() != 0; }
@@ -59,7 +59,11 @@ public:
     } else {
       return ::testing::AssertionFailure() << "state " << c.state;
     }
-    if (nonDefault != c.elementInserted)
+    if (c.filled.size() != 0 && c.elementInserted < c.keepDenseFrom)
+      return ::testing::AssertionFailure() << "count bound " << c.elementInserted << " below " << c.keepDenseFrom;
+    if (c.filled.size() != 0 && c.elementInserted > nonDefault)
+      return ::testing::AssertionFailure() << "count bound " << c.elementInserted << " above " << nonDefault << " values";
+    if (c.filled.size() == 0 && nonDefault != c.elementInserted)
       return ::testing::AssertionFailure() << "count " << c.elementInserted << " for " << nonDefault << " values";
     return ::testing::AssertionSuccess();
   }
@@ -382,7 +386,8 @@ TEST(MutableContainer, RandomFillAfterTheSwitchKeepsTheCount) {
       unsigned int i = order[n];
       if (n % 97 == 0)
         i = n % 2 ? 500 - 1 - n / 97 : 500 + N + n / 97; // past either end
-      const bool remove = n % 7 == 0 && !model.empty();
+      // Removals while the bits count lower the count's bound: a few, so that the bits stay.
+      const bool remove = n % 7 == 0 && n < 1500 && !model.empty();
       if (remove) {
         auto it = model.begin();
         std::advance(it, random() % model.size());
@@ -396,11 +401,9 @@ TEST(MutableContainer, RandomFillAfterTheSwitchKeepsTheCount) {
       sawSparse |= !Inspect<double>::dense(c);
       sawBits |= Inspect<double>::countsByBits(c);
       // (A NaN default leaves the count as the slots compare, which is not the number of values.)
-      if (!std::isnan(def)) {
-        ASSERT_EQ(Inspect<double>::count(c), model.size()) << "write " << n;
-        if (n % 1000 == 0)
-          ASSERT_TRUE(Inspect<double>::invariantsHold(c, sameValue<double>)) << "write " << n;
-      }
+      // (Asking for the count would end the bits' use: the invariants check them instead.)
+      if (!std::isnan(def) && n % 1000 == 0)
+        ASSERT_TRUE(Inspect<double>::invariantsHold(c, sameValue<double>)) << "write " << n;
     }
     EXPECT_TRUE(sawSparse);
     EXPECT_EQ(sawBits, !std::isnan(def));
@@ -410,6 +413,17 @@ TEST(MutableContainer, RandomFillAfterTheSwitchKeepsTheCount) {
     for (unsigned int i = 0; i < N + 1000; ++i) {
       auto it = model.find(i);
       ASSERT_TRUE(sameValue<double>(c.get(i), it == model.end() ? def : it->second)) << i;
+    }
+    // Writing again over the values while the bits are kept: they are counted and let go.
+    if (!std::isnan(def)) {
+      ASSERT_TRUE(Inspect<double>::countsByBits(c));
+      const size_t writes = std::min<size_t>(model.size(), 2000);
+      auto it = model.begin();
+      for (size_t n = 0; n < writes; ++n, ++it)
+        c.set(it->first, it->second = 9.0);
+      EXPECT_FALSE(Inspect<double>::countsByBits(c));
+      EXPECT_TRUE(Inspect<double>::invariantsHold(c, sameValue<double>));
+      EXPECT_EQ(Inspect<double>::count(c), model.size());
     }
   }
 }

@@ -7,7 +7,7 @@
 
 template <typename TYPE>
 obx::MutableContainer<TYPE>::MutableContainer()
-    : hData(nullptr), filledBase(0), minIndex(OBX_NONE), maxIndex(OBX_NONE), defaultValue(), state(VECT), elementInserted(0),
+    : hData(nullptr), filledBase(0), filledRewrites(0), minIndex(OBX_NONE), maxIndex(OBX_NONE), defaultValue(), state(VECT), elementInserted(0),
       keepDenseFrom(0), appendUntil(0),
       ratio(double(sizeof(TYPE)) / (3.0 * double(sizeof(void *)) + double(sizeof(TYPE)))),
       switchRatio(ratio / ContainerSwitchShare<TYPE>::value), compressing(false) {}
@@ -70,6 +70,8 @@ template <typename TYPE> void obx::MutableContainer<TYPE>::refreshBounds() {
   if (filled.size() != 0 && elementInserted == size)
     dropFilled(); // no hole left to count
   keepDenseFrom = maxIndex - minIndex < 10 ? 0 : static_cast<unsigned int>(std::ceil(switchRatio * double(size)));
+  if (filled.size() != 0 && elementInserted < keepDenseFrom)
+    countFilled(); // the bound no longer settles what a write does
   size_t until = size + dense.roomAfter();
   if (filled.size() != 0)
     until = 0; // an append goes through setOutside, which keeps the bits
@@ -83,6 +85,8 @@ template <typename TYPE> void obx::MutableContainer<TYPE>::refreshBounds() {
 template <typename TYPE> void obx::MutableContainer<TYPE>::afterRemoval() {
   keepDenseFrom = maxIndex - minIndex < 10 ? 0 : static_cast<unsigned int>(std::ceil(switchRatio * double(dense.size())));
   appendUntil = 0;
+  if (filled.size() != 0 && elementInserted < keepDenseFrom)
+    countFilled(); // the bound no longer settles what a write does
 }
 
 // The all-ones index, an index outside the dense range, the sparse form, and a write that runs
@@ -104,7 +108,7 @@ template <typename TYPE> void obx::MutableContainer<TYPE>::setOutside(const unsi
       if (i <= maxIndex && i >= minIndex && maxIndex != OBX_NONE) {
         TYPE &slot = dense[i - minIndex];
         if (!(slot == defaultValue)) {
-          --elementInserted;
+          elementInserted -= static_cast<unsigned int>(elementInserted != 0); // a lower bound while bits count
           slot = defaultValue;
           if (filled.size() != 0)
             clearFilled(i);
@@ -264,12 +268,22 @@ template <typename TYPE> void obx::MutableContainer<TYPE>::trackFilled() {
   if (size == 0 || elementInserted == size || !(defaultValue == defaultValue))
     return;
   filledBase = minIndex & ~63u;
+  filledRewrites = 0;
   filled.append(((maxIndex - filledBase) >> 6) + 1, 0);
   for (const auto &entry : *hData)
     if (!(entry.second == defaultValue)) {
       const unsigned int b = entry.first - filledBase;
       filled[b >> 6] |= std::uint64_t(1) << (b & 63);
     }
+}
+
+template <typename TYPE> void obx::MutableContainer<TYPE>::countFilled() const {
+  // Counting ends the bits' use, so a container near a threshold never counts twice.
+  size_t count = 0;
+  for (const std::uint64_t word : filled)
+    count += static_cast<size_t>(__builtin_popcountll(word));
+  elementInserted = static_cast<unsigned int>(count);
+  filled.clear();
 }
 
 template <typename TYPE> void obx::MutableContainer<TYPE>::coverFilled(unsigned int i) {
@@ -290,6 +304,10 @@ void obx::MutableContainer<TYPE>::compress(unsigned int min, unsigned int max, u
   double limitValue = switchRatio * (double(max - min) + 1.0);
   switch (state) {
   case VECT:
+    if (double(nbElements) < limitValue && filled.size() != 0) {
+      countFilled(); // the bound was too low to settle it
+      nbElements = elementInserted;
+    }
     if (double(nbElements) < limitValue)
       vecttohash();
     break;
