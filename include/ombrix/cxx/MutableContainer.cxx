@@ -264,8 +264,9 @@ template <typename TYPE> void obx::MutableContainer<TYPE>::trackFilled() {
   dropFilled();
   const size_t size = dense.size();
   // A default that equals nothing (a NaN) leaves every slot unequal to it: the slots are then
-  // read, as they always were.
-  if (size == 0 || elementInserted == size || !(defaultValue == defaultValue))
+  // read, as they always were. A bool slot is as small as a word of bits covers, so bool
+  // containers read their slots too (the bits measured slower there).
+  if (size == 0 || elementInserted == size || !(defaultValue == defaultValue) || std::is_same<TYPE, bool>::value)
     return;
   filledBase = minIndex & ~63u;
   filledRewrites = 0;
