@@ -234,9 +234,10 @@ template <typename TYPE> void obx::MutableContainer<TYPE>::hashtovect(unsigned i
   if (hData->size() != 0) {
     // Room at both ends for the values still to come outside the span: without it the first
     // one below the span would move the whole array. Sixteen times the mean gap between
-    // entries covers a range filling in random order; an eighth of the span at most.
+    // entries covers a range filling in random order; an eighth of the span at most. bool
+    // containers measured slower with that room (bench_container, random fill): none for them.
     const size_t span = size_t(max - min) + 1;
-    const size_t slack = std::min(span / 8, 16 * (span / hData->size()));
+    const size_t slack = std::is_same<TYPE, bool>::value ? 0 : std::min(span / 8, 16 * (span / hData->size()));
     dense.fill(std::min<size_t>(slack, min), span, defaultValue, std::min<size_t>(slack, OBX_NONE - 1 - max));
     for (const auto &entry : *hData)
       if (!(entry.second == defaultValue)) {
