@@ -29,10 +29,27 @@ public:
   DenseValues &operator=(const DenseValues &) = delete;
   ~DenseValues() { release(); }
   size_t size() const { return count; }
-  TYPE &operator[](size_t i) { return store[first + i]; }
-  const TYPE &operator[](size_t i) const { return store[first + i]; }
-  const_iterator begin() const { return store + first; }
-  const_iterator end() const { return store + first + count; }
+  /// The first slot (null while the store has never held one).
+  TYPE *data() { return head; }
+  const TYPE *data() const { return head; }
+  /// Slots that can be added after the last one without moving anything.
+  size_t roomAfter() const { return capacity - first - count; }
+  /// Adds v after the last slot; the caller has checked roomAfter().
+  template <typename V> void appendInRoom(V &&v) {
+    head[count] = std::forward<V>(v);
+    ++count;
+  }
+  /// Empties the store and gives its memory back.
+  void clear() {
+    release();
+    store = nullptr;
+    head = nullptr;
+    first = count = capacity = 0;
+  }
+  TYPE &operator[](size_t i) { return head[i]; }
+  const TYPE &operator[](size_t i) const { return head[i]; }
+  const_iterator begin() const { return head; }
+  const_iterator end() const { return head + count; }
   void push_back(const TYPE &v) { append(1, v); }
   void push_back(TYPE &&v) {
     if (first + count + 1 > capacity)
@@ -55,7 +72,8 @@ public:
     if (first < k)
       regrow(k, true);
     first -= k;
-    TYPE *at = store + first;
+    head = store + first;
+    TYPE *at = head;
     for (size_t j = 0; j < k; ++j)
       at[j] = v;
     count += k;
@@ -71,9 +89,17 @@ public:
     resize(front > first ? front : first, back > capacity - first - count ? back : capacity - first - count);
   }
 
+  /// Fills an empty store with n copies of v, with room for `front` more slots before them and
+  /// `back` after.
+  void fill(size_t front, size_t n, const TYPE &v, size_t back) {
+    resize(front, n + back);
+    append(n, v);
+  }
+
   /// Drops `front` slots at the start and `back` at the end (their room is kept).
   void trim(size_t front, size_t back) {
     first += front;
+    head = store + first;
     count -= front + back;
   }
 
@@ -110,6 +136,7 @@ private:
       store = grown;
     }
     first = newFirst;
+    head = store + first;
     capacity = newCapacity;
   }
   void release() {
@@ -120,6 +147,7 @@ private:
   }
 
   TYPE *store = nullptr;
+  TYPE *head = nullptr; // store + first, the slot that data() answers
   size_t first = 0, count = 0, capacity = 0;
 };
 

@@ -2,6 +2,7 @@
 #define OBX_MUTABLECONTAINER_H
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <iostream>
 #include <string>
@@ -22,13 +23,30 @@ inline std::string containerSignature(std::string signature, const char *helper,
   return signature;
 }
 
+/// How much lower than the memory-neutral density a container of TYPE changes form. The sparse
+/// table costs about three times a value per entry, so at `ratio` both forms weigh the same; but
+/// filling a new container in random order then passes a third of its writes through the table,
+/// at ten times the cost of a dense write. Values other than bool switch at a sixteenth of that
+/// density: the dense form may weigh up to sixteen times the table near the threshold, and
+/// writes reach the dense array after a few percent of the range holds values. bool keeps the
+/// memory-neutral threshold, because findAll lists its sparse form in the standard hash map's
+/// order, which callers depend on, so its form must change exactly where it always did.
+template <typename TYPE> struct ContainerSwitchShare {
+  static constexpr double value = 16.0;
+};
+template <> struct ContainerSwitchShare<bool> {
+  static constexpr double value = 1.0;
+};
+
 /// Maps unsigned indices to values of TYPE, with one default for every index never set.
-/// Kept dense (a double-ended array over the range minIndex..maxIndex) or sparse (a hash of the
-/// non-default entries), switching by itself: dense turns sparse when fewer than `ratio` of the
-/// range's indices hold values, sparse turns dense when more than 1.5 x `ratio` do, where
-/// ratio = sizeof(TYPE) / (3 sizeof(void*) + sizeof(TYPE)). Ranges of up to ten indices never switch.
-/// get and set take constant time. The all-ones index is never stored: set ignores it and
-/// get answers the default for it.
+/// Kept dense (an array with room at both ends over the range minIndex..maxIndex) or sparse (a
+/// hash of the non-default entries), switching by itself: dense turns sparse when fewer than
+/// `switchRatio` of the range's indices hold values, sparse turns dense when more than 1.5 x
+/// `switchRatio` do, where ratio = sizeof(TYPE) / (3 sizeof(void*) + sizeof(TYPE)) and
+/// switchRatio = ratio / ContainerSwitchShare<TYPE>. Ranges of up to ten indices never switch.
+/// get and set take constant time; a write inside the dense range, or one past its end, is a
+/// few inline instructions. The all-ones index is never stored: set ignores it and get answers
+/// the default for it.
 template <typename TYPE> class MutableContainer {
 public:
   MutableContainer();
@@ -36,12 +54,12 @@ public:
   /// Makes the value the default of every index and forgets every stored value.
   void setAll(const TYPE &value);
   void set(const unsigned int i, const TYPE &value) {
-    if (!setInPlace(i, value))
+    if (!setDense(i, value))
       setOutside(i, value);
   }
   /// The same, moving the value into its slot.
   void set(const unsigned int i, TYPE &&value) {
-    if (!setInPlace(i, std::move(value)))
+    if (!setDense(i, std::move(value)))
       setOutside(i, value);
   }
   /// Makes room in the dense form for values at lowest..highest, so that setting them (in
@@ -52,7 +70,7 @@ public:
     if (state == VECT) {
       // The empty range has no slot, and the all-ones index lies beyond every range.
       const unsigned int k = i - minIndex;
-      return k < vData->size() ? (*vData)[k] : defaultValue;
+      return k < dense.size() ? dense.data()[k] : defaultValue;
     }
     return getSparse(i);
   }
@@ -60,72 +78,131 @@ public:
   /// sparse. Throws ImpossibleOperation for the default value. Valid until the container changes.
   Iterator<unsigned int> *findAll(const TYPE &value) const;
   /// Number of indices holding a value other than the default.
-  unsigned int numberOfNonDefaultValues() const { return elementInserted; }
+  unsigned int numberOfNonDefaultValues() const {
+    if (filled.size() != 0)
+      countFilled();
+    return elementInserted;
+  }
 
   // 32 bits wide, so that any stored value (even a corrupt one) is a value of the type.
   enum State : unsigned int { VECT = 0, HASH = 1 };
 
 private:
-  /// A write inside the dense range, or one past its end, done in place unless it would leave too
-  /// few of the range's indices holding values (then setOutside runs the switching rule first).
-  /// Moves (or copies) the value only when it answers true.
-  template <typename V> bool setInPlace(const unsigned int i, V &&value) {
-    if (state != VECT || compressing)
+  /// The writes that keep the dense form without asking the switching rule: inside the range, or
+  /// one past its end while the room and the density allow it (appendUntil). Moves (or copies)
+  /// the value only when it answers true; setOutside does everything else.
+  template <typename V> bool setDense(const unsigned int i, V &&value) {
+    if (state != VECT)
       return false;
     const unsigned int k = i - minIndex; // wraps for an index below the range
-    const size_t size = vData->size();
+    const size_t size = dense.size();
     if (k < size) {
-      TYPE &slot = (*vData)[k];
+      TYPE &slot = dense.data()[k];
       if (defaultValue == value) {
         if (!(slot == defaultValue)) {
-          --elementInserted;
+          elementInserted -= static_cast<unsigned int>(elementInserted != 0); // a lower bound while bits count
           slot = defaultValue;
+          if (filled.size() != 0) {
+            clearFilled(i);
+            afterRemoval();
+          } else if (appendUntil != 0) {
+            afterRemoval();
+          }
         }
+        return true;
+      }
+      if (filled.size() != 0) {
+        // The slot's bit records the value, without reading the slot (a cache miss for every
+        // write while a large range fills in random order) and without counting it here (a
+        // chain of dependent updates from one write to the next); countFilled counts the bits
+        // when a decision needs the exact count. While bits count, the count's lower bound
+        // keeps the dense form by itself. Once as many writes as the bits have words found
+        // their bit set, the range has likely filled: the bits are counted, and a range without
+        // holes goes on without them.
+        const unsigned int b = i - filledBase;
+        std::uint64_t &word = filled.data()[b >> 6];
+        const std::uint64_t bit = std::uint64_t(1) << (b & 63);
+        if ((word & bit) == 0)
+          word |= bit;
+        else if (++filledRewrites > filled.size())
+          countFilled();
+        slot = std::forward<V>(value);
+        return true;
+      }
+      // A range without holes keeps its count whatever is written into it.
+      if (elementInserted == size) {
+        slot = std::forward<V>(value);
         return true;
       }
       if (elementInserted < keepDenseFrom)
         return false;
-      if (slot == defaultValue)
-        ++elementInserted;
+      elementInserted += static_cast<unsigned int>(slot == defaultValue);
       slot = std::forward<V>(value);
       return true;
     }
-    // One past the end (not the all-ones index): the range grows by one slot.
-    if (k == size && size != 0 && i != static_cast<unsigned int>(-1) && !(defaultValue == value) &&
-        (k < 10 || !(double(elementInserted) < ratio * (double(k) + 1.0)))) {
-      vData->push_back(std::forward<V>(value));
+    if (k == size && k < appendUntil && !(defaultValue == value)) {
+      dense.appendInRoom(std::forward<V>(value));
       maxIndex = i;
       ++elementInserted;
-      updateKeepDenseFrom();
       return true;
     }
     return false;
-  }
-  /// The count from which a value written inside the dense range keeps the form: none for ranges
-  /// of up to ten indices, else the least count that is not below ratio x the range's size.
-  void updateKeepDenseFrom() {
-    keepDenseFrom = (minIndex == static_cast<unsigned int>(-1) || maxIndex - minIndex < 10)
-                        ? 0
-                        : static_cast<unsigned int>(std::ceil(ratio * (double(maxIndex - minIndex) + 1.0)));
   }
   MutableContainer(const MutableContainer &) = delete;
   MutableContainer &operator=(const MutableContainer &) = delete;
   typedef typename SparseStoreOf<TYPE>::type Sparse;
   void setOutside(const unsigned int i, const TYPE &value);
+  /// Once a value is removed, keepDenseFrom (which inline appends left as it was) is worked out
+  /// again, and the next append goes through the rule.
+  [[gnu::noinline]] void afterRemoval();
+  /// keepDenseFrom and appendUntil from the current form, range and count.
+  void refreshBounds();
   typename ReturnType<TYPE>::Value getSparse(const unsigned int i) const;
   void vecttohash();
   void hashtovect(unsigned int min, unsigned int max);
   void compress(unsigned int min, unsigned int max, unsigned int nbElements);
+  /// Builds `filled` from the sparse entries just moved into the dense slots.
+  void trackFilled();
+  /// Makes elementInserted exact from the bits, and stops keeping them.
+  [[gnu::noinline]] void countFilled() const;
+  /// Gives `filled` words up to index i, which the dense range is about to take in.
+  void coverFilled(unsigned int i);
+  void clearFilled(unsigned int i) { filled.data()[(i - filledBase) >> 6] &= ~(std::uint64_t(1) << ((i - filledBase) & 63)); }
+  void dropFilled() { filled.clear(); }
 
-  DenseValues<TYPE> *vData;
+  /// The dense store: slot k holds index minIndex + k. Empty, holding no memory, while sparse.
+  DenseValues<TYPE> dense;
+  /// The sparse store; null while dense.
   Sparse *hData;
+  /// While dense, from a switch from sparse until no slot of the range holds the default: one
+  /// bit per index from filledBase (a multiple of 64) on, set when the index holds a value. A
+  /// container turns dense with a few percent of its range filled, and the writes that fill the
+  /// rest count through these bits (a sixty-fourth of the array's size for doubles, which stays
+  /// in cache) instead of reading slots scattered over the whole array. Empty otherwise.
+  mutable DenseValues<std::uint64_t> filled;
+  unsigned int filledBase;
+  /// Writes, since the bits were made, that found their bit already set.
+  size_t filledRewrites;
   unsigned int minIndex;
   unsigned int maxIndex;
   TYPE defaultValue;
   State state;
-  unsigned int elementInserted;
+  /// Exact, except while `filled` is kept: then a lower bound (writes that fill holes set bits
+  /// only), never below keepDenseFrom, made exact by countFilled before any decision that the
+  /// bound cannot settle.
+  mutable unsigned int elementInserted;
+  /// A write inside the dense range keeps the form without the rule while the count is at least
+  /// this: none for ranges of up to ten indices, else the least count that is not below
+  /// switchRatio x the range's size. Inline appends leave it as it was, which stays safe
+  /// until a removal (the count grows by one with each append, the bound by less).
   unsigned int keepDenseFrom;
+  /// Appends one past the end are done inline while the range's size is below this: room is
+  /// there, the index is not all ones, and the switching rule keeps the dense form for this
+  /// append and so for every one after it (each adds one value and switchRatio < 1 index
+  /// share), until a removal. 0 when an append must go through the rule.
+  unsigned int appendUntil;
   double ratio;
+  double switchRatio;
   bool compressing;
 
   template <typename T> friend class MutableContainerInspector;
@@ -134,7 +211,7 @@ private:
 /// Dense-form iterator of findAll.
 template <typename TYPE> class IteratorVector : public Iterator<unsigned int> {
 public:
-  IteratorVector(const TYPE &value, DenseValues<TYPE> *vData, unsigned int minIndex)
+  IteratorVector(const TYPE &value, const DenseValues<TYPE> *vData, unsigned int minIndex)
       : _value(value), _pos(minIndex), vData(vData), it(vData->begin()) {
     while (it != vData->end() && !(*it == _value)) {
       ++it;
@@ -154,7 +231,7 @@ public:
 private:
   const TYPE _value;
   unsigned int _pos;
-  DenseValues<TYPE> *vData;
+  const DenseValues<TYPE> *vData;
   typename DenseValues<TYPE>::const_iterator it;
 };
 

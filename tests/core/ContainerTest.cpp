@@ -26,23 +26,30 @@ public:
   static bool dense(const C &c) { return c.state == C::VECT; }
   static unsigned int minIndex(const C &c) { return c.minIndex; }
   static unsigned int maxIndex(const C &c) { return c.maxIndex; }
-  static unsigned int count(const C &c) { return c.elementInserted; }
+  static unsigned int count(const C &c) { return c.numberOfNonDefaultValues(); }
   static double ratio(const C &c) { return c.ratio; }
+  static double switchRatio(const C &c) { return c.switchRatio; }
+  static bool countsByBits(const C &c) { return c.filled.size() != 0; }
   // The structural invariants: exactly one store, the dense store covers the range, the sparse
   // store holds no default, the count matches the stored non-default values.
   static ::testing::AssertionResult invariantsHold(const C &c, bool (*same)(const T &, const T &)) {
     unsigned int nonDefault = 0;
     if (c.state == C::VECT) {
-      if (c.vData == nullptr || c.hData != nullptr)
-        return ::testing::AssertionFailure() << "dense form without its queue alone";
+      if (c.hData != nullptr)
+        return ::testing::AssertionFailure() << "dense form with a sparse store";
       const size_t expectedSlots = c.minIndex == static_cast<unsigned int>(-1) ? 0 : c.maxIndex - c.minIndex + 1;
-      if (c.vData->size() != expectedSlots)
-        return ::testing::AssertionFailure() << "queue of " << c.vData->size() << " slots for the range " << c.minIndex
+      if (c.dense.size() != expectedSlots)
+        return ::testing::AssertionFailure() << "array of " << c.dense.size() << " slots for the range " << c.minIndex
                                              << ".." << c.maxIndex;
-      for (const T &v : *c.vData)
+      for (const T &v : c.dense)
         nonDefault += !same(v, c.defaultValue);
+      // The bits of the filled slots, where kept, agree with the slots.
+      for (size_t k = 0; c.filled.size() != 0 && k < c.dense.size(); ++k)
+        if (((c.filled[(c.minIndex + k - c.filledBase) >> 6] >> ((c.minIndex + k - c.filledBase) & 63)) & 1) !=
+            !same(c.dense[k], c.defaultValue))
+          return ::testing::AssertionFailure() << "filled bit of slot " << k << " disagrees with its value";
     } else if (c.state == C::HASH) {
-      if (c.hData == nullptr || c.vData != nullptr)
+      if (c.hData == nullptr || c.dense.size() != 0 || c.dense.roomAfter() != 0 || c.filled.size() != 0)
         return ::testing::AssertionFailure() << "sparse form without its map alone";
       for (const auto &entry : *c.hData) {
         if (same(entry.second, c.defaultValue))
@@ -52,13 +59,16 @@ public:
     } else {
       return ::testing::AssertionFailure() << "state " << c.state;
     }
-    if (nonDefault != c.elementInserted)
+    if (c.filled.size() != 0 && c.elementInserted < c.keepDenseFrom)
+      return ::testing::AssertionFailure() << "count bound " << c.elementInserted << " below " << c.keepDenseFrom;
+    if (c.filled.size() != 0 && c.elementInserted > nonDefault)
+      return ::testing::AssertionFailure() << "count bound " << c.elementInserted << " above " << nonDefault << " values";
+    if (c.filled.size() == 0 && nonDefault != c.elementInserted)
       return ::testing::AssertionFailure() << "count " << c.elementInserted << " for " << nonDefault << " values";
     return ::testing::AssertionSuccess();
   }
   // For the "serious bug" test only.
   static void setState(C &c, unsigned int state) { c.state = static_cast<typename C::State>(state); }
-  static DenseValues<T> *denseStore(const C &c) { return c.vData; }
 };
 } // namespace obx
 
@@ -84,6 +94,11 @@ TEST(MutableContainer, RatioUsesTheRealSizes) {
   EXPECT_DOUBLE_EQ(Inspect<bool>::ratio(b), 1 / (3 * p + 1));
   EXPECT_DOUBLE_EQ(Inspect<int>::ratio(i), 4 / (3 * p + 4));
   EXPECT_DOUBLE_EQ(Inspect<double>::ratio(d), 8 / (3 * p + 8));
+  // bool switches exactly where the memory-neutral ratio says (findAll's hash order rests on it);
+  // the other types switch at a sixteenth of it.
+  EXPECT_EQ(Inspect<bool>::switchRatio(b), Inspect<bool>::ratio(b));
+  EXPECT_DOUBLE_EQ(Inspect<int>::switchRatio(i), Inspect<int>::ratio(i) / 16);
+  EXPECT_DOUBLE_EQ(Inspect<double>::switchRatio(d), Inspect<double>::ratio(d) / 16);
 }
 
 TEST(MutableContainer, NewContainerAnswersTheTypesDefault) {
@@ -104,11 +119,11 @@ TEST(MutableContainer, NewContainerAnswersTheTypesDefault) {
 }
 
 // A sequence of operations with the form, range and count expected after each. The switching
-// points come from the container's own ratio, so the table holds for any pointer size.
+// points come from the container's own switching ratio, so the table holds for any pointer size.
 template <typename T> void checkTransitions(const T value) {
   MutableContainer<T> c;
   const T def = T();
-  const double ratio = Inspect<T>::ratio(c);
+  const double ratio = Inspect<T>::switchRatio(c);
   // Far enough that one value in 0..far is below the density threshold, and beyond the ten
   // indices that never switch.
   const unsigned int far = std::max(20u, static_cast<unsigned int>(std::ceil(4 / ratio)));
@@ -179,7 +194,7 @@ TEST(MutableContainer, TransitionsDoubleNaNIsAValue) {
 template <typename T, bool move> void checkAppendsFollowTheRule(const T value) {
   MutableContainer<T> c;
   const T def = T();
-  const double ratio = Inspect<T>::ratio(c);
+  const double ratio = Inspect<T>::switchRatio(c);
   c.set(0, value);
   for (unsigned int i = 1; Inspect<T>::dense(c); ++i) {
     ASSERT_LT(i, 1000u) << "never switched";
@@ -329,7 +344,6 @@ TEST(MutableContainer, FindAllOfTheDefaultThrowsAndChangesNothing) {
 TEST(MutableContainer, UnexpectedStateIsReported) {
   MutableContainer<bool> c;
   c.set(3, true);
-  DenseValues<bool> *store = Inspect<bool>::denseStore(c);
   Inspect<bool>::setState(c, 7);
 
   ::testing::internal::CaptureStderr();
@@ -347,10 +361,71 @@ TEST(MutableContainer, UnexpectedStateIsReported) {
   ::testing::internal::CaptureStderr();
   c.setAll(true); // still installs the default and a new empty dense store
   EXPECT_NE(::testing::internal::GetCapturedStderr().find("unexpected state value (serious bug)\n"), std::string::npos);
-  delete store; // the old store, which setAll could not know it held
   EXPECT_TRUE(Inspect<bool>::dense(c));
   EXPECT_TRUE(c.get(12345));
   EXPECT_EQ(Inspect<bool>::count(c), 0u);
+}
+
+// A container that turns dense from sparse counts the values filling its holes by one bit per
+// slot. Random writes over 0..N (with removals, and indices beyond both ends of the range so that
+// the bits follow the range as it grows) keep values, count and bits in step, for a default that
+// equals itself and for a NaN default, which equals nothing and is read slot by slot.
+TEST(MutableContainer, RandomFillAfterTheSwitchKeepsTheCount) {
+  for (double def : {0.0, 1.5, std::numeric_limits<double>::quiet_NaN()}) {
+    std::mt19937 random(5);
+    MutableContainer<double> c;
+    c.setAll(def);
+    std::map<unsigned int, double> model;
+    const unsigned int N = 20000;
+    std::vector<unsigned int> order(N);
+    for (unsigned int i = 0; i < N; ++i)
+      order[i] = 500 + i;
+    std::shuffle(order.begin(), order.end(), random);
+    bool sawSparse = false, sawBits = false;
+    for (size_t n = 0; n < order.size(); ++n) {
+      unsigned int i = order[n];
+      if (n % 97 == 0)
+        i = n % 2 ? 500 - 1 - n / 97 : 500 + N + n / 97; // past either end
+      // Removals while the bits count lower the count's bound: a few, so that the bits stay.
+      const bool remove = n % 7 == 0 && n < 1500 && !model.empty();
+      if (remove) {
+        auto it = model.begin();
+        std::advance(it, random() % model.size());
+        i = it->first;
+        c.set(i, def);
+        model.erase(it);
+      } else {
+        c.set(i, double(n % 5) + 2.0);
+        model[i] = double(n % 5) + 2.0;
+      }
+      sawSparse |= !Inspect<double>::dense(c);
+      sawBits |= Inspect<double>::countsByBits(c);
+      // (A NaN default leaves the count as the slots compare, which is not the number of values.)
+      // (Asking for the count would end the bits' use: the invariants check them instead.)
+      if (!std::isnan(def) && n % 1000 == 0)
+        ASSERT_TRUE(Inspect<double>::invariantsHold(c, sameValue<double>)) << "write " << n;
+    }
+    EXPECT_TRUE(sawSparse);
+    EXPECT_EQ(sawBits, !std::isnan(def));
+    EXPECT_TRUE(Inspect<double>::dense(c));
+    if (!std::isnan(def))
+      EXPECT_TRUE(Inspect<double>::invariantsHold(c, sameValue<double>));
+    for (unsigned int i = 0; i < N + 1000; ++i) {
+      auto it = model.find(i);
+      ASSERT_TRUE(sameValue<double>(c.get(i), it == model.end() ? def : it->second)) << i;
+    }
+    // Writing again over the values while the bits are kept: they are counted and let go.
+    if (!std::isnan(def)) {
+      ASSERT_TRUE(Inspect<double>::countsByBits(c));
+      const size_t writes = std::min<size_t>(model.size(), 2000);
+      auto it = model.begin();
+      for (size_t n = 0; n < writes; ++n, ++it)
+        c.set(it->first, it->second = 9.0);
+      EXPECT_FALSE(Inspect<double>::countsByBits(c));
+      EXPECT_TRUE(Inspect<double>::invariantsHold(c, sameValue<double>));
+      EXPECT_EQ(Inspect<double>::count(c), model.size());
+    }
+  }
 }
 
 // 10^5 random operations against a map of the non-default values. Indices mix a moving dense

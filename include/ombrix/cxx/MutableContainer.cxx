@@ -7,16 +7,15 @@
 
 template <typename TYPE>
 obx::MutableContainer<TYPE>::MutableContainer()
-    : vData(new DenseValues<TYPE>()), hData(nullptr), minIndex(OBX_NONE), maxIndex(OBX_NONE),
-      defaultValue(), state(VECT), elementInserted(0), keepDenseFrom(0),
+    : hData(nullptr), filledBase(0), filledRewrites(0), minIndex(OBX_NONE), maxIndex(OBX_NONE), defaultValue(), state(VECT), elementInserted(0),
+      keepDenseFrom(0), appendUntil(0),
       ratio(double(sizeof(TYPE)) / (3.0 * double(sizeof(void *)) + double(sizeof(TYPE)))),
-      compressing(false) {}
+      switchRatio(ratio / ContainerSwitchShare<TYPE>::value), compressing(false) {}
 
 template <typename TYPE> obx::MutableContainer<TYPE>::~MutableContainer() {
+  dropFilled();
   switch (state) {
   case VECT:
-    delete vData;
-    vData = nullptr;
     break;
   case HASH:
     delete hData;
@@ -31,8 +30,6 @@ template <typename TYPE> obx::MutableContainer<TYPE>::~MutableContainer() {
 template <typename TYPE> void obx::MutableContainer<TYPE>::setAll(const TYPE &value) {
   switch (state) {
   case VECT:
-    delete vData;
-    vData = nullptr;
     break;
   case HASH:
     delete hData;
@@ -42,26 +39,58 @@ template <typename TYPE> void obx::MutableContainer<TYPE>::setAll(const TYPE &va
     OBX_SERIOUS_BUG;
     break;
   }
+  dense.clear();
+  dropFilled();
   defaultValue = value;
   state = VECT;
-  vData = new DenseValues<TYPE>();
   maxIndex = OBX_NONE;
   minIndex = OBX_NONE;
   elementInserted = 0;
   keepDenseFrom = 0;
+  appendUntil = 0;
 }
 
 template <typename TYPE> void obx::MutableContainer<TYPE>::reserve(unsigned int lowest, unsigned int highest) {
   if (state != VECT || highest < lowest || highest == OBX_NONE)
     return;
   if (minIndex == OBX_NONE)
-    vData->reserve(0, size_t(highest - lowest) + 1);
+    dense.reserve(0, size_t(highest - lowest) + 1);
   else
-    vData->reserve(lowest < minIndex ? minIndex - lowest : 0, highest > maxIndex ? highest - maxIndex : 0);
+    dense.reserve(lowest < minIndex ? minIndex - lowest : 0, highest > maxIndex ? highest - maxIndex : 0);
+  refreshBounds();
 }
 
-// The all-ones index, an index outside the dense range, the sparse form, and a write inside the
-// range that runs the switching rule.
+template <typename TYPE> void obx::MutableContainer<TYPE>::refreshBounds() {
+  if (state != VECT || minIndex == OBX_NONE) {
+    keepDenseFrom = 0;
+    appendUntil = 0;
+    return;
+  }
+  const size_t size = dense.size();
+  if (filled.size() != 0 && elementInserted == size)
+    dropFilled(); // no hole left to count
+  keepDenseFrom = maxIndex - minIndex < 10 ? 0 : static_cast<unsigned int>(std::ceil(switchRatio * double(size)));
+  if (filled.size() != 0 && elementInserted < keepDenseFrom)
+    countFilled(); // the bound no longer settles what a write does
+  size_t until = size + dense.roomAfter();
+  if (filled.size() != 0)
+    until = 0; // an append goes through setOutside, which keeps the bits
+  else if (size < 10)
+    until = std::min<size_t>(until, 10); // the eleventh index asks the rule
+  else if (double(elementInserted) < switchRatio * (double(size) + 1.0))
+    until = 0; // the next append turns the container sparse
+  appendUntil = static_cast<unsigned int>(std::min<size_t>(until, OBX_NONE - minIndex));
+}
+
+template <typename TYPE> void obx::MutableContainer<TYPE>::afterRemoval() {
+  keepDenseFrom = maxIndex - minIndex < 10 ? 0 : static_cast<unsigned int>(std::ceil(switchRatio * double(dense.size())));
+  appendUntil = 0;
+  if (filled.size() != 0 && elementInserted < keepDenseFrom)
+    countFilled(); // the bound no longer settles what a write does
+}
+
+// The all-ones index, an index outside the dense range, the sparse form, and a write that runs
+// the switching rule.
 template <typename TYPE> void obx::MutableContainer<TYPE>::setOutside(const unsigned int i, const TYPE &value) {
   // The all-ones index marks the empty range; storing it would grow the dense form toward 2^32 slots.
   if (i == OBX_NONE)
@@ -77,10 +106,13 @@ template <typename TYPE> void obx::MutableContainer<TYPE>::setOutside(const unsi
     switch (state) {
     case VECT:
       if (i <= maxIndex && i >= minIndex && maxIndex != OBX_NONE) {
-        TYPE &slot = (*vData)[i - minIndex];
+        TYPE &slot = dense[i - minIndex];
         if (!(slot == defaultValue)) {
-          --elementInserted;
+          elementInserted -= static_cast<unsigned int>(elementInserted != 0); // a lower bound while bits count
           slot = defaultValue;
+          if (filled.size() != 0)
+            clearFilled(i);
+          afterRemoval();
         }
       }
       return;
@@ -99,21 +131,26 @@ template <typename TYPE> void obx::MutableContainer<TYPE>::setOutside(const unsi
     if (minIndex == OBX_NONE) {
       minIndex = i;
       maxIndex = i;
-      vData->push_back(value);
+      dense.push_back(value);
       ++elementInserted;
     } else {
+      if (filled.size() != 0)
+        coverFilled(i);
       if (maxIndex < i) {
-        vData->append(i - maxIndex, defaultValue);
+        dense.append(i - maxIndex, defaultValue);
         maxIndex = i;
       }
       if (minIndex > i) {
-        vData->prepend(minIndex - i, defaultValue);
+        dense.prepend(minIndex - i, defaultValue);
         minIndex = i;
       }
-      TYPE &slot = (*vData)[i - minIndex];
+      const unsigned int k = i - minIndex;
+      TYPE &slot = dense[k];
       if (slot == defaultValue)
         ++elementInserted;
       slot = value;
+      if (filled.size() != 0)
+        filled[(i - filledBase) >> 6] |= std::uint64_t(1) << ((i - filledBase) & 63);
     }
     break;
   case HASH:
@@ -126,7 +163,7 @@ template <typename TYPE> void obx::MutableContainer<TYPE>::setOutside(const unsi
   }
   maxIndex = (maxIndex == OBX_NONE) ? i : std::max(maxIndex, i);
   minIndex = std::min(minIndex, i);
-  updateKeepDenseFrom();
+  refreshBounds();
 }
 
 template <typename TYPE>
@@ -134,7 +171,7 @@ typename obx::ReturnType<TYPE>::Value obx::MutableContainer<TYPE>::getSparse(con
   switch (state) {
   case VECT: {
     const unsigned int k = i - minIndex;
-    return k < vData->size() ? (*vData)[k] : defaultValue;
+    return k < dense.size() ? dense[k] : defaultValue;
   }
   case HASH: {
     if (maxIndex == OBX_NONE || i == OBX_NONE)
@@ -154,7 +191,7 @@ obx::Iterator<unsigned int> *obx::MutableContainer<TYPE>::findAll(const TYPE &va
     throw ImpossibleOperation();
   switch (state) {
   case VECT:
-    return new IteratorVector<TYPE>(value, vData, minIndex);
+    return new IteratorVector<TYPE>(value, &dense, minIndex);
   case HASH:
     return new IteratorHash<TYPE>(value, hData);
   default:
@@ -169,7 +206,7 @@ template <typename TYPE> void obx::MutableContainer<TYPE>::vecttohash() {
   unsigned int newMinIndex = OBX_NONE;
   elementInserted = 0;
   for (unsigned int i = minIndex; i <= maxIndex; ++i) {
-    const TYPE &v = (*vData)[i - minIndex];
+    const TYPE &v = dense[i - minIndex];
     if (!(v == defaultValue)) {
       hData->assign(i, v);
       newMaxIndex = std::max(newMaxIndex, i);
@@ -181,8 +218,8 @@ template <typename TYPE> void obx::MutableContainer<TYPE>::vecttohash() {
   }
   maxIndex = newMaxIndex;
   minIndex = newMinIndex;
-  delete vData;
-  vData = nullptr;
+  dense.clear();
+  dropFilled();
   state = HASH;
 }
 
@@ -192,39 +229,87 @@ template <typename TYPE> void obx::MutableContainer<TYPE>::hashtovect(unsigned i
   // leave the bounds as they were, and the caller's span holds them), so that span is filled in
   // one pass over the entries, then trimmed to the entries found; the room trimmed off takes the
   // index being set without moving anything.
-  DenseValues<TYPE> *dense = new DenseValues<TYPE>();
   unsigned int low = OBX_NONE, high = 0, count = 0;
+  dense.clear();
   if (hData->size() != 0) {
-    dense->append(size_t(max - min) + 1, defaultValue);
+    // Room at both ends for the values still to come outside the span: without it the first
+    // one below the span would move the whole array. Sixteen times the mean gap between
+    // entries covers a range filling in random order; an eighth of the span at most. bool
+    // containers measured slower with that room (bench_container, random fill): none for them.
+    const size_t span = size_t(max - min) + 1;
+    const size_t slack = std::is_same<TYPE, bool>::value ? 0 : std::min(span / 8, 16 * (span / hData->size()));
+    dense.fill(std::min<size_t>(slack, min), span, defaultValue, std::min<size_t>(slack, OBX_NONE - 1 - max));
     for (const auto &entry : *hData)
       if (!(entry.second == defaultValue)) {
-        (*dense)[entry.first - min] = entry.second;
+        dense[entry.first - min] = entry.second;
         low = std::min(low, entry.first);
         high = std::max(high, entry.first);
         ++count;
       }
     if (low != OBX_NONE)
-      dense->trim(low - min, max - high);
+      dense.trim(low - min, max - high);
     else
-      dense->trim(0, dense->size());
+      dense.trim(0, dense.size());
   }
-  vData = dense;
   minIndex = low;
   maxIndex = low == OBX_NONE ? OBX_NONE : high;
   elementInserted = count;
   state = VECT;
+  trackFilled();
   delete hData;
   hData = nullptr;
-  updateKeepDenseFrom();
+  refreshBounds();
+}
+
+template <typename TYPE> void obx::MutableContainer<TYPE>::trackFilled() {
+  dropFilled();
+  const size_t size = dense.size();
+  // A default that equals nothing (a NaN) leaves every slot unequal to it: the slots are then
+  // read, as they always were. A bool slot is as small as a word of bits covers, so bool
+  // containers read their slots too (the bits measured slower there).
+  if (size == 0 || elementInserted == size || !(defaultValue == defaultValue) || std::is_same<TYPE, bool>::value)
+    return;
+  filledBase = minIndex & ~63u;
+  filledRewrites = 0;
+  filled.append(((maxIndex - filledBase) >> 6) + 1, 0);
+  for (const auto &entry : *hData)
+    if (!(entry.second == defaultValue)) {
+      const unsigned int b = entry.first - filledBase;
+      filled[b >> 6] |= std::uint64_t(1) << (b & 63);
+    }
+}
+
+template <typename TYPE> void obx::MutableContainer<TYPE>::countFilled() const {
+  // Counting ends the bits' use, so a container near a threshold never counts twice.
+  size_t count = 0;
+  for (const std::uint64_t word : filled)
+    count += static_cast<size_t>(__builtin_popcountll(word));
+  elementInserted = static_cast<unsigned int>(count);
+  filled.clear();
+}
+
+template <typename TYPE> void obx::MutableContainer<TYPE>::coverFilled(unsigned int i) {
+  if (i < filledBase) {
+    const unsigned int base = i & ~63u;
+    filled.prepend((filledBase - base) >> 6, 0);
+    filledBase = base;
+  }
+  const size_t words = ((i - filledBase) >> 6) + 1;
+  if (words > filled.size())
+    filled.append(words - filled.size(), 0);
 }
 
 template <typename TYPE>
 void obx::MutableContainer<TYPE>::compress(unsigned int min, unsigned int max, unsigned int nbElements) {
   if (max == OBX_NONE || (max - min) < 10)
     return;
-  double limitValue = ratio * (double(max - min) + 1.0);
+  double limitValue = switchRatio * (double(max - min) + 1.0);
   switch (state) {
   case VECT:
+    if (double(nbElements) < limitValue && filled.size() != 0) {
+      countFilled(); // the bound was too low to settle it
+      nbElements = elementInserted;
+    }
     if (double(nbElements) < limitValue)
       vecttohash();
     break;
