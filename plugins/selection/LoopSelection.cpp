@@ -12,6 +12,17 @@
 
 using namespace obx;
 
+namespace {
+constexpr unsigned int RUN = 16;
+/// Whether one of RUN edges is a loop.
+bool anyLoop(const node *sources, const node *targets) {
+  unsigned int loops = 0;
+  for (unsigned int i = 0; i < RUN; ++i)
+    loops |= unsigned(sources[i].id == targets[i].id);
+  return loops != 0;
+}
+} // namespace
+
 class LoopSelection : public BooleanAlgorithm {
 public:
   explicit LoopSelection(const PropertyContext &context) : BooleanAlgorithm(context) {}
@@ -54,15 +65,22 @@ public:
       const size_t words = marked.size();
       edge toSelect[Graph::BLOCK];
       unsigned int selecting = 0;
-      for (unsigned int i = 0; i < count; ++i)
-        if (sources[i] == targets[i]) {
-          const unsigned int id = edges[i].id, word = id >> 6;
-          const uint64_t bit = uint64_t(1) << (id & 63);
-          if (word < words && (bits[word] & bit))
-            bits[word] &= ~bit;
-          else
-            toSelect[selecting++] = edges[i];
-        }
+      for (unsigned int start = 0; start < count; start += RUN) {
+        // A run without a loop, the usual case, is passed over after one comparison each, with
+        // no branch per edge.
+        const unsigned int end = std::min(count, start + RUN);
+        if (end - start == RUN && !anyLoop(sources + start, targets + start))
+          continue;
+        for (unsigned int i = start; i < end; ++i)
+          if (sources[i] == targets[i]) {
+            const unsigned int id = edges[i].id, word = id >> 6;
+            const uint64_t bit = uint64_t(1) << (id & 63);
+            if (word < words && (bits[word] & bit))
+              bits[word] &= ~bit;
+            else
+              toSelect[selecting++] = edges[i];
+          }
+      }
       if (selecting != 0)
         result->setEdgeValues(toSelect, yes, selecting);
     });
