@@ -17,6 +17,9 @@ template <class TPROPERTY> class PropertyFactory;
 /// Typed node and edge values with defaults for one graph. Every write of one value calls the
 /// kind's hook first (seeing the old value) and notifies the observers last; setAllNodeValue and
 /// setAllEdgeValue replace the default of one side and drop that side's own values.
+/// A write costs a flag test for the hook and a test for observers when the kind has no hook at
+/// work and none listens: passes over every element write values one by one, or a block at a
+/// time with setNodeValues and setEdgeValues.
 template <class Tnode, class Tedge, class TPROPERTY> class AbstractProperty : public PropertyInterface {
 public:
   typedef typename Tnode::RealType NodeValue;
@@ -33,24 +36,64 @@ public:
   typename ReturnType<NodeValue>::Value getNodeValue(const node n) const { return nodeValues.get(n.id); }
   typename ReturnType<EdgeValue>::Value getEdgeValue(const edge e) const { return edgeValues.get(e.id); }
   void setNodeValue(const node n, const NodeValue &v) {
-    beforeSetNodeValue(n, v);
+    if (nodeWriteHook)
+      beforeSetNodeValue(n, v);
     nodeValues.set(n.id, v);
     notifyObservers();
   }
   void setEdgeValue(const edge e, const EdgeValue &v) {
-    beforeSetEdgeValue(e, v);
+    if (edgeWriteHook)
+      beforeSetEdgeValue(e, v);
     edgeValues.set(e.id, v);
     notifyObservers();
   }
   /// The same, moving the value in (a text or a list is stored without a copy).
   void setNodeValue(const node n, NodeValue &&v) {
-    beforeSetNodeValue(n, v);
+    if (nodeWriteHook)
+      beforeSetNodeValue(n, v);
     nodeValues.set(n.id, std::move(v));
     notifyObservers();
   }
   void setEdgeValue(const edge e, EdgeValue &&v) {
-    beforeSetEdgeValue(e, v);
+    if (edgeWriteHook)
+      beforeSetEdgeValue(e, v);
     edgeValues.set(e.id, std::move(v));
+    notifyObservers();
+  }
+  /// Gives nodes[i] the value values[i] for every i below count, in that order: the same values
+  /// and hook calls as count setNodeValue calls. Observers see the same too: while notifications
+  /// are held (as during a computation) the writes of one observable merge into one anyway, so
+  /// they are told once at the end; with none listening nobody is told; otherwise each write
+  /// notifies as setNodeValue does, so that an observer reads the value just written.
+  void setNodeValues(const node *nodes, const NodeValue *values, unsigned int count) {
+    if (count == 0)
+      return;
+    if (countObservers() != 0 && Observable::holdCount() == 0) {
+      for (unsigned int i = 0; i < count; ++i)
+        setNodeValue(nodes[i], values[i]);
+      return;
+    }
+    for (unsigned int i = 0; i < count; ++i) {
+      if (nodeWriteHook)
+        beforeSetNodeValue(nodes[i], values[i]);
+      nodeValues.set(nodes[i].id, values[i]);
+    }
+    notifyObservers();
+  }
+  /// The same for edges.
+  void setEdgeValues(const edge *edges, const EdgeValue *values, unsigned int count) {
+    if (count == 0)
+      return;
+    if (countObservers() != 0 && Observable::holdCount() == 0) {
+      for (unsigned int i = 0; i < count; ++i)
+        setEdgeValue(edges[i], values[i]);
+      return;
+    }
+    for (unsigned int i = 0; i < count; ++i) {
+      if (edgeWriteHook)
+        beforeSetEdgeValue(edges[i], values[i]);
+      edgeValues.set(edges[i].id, values[i]);
+    }
     notifyObservers();
   }
   /// Makes room for the values of the nodes (edges) whose ids lie in lowest.id..highest.id, so
@@ -93,8 +136,16 @@ protected:
   virtual void afterCopy(AbstractProperty *) {}
   virtual void beforeSetAllNodeValue(const NodeValue &) {}
   virtual void beforeSetAllEdgeValue(const EdgeValue &) {}
-  virtual void beforeSetEdgeValue(const edge, const EdgeValue &) {}
-  virtual void beforeSetNodeValue(const node, const NodeValue &) {}
+  /// The hooks of the writes of one value run while their flag (nodeWriteHook, edgeWriteHook) is
+  /// set, as it is at first. These defaults do nothing and clear their own flag the first time
+  /// they run, so that a kind without a hook pays a flag test per write rather than a call; an
+  /// override must not call them. A kind whose hook has nothing to do for a while may clear the
+  /// flag itself and set it again once it has (DoubleProperty does, while it keeps no minimum or
+  /// maximum).
+  virtual void beforeSetEdgeValue(const edge, const EdgeValue &) { edgeWriteHook = false; }
+  virtual void beforeSetNodeValue(const node, const NodeValue &) { nodeWriteHook = false; }
+  bool nodeWriteHook = true;
+  bool edgeWriteHook = true;
 
   /// The registry's part of compute: makes, checks, runs and deletes the algorithm instance.
   bool runAlgorithm(const std::string &algorithm, std::string &msg, const PropertyContext &context);

@@ -34,15 +34,10 @@ public:
   }
 
 protected:
-  // Most writes happen while no minimum or maximum is kept.
-  void beforeSetNodeValue(const node, const double &) override {
-    if (!minMaxCache.empty())
-      clearCache();
-  }
-  void beforeSetEdgeValue(const edge, const double &) override {
-    if (!minMaxCache.empty())
-      clearCache();
-  }
+  // Most writes happen while no minimum or maximum is kept: the hooks run only while one is
+  // (computing one sets their flags, clearing the cache clears them).
+  void beforeSetNodeValue(const node, const double &) override { clearCache(); }
+  void beforeSetEdgeValue(const edge, const double &) override { clearCache(); }
   void beforeSetAllNodeValue(const double &) override { clearCache(); }
   void beforeSetAllEdgeValue(const double &) override { clearCache(); }
 

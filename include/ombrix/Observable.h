@@ -60,6 +60,10 @@ public:
 private:
   void tellObservers();
   std::vector<Observer *> observers;
+  // The hold round in which every observer was last owed this observable: notifying again in the
+  // same round changes nothing, and costs a comparison instead of a search per observer (a
+  // computation writing each element of a watched property notifies once per value).
+  unsigned long long heldRound = 0;
   friend class Observer;
 };
 

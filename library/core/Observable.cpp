@@ -12,6 +12,9 @@ typedef std::vector<std::pair<Observer *, std::set<Observable *>>> Batch;
 struct HeldNotifications {
   unsigned int holdCounter = 0;
   Batch pending;
+  /// Changes whenever what observers are owed may have shrunk or been handed out, so that no
+  /// observable takes its mark from an earlier round as proof that it is still owed.
+  unsigned long long round = 1;
   /// Batches being delivered (an update may release a nested hold and deliver another).
   std::vector<Batch *> delivering;
 
@@ -23,6 +26,7 @@ struct HeldNotifications {
     return &pending.back().second;
   }
   void forgetObserver(Observer *o) {
+    ++round;
     pending.erase(std::remove_if(pending.begin(), pending.end(), [o](auto &p) { return p.first == o; }),
                   pending.end());
     for (Batch *b : delivering)
@@ -32,6 +36,7 @@ struct HeldNotifications {
   }
   /// The observer stopped watching the observable: what it was owed from it is dropped.
   void forgetPair(Observer *o, Observable *obs) {
+    ++round;
     for (auto &p : pending)
       if (p.first == o)
         p.second.erase(obs);
@@ -41,6 +46,7 @@ struct HeldNotifications {
           p.second.erase(obs);
   }
   void forgetObservable(Observable *obs) {
+    ++round;
     for (auto &p : pending)
       p.second.erase(obs);
     for (Batch *b : delivering)
@@ -82,6 +88,7 @@ void Observable::addObserver(Observer *obs) {
     return;
   observers.push_back(obs);
   obs->observed.push_back(this);
+  heldRound = 0; // the new observer is owed nothing yet
 }
 
 void Observable::removeObserver(Observer *obs) {
@@ -102,8 +109,11 @@ void Observable::removeObservers() {
 void Observable::tellObservers() {
   HeldNotifications &h = held();
   if (h.holdCounter > 0) {
+    if (heldRound == h.round)
+      return; // every observer is owed this observable already
     for (Observer *o : observers)
       h.slotFor(o)->insert(this);
+    heldRound = h.round;
     return;
   }
   // A copy: an observer may detach itself (or others) while being told.
@@ -128,7 +138,11 @@ void Observable::notifyDestroy() {
   held().forgetObservable(this);
 }
 
-void Observable::holdObservers() { ++held().holdCounter; }
+void Observable::holdObservers() {
+  HeldNotifications &h = held();
+  if (h.holdCounter++ == 0)
+    ++h.round;
+}
 
 void Observable::unholdObservers() {
   HeldNotifications &h = held();
@@ -140,6 +154,7 @@ void Observable::unholdObservers() {
   while (!h.pending.empty()) {
     Batch batch;
     batch.swap(h.pending);
+    ++h.round;
     h.delivering.push_back(&batch);
     for (size_t i = 0; i < batch.size(); ++i) {
       Observer *o = batch[i].first;

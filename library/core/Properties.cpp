@@ -79,7 +79,9 @@ template <class F> void forEdges(const Graph *g, F f) {
 
 // --- DoubleProperty ---------------------------------------------------------------------------
 
-DoubleProperty::DoubleProperty(Graph *g) : AbstractProperty<DoubleType, DoubleType, DoubleAlgorithm>(g) {}
+DoubleProperty::DoubleProperty(Graph *g) : AbstractProperty<DoubleType, DoubleType, DoubleAlgorithm>(g) {
+  nodeWriteHook = edgeWriteHook = false; // no minimum or maximum kept yet
+}
 
 DoubleProperty::~DoubleProperty() {
   for (auto &entry : minMaxCache)
@@ -91,6 +93,8 @@ void DoubleProperty::clearCache() {
     entry.second.nodeValid = false;
     entry.second.edgeValid = false;
   }
+  // Nothing valid is left for a write to invalidate.
+  nodeWriteHook = edgeWriteHook = false;
 }
 
 DoubleProperty::MinMax &DoubleProperty::cacheFor(Graph *sg) {
@@ -124,11 +128,13 @@ void minMaxOver(OwnedIterator<Element> it, Value value, double fallback, double 
 void DoubleProperty::computeNodeMinMax(Graph *sg, MinMax &m) {
   minMaxOver(OwnedIterator<node>(sg->getAllNodes()), [this](node n) { return getNodeValue(n); }, nodeDefault, m.nodeMin, m.nodeMax);
   m.nodeValid = true;
+  nodeWriteHook = edgeWriteHook = true; // any write now invalidates it
 }
 
 void DoubleProperty::computeEdgeMinMax(Graph *sg, MinMax &m) {
   minMaxOver(OwnedIterator<edge>(sg->getAllEdges()), [this](edge e) { return getEdgeValue(e); }, edgeDefault, m.edgeMin, m.edgeMax);
   m.edgeValid = true;
+  nodeWriteHook = edgeWriteHook = true;
 }
 
 double DoubleProperty::getNodeMin(Graph *sg) {

@@ -27,12 +27,27 @@ public:
     if (graph == nullptr || result == nullptr)
       return false;
     const unsigned int kind = parameter(dataSet, arity::type).getCurrent();
-    if (kind <= 2)
-      // One bulk walk of the nodes with their degrees: no iterator and no degree query per node.
+    if (kind <= 2) {
+      // One bulk walk of the nodes with their degrees, written a block at a time: no iterator,
+      // degree query or notification per node. The nodes mostly come in ascending id order from
+      // the first, so room for that many ids is made at once rather than by repeated growth.
+      bool first = true;
+      const unsigned int nodeCount = graph->nbNodes();
       graph->forNodeBlocks([&](const node *nodes, const unsigned int *in, const unsigned int *out, unsigned int count) {
-        for (unsigned int i = 0; i < count; ++i)
-          result->setNodeValue(nodes[i], kind == 0 ? in[i] + out[i] : kind == 1 ? in[i] : out[i]);
+        if (first) {
+          first = false;
+          result->reserveNodeValues(nodes[0], node(nodes[0].id + (nodeCount - 1)));
+        }
+        double degree[Graph::BLOCK];
+        if (kind == 0)
+          for (unsigned int i = 0; i < count; ++i)
+            degree[i] = in[i] + out[i];
+        else
+          for (unsigned int i = 0; i < count; ++i)
+            degree[i] = kind == 1 ? in[i] : out[i];
+        result->setNodeValues(nodes, degree, count);
       });
+    }
     result->setAllEdgeValue(0);
     return true;
   }

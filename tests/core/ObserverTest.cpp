@@ -117,6 +117,87 @@ TEST(Observable, AnObserverDetachedWhileHeldIsOwedNothing) {
   delete g;
 }
 
+// An observable that notifies again while held is not listed again; these are the ways it may
+// owe an observer once more within the same hold, or in the next one.
+TEST(Observable, ANotificationWhileHeldReachesWhoeverIsOwedItAtTheRelease) {
+  struct Case {
+    const char *name;
+    std::function<void(IntegerProperty &, Recorder &, Recorder &)> steps; // r watches p at first
+    size_t expectedR, expectedLate;
+  };
+  const Case cases[] = {
+      {"an observer added after the first notification",
+       [](IntegerProperty &p, Recorder &, Recorder &late) {
+         Observable::holdObservers();
+         p.notifyObservers();
+         p.addObserver(&late);
+         p.notifyObservers();
+         Observable::unholdObservers();
+       },
+       1, 1},
+      {"an observer detached then attached again",
+       [](IntegerProperty &p, Recorder &r, Recorder &) {
+         Observable::holdObservers();
+         p.notifyObservers();
+         p.removeObserver(&r);
+         p.notifyObservers();
+         p.addObserver(&r);
+         p.notifyObservers();
+         Observable::unholdObservers();
+       },
+       1, 0},
+      {"another observer detached meanwhile",
+       [](IntegerProperty &p, Recorder &, Recorder &late) {
+         p.addObserver(&late);
+         Observable::holdObservers();
+         p.notifyObservers();
+         p.removeObserver(&late);
+         p.notifyObservers();
+         Observable::unholdObservers();
+       },
+       1, 0},
+      {"two holds one after the other",
+       [](IntegerProperty &p, Recorder &, Recorder &) {
+         for (int round = 0; round < 2; ++round) {
+           Observable::holdObservers();
+           p.notifyObservers();
+           p.notifyObservers();
+           Observable::unholdObservers();
+         }
+       },
+       2, 0},
+      {"a hold taken and released while being told",
+       [](IntegerProperty &p, Recorder &r, Recorder &) {
+         bool again = true;
+         r.onUpdate = [&] {
+           if (!again)
+             return;
+           again = false;
+           Observable::holdObservers();
+           p.notifyObservers();
+           Observable::unholdObservers();
+         };
+         Observable::holdObservers();
+         p.notifyObservers();
+         Observable::unholdObservers();
+         r.onUpdate = nullptr;
+       },
+       2, 0},
+  };
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.name);
+    Graph *g = newGraph();
+    IntegerProperty p(g);
+    Recorder r, late;
+    p.addObserver(&r);
+    k.steps(p, r, late);
+    EXPECT_EQ(r.updates.size(), k.expectedR);
+    EXPECT_EQ(late.updates.size(), k.expectedLate);
+    EXPECT_EQ(Observable::holdCount(), 0u);
+    delete g;
+  }
+}
+
 TEST(Observable, WhicheverGoesFirstTheOtherIsLeftWithNoDanglingLink) {
   Graph *g = newGraph();
   node n = g->addNode();

@@ -144,6 +144,69 @@ TEST(Property, MovedInTextsAndReservedRoomBehaveLikeCopies) {
   delete g;
 }
 
+// A block write is count single writes as the hook and the observers see them: the hook sees
+// each old value (a node written twice in one block sees its first value), an observer told
+// while nothing is held reads each value as it is written, and held notifications merge.
+TEST(Property, BlockWritesLookLikeOneWriteAfterAnother) {
+  struct Case {
+    const char *name;
+    bool observed, held;
+    std::vector<int> expectedSeen; // what the observer read from a at each update
+  };
+  const Case cases[] = {
+      {"nobody listens", false, false, {}},
+      {"an observer, nothing held: four node writes, two edge writes", true, false, {1, 1, 3, 4, 4, 4}},
+      {"an observer, held: one update at the release", true, true, {4}},
+  };
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.name);
+    Graph *g = newGraph();
+    node a = g->addNode(), b = g->addNode();
+    edge e = g->addEdge(a, b), f = g->addEdge(b, a);
+    HookedProperty p(g);
+    p.setNodeValue(a, 9);
+    p.seenBefore.clear();
+    ValueWatcher w;
+    w.p = &p;
+    w.n = a;
+    if (k.observed)
+      p.addObserver(&w);
+    if (k.held)
+      Observable::holdObservers();
+    const node nodes[] = {a, b, a, a};
+    const int values[] = {1, 7, 3, 4};
+    p.setNodeValues(nodes, values, 4);
+    p.setNodeValues(nodes, values, 0); // nothing written, nobody told
+    const edge edges[] = {f, e};
+    const int edgeValues[] = {5, 6};
+    p.setEdgeValues(edges, edgeValues, 2);
+    if (k.held) {
+      EXPECT_TRUE(w.seen.empty());
+      Observable::unholdObservers();
+    }
+    EXPECT_EQ(p.seenBefore, (std::vector<int>{9, 0, 1, 3}));
+    EXPECT_EQ(p.getNodeValue(a), 4);
+    EXPECT_EQ(p.getNodeValue(b), 7);
+    EXPECT_EQ(p.getEdgeValue(e), 6);
+    EXPECT_EQ(p.getEdgeValue(f), 5);
+    EXPECT_EQ(w.seen, k.expectedSeen);
+    delete g;
+  }
+  // A kind whose hook keeps books per element (the graph a meta-node stands for): a block write
+  // keeps them as single writes do, so the graph's destruction reaches every element.
+  Graph *g = newGraph();
+  node a = g->addNode(), b = g->addNode();
+  Graph *cluster = newSubGraph(g, "cluster");
+  GraphProperty *mg = g->getProperty<GraphProperty>("viewMetaGraph");
+  const node nodes[] = {a, b};
+  Graph *const graphs[] = {cluster, cluster};
+  mg->setNodeValues(nodes, graphs, 2);
+  g->removeSubGraph(cluster);
+  EXPECT_EQ(mg->getNodeValue(a), nullptr);
+  EXPECT_EQ(mg->getNodeValue(b), nullptr);
+  delete g;
+}
+
 TEST(Property, DoubleEdgeTextRendersTheDefaultWhenNoValueIsStored) {
   Graph *g = newGraph();
   node a = g->addNode();
@@ -245,6 +308,22 @@ TEST(DoubleProperty, MinAndMaxFollowWritesAndGraphChanges) {
   node c = g->addNode();
   d->setNodeValue(c, 20);
   EXPECT_EQ(d->getNodeMax(), 20);
+  // Each kind of write drops a cache computed again after an earlier write dropped it.
+  const node nodes[] = {c};
+  const double values[] = {30};
+  d->setNodeValues(nodes, values, 1);
+  EXPECT_EQ(d->getNodeMax(), 30);
+  e = g->addEdge(b, c);
+  EXPECT_EQ(d->getEdgeMax(), 0);
+  d->setEdgeValue(e, 5);
+  EXPECT_EQ(d->getEdgeMax(), 5);
+  EXPECT_EQ(d->getNodeMax(), 30);
+  const edge edges[] = {e};
+  const double edgeValues[] = {-1};
+  d->setEdgeValues(edges, edgeValues, 1);
+  EXPECT_EQ(d->getEdgeMax(), -1);
+  d->setNodeValue(c, 40);
+  EXPECT_EQ(d->getNodeMax(), 40);
   delete g;
 }
 

@@ -2,6 +2,8 @@
 // shared generator per node then per edge.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -9,7 +11,7 @@
 #include <ombrix/StringCollection.h>
 #include <ombrix/ombrix.h>
 
-#include "TinyGraphs.h"
+#include "RandomGraphs.h"
 
 using namespace obx;
 
@@ -53,6 +55,36 @@ TEST(DegreeMetric, EachKindOfDegree) {
   std::string msg;
   ASSERT_TRUE(t.graph->computeProperty("Degree", &result, msg, nullptr, &set));
   EXPECT_EQ(result.getNodeValue(t.nodes[0]), 5);
+}
+
+// Over several blocks of nodes, on the root and on a sub-graph whose nodes joined in shuffled
+// order (ids out of step with the walk), into a property that held values of its own: every
+// node of the graph gets its degree in that graph, the other nodes keep theirs.
+TEST(DegreeMetric, ManyNodesInAnyOrderOnTheRootAndASubGraph) {
+  std::mt19937 rng(2024);
+  TestGraph t = makeRandomGraph(rng, 3000, 9000);
+  std::vector<node> order(t.nodes);
+  std::shuffle(order.begin(), order.end(), rng);
+  order.resize(1700);
+  Graph *sub = newSubGraph(t.graph.get(), "shuffled");
+  for (node n : order)
+    sub->addExistingNode(n);
+  for (edge e : t.edges)
+    if (sub->hasNode(t.graph->getEdgeSource(e)) && sub->hasNode(t.graph->getEdgeTarget(e)))
+      sub->addExistingEdge(e);
+  for (Graph *g : {t.graph.get(), sub}) {
+    SCOPED_TRACE(g == sub ? "sub-graph" : "root");
+    DoubleProperty result(t.graph.get());
+    for (node n : t.nodes)
+      result.setNodeValue(n, -1.0 - n.id % 5);
+    std::string msg;
+    ASSERT_TRUE(g->computeProperty("Degree", &result, msg));
+    for (node n : t.nodes)
+      if (g->hasNode(n))
+        ASSERT_EQ(result.getNodeValue(n), g->inOutDegree(n)) << "node " << n.id;
+      else
+        ASSERT_EQ(result.getNodeValue(n), -1.0 - n.id % 5) << "node " << n.id;
+  }
 }
 
 TEST(IdMetric, ValuesAreTheIdentifiers) {

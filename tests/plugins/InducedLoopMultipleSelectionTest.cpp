@@ -1,6 +1,7 @@
 // "Induced sub-graph", "Loop Selection" and "Multiple edge".
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <set>
 #include <string>
@@ -162,6 +163,36 @@ TEST(LoopSelection, OverAnEarlierSelectionWithFalseByDefault) {
       EXPECT_EQ(result.getEdgeValue(t.edges[i]), r.expected[i]) << r.name << ", edge " << i;
     for (node n : t.nodes)
       EXPECT_FALSE(result.getNodeValue(n)) << r.name;
+  }
+}
+
+// Over several blocks of edges, on the root and on a sub-graph whose edges joined in shuffled
+// order, over an earlier selection of random edges (loops or not, inside the graph or not):
+// the graph's edges end selected exactly when they are loops, the others keep their values.
+TEST(LoopSelection, ManyEdgesOverARandomEarlierSelection) {
+  std::mt19937 rng(77);
+  for (int round = 0; round < 4; ++round) {
+    TestGraph t = makeRandomGraph(rng, 60, 5000); // about one edge in sixty is a loop
+    std::vector<edge> order(t.edges);
+    std::shuffle(order.begin(), order.end(), rng);
+    order.resize(3000);
+    Graph *sub = newSubGraph(t.graph.get(), "shuffled");
+    for (edge e : order)
+      sub->addExistingEdge(e);
+    Graph *g = round % 2 ? sub : t.graph.get();
+    BooleanProperty result(t.graph.get());
+    std::vector<bool> before(t.edges.size());
+    for (size_t i = 0; i < t.edges.size(); ++i) {
+      before[i] = rng() % (round < 2 ? 3 : 200) == 0; // held densely, then sparsely
+      result.setEdgeValue(t.edges[i], before[i]);
+    }
+    std::string msg;
+    ASSERT_TRUE(g->computeProperty("Loop Selection", &result, msg));
+    for (size_t i = 0; i < t.edges.size(); ++i) {
+      const edge e = t.edges[i];
+      const bool expected = g->hasEdge(e) ? t.graph->getEdgeSource(e) == t.graph->getEdgeTarget(e) : before[i];
+      ASSERT_EQ(result.getEdgeValue(e), expected) << "round " << round << ", edge " << e.id;
+    }
   }
 }
 
