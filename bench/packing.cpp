@@ -84,12 +84,9 @@ int overlaps(const std::vector<Box> &boxes) {
   return count;
 }
 
-void BM_Ombrix(benchmark::State &state) {
-  const std::vector<Box> input = randomBoxes(static_cast<int>(state.range(0)));
-  std::vector<obx::Rectangle<float>> rectangles;
-  for (const Box &b : input)
-    rectangles.emplace_back(static_cast<float>(b.x1), static_cast<float>(b.y1), static_cast<float>(b.x2),
-                            static_cast<float>(b.y2));
+// Times packing the rectangles with the automatic choice of first phase; answers the last packing.
+std::vector<obx::Rectangle<float>> timePacking(benchmark::State &state,
+                                               const std::vector<obx::Rectangle<float>> &rectangles) {
   const char *complexity = automaticPackingComplexity(rectangles.size());
   std::vector<obx::Rectangle<float>> packed;
   for (auto _ : state) {
@@ -97,6 +94,16 @@ void BM_Ombrix(benchmark::State &state) {
     RectanglePackingLimitRectangles(packed, complexity, nullptr);
     benchmark::DoNotOptimize(packed.data());
   }
+  return packed;
+}
+
+void BM_Ombrix(benchmark::State &state) {
+  const std::vector<Box> input = randomBoxes(static_cast<int>(state.range(0)));
+  std::vector<obx::Rectangle<float>> rectangles;
+  for (const Box &b : input)
+    rectangles.emplace_back(static_cast<float>(b.x1), static_cast<float>(b.y1), static_cast<float>(b.x2),
+                            static_cast<float>(b.y2));
+  const std::vector<obx::Rectangle<float>> packed = timePacking(state, rectangles);
   std::vector<Box> result;
   for (const obx::Rectangle<float> &r : packed)
     result.push_back({r[0][0], r[0][1], r[1][0], r[1][1]});
@@ -117,13 +124,7 @@ void BM_OmbrixDegenerate(benchmark::State &state) {
     const float h = family == 0 ? 3.f : family == 1 ? float(side(random)) : 1.f;
     rectangles.emplace_back(0.f, 0.f, w, h);
   }
-  const char *complexity = automaticPackingComplexity(rectangles.size());
-  std::vector<obx::Rectangle<float>> packed;
-  for (auto _ : state) {
-    packed = rectangles;
-    RectanglePackingLimitRectangles(packed, complexity, nullptr);
-    benchmark::DoNotOptimize(packed.data());
-  }
+  timePacking(state, rectangles);
 }
 
 void graphvizPack(benchmark::State &state, pack_mode mode) {
