@@ -50,20 +50,6 @@ std::string fileSystemPath(const QString &path) { return QFile::encodeName(path)
 
 QString qFromUtf8(const std::string &text) { return QString::fromUtf8(text.data(), int(text.size())); }
 
-/// The reaction map stored under key, read where it lies (DataSet::get would copy it); null when
-/// the set holds none under that name.
-const ReactionMap *storedReactionMap(const DataSet &set, const std::string &key) {
-  OwnedIterator<std::pair<std::string, DataType *>> it(set.getValues());
-  while (it->hasNext()) {
-    std::pair<std::string, DataType *> entry = it->next();
-    if (entry.first == key)
-      return entry.second->typeName == TypeTag<ReactionMap>::name()
-                 ? static_cast<const ReactionMap *>(entry.second->value)
-                 : nullptr;
-  }
-  return nullptr;
-}
-
 } // namespace
 
 /// The two graphs of one file, deleted unless handed over: the network shown, and the same
@@ -216,7 +202,7 @@ void Skarel::adoptNetwork(const QString &chosen, ImportedNetwork &network) {
 
   dataSet.set("filename", openedFile);
   for (const char *key : {"list_of_products", "list_of_reactants"})
-    if (const ReactionMap *reactionMap = storedReactionMap(network.results, key))
+    if (const ReactionMap *reactionMap = network.results.valueOf<ReactionMap>(key))
       dataSet.set(key, *reactionMap);
   graph = shownRoot = network.shown;
   inputGraph = network.reference;

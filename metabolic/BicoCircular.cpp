@@ -57,11 +57,12 @@ public:
   bool run() override {
     if (graph == nullptr || result == nullptr)
       return true;
-    if (dataSet != nullptr) {
-      dataSet->get("list_of_products", productsOf);
-      dataSet->get("list_of_reactants", reactantsOf);
-    }
-    const std::vector<node> cycle = findMaxCycle(graph, reactantsOf, productsOf);
+    // The maps cover the whole network: read where they lie, once per meta-node drawn.
+    static const ReactionMap none;
+    const ReactionMap *productsOf = dataSet ? dataSet->valueOf<ReactionMap>("list_of_products") : nullptr;
+    const ReactionMap *reactantsOf = dataSet ? dataSet->valueOf<ReactionMap>("list_of_reactants") : nullptr;
+    const std::vector<node> cycle =
+        findMaxCycle(graph, reactantsOf ? *reactantsOf : none, productsOf ? *productsOf : none);
     std::vector<node> order;
     buildDfsOrdering(graph, order);
     std::vector<node> placement(cycle);
@@ -100,9 +101,6 @@ public:
     forEach(e, graph->getAllEdges()) result->setEdgeValue(e, std::vector<Coord>());
     return true;
   }
-
-  ReactionMap reactantsOf;
-  ReactionMap productsOf;
 };
 
 LAYOUTPLUGIN(BicoCircular, "circular_new", "Dravon team", "31/05/2005", "Ok", "1", "0")

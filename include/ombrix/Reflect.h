@@ -110,6 +110,9 @@ public:
 
   template <typename T> void set(const std::string &key, const T &value);
   template <typename T> bool get(const std::string &key, T &value) const;
+  /// The value stored under key where it lies, for values too large to copy; null when the name
+  /// is absent or holds another type (no conversion). Valid until the name is set again.
+  template <typename T> const T *valueOf(const std::string &key) const;
   bool exist(const std::string &key) const;
   /// Type tag of the value stored under the key, or an empty text.
   std::string getTypeName(const std::string &key) const;

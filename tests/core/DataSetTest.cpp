@@ -113,6 +113,21 @@ TEST(DataSet, ReadingAsAnotherTypeAnswersFalseAndLeavesTheVariable) {
   EXPECT_EQ(u, 5u);
 }
 
+TEST(DataSet, ValueOfReadsInPlaceWithTheExactTypeOnly) {
+  DataSet ds;
+  ds.set("counted", Counted(3));
+  ds.set("i", 5);
+  const int liveBefore = Counted::live;
+  const Counted *stored = ds.valueOf<Counted>("counted");
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->value, 3);
+  EXPECT_EQ(Counted::live, liveBefore); // no copy was made
+  EXPECT_EQ(ds.valueOf<Counted>("counted"), stored);
+  EXPECT_EQ(ds.valueOf<Counted>("absent"), nullptr);
+  EXPECT_EQ(ds.valueOf<unsigned int>("i"), nullptr); // get's int-to-unsigned reading is not in-place
+  EXPECT_EQ(ds.valueOf<double>("i"), nullptr);
+}
+
 TEST(DataSet, APropertyPointerReadsAsPropertyInterface) {
   Graph *g = newGraph();
   DoubleProperty *dp = g->getLocalProperty<DoubleProperty>("metric");

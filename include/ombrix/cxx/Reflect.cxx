@@ -40,6 +40,11 @@ template <typename T> bool obx::DataSet::get(const std::string &key, T &value) c
   return false;
 }
 
+template <typename T> const T *obx::DataSet::valueOf(const std::string &key) const {
+  const DataType *dt = find(key);
+  return dt != nullptr && dt->typeName == TypeTag<T>::name() ? static_cast<const T *>(dt->value) : nullptr;
+}
+
 template <typename T> void obx::StructDef::add(const char *name, const char *helpText, const char *defaultValue) {
   addField(name, TypeTag<T>::name(), helpText, defaultValue);
 }
