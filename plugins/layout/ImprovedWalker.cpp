@@ -77,7 +77,7 @@ public:
 private:
   // One node's state in the walks, in two tables by the walks' numbers. Walk holds what a step
   // along a contour reads (the walks go from node to node, and read these together); Tie the
-  // rest. (Two tables of at most 24 bytes a node rather than one: the allocator hands blocks of
+  // rest, with the node's place in the lists. (Two tables of at most 24 bytes a node rather than one: the allocator hands blocks of
   // up to 32 MB back from its own heap run after run, while a larger one is fresh memory from the
   // system each run, every page of it faulted in anew.)
   struct Walk {
@@ -87,7 +87,7 @@ private:
   };
   struct Tie {
     float shift, change;
-    int ancestor, parent, depth;
+    int ancestor, parent, depth, place;
   };
   struct XY {
     float x, y;
@@ -99,80 +99,128 @@ private:
   // root holds one range of numbers and the walks, which follow subtrees' contours, stay within a
   // small part of the tables. A parent's number is below its children's. False when some node is
   // reached twice or never: the graph is then not a tree rooted at root.
+  //
+  // The numbers come from passes over a breadth-first listing rather than from a depth-first walk:
+  // the walk would wait on one scattered list after another, while the breadth-first queue knows
+  // its next nodes early and asks for their lists ahead; the passes after it read in order.
   bool listTree(node root) {
     walk.clear();
     tie.clear();
-    walkPlace.clear();
+    levelHeight.clear();
+    levelY.clear();
     if (!root.isValid() || !graph->hasNode(root))
       return false;
     lists.read(graph);
     const int n = lists.size();
-    const auto &places = lists.places;
-    const auto &outList = lists.outList;
-    // Each child with the bounds of its own list, gathered in list order (reads that do not wait
-    // for one another): the depth-first walk below then meets one scattered list per node.
-    struct Child {
-      int place, outBegin, outEnd;
+    const int rootPlace = lists.placeOf(root);
+    // The i-th node met breadth first: the children of each hold consecutive indices from
+    // childBegin on (up to the next node's childBegin), the levels follow one another. (place
+    // becomes the walk number once that is known.)
+    struct Met {
+      int place, childBegin;
+      float width;
     };
-    const int entries = static_cast<int>(outList.size());
-    LargeTable<Child> children(entries);
-    for (int k = 0; k < entries; ++k) {
-      const int c = outList[k];
-      children[k] = {c, places[c].outBegin, places[c + 1].outBegin};
+    LargeTable<Met> met(n);
+    if (!listBreadthFirst(rootPlace, met))
+      return false;
+    // Each node's descendants, children before parents; then, parents first, where the numbers of
+    // its children's children start: the children of the i-th node met come right after those of
+    // its elder siblings' subtrees.
+    // (Each node's bounds are read from the table, not carried from one node to the next: the
+    // reads of successive nodes then do not wait for one another.)
+    auto childEnd = [&](int i) { return i + 1 < n ? met[i + 1].childBegin : n; };
+    LargeTable<int> start(n);
+    for (int i = n - 1; i >= 0; --i) {
+      int descendants = 0;
+      for (int c = met[i].childBegin, end = childEnd(i); c < end; ++c)
+        descendants += 1 + start[c];
+      start[i] = descendants;
     }
-    // Every entry is written below before the walks read it.
+    // Every Walk entry is written here before the walks read it, a block of siblings at a time in
+    // the breadth-first order; thread holds the node's place until the first walk meets the node
+    // and writes its Tie entry.
     walk.resize(n);
     tie.resize(n);
-    walkPlace.resize(n);
-    std::vector<bool> reached(n, false);
-    // A node waiting for its children's numbers, with the bounds of its list.
-    struct Pending {
-      int number, outBegin, outEnd, depth;
-    };
-    std::vector<Pending> stack;
-    // Sizes are only read: the ones the graph sees, inherited ones included. Each node's is read
-    // as it is numbered, its entry's first write.
-    OrientableSizeProxy orientedSizes(graph->getProperty<SizeProperty>("viewSize"), getMask(dataSet));
-    levelHeight.clear();
-    levelY.clear();
-    auto enter = [&](int number, int place, int parent, int depth) {
-      const OrientableSize s = orientedSizes.getNodeValue(lists.nodeAt(place));
-      walkPlace[number] = place;
-      walk[number] = Walk{0, 0, s.getW(), BADNODE, 0, 0};
-      tie[number] = Tie{0, 0, number, parent, depth};
-      while (static_cast<unsigned>(depth) >= levelHeight.size()) { // in steps of 10, whatever the order
-        levelY.resize(levelHeight.size() + 10, 0);
-        levelHeight.resize(levelHeight.size() + 10, 0);
+    walk[0] = Walk{0, 0, met[0].width, rootPlace, 1, childEnd(0)};
+    met[0].place = 0;
+    start[0] = 1;
+    // The blocks a few parents on are known once their parents are behind: room is made for them
+    // early, as the blocks lie scattered.
+    constexpr int WRITE_AHEAD = 8;
+    Walk *const walkAt = walk.data();
+    for (int i = 0; i < n; ++i) {
+      const int childBegin = met[i].childBegin, end = childEnd(i);
+      if (i + WRITE_AHEAD < childBegin)
+        __builtin_prefetch(walkAt + start[i + WRITE_AHEAD], 1);
+      const int first = start[i];
+      int next = first + (end - childBegin);
+      for (int c = childBegin; c < end; ++c) {
+        const int descendants = start[c];
+        start[c] = next;
+        next += descendants;
+        const int grandChildren = childEnd(c) - met[c].childBegin;
+        walkAt[first + (c - childBegin)] = Walk{0, 0, met[c].width, met[c].place, start[c], start[c] + grandChildren};
       }
-      levelHeight[depth] = std::max(levelHeight[depth], s.getH());
-    };
-    const int rootPlace = lists.placeOf(root);
-    reached[rootPlace] = true;
-    enter(0, rootPlace, BADNODE, 0);
-    stack.push_back({0, places[rootPlace].outBegin, places[rootPlace + 1].outBegin, 0});
-    int next = 1;
-    while (!stack.empty()) {
-      const Pending v = stack.back();
-      stack.pop_back();
-      // (Its entry was written when it was numbered: the first child's is still at hand.)
-      walk[v.number].first = next;
-      walk[v.number].end = next + (v.outEnd - v.outBegin);
-      const int childDepth = v.depth + 1;
-      const size_t firstPending = stack.size();
-      for (int k = v.outBegin; k < v.outEnd; ++k, ++next) {
-        const Child &c = children[k];
-        if (reached[c.place])
-          return false;
-        reached[c.place] = true;
-        enter(next, c.place, v.number, childDepth);
-        stack.push_back({next, c.outBegin, c.outEnd, childDepth});
-        // Its list is read when it leaves the stack; its younger siblings wait there a while.
-        if (c.outBegin != c.outEnd)
-          __builtin_prefetch(&children[c.outBegin]);
-      }
-      std::reverse(stack.begin() + firstPending, stack.end()); // the first child on top
     }
-    return next == n;
+    levelY.assign(levelHeight.size(), 0);
+    return true;
+  }
+
+  // Fills met breadth first from rootPlace, with each node's width, and the level heights. False
+  // when a node is reached twice or never.
+  template <class Met> bool listBreadthFirst(int rootPlace, LargeTable<Met> &met) {
+    const int n = lists.size();
+    const auto &places = lists.places;
+    const int *outList = lists.outList.data();
+    // Each place's list bounds and oriented size side by side, so that a node met costs one
+    // scattered record and its list. Sizes are only read: the ones the graph sees, inherited ones
+    // included, in the graph's order.
+    struct PlaceRecord {
+      int outBegin, outEnd;
+      float width, height;
+    };
+    LargeTable<PlaceRecord> byPlace(n);
+    {
+      SizeProperty *sizes = graph->getProperty<SizeProperty>("viewSize");
+      const bool swapped = (getMask(dataSet) & ORIENT_SWAP_XY) != 0;
+      for (int p = 0; p < n; ++p) {
+        const Size &s = sizes->getNodeValue(lists.nodeAt(p));
+        byPlace[p] = {places[p].outBegin, places[p + 1].outBegin, swapped ? s.getH() : s.getW(),
+                      swapped ? s.getW() : s.getH()};
+      }
+    }
+    std::vector<bool> reached(n, false);
+    reached[rootPlace] = true;
+    met[0].place = rootPlace;
+    levelHeight.assign(10, 0); // grown 10 at a time
+    // The queue runs far ahead of its head on all but path-like trees: the records and lists of
+    // the nodes a few steps on are asked for before they are read.
+    constexpr int AHEAD = 32;
+    int count = 1;
+    for (int i = 0, depth = 0, levelEnd = 1; i < count; ++i) {
+      if (i == levelEnd) {
+        ++depth;
+        levelEnd = count;
+        if (static_cast<size_t>(depth) == levelHeight.size())
+          levelHeight.resize(levelHeight.size() + 10, 0);
+      }
+      if (i + AHEAD < count)
+        __builtin_prefetch(&byPlace[met[i + AHEAD].place]);
+      if (i + AHEAD / 2 < count)
+        __builtin_prefetch(outList + byPlace[met[i + AHEAD / 2].place].outBegin);
+      const PlaceRecord r = byPlace[met[i].place];
+      met[i].childBegin = count;
+      met[i].width = r.width;
+      levelHeight[depth] = std::max(levelHeight[depth], r.height);
+      for (int k = r.outBegin; k < r.outEnd; ++k) {
+        const int c = outList[k];
+        if (reached[c])
+          return false;
+        reached[c] = true;
+        met[count++].place = c;
+      }
+    }
+    return count == n;
   }
 
   int father(int v) const { return tie[v].parent; }
@@ -184,6 +232,13 @@ private:
   int nextLeft(int v) const { return isLeaf(v) ? walk[v].thread : walk[v].first; }
   int nextRight(int v) const { return isLeaf(v) ? walk[v].thread : walk[v].end - 1; }
 
+  // A node's Tie entry is written as the first walk reaches it: nothing reads it before, and the
+  // walk is about to read the node's other entries anyway. Its place waited in thread.
+  void meet(int v, int parent, int depth) {
+    tie[v] = Tie{0, 0, v, parent, depth, walk[v].thread};
+    walk[v].thread = BADNODE;
+  }
+
   // Children before parents, siblings left to right: each subtree is combined with its left
   // siblings' before the next sibling takes its place beside it.
   void firstWalk(int root) {
@@ -193,12 +248,14 @@ private:
       int defaultAncestor;
     };
     std::vector<Frame> stack;
+    meet(root, BADNODE, 0);
     stack.push_back({root, firstChild(root), firstChild(root)});
     while (!stack.empty()) {
       Frame &f = stack.back();
       const int v = f.v;
       if (!isLeaf(v) && f.next < walk[v].end) {
         const int c = f.next++;
+        meet(c, v, static_cast<int>(stack.size()));
         stack.push_back({c, firstChild(c), firstChild(c)});
         continue;
       }
@@ -285,7 +342,8 @@ private:
   // Parents before children: each node's x is its prelim plus its ancestors' modifiers (summed
   // in shift, no longer needed). The coordinates are then written in the graph's node order,
   // which follows the layout's storage, so that its table is walked in order and grows at its
-  // end only; they reach that order through a table by place, scattered to in the walks' order.
+  // end only, a block at a time; they reach that order through a table by place, scattered to in
+  // the walks' order.
   void secondWalk(OrientableLayout &orientedLayout) {
     const int n = static_cast<int>(walk.size());
     if (n != 0)
@@ -296,19 +354,38 @@ private:
         const int f = father(i);
         tie[i].shift = tie[f].shift + walk[f].modifier;
       }
-      xy[walkPlace[i]] = {walk[i].prelim + tie[i].shift, levelY[tie[i].depth]};
+      xy[tie[i].place] = {walk[i].prelim + tie[i].shift, levelY[tie[i].depth]};
     }
-    for (int p = 0; p < n; ++p)
-      orientedLayout.setNodeValue(lists.nodeAt(p), orientedLayout.createCoord(xy[p].x, xy[p].y, 0));
+    // The orientation takes each stored component from one of x, y and 0, negated or not: read
+    // once from a probe, then applied as createCoord(x, y, 0) would (-v stores -0 for 0 too).
+    const Coord probe = orientedLayout.createCoord(1, 2, 3);
+    int from[3];
+    bool negated[3];
+    for (int k = 0; k < 3; ++k) {
+      negated[k] = probe[k] < 0;
+      from[k] = static_cast<int>(std::fabs(probe[k])) - 1;
+    }
+    constexpr int BLOCK = static_cast<int>(Graph::BLOCK);
+    std::vector<node> nodes(std::min(n, BLOCK));
+    std::vector<Coord> coords(nodes.size());
+    for (int p = 0; p < n; p += BLOCK) {
+      const int count = std::min(BLOCK, n - p);
+      for (int j = 0; j < count; ++j) {
+        nodes[j] = lists.nodeAt(p + j);
+        const float in[3] = {xy[p + j].x, xy[p + j].y, 0};
+        for (int k = 0; k < 3; ++k)
+          coords[j][k] = negated[k] ? -in[from[k]] : in[from[k]];
+      }
+      result->setNodeValues(nodes.data(), coords.data(), static_cast<unsigned int>(count));
+    }
   }
 
   OutNeighbourLists lists; // the graph's, read by listTree
   bool treeListed = false;  // by check
-  // Per-run tables by walk number: the walks' state and each node's place in the lists.
+  // Per-run tables by walk number: the walks' state.
   LargeTable<Walk> walk;
   LargeTable<Tie> tie;
-  LargeTable<int> walkPlace;
-  std::vector<float> levelHeight, levelY; // by depth; grown 10 at a time
+  std::vector<float> levelHeight, levelY; // by depth
 };
 
 LAYOUTPLUGINOFGROUP(ImprovedWalker, "ImprovedWalker", "", "11/11/04", "ok", "1", "0", "Tree")
