@@ -113,54 +113,48 @@ private:
     lists.read(graph);
     const int n = lists.size();
     const int rootPlace = lists.placeOf(root);
-    // The i-th node met breadth first: the children of each hold consecutive indices from
-    // childBegin on (up to the next node's childBegin), the levels follow one another. (place
-    // becomes the walk number once that is known.)
+    // The i-th node met breadth first, from its parent's list: the children of each hold
+    // consecutive indices from childBegin up to the next node's childBegin (the last entry only
+    // closes the ranges), so parents' indices never decrease from one node to the next.
     struct Met {
-      int place, childBegin;
+      int place, parent, childBegin;
       float width;
     };
-    LargeTable<Met> met(n);
+    LargeTable<Met> met(n + 1 + SPARE);
     if (!listBreadthFirst(rootPlace, met))
       return false;
-    // Each node's descendants, children before parents; then, parents first, where the numbers of
-    // its children's children start: the children of the i-th node met come right after those of
-    // its elder siblings' subtrees.
-    // (Each node's bounds are read from the table, not carried from one node to the next: the
-    // reads of successive nodes then do not wait for one another.)
-    auto childEnd = [&](int i) { return i + 1 < n ? met[i + 1].childBegin : n; };
-    LargeTable<int> start(n);
-    for (int i = n - 1; i >= 0; --i) {
-      int descendants = 0;
-      for (int c = met[i].childBegin, end = childEnd(i); c < end; ++c)
-        descendants += 1 + start[c];
-      start[i] = descendants;
-    }
-    // Every Walk entry is written here before the walks read it, a block of siblings at a time in
-    // the breadth-first order; thread holds the node's place until the first walk meets the node
-    // and writes its Tie entry.
+    met[n].childBegin = n;
+    auto children = [&](int i) { return met[i + 1].childBegin - met[i].childBegin; };
+    // The passes below go node by node without a loop over each one's children, whose counts
+    // vary from node to node as no branch predictor can follow on a large tree.
+    // Each node's descendants, children before parents.
+    LargeTable<int> start(n, 0); // descendants, then where the numbers of the node's children start
+    for (int c = n - 1; c > 0; --c)
+      start[met[c].parent] += 1 + start[c];
+    // Parents first, the children of each take the numbers from their parent's start on, and the
+    // blocks of their own children follow one another after that, each child's after the
+    // subtrees of its elder siblings. Every Walk entry is written here before the walks read it;
+    // thread holds the node's place until the first walk meets the node and writes its Tie entry.
     walk.resize(n);
     tie.resize(n);
-    walk[0] = Walk{0, 0, met[0].width, rootPlace, 1, childEnd(0)};
-    met[0].place = 0;
+    walk[0] = Walk{0, 0, met[0].width, rootPlace, 1, 1 + children(0)};
     start[0] = 1;
-    // The blocks a few parents on are known once their parents are behind: room is made for them
-    // early, as the blocks lie scattered.
+    // The entries a few nodes on are known once their parents are behind: room is made for them
+    // early, as the blocks of siblings lie scattered.
     constexpr int WRITE_AHEAD = 8;
     Walk *const walkAt = walk.data();
-    for (int i = 0; i < n; ++i) {
-      const int childBegin = met[i].childBegin, end = childEnd(i);
-      if (i + WRITE_AHEAD < childBegin)
-        __builtin_prefetch(walkAt + start[i + WRITE_AHEAD], 1);
-      const int first = start[i];
-      int next = first + (end - childBegin);
-      for (int c = childBegin; c < end; ++c) {
-        const int descendants = start[c];
-        start[c] = next;
-        next += descendants;
-        const int grandChildren = childEnd(c) - met[c].childBegin;
-        walkAt[first + (c - childBegin)] = Walk{0, 0, met[c].width, met[c].place, start[c], start[c] + grandChildren};
-      }
+    for (int c = 1, next = 0; c < n; ++c) {
+      const int ahead = c + WRITE_AHEAD < n ? c + WRITE_AHEAD : c;
+      const int aheadParent = met[ahead].parent;
+      if (aheadParent < c)
+        __builtin_prefetch(walkAt + start[aheadParent] + (ahead - met[aheadParent].childBegin), 1);
+      const int parent = met[c].parent, rank = c - met[parent].childBegin;
+      // The eldest child's children come right after its siblings.
+      next = rank == 0 ? start[parent] + children(parent) : next;
+      const int descendants = start[c];
+      start[c] = next;
+      walkAt[start[parent] + rank] = Walk{0, 0, met[c].width, met[c].place, next, next + children(c)};
+      next += descendants;
     }
     levelY.assign(levelHeight.size(), 0);
     return true;
@@ -168,6 +162,7 @@ private:
 
   // Fills met breadth first from rootPlace, with each node's width, and the level heights. False
   // when a node is reached twice or never.
+  static constexpr int SPARE = 4; // entries written past the end of a block of children
   template <class Met> bool listBreadthFirst(int rootPlace, LargeTable<Met> &met) {
     const int n = lists.size();
     const auto &places = lists.places;
@@ -189,9 +184,24 @@ private:
                       swapped ? s.getW() : s.getH()};
       }
     }
-    std::vector<bool> reached(n, false);
-    reached[rootPlace] = true;
+    // A tree hanging from root: the root in no list, every other node in one list once. Then the
+    // walk below meets each node at most once, and it is a tree when it meets them all.
+    const int entries = static_cast<int>(lists.outList.size());
+    {
+      std::vector<bool> listed(n, false);
+      listed[rootPlace] = true;
+      for (int k = 0; k < entries; ++k) {
+        if (listed[outList[k]])
+          return false;
+        listed[outList[k]] = true;
+      }
+    }
+    // (A single node has no list at all: its copy below reads an entry of its own.)
+    static const int noEntry = 0;
+    const int *const entryAt = entries != 0 ? outList : &noEntry;
+    const int lastEntry = std::max(entries - 1, 0);
     met[0].place = rootPlace;
+    met[0].parent = BADNODE;
     levelHeight.assign(10, 0); // grown 10 at a time
     // The queue runs far ahead of its head on all but path-like trees: the records and lists of
     // the nodes a few steps on are asked for before they are read.
@@ -212,13 +222,20 @@ private:
       met[i].childBegin = count;
       met[i].width = r.width;
       levelHeight[depth] = std::max(levelHeight[depth], r.height);
-      for (int k = r.outBegin; k < r.outEnd; ++k) {
-        const int c = outList[k];
-        if (reached[c])
-          return false;
-        reached[c] = true;
-        met[count++].place = c;
+      // SPARE entries are written whatever the number of children, which varies as no branch
+      // predictor follows on a large tree; those past the children are written again by the next
+      // nodes. (The lists are read within their table.)
+      Met *const to = met.data() + count;
+      const int children = r.outEnd - r.outBegin;
+      for (int j = 0; j < SPARE; ++j) {
+        to[j].place = entryAt[std::min(r.outBegin + j, lastEntry)];
+        to[j].parent = i;
       }
+      for (int j = SPARE; j < children; ++j) {
+        to[j].place = outList[r.outBegin + j];
+        to[j].parent = i;
+      }
+      count += children;
     }
     return count == n;
   }
