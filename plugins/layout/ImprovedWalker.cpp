@@ -43,7 +43,11 @@ public:
     declare(layoutParameters::orientationChoice);
     declare(layoutParameters::orthogonalEdges);
   }
-  ~ImprovedWalker() override {}
+  ~ImprovedWalker() override {
+    lists.places.swap(tables.places);
+    lists.outList.swap(tables.outList);
+    std::swap(tables, spareTables());
+  }
 
   // The tree is listed here, once: listing it tells a tree from any other graph as the core's
   // tree test does (every node reached once from the source along out-edges), and run uses it.
@@ -77,9 +81,8 @@ public:
 private:
   // One node's state in the walks, in two tables by the walks' numbers. Walk holds what a step
   // along a contour reads (the walks go from node to node, and read these together); Tie the
-  // rest, with the node's place in the lists. (Two tables of at most 24 bytes a node rather than one: the allocator hands blocks of
-  // up to 32 MB back from its own heap run after run, while a larger one is fresh memory from the
-  // system each run, every page of it faulted in anew.)
+  // rest, with the node's place in the lists. (Two tables of at most 24 bytes a node rather than
+  // one: a block above 32 MB would be fresh memory from the system each run.)
   struct Walk {
     float prelim, modifier, width;
     int thread;
@@ -92,6 +95,37 @@ private:
   struct XY {
     float x, y;
   };
+  // The i-th node met breadth first, from its parent's list: the children of each hold
+  // consecutive indices from childBegin up to the next node's childBegin (the last entry only
+  // closes the ranges), so parents' indices never decrease from one node to the next.
+  struct Met {
+    int place, parent, childBegin;
+    float width;
+  };
+  // A place's list bounds and oriented size side by side, so that a node met costs one scattered
+  // record and its list.
+  struct PlaceRecord {
+    int outBegin, outEnd;
+    float width, height;
+  };
+  // Every table of a run. Their memory is kept for the next run on the same thread: the allocator
+  // may hand the memory of tens of megabytes back to the system when they are freed, and every
+  // page of it is then faulted in anew, which costs more than the rest of a run on a large tree.
+  // Entries are written before they are read in each run; only their room is passed on.
+  struct Tables {
+    LargeTable<OutNeighbourLists::Place> places;
+    LargeTable<int> outList;
+    LargeTable<PlaceRecord> byPlace;
+    LargeTable<Met> met;
+    LargeTable<int> start;
+    LargeTable<Walk> walk;
+    LargeTable<Tie> tie;
+    LargeTable<XY> xy;
+  };
+  static Tables &spareTables() {
+    static thread_local Tables spare;
+    return spare;
+  }
 
   // Lists the tree hanging from root for the walks, straight from the graph's out-neighbour lists:
   // the children of each node get consecutive numbers, and the blocks of children are handed out
@@ -110,25 +144,25 @@ private:
     levelY.clear();
     if (!root.isValid() || !graph->hasNode(root))
       return false;
+    if (lists.places.capacity() == 0) { // the first listing: the room of the last run
+      std::swap(tables, spareTables());
+      lists.places.swap(tables.places);
+      lists.outList.swap(tables.outList);
+    }
     lists.read(graph);
     const int n = lists.size();
     const int rootPlace = lists.placeOf(root);
-    // The i-th node met breadth first, from its parent's list: the children of each hold
-    // consecutive indices from childBegin up to the next node's childBegin (the last entry only
-    // closes the ranges), so parents' indices never decrease from one node to the next.
-    struct Met {
-      int place, parent, childBegin;
-      float width;
-    };
-    LargeTable<Met> met(n + 1 + SPARE);
-    if (!listBreadthFirst(rootPlace, met))
+    LargeTable<Met> &met = tables.met;
+    met.resize(n + 1 + SPARE);
+    if (!listBreadthFirst(rootPlace))
       return false;
     met[n].childBegin = n;
     auto children = [&](int i) { return met[i + 1].childBegin - met[i].childBegin; };
     // The passes below go node by node without a loop over each one's children, whose counts
     // vary from node to node as no branch predictor can follow on a large tree.
     // Each node's descendants, children before parents.
-    LargeTable<int> start(n, 0); // descendants, then where the numbers of the node's children start
+    LargeTable<int> &start = tables.start; // descendants, then where the numbers of the node's children start
+    start.assign(n, 0);
     for (int c = n - 1; c > 0; --c)
       start[met[c].parent] += 1 + start[c];
     // Parents first, the children of each take the numbers from their parent's start on, and the
@@ -136,7 +170,6 @@ private:
     // subtrees of its elder siblings. Every Walk entry is written here before the walks read it;
     // thread holds the node's place until the first walk meets the node and writes its Tie entry.
     walk.resize(n);
-    tie.resize(n);
     walk[0] = Walk{0, 0, met[0].width, rootPlace, 1, 1 + children(0)};
     start[0] = 1;
     // The entries a few nodes on are known once their parents are behind: room is made for them
@@ -156,6 +189,7 @@ private:
       walkAt[start[parent] + rank] = Walk{0, 0, met[c].width, met[c].place, next, next + children(c)};
       next += descendants;
     }
+    tie.resize(n);
     levelY.assign(levelHeight.size(), 0);
     return true;
   }
@@ -163,18 +197,14 @@ private:
   // Fills met breadth first from rootPlace, with each node's width, and the level heights. False
   // when a node is reached twice or never.
   static constexpr int SPARE = 4; // entries written past the end of a block of children
-  template <class Met> bool listBreadthFirst(int rootPlace, LargeTable<Met> &met) {
+  bool listBreadthFirst(int rootPlace) {
+    LargeTable<Met> &met = tables.met;
     const int n = lists.size();
     const auto &places = lists.places;
     const int *outList = lists.outList.data();
-    // Each place's list bounds and oriented size side by side, so that a node met costs one
-    // scattered record and its list. Sizes are only read: the ones the graph sees, inherited ones
-    // included, in the graph's order.
-    struct PlaceRecord {
-      int outBegin, outEnd;
-      float width, height;
-    };
-    LargeTable<PlaceRecord> byPlace(n);
+    // Sizes are only read: the ones the graph sees, inherited ones included, in the graph's order.
+    LargeTable<PlaceRecord> &byPlace = tables.byPlace;
+    byPlace.resize(n);
     {
       SizeProperty *sizes = graph->getProperty<SizeProperty>("viewSize");
       const bool swapped = (getMask(dataSet) & ORIENT_SWAP_XY) != 0;
@@ -254,6 +284,8 @@ private:
   void meet(int v, int parent, int depth) {
     tie[v] = Tie{0, 0, v, parent, depth, walk[v].thread};
     walk[v].thread = BADNODE;
+    // Its children's block is the next one the walk goes down to.
+    __builtin_prefetch(&tie[walk[v].first], 1);
   }
 
   // Children before parents, siblings left to right: each subtree is combined with its left
@@ -365,7 +397,8 @@ private:
     const int n = static_cast<int>(walk.size());
     if (n != 0)
       tie[0].shift = 0;
-    LargeTable<XY> xy(n); // by place
+    LargeTable<XY> &xy = tables.xy; // by place
+    xy.resize(n);
     for (int i = 0; i < n; ++i) {
       if (i != 0) {
         const int f = father(i);
@@ -397,11 +430,12 @@ private:
     }
   }
 
-  OutNeighbourLists lists; // the graph's, read by listTree
-  bool treeListed = false;  // by check
-  // Per-run tables by walk number: the walks' state.
-  LargeTable<Walk> walk;
-  LargeTable<Tie> tie;
+  Tables tables;
+  OutNeighbourLists lists; // the graph's, read by listTree into the room of tables
+  bool treeListed = false; // by check
+  // The walks' state, by walk number.
+  LargeTable<Walk> &walk = tables.walk;
+  LargeTable<Tie> &tie = tables.tie;
   std::vector<float> levelHeight, levelY; // by depth
 };
 
