@@ -81,8 +81,8 @@ public:
 private:
   // One node's state in the walks, in two tables by the walks' numbers. Walk holds what a step
   // along a contour reads (the walks go from node to node, and read these together); Tie the
-  // rest, with the node's place in the lists. (Two tables of at most 24 bytes a node rather than
-  // one: a block above 32 MB would be fresh memory from the system each run.)
+  // rest, with the node's place in the lists. (Two tables rather than one: the steps along the
+  // contours, most of a run, read Walk entries alone.)
   struct Walk {
     float prelim, modifier, width;
     int thread;
@@ -284,8 +284,6 @@ private:
   void meet(int v, int parent, int depth) {
     tie[v] = Tie{0, 0, v, parent, depth, walk[v].thread};
     walk[v].thread = BADNODE;
-    // Its children's block is the next one the walk goes down to.
-    __builtin_prefetch(&tie[walk[v].first], 1);
   }
 
   // Children before parents, siblings left to right: each subtree is combined with its left
