@@ -128,7 +128,7 @@ TEST(ImprovedWalker, Cases) {
 }
 
 // "ImprovedWalker" tells a tree by its lists: the root in none, every other node in one, once,
-// and every node reached from the root. Graphs that pass the first part alone are refused too.
+// and every node reached from the root. Graphs that pass the count alone are refused too.
 TEST(ImprovedWalker, RefusesWhatOnlyLooksLikeATree) {
   const std::vector<std::pair<const char *, std::function<void(TreeBench &)>>> cases = {
       {"a tree beside a cycle",
