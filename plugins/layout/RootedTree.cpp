@@ -8,11 +8,15 @@ void OutNeighbourLists::read(const Graph *graph) {
   places.clear();
   outList.clear();
   places.reserve(graph->nbNodes() + 1);
-  {
-    OwnedIterator<node> it(graph->getAllNodes());
-    while (it->hasNext())
-      places.push_back({it->next(), 0});
-  }
+  // The nodes with their out-degrees, a block at a time: outBegin holds the degree until the
+  // lists are read.
+  size_t entries = 0;
+  graph->forNodeBlocks([&](const node *nodes, const unsigned int *, const unsigned int *out, unsigned int count) {
+    for (unsigned int i = 0; i < count; ++i) {
+      places.push_back({nodes[i], static_cast<int>(out[i])});
+      entries += out[i];
+    }
+  });
   const int n = static_cast<int>(places.size());
   // Ids that are the places spare a scattered read per edge.
   idsArePlaces = true;
@@ -24,10 +28,11 @@ void OutNeighbourLists::read(const Graph *graph) {
     for (int i = 0; i < n; ++i)
       local.set(places[i].n.id, i);
   places.push_back({node(), 0});
-  outList.reserve(graph->nbEdges());
+  outList.reserve(entries);
   for (int i = 0; i < n; ++i) {
+    const bool leaf = places[i].outBegin == 0; // half the nodes of a tree: no iterator for them
     places[i].outBegin = static_cast<int>(outList.size());
-    if (graph->outDegree(places[i].n) == 0) // half the nodes of a tree: no iterator for them
+    if (leaf)
       continue;
     OwnedIterator<node> it(graph->getOutNeighbours(places[i].n));
     while (it->hasNext())

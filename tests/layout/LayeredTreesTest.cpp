@@ -8,6 +8,7 @@
 #include <string>
 #include <random>
 #include <memory>
+#include <thread>
 
 #include <ombrix/Random.h>
 
@@ -124,6 +125,69 @@ TEST(ImprovedWalker, Cases) {
                 }(),
                 std::vector<Bends>(11, marker)},
            });
+}
+
+// "ImprovedWalker" tells a tree by its lists: the root in none, every other node in one, once,
+// and every node reached from the root. Graphs that pass the count alone are refused too.
+TEST(ImprovedWalker, RefusesWhatOnlyLooksLikeATree) {
+  const std::vector<std::pair<const char *, std::function<void(TreeBench &)>>> cases = {
+      {"a tree beside a cycle",
+       [](TreeBench &t) {
+         node r = t.addNode();
+         t.addChild(r);
+         node a = t.addNode(), b = t.addChild(a);
+         t.graph->addEdge(b, a);
+       }},
+      {"a loop under the root",
+       [](TreeBench &t) {
+         node c = t.addChild(t.addNode());
+         t.graph->addEdge(c, c);
+       }},
+      {"a child listed twice",
+       [](TreeBench &t) {
+         node r = t.addNode(), c = t.addChild(r);
+         t.graph->addEdge(r, c);
+       }},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.first);
+    TreeBench t;
+    c.second(t);
+    expectRefusedUntouched(t, [](TreeBench &b) { return b.run(WALKER); });
+  }
+}
+
+// Runs on one thread pass their tables' room on to the next: a drawing must not depend on the
+// runs before it, larger or smaller trees, or a refused graph whose listing stopped half-way.
+TEST(ImprovedWalker, DrawingDoesNotDependOnEarlierRuns) {
+  auto draw = [](unsigned n, unsigned seed) {
+    TreeBench t;
+    std::mt19937 rng(seed);
+    randomTree(t, n, rng);
+    std::vector<Coord> drawing;
+    if (t.run(WALKER))
+      for (node v : t.nodes)
+        drawing.push_back(t.layout->getNodeValue(v));
+    return drawing;
+  };
+  auto refuse = [] {
+    TreeBench t;
+    std::mt19937 rng(5);
+    randomTree(t, 500, rng);
+    t.graph->addEdge(t.nodes[7], t.nodes[3]); // a second parent, or a cycle
+    return t.run(WALKER);
+  };
+  const std::vector<std::pair<unsigned, unsigned>> trees = {{3000, 1}, {40, 2}, {1, 3}, {700, 4}};
+  // Each drawn first on a thread of its own, with no room passed on.
+  std::vector<std::vector<Coord>> alone(trees.size());
+  for (size_t i = 0; i < trees.size(); ++i)
+    std::thread([&, i] { alone[i] = draw(trees[i].first, trees[i].second); }).join();
+  for (size_t i = 0; i < trees.size(); ++i) {
+    SCOPED_TRACE("tree " + std::to_string(i));
+    ASSERT_EQ(alone[i].size(), trees[i].first);
+    EXPECT_FALSE(refuse());
+    EXPECT_EQ(draw(trees[i].first, trees[i].second), alone[i]);
+  }
 }
 
 TEST(Dendrogram, Cases) {
