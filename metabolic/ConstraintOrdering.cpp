@@ -35,7 +35,7 @@ template <class Handle> Handle firstMarked(const ordering::OrderedMarks &marks) 
 }
 } // namespace
 
-unsigned ordering::OrderedMarks::firstMarked() const {
+unsigned ordering::OrderedMarks::findFirst() const {
   if (order.numberOfNonDefaultValues() == 0)
     return static_cast<unsigned>(-1);
   std::unique_ptr<Iterator<unsigned>> it(order.findAll(true));
@@ -117,6 +117,12 @@ std::vector<std::vector<node>> ConstraintOrdering::computeConstraintCanonicalOrd
 unsigned ConstraintOrdering::degree(node v) const { return planarMap->rotationDegree(v); }
 
 edge ConstraintOrdering::joining(node a, node b) const {
+  // Without parallel edges the first edge met is the only one.
+  if (parallelFree) {
+    const edge first = planarMap->firstPlacedEdgeJoining(a, b);
+    if (first.isValid())
+      return first;
+  }
   const edge sole = planarMap->soleEdgeJoining(a, b);
   if (sole.isValid())
     return sole;
@@ -127,33 +133,42 @@ edge ConstraintOrdering::joining(node a, node b) const {
 // Every edge the ordering meets is placed in its map (which only it changes).
 node ConstraintOrdering::otherEnd(edge e, node v) const { return planarMap->placedOtherEnd(e, v); }
 
+Face ConstraintOrdering::faceContaining(node a, node b) const {
+  if (parallelFree) {
+    const edge first = planarMap->firstPlacedEdgeJoining(a, b);
+    if (first.isValid())
+      return planarMap->faceAlong(first, a);
+  }
+  return planarMap->getFaceContaining(a, b);
+}
+
 Face ConstraintOrdering::baseFace() {
   if (baseEdge.isValid() && planarMap->hasEdge(baseEdge))
     return planarMap->faceAlong(baseEdge, v1[0]);
-  return planarMap->getFaceContaining(v1[0], v1[1]);
+  return faceContaining(v1[0], v1[1]);
 }
 
-std::vector<node> ConstraintOrdering::faceNodes(Face f) {
-  std::vector<node> out;
-  planarMap->faceNodes(f, out);
+ordering::ScratchPool<node>::Lease ConstraintOrdering::faceNodes(Face f) {
+  auto out = nodeScratch.take();
+  planarMap->faceNodes(f, *out);
   return out;
 }
 
-std::vector<Face> ConstraintOrdering::facesAround(node v) {
-  std::vector<Face> out;
-  planarMap->facesAdj(v, out);
+ordering::ScratchPool<Face>::Lease ConstraintOrdering::facesAround(node v) {
+  auto out = faceScratch.take();
+  planarMap->facesAdj(v, *out);
   return out;
 }
 
-std::vector<Face> ConstraintOrdering::facesHolding(node v, node w) {
+ordering::ScratchPool<Face>::Lease ConstraintOrdering::facesHolding(node v, node w) {
   // Around the end of smaller degree, then in v's rotation order (rarely more than one face).
   // The outer face is left out: it is as long as the contour.
-  std::vector<Face> out;
+  auto out = faceScratch.take();
   const auto collect = [&](node around, node other) {
-    out.clear();
+    (*out).clear();
     for (Face h : facesAround(around))
       if (h != outerFace && planarMap->containNode(h, other))
-        out.push_back(h);
+        (*out).push_back(h);
   };
   if (degree(v) <= degree(w))
     collect(v, w);
@@ -197,7 +212,10 @@ void ConstraintOrdering::place(node v, const char *tag, const char *signature) {
 // --- indexes ------------------------------------------------------------------------------------------
 
 void ConstraintOrdering::setNodeMark(OrderedMarks &table, unsigned id, bool value) {
-  table.set(id, value);
+  const bool before = table.get(id);
+  table.set(id, value); // even unchanged: the write reaches the container as it always did
+  if (before == value)
+    return; // the indexes below already agree
   if (selectableNodes.get(id) || selectableVisitedNodes.get(id))
     markedNodeIds.insert(id);
   else
@@ -236,8 +254,8 @@ void ConstraintOrdering::setContour(unsigned id, bool value) {
   if (contour.get(id) != static_cast<char>(value)) {
     contourCount += value ? 1 : static_cast<unsigned>(-1);
     contour.set(id, value);
+    refreshQueued(node(id));
   }
-  refreshQueued(node(id));
 }
 
 template <class Table> void ConstraintOrdering::setCounter(Table &table, unsigned id, int value) {
@@ -443,12 +461,22 @@ Face ConstraintOrdering::split(Face f, node v, node w, node n) {
   const node near = degree(v) <= degree(w) ? v : w, far = near == v ? w : v;
   edge added;
   unsigned joiningCount = 0;
-  for (edge e : all(planarMap->getIncidentEdges(near)))
+  const auto consider = [&](edge e) {
     if (otherEnd(e, near) == far) {
       ++joiningCount;
       if (!added.isValid() || added < e)
         added = e;
     }
+  };
+  if (parallelFree) {
+    // No loop: the rotation from one edge to far holds each edge of near once.
+    edge e = planarMap->firstPlacedEdgeJoining(near, far);
+    for (unsigned k = degree(near); k > 0; --k, e = planarMap->succCycleEdge(e, near))
+      consider(e);
+  } else {
+    for (edge e : all(planarMap->getIncidentEdges(near)))
+      consider(e);
+  }
   if (joiningCount > 1)
     parallelFree = false;
   addedEdges.push_back(added);
@@ -474,11 +502,7 @@ void ConstraintOrdering::resetTables(const Constraints &givenConstraints) {
   }
   const size_t nodeCount = low <= high ? static_cast<size_t>(high - low) + 1 : 0;
   const size_t faceCount = 2 * static_cast<size_t>(planarMap->nbFaces()) + 16;
-  for (IdTable<char> *t : {&visitedNodes, &contour, &placedNodes, &isConstrained, &inBase})
-    t->reset(low, nodeCount, 0, false);
-  left.reset(low, nodeCount, node(), false);
-  right.reset(low, nodeCount, node(), false);
-  queuePosition.reset(low, nodeCount, 0, false);
+  nodeRecords.reset(low, nodeCount);
   selectableNodes.reset(low, nodeCount, false);
   selectableVisitedNodes.reset(low, nodeCount, false);
   faceRecords.assign(faceCount, FaceRecord());
@@ -489,10 +513,6 @@ void ConstraintOrdering::resetTables(const Constraints &givenConstraints) {
   for (StampSet *seen : {&aroundSeen, &updateSeen, &augSeen, &minMarkedSeen, &pathSeen})
     seen->reset(low, nodeCount, false);
   recountSeen.reset(0, faceCount, true);
-  for (IdTable<unsigned> &t : markedCorners)
-    t.reset(low, nodeCount, 0, false);
-  queuedIn.reset(low, nodeCount, 0, false);
-  constraintsOf.reset(low, nodeCount, nullptr, false);
   for (const auto &entry : givenConstraints)
     constraintsOf.set(entry.first.id, &entry.second);
   // A few constraints per node (neighbours) are copied in node order into one vector, read
@@ -504,7 +524,6 @@ void ConstraintOrdering::resetTables(const Constraints &givenConstraints) {
       total += s->size();
   constraintsCopied = total <= 16 * mapNodes.size();
   constraintNodes.clear();
-  constraintsFrom.reset(low, nodeCount, 0, false);
   if (constraintsCopied) {
     constraintNodes.reserve(total);
     for (node v : mapNodes)
@@ -517,7 +536,12 @@ void ConstraintOrdering::resetTables(const Constraints &givenConstraints) {
 
 void ConstraintOrdering::init(const Constraints &givenConstraints) {
   init_outerface();
-  parallelFree = !planarMap->hasParallelEdges();
+  // Every edge placed, no loop and no two edges joining the same nodes: an edge is found by
+  // the first one met around an end.
+  size_t darts = 0;
+  for (node v : nodesOf(planarMap))
+    darts += planarMap->rotationDegree(v);
+  parallelFree = darts == 2 * static_cast<size_t>(planarMap->nbEdges()) && !planarMap->hasParallelEdges();
   constraints = &givenConstraints;
   resetTables(givenConstraints);
   queuedSelectableVisited.clear();
@@ -528,7 +552,7 @@ void ConstraintOrdering::init(const Constraints &givenConstraints) {
   selectableFaceIds.clear();
   augmentable.clear();
   notedBase = Face();
-  const std::vector<node> L = faceNodes(outerFace);
+  const std::vector<node> L = *faceNodes(outerFace);
   for (size_t i = 0; i < L.size(); ++i) {
     setContour(L[i].id, true);
     if (i + 1 < L.size()) {
@@ -612,22 +636,18 @@ int ConstraintOrdering::seqp(Face f) {
   const uint64_t stamp = nextStamp();
   size_t on = 0;
   for (node x : seqpNodes) {
-    if (!contour.get(x.id))
+    ordering::NodeRecord *r = nodeRecords.find(x.id);
+    if (r == nullptr || !r->contour || r->seqpStamp == stamp)
       continue;
-    if (seqpStamps.size() <= x.id)
-      seqpStamps.resize(x.id + 1 + x.id / 2, 0);
-    if (seqpStamps[x.id] == stamp)
-      continue;
-    seqpStamps[x.id] = stamp;
+    r->seqpStamp = stamp;
     seqpNodes[on++] = x;
   }
   if (on < 2)
     return 0;
   int count = 0;
   for (size_t i = 0; i < on; ++i) {
-    const node x = seqpNodes[i];
-    const node y = right.get(x.id);
-    if (!inBase.get(x.id) && y.isValid() && y.id < seqpStamps.size() && seqpStamps[y.id] == stamp)
+    const ordering::NodeRecord &r = nodeRecords.get(seqpNodes[i].id);
+    if (!r.inBase && r.right.isValid() && nodeRecords.get(r.right.id).seqpStamp == stamp)
       ++count;
   }
   return count;
@@ -642,15 +662,15 @@ void ConstraintOrdering::init_seqP() {
 }
 
 void ConstraintOrdering::init_outv_oute() {
-  const std::vector<node> L = faceNodes(outerFace);
+  const auto L = faceNodes(outerFace);
   for (node x : L)
     for (Face f : facesAround(x))
       setCounter(outv, f.id, outv.get(f.id) + 1);
   for (size_t i = 1; i < L.size(); ++i) {
-    const Face g = planarMap->getFaceContaining(L[i], L[i - 1]);
+    const Face g = faceContaining(L[i], L[i - 1]);
     setCounter(oute, g.id, oute.get(g.id) + 1);
   }
-  const Face g = planarMap->getFaceContaining(L.front(), L.back());
+  const Face g = faceContaining(L.front(), L.back());
   setCounter(oute, g.id, oute.get(g.id) + 1);
   setCounter(outv, outerFace.id, static_cast<int>(L.size()));
   setCounter(oute, outerFace.id, static_cast<int>(L.size()));
@@ -896,7 +916,7 @@ void ConstraintOrdering::selectAndUpdate(Face f) {
 ConstraintOrdering::ChainStart ConstraintOrdering::findChain(Face f) {
   // The first contour node of degree 2 on f's walk; when the walk starts inside the chain, its
   // left end is found along the contour.
-  const std::vector<node> fn = faceNodes(f);
+  const auto fn = faceNodes(f);
   for (size_t i = 0; i < fn.size(); ++i) {
     if (degree(fn[i]) != 2 || !contour.get(fn[i].id))
       continue;
@@ -978,7 +998,7 @@ ConstraintOrdering::NewContour ConstraintOrdering::countChainContour(node p, nod
         setCounter(outv, g.id, outv.get(g.id) + 1);
         recount(g, listed);
       }
-      const Face g = planarMap->getFaceContaining(y, x);
+      const Face g = faceContaining(y, x);
       recount(g, listed);
       ++gained.added;
       setCounter(oute, g.id, oute.get(g.id) + 1);
@@ -987,7 +1007,7 @@ ConstraintOrdering::NewContour ConstraintOrdering::countChainContour(node p, nod
       gained.allOne = gained.allOne && faces == 1;
     }
   }
-  const Face g = planarMap->getFaceContaining(y, end);
+  const Face g = faceContaining(y, end);
   setCounter(oute, g.id, oute.get(g.id) + 1);
   recount(g, listed);
   return gained;
@@ -1036,7 +1056,7 @@ void ConstraintOrdering::selectAndUpdate(node v) {
   updateContourLeftRight(span.leftEnd, t, e4, span.rightEnd);
   Recounted listed(recountSeen);
   recountSplitFaces(around.F, wasSplit, span, listed);
-  recount(planarMap->getFaceContaining(span.leftEnd, t), listed);
+  recount(faceContaining(span.leftEnd, t), listed);
   const NewContour gained = countNodeContour(span.leftEnd, t, span.rightEnd, listed);
   setCounter(outv, outerFace.id, outv.get(outerFace.id) + gained.added);
   setCounter(oute, outerFace.id, oute.get(outerFace.id) + gained.added + 1);
@@ -1063,7 +1083,7 @@ ConstraintOrdering::Around ConstraintOrdering::collectAround(node v) {
   // Without parallel edges, the face along the edge from a neighbour to v is the one
   // getFaceContaining finds.
   around.toLeft = joining(l, v);
-  around.F.push_back(parallelFree ? planarMap->faceAlong(around.toLeft, l) : planarMap->getFaceContaining(l, v));
+  around.F.push_back(parallelFree ? planarMap->faceAlong(around.toLeft, l) : faceContaining(l, v));
   around.B.push_back(l);
   visitedNodes.set(l.id, true);
   edge e = planarMap->succCycleEdge(around.toLeft, v);
@@ -1076,7 +1096,7 @@ ConstraintOrdering::Around ConstraintOrdering::collectAround(node v) {
     e = planarMap->succCycleEdge(e, v);
     const node next = otherEnd(e, v);
     if (next != l)
-      around.F.push_back(parallelFree ? planarMap->faceAlong(toU, u) : planarMap->getFaceContaining(u, v));
+      around.F.push_back(parallelFree ? planarMap->faceAlong(toU, u) : faceContaining(u, v));
     u = next;
   }
   if (around.B.size() != around.F.size() + 1)
@@ -1216,7 +1236,7 @@ ConstraintOrdering::NewContour ConstraintOrdering::countNodeContour(node from, n
   node uu = from, z = t;
   if (t != end) {
     for (unsigned guard = 0; z != end && z.isValid() && guard <= planarMap->nbNodes(); ++guard) {
-      const Face g = planarMap->getFaceContaining(uu, z);
+      const Face g = faceContaining(uu, z);
       setCounter(oute, g.id, oute.get(g.id) + 1);
       ++gained.added;
       unsigned faces = 0;
@@ -1232,7 +1252,7 @@ ConstraintOrdering::NewContour ConstraintOrdering::countNodeContour(node from, n
       gained.allOne = gained.allOne && faces == 1;
     }
   }
-  const Face g = planarMap->getFaceContaining(uu, end);
+  const Face g = faceContaining(uu, end);
   setCounter(oute, g.id, oute.get(g.id) + 1);
   recount(g, listed);
   return gained;
@@ -1307,7 +1327,7 @@ void ConstraintOrdering::updateNewSelectableNodes(node a, node b, edge, node c, 
   if (X) {
     if (!last.isValid())
       last = a;
-    const Face g = planarMap->getFaceContaining(last, c);
+    const Face g = faceContaining(last, c);
     for (node u : faceNodes(g))
       if (seen.insert(u) && contour.get(u.id))
         mark(u);
@@ -1632,11 +1652,23 @@ node ConstraintOrdering::lastOfContourPath(Face f, node p, edge e, bool successo
   const unsigned limit = planarMap->nbFacesNodes(f);
   for (unsigned guard = 0; guard <= limit; ++guard) {
     bool closes = false;
-    for (edge a : all(planarMap->getIncidentEdges(y))) {
-      const node z = otherEnd(a, y);
-      if (z != path.back() && onPath.count(z)) {
-        closes = true;
-        break;
+    if (parallelFree) {
+      // No loop: the rotation from the edge that reached y holds each of its edges once.
+      edge a = e;
+      for (unsigned k = degree(y); k > 0; --k, a = planarMap->succCycleEdge(a, y)) {
+        const node z = otherEnd(a, y);
+        if (z != path.back() && onPath.count(z)) {
+          closes = true;
+          break;
+        }
+      }
+    } else {
+      for (edge a : all(planarMap->getIncidentEdges(y))) {
+        const node z = otherEnd(a, y);
+        if (z != path.back() && onPath.count(z)) {
+          closes = true;
+          break;
+        }
       }
     }
     if (closes || onPath.count(y))
@@ -1651,7 +1683,7 @@ node ConstraintOrdering::lastOfContourPath(Face f, node p, edge e, bool successo
 }
 
 void ConstraintOrdering::updateOutAndVisitedFaces(Face f) {
-  const std::vector<node> fn = faceNodes(f);
+  const auto fn = faceNodes(f);
   int ov = 0, oe = 0;
   bool visited = false;
   for (size_t i = 0; i < fn.size(); ++i) {

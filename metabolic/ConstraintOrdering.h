@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <ombrix/Face.h>
@@ -79,6 +80,70 @@ public:
 
 private:
   std::vector<FaceRecord> &records;
+};
+
+/// What the ordering keeps of one node side by side: a step reads several of them per node,
+/// and one record is one cache line where separate tables would be one each.
+struct NodeRecord {
+  obx::node left, right;
+  const std::set<obx::node> *constraints = nullptr;
+  unsigned queuePosition = 0, constraintsFrom = 0;
+  unsigned corners[2] = {0, 0};
+  uint64_t seqpStamp = 0; ///< the last seqp call that met the node on the contour
+  char visited = 0, contour = 0, placed = 0, constrained = 0, inBase = 0;
+  unsigned char queuedIn = 0;
+};
+
+/// The node records over a range of ids fixed at reset: an id outside reads a blank record
+/// and a write there is dropped (the ids of nodes outside the map, which nothing reads back).
+class NodeRecords {
+public:
+  void reset(unsigned first, size_t count) {
+    base = first;
+    records.assign(count, NodeRecord());
+  }
+  const NodeRecord &get(unsigned id) const {
+    const size_t k = static_cast<size_t>(id) - base;
+    return id >= base && k < records.size() ? records[k] : blank;
+  }
+  NodeRecord *find(unsigned id) {
+    const size_t k = static_cast<size_t>(id) - base;
+    return id >= base && k < records.size() ? &records[k] : nullptr;
+  }
+
+private:
+  std::vector<NodeRecord> records;
+  unsigned base = 0;
+  NodeRecord blank;
+};
+
+/// One field of the node records, read and written as an IdTable over the node range.
+template <class T, T NodeRecord::*Field> class NodeField {
+public:
+  explicit NodeField(NodeRecords &records) : records(records) {}
+  T get(unsigned id) const { return records.get(id).*Field; }
+  void set(unsigned id, T value) {
+    if (NodeRecord *r = records.find(id))
+      r->*Field = value;
+  }
+
+private:
+  NodeRecords &records;
+};
+
+/// The corner counts of the node records for one face table.
+class CornerField {
+public:
+  CornerField(NodeRecords &records, unsigned table) : records(records), table(table) {}
+  unsigned get(unsigned id) const { return records.get(id).corners[table]; }
+  void set(unsigned id, unsigned value) {
+    if (NodeRecord *r = records.find(id))
+      r->corners[table] = value;
+  }
+
+private:
+  NodeRecords &records;
+  unsigned table;
 };
 
 /// A set of ids read in ascending order: a bit per id under two levels of summary words, so
@@ -229,6 +294,46 @@ private:
   bool holdsInvalid = false;
 };
 
+/// Vectors lent out and given back, so that the face and rotation walks of every step reuse
+/// their memory instead of allocating. A lease gives its vector back when it goes.
+template <class T> class ScratchPool {
+public:
+  class Lease {
+  public:
+    explicit Lease(ScratchPool &pool) : pool(&pool) {
+      if (!pool.spare.empty()) {
+        items = std::move(pool.spare.back());
+        pool.spare.pop_back();
+      }
+      items.clear();
+    }
+    Lease(Lease &&other) noexcept : items(std::move(other.items)), pool(other.pool) { other.pool = nullptr; }
+    Lease(const Lease &) = delete;
+    Lease &operator=(const Lease &) = delete;
+    ~Lease() {
+      if (pool != nullptr)
+        pool->spare.push_back(std::move(items));
+    }
+    std::vector<T> &operator*() { return items; }
+    const std::vector<T> &operator*() const { return items; }
+    typename std::vector<T>::const_iterator begin() const { return items.begin(); }
+    typename std::vector<T>::const_iterator end() const { return items.end(); }
+    size_t size() const { return items.size(); }
+    bool empty() const { return items.empty(); }
+    const T &operator[](size_t i) const { return items[i]; }
+    const T &front() const { return items.front(); }
+    const T &back() const { return items.back(); }
+
+  private:
+    std::vector<T> items;
+    ScratchPool *pool;
+  };
+  Lease take() { return Lease(*this); }
+
+private:
+  std::vector<std::vector<T>> spare;
+};
+
 /// A mark table whose order of marks the rules read (the container's, kept as it always was:
 /// every write that could change it goes through) beside a dense copy for the reads. Clearing
 /// an unmarked index is the one write left out: it changes neither form nor order.
@@ -237,6 +342,7 @@ public:
   void reset(unsigned first, size_t count, bool grows) {
     order.setAll(false);
     value.reset(first, count, 0, grows);
+    known = false;
   }
   bool get(unsigned id) const { return value.get(id) != 0; }
   void set(unsigned id, bool mark) {
@@ -244,13 +350,24 @@ public:
       return;
     order.set(id, mark);
     value.set(id, mark ? 1 : 0);
+    known = false;
   }
-  /// The first index holding a mark in the container's order, or the all-ones index.
-  unsigned firstMarked() const;
+  /// The first index holding a mark in the container's order, or the all-ones index. Kept
+  /// until the next write reaches the container (the rules ask far more often than they write).
+  unsigned firstMarked() const {
+    if (!known) {
+      first = findFirst();
+      known = true;
+    }
+    return first;
+  }
 
 private:
+  unsigned findFirst() const;
   obx::MutableContainer<bool> order;
   IdTable<char> value;
+  mutable unsigned first = 0;
+  mutable bool known = false;
 };
 
 } // namespace ordering
@@ -415,10 +532,12 @@ private:
   obx::Face baseFace();
   obx::node leftEnd() const { return v1.back(); }
   obx::node rightEnd() const { return v1.front(); }
-  std::vector<obx::node> faceNodes(obx::Face f);
-  std::vector<obx::Face> facesAround(obx::node v);
+  ordering::ScratchPool<obx::node>::Lease faceNodes(obx::Face f);
+  ordering::ScratchPool<obx::Face>::Lease facesAround(obx::node v);
+  /// The face along the edge from a to b (getFaceContaining's answer).
+  obx::Face faceContaining(obx::node a, obx::node b) const;
   /// The inner faces around v that also pass w, in v's rotation order.
-  std::vector<obx::Face> facesHolding(obx::node v, obx::node w);
+  ordering::ScratchPool<obx::Face>::Lease facesHolding(obx::node v, obx::node w);
   bool isQueued(obx::node v) const;
   void place(obx::node v, const char *tag, const char *signature);
   /// Splits f by v-w (keeping the piece with n), lists the new edge and places it in the given
@@ -435,34 +554,35 @@ private:
   std::vector<FaceRecord> faceRecords; ///< by face id, the fields below
   ordering::FaceField<int, &FaceRecord::oute> oute{faceRecords};
   ordering::FaceField<int, &FaceRecord::outv> outv{faceRecords};
-  IdTable<char> visitedNodes;
+  ordering::NodeRecords nodeRecords; ///< by node id, the fields below
+  ordering::NodeField<char, &ordering::NodeRecord::visited> visitedNodes{nodeRecords};
   ordering::FaceField<char, &FaceRecord::visited> visitedFaces{faceRecords};
   ordering::FaceField<char, &FaceRecord::marked> markedFaces{faceRecords};
   unsigned markedFaceCount = 0;
   using SeqPField = ordering::FaceField<int, &FaceRecord::seqP>;
   SeqPField seqP{faceRecords};
-  IdTable<char> contour;
+  ordering::NodeField<char, &ordering::NodeRecord::contour> contour{nodeRecords};
   unsigned contourCount = 0;
   OrderedMarks selectableNodes;
   OrderedMarks selectableVisitedNodes;
   OrderedMarks selectableFaces;
   OrderedMarks selectableVisitedFaces;
-  IdTable<obx::node> left;
-  IdTable<obx::node> right;
-  IdTable<char> placedNodes;
-  IdTable<char> isConstrained;
+  ordering::NodeField<obx::node, &ordering::NodeRecord::left> left{nodeRecords};
+  ordering::NodeField<obx::node, &ordering::NodeRecord::right> right{nodeRecords};
+  ordering::NodeField<char, &ordering::NodeRecord::placed> placedNodes{nodeRecords};
+  ordering::NodeField<char, &ordering::NodeRecord::constrained> isConstrained{nodeRecords};
   std::vector<obx::node> constrainedNodes;
   /// The caller's constraints, read in place while the constructor runs (the whole ordering
   /// runs there, so a later change of the caller's table cannot reach it; a copy would cost as
   /// much as the table, which a pathway of p nodes fills with p^2 pairs).
   const Constraints *constraints;
   /// The constraints of each node of the map (null when the table has none), found once.
-  IdTable<const std::set<obx::node> *> constraintsOf;
+  ordering::NodeField<const std::set<obx::node> *, &ordering::NodeRecord::constraints> constraintsOf{nodeRecords};
   /// When constraintsCopied, each map node's constraints also lie in constraintNodes from
   /// constraintsFrom on (as many as its set holds).
   bool constraintsCopied = false;
   std::vector<obx::node> constraintNodes;
-  IdTable<unsigned> constraintsFrom;
+  ordering::NodeField<unsigned, &ordering::NodeRecord::constraintsFrom> constraintsFrom{nodeRecords};
   bool existMarkedFace;
   MarkedFace minMarkedFace;
   obx::Face outerFace;
@@ -504,7 +624,7 @@ private:
   /// Before a face changes shape: its corners leave the counts of the tables marking it.
   void uncountShape(obx::Face f, bool marked[2]);
   void countShape(obx::Face f, const bool marked[2]);
-  IdTable<unsigned> markedCorners[2]; ///< by node: corners on faces marked in table t
+  ordering::CornerField markedCorners[2] = {{nodeRecords, 0}, {nodeRecords, 1}}; ///< corners on faces marked in table t
   OrderedIds queuedOnMarked[2];       ///< queue indexes of queued nodes with marked corners
   std::vector<obx::node> cornerNodes;
   /// No two edges of the map join the same nodes (nor is one a loop): an edge names its face
@@ -532,19 +652,20 @@ private:
   /// another joins them: baseFace asks the map then).
   obx::edge baseEdge;
   obx::PlanarConMap *givenMap;
-  IdTable<char> inBase;                  ///< nodes of v1 other than its left end
-  IdTable<unsigned> queuePosition;       ///< a constrained node's index in constrainedNodes
-  IdTable<unsigned char> queuedIn;       ///< by node: the queue indexes holding it (a bit each)
+  ordering::NodeField<char, &ordering::NodeRecord::inBase> inBase{nodeRecords}; ///< nodes of v1 other than its left end
+  /// A constrained node's index in constrainedNodes.
+  ordering::NodeField<unsigned, &ordering::NodeRecord::queuePosition> queuePosition{nodeRecords};
+  /// The queue indexes holding the node (a bit each).
+  ordering::NodeField<unsigned char, &ordering::NodeRecord::queuedIn> queuedIn{nodeRecords};
   OrderedIds queuedSelectableVisited;    ///< queue indexes of queued selectableVisitedNodes
   OrderedIds queuedSelectable;           ///< queue indexes of queued selectableNodes
   IdSet selectableVisitedFaceIds;        ///< the faces selectableVisitedFaces holds
   IdSet selectableFaceIds;               ///< the faces selectableFaces holds
   OrderedIds augmentable;                ///< holds every face whose counters pass rule 9's test
   obx::Face notedBase;                          ///< the base face when the main loop starts
-  /// Scratch of seqp: stamps by node id, a fresh stamp for each use (64 bits: they never wrap),
-  /// in place of sorted copies.
+  /// Scratch of seqp, which stamps the nodes it meets in their records (a fresh stamp for each
+  /// use, 64 bits: they never wrap), in place of sorted copies.
   std::vector<obx::node> seqpNodes;
-  std::vector<uint64_t> seqpStamps;
   std::vector<obx::node> listedFaceNodes; ///< the nodes of one listed face (updateNewSelectableNodes)
   uint64_t stampCounter = 0;
   // The nodes or faces one use meets, each use its own (some are alive at the same time).
@@ -555,6 +676,8 @@ private:
   StampSet minMarkedSeen; ///< nodes of the face setMinMarkedFace looks at
   StampSet pathSeen;      ///< nodes of the path lastOfContourPath walks
   uint64_t nextStamp();
+  ordering::ScratchPool<obx::node> nodeScratch;
+  ordering::ScratchPool<obx::Face> faceScratch;
   bool hasFailed;
   bool stopped;
 };
