@@ -143,9 +143,15 @@ Face ConstraintOrdering::faceContaining(node a, node b) const {
 }
 
 Face ConstraintOrdering::baseFace() {
+  // Asked several times a step: found again only after the map changed.
+  if (baseFaceAt == mapChanges)
+    return baseFaceFound;
   if (baseEdge.isValid() && planarMap->hasEdge(baseEdge))
-    return planarMap->faceAlong(baseEdge, v1[0]);
-  return faceContaining(v1[0], v1[1]);
+    baseFaceFound = planarMap->faceAlong(baseEdge, v1[0]);
+  else
+    baseFaceFound = faceContaining(v1[0], v1[1]);
+  baseFaceAt = mapChanges;
+  return baseFaceFound;
 }
 
 ordering::ScratchPool<node>::Lease ConstraintOrdering::faceNodes(Face f) {
@@ -364,7 +370,10 @@ const ordering::OrderedMarks &ConstraintOrdering::faceTable(unsigned t) const {
 void ConstraintOrdering::countMarkedCorners(Face f, unsigned t, int delta) {
   planarMap->faceNodes(f, cornerNodes);
   for (node u : cornerNodes) {
-    markedCorners[t].set(u.id, markedCorners[t].get(u.id) + static_cast<unsigned>(delta));
+    ordering::NodeRecord *r = nodeRecords.find(u.id);
+    if (r == nullptr)
+      continue;
+    r->corners[t] += static_cast<unsigned>(delta);
     refreshQueued(u);
   }
 }
@@ -384,18 +393,19 @@ void ConstraintOrdering::countShape(Face f, const bool marked[2]) {
 }
 
 void ConstraintOrdering::refreshQueued(node v) {
-  if (!isConstrained.get(v.id))
+  ordering::NodeRecord *r = nodeRecords.find(v.id);
+  if (r == nullptr || !r->constrained)
     return;
   // Which indexes hold the node, kept beside them: only a change reaches an index.
-  const bool queued = isQueued(v);
+  const bool queued = !r->placed && r->contour;
   const unsigned char bits = static_cast<unsigned char>(
       (queued && selectableVisitedNodes.get(v.id) ? 1 : 0) | (queued && selectableNodes.get(v.id) ? 2 : 0) |
-      (queued && markedCorners[0].get(v.id) != 0 ? 4 : 0) | (queued && markedCorners[1].get(v.id) != 0 ? 8 : 0));
-  const unsigned char before = queuedIn.get(v.id);
+      (queued && r->corners[0] != 0 ? 4 : 0) | (queued && r->corners[1] != 0 ? 8 : 0));
+  const unsigned char before = r->queuedIn;
   if (bits == before)
     return;
-  queuedIn.set(v.id, bits);
-  const unsigned position = queuePosition.get(v.id);
+  r->queuedIn = bits;
+  const unsigned position = r->queuePosition;
   OrderedIds *indexes[4] = {&queuedSelectableVisited, &queuedSelectable, &queuedOnMarked[0], &queuedOnMarked[1]};
   for (unsigned i = 0; i < 4; ++i) {
     const unsigned char bit = static_cast<unsigned char>(1u << i);
@@ -451,6 +461,7 @@ Face ConstraintOrdering::split(Face f, node v, node w, node n) {
   bool marked[2];
   uncountShape(f, marked);
   const Face nf = planarMap->splitFace(f, v, w, n);
+  ++mapChanges;
   countShape(f, marked);
   if ((v == v1[0] && w == v1[1]) || (v == v1[1] && w == v1[0]))
     baseEdge = edge(); // no longer the only edge joining the base's first two nodes
@@ -509,29 +520,35 @@ void ConstraintOrdering::resetTables(const Constraints &givenConstraints) {
   selectableFaces.reset(0, faceCount, true);
   selectableVisitedFaces.reset(0, faceCount, true);
   contourCount = markedFaceCount = 0;
-  // The constraints of each node, looked up once rather than at every placement.
   for (StampSet *seen : {&aroundSeen, &updateSeen, &augSeen, &minMarkedSeen, &pathSeen})
     seen->reset(low, nodeCount, false);
   recountSeen.reset(0, faceCount, true);
-  for (const auto &entry : givenConstraints)
-    constraintsOf.set(entry.first.id, &entry.second);
-  // A few constraints per node (neighbours) are copied in node order into one vector, read
-  // then without the tree walks that jump around memory in the order nodes are placed. The
-  // sets a pathway gives (p^2 pairs) are read in place: copying them costs more than it saves.
-  size_t total = 0;
+  // The constraints of each node, looked up once rather than at every placement. A few per
+  // node (neighbours) are also copied into one vector, read then without the tree walks that
+  // jump around memory in the order nodes are placed; the sets a pathway gives (p^2 pairs) are
+  // read in place: copying them costs more than it saves. One walk of the table does both.
   for (node v : mapNodes)
-    if (const std::set<node> *s = constraintsOf.get(v.id))
-      total += s->size();
-  constraintsCopied = total <= 16 * mapNodes.size();
+    if (ordering::NodeRecord *r = nodeRecords.find(v.id))
+      r->inMap = 1;
+  const size_t limit = 16 * mapNodes.size();
+  size_t total = 0;
   constraintNodes.clear();
-  if (constraintsCopied) {
-    constraintNodes.reserve(total);
-    for (node v : mapNodes)
-      if (const std::set<node> *s = constraintsOf.get(v.id)) {
-        constraintsFrom.set(v.id, static_cast<unsigned>(constraintNodes.size()));
-        constraintNodes.insert(constraintNodes.end(), s->begin(), s->end());
-      }
+  for (const auto &entry : givenConstraints) {
+    ordering::NodeRecord *r = nodeRecords.find(entry.first.id);
+    if (r == nullptr)
+      continue;
+    r->constraints = &entry.second;
+    if (!r->inMap)
+      continue;
+    total += entry.second.size();
+    if (total <= limit) {
+      r->constraintsFrom = static_cast<unsigned>(constraintNodes.size());
+      constraintNodes.insert(constraintNodes.end(), entry.second.begin(), entry.second.end());
+    }
   }
+  constraintsCopied = total <= limit;
+  if (!constraintsCopied)
+    std::vector<node>().swap(constraintNodes);
 }
 
 void ConstraintOrdering::init(const Constraints &givenConstraints) {
@@ -564,6 +581,7 @@ void ConstraintOrdering::init(const Constraints &givenConstraints) {
   right.set(L.front().id, L.back());
   init_v1(L);
   baseEdge = planarMap->soleEdgeJoining(v1[0], v1[1]);
+  ++mapChanges;
   for (size_t i = 0; i + 1 < v1.size(); ++i)
     inBase.set(v1[i].id, true);
   init_seqP();
@@ -880,6 +898,7 @@ void ConstraintOrdering::mergeIntoOuter(Face f) {
   uncountShape(outerFace, outerMarked);
   uncountShape(f, faceMarked);
   planarMap->mergeFaces(outerFace, f);
+  ++mapChanges;
   countShape(outerFace, outerMarked);
 }
 

@@ -88,9 +88,9 @@ struct NodeRecord {
   obx::node left, right;
   const std::set<obx::node> *constraints = nullptr;
   unsigned queuePosition = 0, constraintsFrom = 0;
-  unsigned corners[2] = {0, 0};
+  unsigned corners[2] = {0, 0}; ///< corners on the faces marked in face table t (0, 1)
   uint64_t seqpStamp = 0; ///< the last seqp call that met the node on the contour
-  char visited = 0, contour = 0, placed = 0, constrained = 0, inBase = 0;
+  char visited = 0, contour = 0, placed = 0, constrained = 0, inBase = 0, inMap = 0;
   unsigned char queuedIn = 0;
 };
 
@@ -129,21 +129,6 @@ public:
 
 private:
   NodeRecords &records;
-};
-
-/// The corner counts of the node records for one face table.
-class CornerField {
-public:
-  CornerField(NodeRecords &records, unsigned table) : records(records), table(table) {}
-  unsigned get(unsigned id) const { return records.get(id).corners[table]; }
-  void set(unsigned id, unsigned value) {
-    if (NodeRecord *r = records.find(id))
-      r->corners[table] = value;
-  }
-
-private:
-  NodeRecords &records;
-  unsigned table;
 };
 
 /// A set of ids read in ascending order: a bit per id under two levels of summary words, so
@@ -624,7 +609,6 @@ private:
   /// Before a face changes shape: its corners leave the counts of the tables marking it.
   void uncountShape(obx::Face f, bool marked[2]);
   void countShape(obx::Face f, const bool marked[2]);
-  ordering::CornerField markedCorners[2] = {{nodeRecords, 0}, {nodeRecords, 1}}; ///< corners on faces marked in table t
   OrderedIds queuedOnMarked[2];       ///< queue indexes of queued nodes with marked corners
   std::vector<obx::node> cornerNodes;
   /// No two edges of the map join the same nodes (nor is one a loop): an edge names its face
@@ -651,6 +635,10 @@ private:
   /// The only edge joining the base's first two nodes, whose face is the base face (none once
   /// another joins them: baseFace asks the map then).
   obx::edge baseEdge;
+  /// Counts the changes of the ordering's map (and of baseEdge): baseFace's answer holds while
+  /// the count stays where it was found.
+  uint64_t mapChanges = 0, baseFaceAt = static_cast<uint64_t>(-1);
+  obx::Face baseFaceFound;
   obx::PlanarConMap *givenMap;
   ordering::NodeField<char, &ordering::NodeRecord::inBase> inBase{nodeRecords}; ///< nodes of v1 other than its left end
   /// A constrained node's index in constrainedNodes.
