@@ -1,6 +1,7 @@
 #include "ConstraintOrdering.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <iostream>
 #include <memory>
@@ -75,13 +76,15 @@ ConstraintOrdering::ConstraintOrdering(PlanarConMap *map, const Constraints &giv
   if (stopped || hasFailed)
     return;
   // The rest of the contour, then the base from its left end.
-  std::vector<node> rest;
   const unsigned limit = planarMap->nbNodes();
-  for (node x = right.get(leftEnd().id); x.isValid() && x != rightEnd() && rest.size() <= limit;
-       x = right.get(x.id))
-    rest.push_back(x);
-  partition.push_back(rest);
-  partition.push_back(std::vector<node>(v1.rbegin(), v1.rend()));
+  size_t restSize = 0;
+  for (node x = right.get(leftEnd().id); x.isValid() && x != rightEnd() && restSize <= limit; x = right.get(x.id)) {
+    partitionNodes.push_back(x);
+    ++restSize;
+  }
+  closeSet();
+  partitionNodes.insert(partitionNodes.end(), v1.rbegin(), v1.rend());
+  closeSet();
 }
 
 ConstraintOrdering::~ConstraintOrdering() { delete planarMap; }
@@ -89,7 +92,8 @@ ConstraintOrdering::~ConstraintOrdering() { delete planarMap; }
 void ConstraintOrdering::fail() {
   std::cerr << "erreur : partition non-initialisée" << std::endl;
   hasFailed = true;
-  partition.clear();
+  partitionNodes.clear();
+  partitionEnds.clear();
 }
 
 std::vector<std::vector<node>> ConstraintOrdering::computeConstraintCanonicalOrdering(PluginProgress *progress,
@@ -99,14 +103,17 @@ std::vector<std::vector<node>> ConstraintOrdering::computeConstraintCanonicalOrd
   std::vector<std::vector<node>> result;
   if (hasFailed)
     return result;
-  const int K = static_cast<int>(partition.size()) - 1;
+  const int K = static_cast<int>(partitionEnds.size()) - 1;
   for (int k = 0; k <= K; ++k) {
     if (progress != nullptr) {
       const int step = K > 0 ? minProgress + (k * deltaProgress) / K : minProgress;
       if (progress->progress(step, maxProgress) != OBX_CONTINUE)
         break;
     }
-    result.push_back(partition[static_cast<size_t>(K - k)]);
+    const size_t set = static_cast<size_t>(K - k);
+    const size_t from = set == 0 ? 0 : partitionEnds[set - 1];
+    result.emplace_back(partitionNodes.begin() + static_cast<std::ptrdiff_t>(from),
+                        partitionNodes.begin() + static_cast<std::ptrdiff_t>(partitionEnds[set]));
   }
   return result;
 }
@@ -909,15 +916,14 @@ void ConstraintOrdering::selectAndUpdate(Face f) {
   const bool wasVisited = visitedFaces.get(f.id);
   forgetFace(f);
   node cur;
-  const std::vector<node> chain = takeChainOff(start.first, cur);
-  partition.push_back(chain);
+  const size_t removedCount = takeChainOff(start.first, cur);
   const bool hitMin = unmarkTakenFace(f);
   mergeIntoOuter(f);
   visitChainEnds(p, cur);
   const edge e3 = planarMap->predCycleEdge(e2, p);
   const node t = otherEnd(e3, p);
   updateContourLeftRight(p, t, e3, cur);
-  const int removed = static_cast<int>(chain.size());
+  const int removed = static_cast<int>(removedCount);
   setCounter(outv, outerFace.id, outv.get(outerFace.id) - removed);
   setCounter(oute, outerFace.id, oute.get(outerFace.id) - (removed + 1));
   Recounted listed(recountSeen);
@@ -964,23 +970,25 @@ void ConstraintOrdering::forgetFace(Face f) {
   setCounter(seqP, f.id, 0);
 }
 
-std::vector<node> ConstraintOrdering::takeChainOff(node first, node &end) {
+size_t ConstraintOrdering::takeChainOff(node first, node &end) {
   // The contour nodes of degree 2 from first rightwards, placed in that order; end is the node
-  // after them.
+  // after them. They are the next set.
   visitedNodes.set(first.id, false);
   setContour(first.id, false);
-  std::vector<node> chain{first};
+  const size_t from = partitionNodes.size();
+  partitionNodes.push_back(first);
   place(first, "node2 ", FACE_SIGNATURE);
   node cur = right.get(first.id);
   for (unsigned guard = 0; degree(cur) == 2 && cur != rightEnd() && guard <= planarMap->nbNodes(); ++guard) {
-    chain.push_back(cur);
+    partitionNodes.push_back(cur);
     place(cur, "n2 ", FACE_SIGNATURE);
     visitedNodes.set(cur.id, false);
     setContour(cur.id, false);
     cur = right.get(cur.id);
   }
   end = cur;
-  return chain;
+  closeSet();
+  return partitionNodes.size() - from;
 }
 
 bool ConstraintOrdering::unmarkTakenFace(Face f) {
@@ -1090,7 +1098,8 @@ void ConstraintOrdering::takeNodeOff(node v) {
   setNodeMark(selectableVisitedNodes, v.id, false);
   setNodeMark(selectableNodes, v.id, false);
   place(v, "node ", NODE_SIGNATURE);
-  partition.push_back({v});
+  partitionNodes.push_back(v);
+  closeSet();
 }
 
 ConstraintOrdering::Around ConstraintOrdering::collectAround(node v) {

@@ -467,7 +467,7 @@ private:
   void selectAndUpdate(obx::Face f);
   ChainStart findChain(obx::Face f);
   void forgetFace(obx::Face f);
-  std::vector<obx::node> takeChainOff(obx::node first, obx::node &end);
+  size_t takeChainOff(obx::node first, obx::node &end);
   bool unmarkTakenFace(obx::Face f);
   void mergeIntoOuter(obx::Face f);
   void visitChainEnds(obx::node p, obx::node end);
@@ -533,7 +533,11 @@ private:
   int baseOute(obx::Face f, obx::Face base);
   void fail();
 
-  std::vector<std::vector<obx::node>> partition;
+  /// The sets taken off so far, in the order taken, one after the other; partitionEnds holds
+  /// where each ends (one vector in place of one per set).
+  std::vector<obx::node> partitionNodes;
+  std::vector<size_t> partitionEnds;
+  void closeSet() { partitionEnds.push_back(partitionNodes.size()); }
   obx::PlanarConMap *planarMap;
   using FaceRecord = ordering::FaceRecord;
   std::vector<FaceRecord> faceRecords; ///< by face id, the fields below
