@@ -213,8 +213,9 @@ void ConstraintOrdering::place(node v, const char *tag, const char *signature) {
     }
   };
   if (constraintsCopied) {
-    for (unsigned i = constraintsFrom.get(v.id), end = constraintsFrom.get(v.id) + static_cast<unsigned>(queued->size());
-         i < end; ++i)
+    // The copy's count is in the record: the set itself lies elsewhere in memory.
+    const ordering::NodeRecord &r = nodeRecords.get(v.id);
+    for (unsigned i = r.constraintsFrom, end = r.constraintsFrom + r.constraintsCount; i < end; ++i)
       enqueue(constraintNodes[i]);
   } else {
     for (node u : *queued)
@@ -550,6 +551,7 @@ void ConstraintOrdering::resetTables(const Constraints &givenConstraints) {
     total += entry.second.size();
     if (total <= limit) {
       r->constraintsFrom = static_cast<unsigned>(constraintNodes.size());
+      r->constraintsCount = static_cast<unsigned>(entry.second.size());
       constraintNodes.insert(constraintNodes.end(), entry.second.begin(), entry.second.end());
     }
   }
@@ -586,6 +588,10 @@ void ConstraintOrdering::init(const Constraints &givenConstraints) {
   }
   left.set(L.back().id, L.front());
   right.set(L.front().id, L.back());
+  // The walk's edge i joins its nodes i and i + 1.
+  const std::vector<edge> walk = all(planarMap->getFaceEdges(outerFace));
+  for (size_t i = 0; i < L.size() && walk.size() == L.size(); ++i)
+    linkContour(L[(i + 1) % L.size()], L[i], walk[i]);
   init_v1(L);
   baseEdge = planarMap->soleEdgeJoining(v1[0], v1[1]);
   ++mapChanges;
@@ -741,8 +747,10 @@ bool ConstraintOrdering::isSelectable(node v) {
       return false; // not a separation face
     if (!looked) {
       looked = true;
-      vr = joining(v, r);
-      vl = joining(v, l);
+      // Without parallel edges the contour edges kept with the links are the only ones.
+      const ordering::NodeRecord &record = nodeRecords.get(v.id);
+      vr = parallelFree && record.toRight.isValid() ? record.toRight : joining(v, r);
+      vl = parallelFree && record.toLeft.isValid() ? record.toLeft : joining(v, l);
       base = baseFace();
     }
     const int s = seqP.get(g.id);
@@ -1294,6 +1302,7 @@ void ConstraintOrdering::updateContourLeftRight(node a, node p, edge e, node b) 
     setContour(p.id, true);
     right.set(a.id, p);
     left.set(p.id, a);
+    linkContour(a, p, e);
     e = planarMap->predCycleEdge(e, p);
     a = p;
     p = otherEnd(e, p);
@@ -1302,6 +1311,14 @@ void ConstraintOrdering::updateContourLeftRight(node a, node p, edge e, node b) 
     throw ImpossibleOperation("the new contour does not reach its end");
   right.set(a.id, p);
   left.set(p.id, a);
+  linkContour(a, p, e);
+}
+
+void ConstraintOrdering::linkContour(node a, node b, edge e) {
+  if (ordering::NodeRecord *r = nodeRecords.find(a.id))
+    r->toRight = e;
+  if (ordering::NodeRecord *r = nodeRecords.find(b.id))
+    r->toLeft = e;
 }
 
 void ConstraintOrdering::updateSelectableFaces(const std::vector<Face> &faces) {

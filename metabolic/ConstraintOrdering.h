@@ -86,8 +86,9 @@ private:
 /// and one record is one cache line where separate tables would be one each.
 struct NodeRecord {
   obx::node left, right;
+  obx::edge toLeft, toRight; ///< the contour edges to left and right, kept with the links
   const std::set<obx::node> *constraints = nullptr;
-  unsigned queuePosition = 0, constraintsFrom = 0;
+  unsigned queuePosition = 0, constraintsFrom = 0, constraintsCount = 0;
   unsigned corners[2] = {0, 0}; ///< corners on the faces marked in face table t (0, 1)
   uint64_t seqpStamp = 0; ///< the last seqp call that met the node on the contour
   char visited = 0, contour = 0, placed = 0, constrained = 0, inBase = 0, inMap = 0;
@@ -485,6 +486,8 @@ private:
                          Recounted &listed);
   NewContour countNodeContour(obx::node from, obx::node t, obx::node end, Recounted &listed);
   void updateContourLeftRight(obx::node a, obx::node p, obx::edge e, obx::node b);
+  /// Notes e as the contour edge from a to its right neighbour b.
+  void linkContour(obx::node a, obx::node b, obx::edge e);
   void updateSelectableFaces(const std::vector<obx::Face> &faces);
   void updateNewSelectableNodes(obx::node a, obx::node b, obx::edge e, obx::node c,
                                 const std::vector<obx::Face> &faces, bool X, bool Y, bool Z,
@@ -567,11 +570,10 @@ private:
   const Constraints *constraints;
   /// The constraints of each node of the map (null when the table has none), found once.
   ordering::NodeField<const std::set<obx::node> *, &ordering::NodeRecord::constraints> constraintsOf{nodeRecords};
-  /// When constraintsCopied, each map node's constraints also lie in constraintNodes from
-  /// constraintsFrom on (as many as its set holds).
+  /// When constraintsCopied, each map node's constraints also lie in constraintNodes from its
+  /// record's constraintsFrom on (constraintsCount of them, as many as its set holds).
   bool constraintsCopied = false;
   std::vector<obx::node> constraintNodes;
-  ordering::NodeField<unsigned, &ordering::NodeRecord::constraintsFrom> constraintsFrom{nodeRecords};
   bool existMarkedFace;
   MarkedFace minMarkedFace;
   obx::Face outerFace;
