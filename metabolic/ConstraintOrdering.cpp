@@ -285,10 +285,11 @@ void ConstraintOrdering::setVisitedFace(unsigned id, bool value) {
 }
 
 void ConstraintOrdering::touchFace(unsigned id) {
-  if (touchedFlag.size() <= id)
-    touchedFlag.resize(id + 1 + id / 2, 0);
-  if (!touchedFlag[id]) {
-    touchedFlag[id] = 1;
+  if (id >= faceRecords.size())
+    faceRecords.resize(static_cast<size_t>(id) + 1 + id / 2);
+  FaceRecord &r = faceRecords[id];
+  if (!r.touched) {
+    r.touched = 1;
     touchedFaces.push_back(id);
   }
 }
@@ -316,7 +317,7 @@ bool ConstraintOrdering::leftOutDisagrees(node around, const std::vector<Face> &
   for (size_t i = 0; i < touchedFaces.size();) {
     const unsigned id = touchedFaces[i];
     if (!planarMap->isFace(Face(id)) || marksAgree(id, base)) {
-      touchedFlag[id] = 0;
+      faceRecords[id].touched = 0;
       touchedFaces[i] = touchedFaces.back();
       touchedFaces.pop_back();
     } else {
@@ -427,8 +428,9 @@ void ConstraintOrdering::refreshQueued(node v) {
 }
 
 bool ConstraintOrdering::passesRule9(unsigned faceId) const {
-  int V = outv.get(faceId), E = oute.get(faceId);
-  const int S = seqP.get(faceId);
+  const FaceRecord r = faceId < faceRecords.size() ? faceRecords[faceId] : FaceRecord();
+  int V = r.outv, E = r.oute;
+  const int S = r.seqP;
   if (faceId == notedBase.id) {
     V -= static_cast<int>(v1.size()) - 2;
     E -= static_cast<int>(v1.size()) - 1;

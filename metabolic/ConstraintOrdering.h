@@ -60,6 +60,7 @@ private:
 struct FaceRecord {
   int outv = 0, oute = 0, seqP = 0;
   char visited = 0, marked = 0;
+  char touched = 0; ///< listed in touchedFaces
 };
 
 /// One field of the face records, read and written as an IdTable growing from id 0 (an id past
@@ -635,7 +636,6 @@ private:
   bool leftOutFaceMarked(obx::node around, const std::vector<obx::Face> &listed);
   bool leftOutNodeMarked(obx::node around, const std::vector<obx::Face> &listed);
   std::vector<unsigned> touchedFaces; ///< faces whose counters, flags or marks changed since found agreeing
-  std::vector<char> touchedFlag;      ///< by face id: listed in touchedFaces
   IdSet markedNodeIds;                ///< nodes marked in selectableNodes or selectableVisitedNodes
 
   /// The only edge joining the base's first two nodes, whose face is the base face (none once
