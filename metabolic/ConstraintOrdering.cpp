@@ -689,7 +689,20 @@ int ConstraintOrdering::seqp(Face f) {
 uint64_t ConstraintOrdering::nextStamp() { return ++stampCounter; }
 
 void ConstraintOrdering::init_seqP() {
-  for (Face f : all(planarMap->getFaces()))
+  // Only a face with a contour node has counters other than 0 at first (seqp answers 0 for a
+  // face with fewer than two contour nodes): the faces around the contour, each once.
+  contourFaces.clear();
+  std::vector<char> met;
+  for (node x : faceNodes(outerFace))
+    for (Face f : facesAround(x)) {
+      if (met.size() <= f.id)
+        met.resize(static_cast<size_t>(f.id) + 1 + f.id / 2, 0);
+      if (!met[f.id]) {
+        met[f.id] = 1;
+        contourFaces.push_back(f);
+      }
+    }
+  for (Face f : contourFaces)
     if (f != outerFace)
       setCounter(seqP, f.id, seqp(f));
 }
@@ -772,8 +785,11 @@ unsigned ConstraintOrdering::infFaceSize() const { return contourCount; }
 void ConstraintOrdering::mainLoop(PluginProgress *progress, int minProgress, int deltaProgress, int maxProgress) {
   notedBase = baseFace();
   augmentable.clear();
-  for (Face f : all(planarMap->getFaces()))
+  // A face whose counters are all 0 fails the test: the faces around the first contour hold
+  // every other.
+  for (Face f : contourFaces)
     refreshAugmentable(f.id);
+  std::vector<Face>().swap(contourFaces);
   const unsigned n = planarMap->nbNodes();
   unsigned c = n;
   while (true) {

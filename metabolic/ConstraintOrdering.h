@@ -434,6 +434,7 @@ private:
   void init_v1(const std::vector<obx::node> &L);
   std::vector<obx::node> getPathFrom(const std::vector<obx::node> &L, unsigned i, unsigned &j);
   void init_seqP();
+  std::vector<obx::Face> contourFaces; ///< during set-up: the faces around the first contour
   int seqp(obx::Face f);
   void init_outv_oute();
   void init_selectableNodes();
