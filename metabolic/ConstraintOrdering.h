@@ -85,7 +85,7 @@ private:
 
 /// What the ordering keeps of one node side by side: a step reads several of them per node,
 /// and one record is one cache line where separate tables would be one each.
-struct NodeRecord {
+struct alignas(64) NodeRecord {
   obx::node left, right;
   obx::edge toLeft, toRight; ///< the contour edges to left and right, kept with the links
   const std::set<obx::node> *constraints = nullptr;
