@@ -391,8 +391,8 @@ private:
 /// (getAugAndNodes, setMinMarkedFace). Marks and counters are vectors over the node id range or
 /// by face id; rules 2, 4, 6 and 8 take the first mark in the order a MutableContainer of the
 /// marks yields them, so the four selectable tables keep one beside their vector and the steps
-/// keep the order of every change that reaches it. Memory: a few bytes per id of the map's node
-/// id range and per face id.
+/// keep the order of every change that reaches it. Memory: a record of one cache line (64 bytes)
+/// and a few bytes more per id of the map's node id range, a few bytes per face id.
 class ConstraintOrdering {
   template <class T> using IdTable = ordering::IdTable<T>;
   using OrderedIds = ordering::OrderedIds;
