@@ -149,6 +149,16 @@ Face ConstraintOrdering::faceContaining(node a, node b) const {
   return planarMap->getFaceContaining(a, b);
 }
 
+Face ConstraintOrdering::contourFace(node a, node b) {
+  if (parallelFree) {
+    const ordering::NodeRecord &r = nodeRecords.get(a.id);
+    if (r.right == b && r.toRight.isValid()) {
+      return planarMap->faceAlong(r.toRight, a);
+    }
+  }
+  return faceContaining(a, b);
+}
+
 Face ConstraintOrdering::baseFace() {
   // Asked several times a step: found again only after the map changed.
   if (baseFaceAt == mapChanges)
@@ -713,10 +723,10 @@ void ConstraintOrdering::init_outv_oute() {
     for (Face f : facesAround(x))
       setCounter(outv, f.id, outv.get(f.id) + 1);
   for (size_t i = 1; i < L.size(); ++i) {
-    const Face g = faceContaining(L[i], L[i - 1]);
+    const Face g = contourFace(L[i], L[i - 1]);
     setCounter(oute, g.id, oute.get(g.id) + 1);
   }
-  const Face g = faceContaining(L.front(), L.back());
+  const Face g = contourFace(L.front(), L.back());
   setCounter(oute, g.id, oute.get(g.id) + 1);
   setCounter(outv, outerFace.id, static_cast<int>(L.size()));
   setCounter(oute, outerFace.id, static_cast<int>(L.size()));
@@ -1051,7 +1061,7 @@ ConstraintOrdering::NewContour ConstraintOrdering::countChainContour(node p, nod
         setCounter(outv, g.id, outv.get(g.id) + 1);
         recount(g, listed);
       }
-      const Face g = faceContaining(y, x);
+      const Face g = contourFace(y, x);
       recount(g, listed);
       ++gained.added;
       setCounter(oute, g.id, oute.get(g.id) + 1);
@@ -1060,7 +1070,7 @@ ConstraintOrdering::NewContour ConstraintOrdering::countChainContour(node p, nod
       gained.allOne = gained.allOne && faces == 1;
     }
   }
-  const Face g = faceContaining(y, end);
+  const Face g = contourFace(y, end);
   setCounter(oute, g.id, oute.get(g.id) + 1);
   recount(g, listed);
   return gained;
@@ -1109,7 +1119,7 @@ void ConstraintOrdering::selectAndUpdate(node v) {
   updateContourLeftRight(span.leftEnd, t, e4, span.rightEnd);
   Recounted listed(recountSeen);
   recountSplitFaces(around.F, wasSplit, span, listed);
-  recount(faceContaining(span.leftEnd, t), listed);
+  recount(contourFace(span.leftEnd, t), listed);
   const NewContour gained = countNodeContour(span.leftEnd, t, span.rightEnd, listed);
   setCounter(outv, outerFace.id, outv.get(outerFace.id) + gained.added);
   setCounter(oute, outerFace.id, oute.get(outerFace.id) + gained.added + 1);
@@ -1290,7 +1300,7 @@ ConstraintOrdering::NewContour ConstraintOrdering::countNodeContour(node from, n
   node uu = from, z = t;
   if (t != end) {
     for (unsigned guard = 0; z != end && z.isValid() && guard <= planarMap->nbNodes(); ++guard) {
-      const Face g = faceContaining(uu, z);
+      const Face g = contourFace(uu, z);
       setCounter(oute, g.id, oute.get(g.id) + 1);
       ++gained.added;
       unsigned faces = 0;
@@ -1306,7 +1316,7 @@ ConstraintOrdering::NewContour ConstraintOrdering::countNodeContour(node from, n
       gained.allOne = gained.allOne && faces == 1;
     }
   }
-  const Face g = faceContaining(uu, end);
+  const Face g = contourFace(uu, end);
   setCounter(oute, g.id, oute.get(g.id) + 1);
   recount(g, listed);
   return gained;
@@ -1390,7 +1400,7 @@ void ConstraintOrdering::updateNewSelectableNodes(node a, node b, edge, node c, 
   if (X) {
     if (!last.isValid())
       last = a;
-    const Face g = faceContaining(last, c);
+    const Face g = contourFace(last, c);
     for (node u : faceNodes(g))
       if (seen.insert(u) && contour.get(u.id))
         mark(u);

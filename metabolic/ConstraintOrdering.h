@@ -526,6 +526,9 @@ private:
   ordering::ScratchPool<obx::Face>::Lease facesAround(obx::node v);
   /// The face along the edge from a to b (getFaceContaining's answer).
   obx::Face faceContaining(obx::node a, obx::node b) const;
+  /// faceContaining for a contour node a and its right neighbour b, along the contour edge
+  /// kept with the link (set just before by the callers).
+  obx::Face contourFace(obx::node a, obx::node b);
   /// The inner faces around v that also pass w, in v's rotation order.
   ordering::ScratchPool<obx::Face>::Lease facesHolding(obx::node v, obx::node w);
   bool isQueued(obx::node v) const;
