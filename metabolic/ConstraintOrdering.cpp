@@ -921,9 +921,12 @@ void ConstraintOrdering::augmentOrDropMarks() {
 /// The faces a step recounted, each once, in the order met: the marks are brought up to date on
 /// them afterwards.
 struct ConstraintOrdering::Recounted {
-  std::vector<Face> faces;
+  std::vector<Face> &faces; ///< the ordering's buffer: one step lists at a time
   ordering::StampSet &seen;
-  explicit Recounted(ordering::StampSet &set) : seen(set) { seen.clear(); }
+  Recounted(std::vector<Face> &buffer, ordering::StampSet &set) : faces(buffer), seen(set) {
+    faces.clear();
+    seen.clear();
+  }
 };
 
 void ConstraintOrdering::recount(Face g, Recounted &listed) {
@@ -962,7 +965,7 @@ void ConstraintOrdering::selectAndUpdate(Face f) {
   const int removed = static_cast<int>(removedCount);
   setCounter(outv, outerFace.id, outv.get(outerFace.id) - removed);
   setCounter(oute, outerFace.id, oute.get(outerFace.id) - (removed + 1));
-  Recounted listed(recountSeen);
+  Recounted listed(recountedFaces, recountSeen);
   const NewContour gained = countChainContour(p, t, cur, listed);
   const bool X = gained.allOne && !(degree(cur) != 2 && degree(p) != 2);
   const node leftOutAround = gained.added == 0 ? listFacesAtJoinedEnds(cur, p, listed) : node();
@@ -1101,10 +1104,15 @@ node ConstraintOrdering::listFacesAtJoinedEnds(node end, node p, Recounted &list
 struct ConstraintOrdering::Around {
   node left;
   edge toLeft;
-  std::vector<node> B;
-  std::vector<Face> F;
+  std::vector<node> &B; ///< the ordering's buffers: one node is taken off at a time
+  std::vector<Face> &F;
   ordering::StampSet &seen;
-  explicit Around(ordering::StampSet &set) : seen(set) { seen.clear(); }
+  Around(std::vector<node> &nodes, std::vector<Face> &faces, ordering::StampSet &set)
+      : B(nodes), F(faces), seen(set) {
+    B.clear();
+    F.clear();
+    seen.clear();
+  }
 };
 
 void ConstraintOrdering::selectAndUpdate(node v) {
@@ -1117,7 +1125,7 @@ void ConstraintOrdering::selectAndUpdate(node v) {
   const edge e4 = planarMap->predCycleEdge(joining(span.leftEnd, span.leftStop), span.leftEnd);
   const node t = otherEnd(e4, span.leftEnd);
   updateContourLeftRight(span.leftEnd, t, e4, span.rightEnd);
-  Recounted listed(recountSeen);
+  Recounted listed(recountedFaces, recountSeen);
   recountSplitFaces(around.F, wasSplit, span, listed);
   recount(contourFace(span.leftEnd, t), listed);
   const NewContour gained = countNodeContour(span.leftEnd, t, span.rightEnd, listed);
@@ -1140,7 +1148,7 @@ void ConstraintOrdering::takeNodeOff(node v) {
 
 ConstraintOrdering::Around ConstraintOrdering::collectAround(node v) {
   // Every neighbour becomes visited.
-  Around around(aroundSeen);
+  Around around(aroundNodes, aroundFaces, aroundSeen);
   const node l = left.get(v.id);
   around.left = l;
   around.seen.insert(l);
@@ -1171,9 +1179,12 @@ ConstraintOrdering::Around ConstraintOrdering::collectAround(node v) {
 ConstraintOrdering::ContourSpan ConstraintOrdering::findSpan(node v, const Around &around) {
   // The stretch of contour the faces around v reach: rightwards from the last neighbour and
   // leftwards from the left one while the contour stays on those faces.
-  std::vector<Face> sortedF = around.F;
+  auto sortedLease = faceScratch.take();
+  std::vector<Face> &sortedF = *sortedLease;
+  sortedF.assign(around.F.begin(), around.F.end());
   std::sort(sortedF.begin(), sortedF.end());
-  std::vector<Face> aroundY;
+  auto aroundLease = faceScratch.take();
+  std::vector<Face> &aroundY = *aroundLease;
   const auto onF = [&](node y) {
     // From the side of fewer faces: the faces around v, or y's rotation.
     if (sortedF.size() < degree(y)) {

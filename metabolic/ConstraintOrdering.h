@@ -674,6 +674,9 @@ private:
   StampSet minMarkedSeen; ///< nodes of the face setMinMarkedFace looks at
   StampSet pathSeen;      ///< nodes of the path lastOfContourPath walks
   uint64_t nextStamp();
+  std::vector<obx::Face> recountedFaces; ///< the faces of a step's Recounted
+  std::vector<obx::node> aroundNodes;    ///< the neighbours of an Around
+  std::vector<obx::Face> aroundFaces;    ///< the faces of an Around
   ordering::ScratchPool<obx::node> nodeScratch;
   ordering::ScratchPool<obx::Face> faceScratch;
   bool hasFailed;
