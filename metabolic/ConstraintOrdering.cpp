@@ -1,6 +1,7 @@
 #include "ConstraintOrdering.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <iostream>
 #include <memory>
@@ -35,7 +36,7 @@ template <class Handle> Handle firstMarked(const ordering::OrderedMarks &marks) 
 }
 } // namespace
 
-unsigned ordering::OrderedMarks::firstMarked() const {
+unsigned ordering::OrderedMarks::findFirst() const {
   if (order.numberOfNonDefaultValues() == 0)
     return static_cast<unsigned>(-1);
   std::unique_ptr<Iterator<unsigned>> it(order.findAll(true));
@@ -75,13 +76,15 @@ ConstraintOrdering::ConstraintOrdering(PlanarConMap *map, const Constraints &giv
   if (stopped || hasFailed)
     return;
   // The rest of the contour, then the base from its left end.
-  std::vector<node> rest;
   const unsigned limit = planarMap->nbNodes();
-  for (node x = right.get(leftEnd().id); x.isValid() && x != rightEnd() && rest.size() <= limit;
-       x = right.get(x.id))
-    rest.push_back(x);
-  partition.push_back(rest);
-  partition.push_back(std::vector<node>(v1.rbegin(), v1.rend()));
+  size_t restSize = 0;
+  for (node x = right.get(leftEnd().id); x.isValid() && x != rightEnd() && restSize <= limit; x = right.get(x.id)) {
+    partitionNodes.push_back(x);
+    ++restSize;
+  }
+  closeSet();
+  partitionNodes.insert(partitionNodes.end(), v1.rbegin(), v1.rend());
+  closeSet();
 }
 
 ConstraintOrdering::~ConstraintOrdering() { delete planarMap; }
@@ -89,7 +92,8 @@ ConstraintOrdering::~ConstraintOrdering() { delete planarMap; }
 void ConstraintOrdering::fail() {
   std::cerr << "erreur : partition non-initialisée" << std::endl;
   hasFailed = true;
-  partition.clear();
+  partitionNodes.clear();
+  partitionEnds.clear();
 }
 
 std::vector<std::vector<node>> ConstraintOrdering::computeConstraintCanonicalOrdering(PluginProgress *progress,
@@ -99,14 +103,17 @@ std::vector<std::vector<node>> ConstraintOrdering::computeConstraintCanonicalOrd
   std::vector<std::vector<node>> result;
   if (hasFailed)
     return result;
-  const int K = static_cast<int>(partition.size()) - 1;
+  const int K = static_cast<int>(partitionEnds.size()) - 1;
   for (int k = 0; k <= K; ++k) {
     if (progress != nullptr) {
       const int step = K > 0 ? minProgress + (k * deltaProgress) / K : minProgress;
       if (progress->progress(step, maxProgress) != OBX_CONTINUE)
         break;
     }
-    result.push_back(partition[static_cast<size_t>(K - k)]);
+    const size_t set = static_cast<size_t>(K - k);
+    const size_t from = set == 0 ? 0 : partitionEnds[set - 1];
+    result.emplace_back(partitionNodes.begin() + static_cast<std::ptrdiff_t>(from),
+                        partitionNodes.begin() + static_cast<std::ptrdiff_t>(partitionEnds[set]));
   }
   return result;
 }
@@ -117,6 +124,12 @@ std::vector<std::vector<node>> ConstraintOrdering::computeConstraintCanonicalOrd
 unsigned ConstraintOrdering::degree(node v) const { return planarMap->rotationDegree(v); }
 
 edge ConstraintOrdering::joining(node a, node b) const {
+  // Without parallel edges the first edge met is the only one.
+  if (parallelFree) {
+    const edge first = planarMap->firstPlacedEdgeJoining(a, b);
+    if (first.isValid())
+      return first;
+  }
   const edge sole = planarMap->soleEdgeJoining(a, b);
   if (sole.isValid())
     return sole;
@@ -127,33 +140,58 @@ edge ConstraintOrdering::joining(node a, node b) const {
 // Every edge the ordering meets is placed in its map (which only it changes).
 node ConstraintOrdering::otherEnd(edge e, node v) const { return planarMap->placedOtherEnd(e, v); }
 
+Face ConstraintOrdering::faceContaining(node a, node b) const {
+  if (parallelFree) {
+    const edge first = planarMap->firstPlacedEdgeJoining(a, b);
+    if (first.isValid())
+      return planarMap->faceAlong(first, a);
+  }
+  return planarMap->getFaceContaining(a, b);
+}
+
+Face ConstraintOrdering::contourFace(node a, node b) {
+  if (parallelFree) {
+    const ordering::NodeRecord &r = nodeRecords.get(a.id);
+    if (r.right == b && r.toRight.isValid()) {
+      return planarMap->faceAlong(r.toRight, a);
+    }
+  }
+  return faceContaining(a, b);
+}
+
 Face ConstraintOrdering::baseFace() {
+  // Asked several times a step: found again only after the map changed.
+  if (baseFaceAt == mapChanges)
+    return baseFaceFound;
   if (baseEdge.isValid() && planarMap->hasEdge(baseEdge))
-    return planarMap->faceAlong(baseEdge, v1[0]);
-  return planarMap->getFaceContaining(v1[0], v1[1]);
+    baseFaceFound = planarMap->faceAlong(baseEdge, v1[0]);
+  else
+    baseFaceFound = faceContaining(v1[0], v1[1]);
+  baseFaceAt = mapChanges;
+  return baseFaceFound;
 }
 
-std::vector<node> ConstraintOrdering::faceNodes(Face f) {
-  std::vector<node> out;
-  planarMap->faceNodes(f, out);
+ordering::ScratchPool<node>::Lease ConstraintOrdering::faceNodes(Face f) {
+  auto out = nodeScratch.take();
+  planarMap->faceNodes(f, *out);
   return out;
 }
 
-std::vector<Face> ConstraintOrdering::facesAround(node v) {
-  std::vector<Face> out;
-  planarMap->facesAdj(v, out);
+ordering::ScratchPool<Face>::Lease ConstraintOrdering::facesAround(node v) {
+  auto out = faceScratch.take();
+  planarMap->facesAdj(v, *out);
   return out;
 }
 
-std::vector<Face> ConstraintOrdering::facesHolding(node v, node w) {
+ordering::ScratchPool<Face>::Lease ConstraintOrdering::facesHolding(node v, node w) {
   // Around the end of smaller degree, then in v's rotation order (rarely more than one face).
   // The outer face is left out: it is as long as the contour.
-  std::vector<Face> out;
+  auto out = faceScratch.take();
   const auto collect = [&](node around, node other) {
-    out.clear();
+    (*out).clear();
     for (Face h : facesAround(around))
       if (h != outerFace && planarMap->containNode(h, other))
-        out.push_back(h);
+        (*out).push_back(h);
   };
   if (degree(v) <= degree(w))
     collect(v, w);
@@ -185,8 +223,9 @@ void ConstraintOrdering::place(node v, const char *tag, const char *signature) {
     }
   };
   if (constraintsCopied) {
-    for (unsigned i = constraintsFrom.get(v.id), end = constraintsFrom.get(v.id) + static_cast<unsigned>(queued->size());
-         i < end; ++i)
+    // The copy's count is in the record: the set itself lies elsewhere in memory.
+    const ordering::NodeRecord &r = nodeRecords.get(v.id);
+    for (unsigned i = r.constraintsFrom, end = r.constraintsFrom + r.constraintsCount; i < end; ++i)
       enqueue(constraintNodes[i]);
   } else {
     for (node u : *queued)
@@ -197,7 +236,10 @@ void ConstraintOrdering::place(node v, const char *tag, const char *signature) {
 // --- indexes ------------------------------------------------------------------------------------------
 
 void ConstraintOrdering::setNodeMark(OrderedMarks &table, unsigned id, bool value) {
-  table.set(id, value);
+  const bool before = table.get(id);
+  table.set(id, value); // even unchanged: the write reaches the container as it always did
+  if (before == value)
+    return; // the indexes below already agree
   if (selectableNodes.get(id) || selectableVisitedNodes.get(id))
     markedNodeIds.insert(id);
   else
@@ -236,8 +278,8 @@ void ConstraintOrdering::setContour(unsigned id, bool value) {
   if (contour.get(id) != static_cast<char>(value)) {
     contourCount += value ? 1 : static_cast<unsigned>(-1);
     contour.set(id, value);
+    refreshQueued(node(id));
   }
-  refreshQueued(node(id));
 }
 
 template <class Table> void ConstraintOrdering::setCounter(Table &table, unsigned id, int value) {
@@ -253,10 +295,11 @@ void ConstraintOrdering::setVisitedFace(unsigned id, bool value) {
 }
 
 void ConstraintOrdering::touchFace(unsigned id) {
-  if (touchedFlag.size() <= id)
-    touchedFlag.resize(id + 1 + id / 2, 0);
-  if (!touchedFlag[id]) {
-    touchedFlag[id] = 1;
+  if (id >= faceRecords.size())
+    faceRecords.resize(static_cast<size_t>(id) + 1 + id / 2);
+  FaceRecord &r = faceRecords[id];
+  if (!r.touched) {
+    r.touched = 1;
     touchedFaces.push_back(id);
   }
 }
@@ -284,7 +327,7 @@ bool ConstraintOrdering::leftOutDisagrees(node around, const std::vector<Face> &
   for (size_t i = 0; i < touchedFaces.size();) {
     const unsigned id = touchedFaces[i];
     if (!planarMap->isFace(Face(id)) || marksAgree(id, base)) {
-      touchedFlag[id] = 0;
+      faceRecords[id].touched = 0;
       touchedFaces[i] = touchedFaces.back();
       touchedFaces.pop_back();
     } else {
@@ -346,7 +389,10 @@ const ordering::OrderedMarks &ConstraintOrdering::faceTable(unsigned t) const {
 void ConstraintOrdering::countMarkedCorners(Face f, unsigned t, int delta) {
   planarMap->faceNodes(f, cornerNodes);
   for (node u : cornerNodes) {
-    markedCorners[t].set(u.id, markedCorners[t].get(u.id) + static_cast<unsigned>(delta));
+    ordering::NodeRecord *r = nodeRecords.find(u.id);
+    if (r == nullptr)
+      continue;
+    r->corners[t] += static_cast<unsigned>(delta);
     refreshQueued(u);
   }
 }
@@ -366,18 +412,19 @@ void ConstraintOrdering::countShape(Face f, const bool marked[2]) {
 }
 
 void ConstraintOrdering::refreshQueued(node v) {
-  if (!isConstrained.get(v.id))
+  ordering::NodeRecord *r = nodeRecords.find(v.id);
+  if (r == nullptr || !r->constrained)
     return;
   // Which indexes hold the node, kept beside them: only a change reaches an index.
-  const bool queued = isQueued(v);
+  const bool queued = !r->placed && r->contour;
   const unsigned char bits = static_cast<unsigned char>(
       (queued && selectableVisitedNodes.get(v.id) ? 1 : 0) | (queued && selectableNodes.get(v.id) ? 2 : 0) |
-      (queued && markedCorners[0].get(v.id) != 0 ? 4 : 0) | (queued && markedCorners[1].get(v.id) != 0 ? 8 : 0));
-  const unsigned char before = queuedIn.get(v.id);
+      (queued && r->corners[0] != 0 ? 4 : 0) | (queued && r->corners[1] != 0 ? 8 : 0));
+  const unsigned char before = r->queuedIn;
   if (bits == before)
     return;
-  queuedIn.set(v.id, bits);
-  const unsigned position = queuePosition.get(v.id);
+  r->queuedIn = bits;
+  const unsigned position = r->queuePosition;
   OrderedIds *indexes[4] = {&queuedSelectableVisited, &queuedSelectable, &queuedOnMarked[0], &queuedOnMarked[1]};
   for (unsigned i = 0; i < 4; ++i) {
     const unsigned char bit = static_cast<unsigned char>(1u << i);
@@ -391,8 +438,9 @@ void ConstraintOrdering::refreshQueued(node v) {
 }
 
 bool ConstraintOrdering::passesRule9(unsigned faceId) const {
-  int V = outv.get(faceId), E = oute.get(faceId);
-  const int S = seqP.get(faceId);
+  const FaceRecord r = faceId < faceRecords.size() ? faceRecords[faceId] : FaceRecord();
+  int V = r.outv, E = r.oute;
+  const int S = r.seqP;
   if (faceId == notedBase.id) {
     V -= static_cast<int>(v1.size()) - 2;
     E -= static_cast<int>(v1.size()) - 1;
@@ -433,6 +481,7 @@ Face ConstraintOrdering::split(Face f, node v, node w, node n) {
   bool marked[2];
   uncountShape(f, marked);
   const Face nf = planarMap->splitFace(f, v, w, n);
+  ++mapChanges;
   countShape(f, marked);
   if ((v == v1[0] && w == v1[1]) || (v == v1[1] && w == v1[0]))
     baseEdge = edge(); // no longer the only edge joining the base's first two nodes
@@ -443,12 +492,22 @@ Face ConstraintOrdering::split(Face f, node v, node w, node n) {
   const node near = degree(v) <= degree(w) ? v : w, far = near == v ? w : v;
   edge added;
   unsigned joiningCount = 0;
-  for (edge e : all(planarMap->getIncidentEdges(near)))
+  const auto consider = [&](edge e) {
     if (otherEnd(e, near) == far) {
       ++joiningCount;
       if (!added.isValid() || added < e)
         added = e;
     }
+  };
+  if (parallelFree) {
+    // No loop: the rotation from one edge to far holds each edge of near once.
+    edge e = planarMap->firstPlacedEdgeJoining(near, far);
+    for (unsigned k = degree(near); k > 0; --k, e = planarMap->succCycleEdge(e, near))
+      consider(e);
+  } else {
+    for (edge e : all(planarMap->getIncidentEdges(near)))
+      consider(e);
+  }
   if (joiningCount > 1)
     parallelFree = false;
   addedEdges.push_back(added);
@@ -474,50 +533,53 @@ void ConstraintOrdering::resetTables(const Constraints &givenConstraints) {
   }
   const size_t nodeCount = low <= high ? static_cast<size_t>(high - low) + 1 : 0;
   const size_t faceCount = 2 * static_cast<size_t>(planarMap->nbFaces()) + 16;
-  for (IdTable<char> *t : {&visitedNodes, &contour, &placedNodes, &isConstrained, &inBase})
-    t->reset(low, nodeCount, 0, false);
-  left.reset(low, nodeCount, node(), false);
-  right.reset(low, nodeCount, node(), false);
-  queuePosition.reset(low, nodeCount, 0, false);
+  nodeRecords.reset(low, nodeCount);
   selectableNodes.reset(low, nodeCount, false);
   selectableVisitedNodes.reset(low, nodeCount, false);
   faceRecords.assign(faceCount, FaceRecord());
   selectableFaces.reset(0, faceCount, true);
   selectableVisitedFaces.reset(0, faceCount, true);
   contourCount = markedFaceCount = 0;
-  // The constraints of each node, looked up once rather than at every placement.
   for (StampSet *seen : {&aroundSeen, &updateSeen, &augSeen, &minMarkedSeen, &pathSeen})
     seen->reset(low, nodeCount, false);
   recountSeen.reset(0, faceCount, true);
-  for (IdTable<unsigned> &t : markedCorners)
-    t.reset(low, nodeCount, 0, false);
-  queuedIn.reset(low, nodeCount, 0, false);
-  constraintsOf.reset(low, nodeCount, nullptr, false);
-  for (const auto &entry : givenConstraints)
-    constraintsOf.set(entry.first.id, &entry.second);
-  // A few constraints per node (neighbours) are copied in node order into one vector, read
-  // then without the tree walks that jump around memory in the order nodes are placed. The
-  // sets a pathway gives (p^2 pairs) are read in place: copying them costs more than it saves.
-  size_t total = 0;
+  // The constraints of each node, looked up once rather than at every placement. A few per
+  // node (neighbours) are also copied into one vector, read then without the tree walks that
+  // jump around memory in the order nodes are placed; the sets a pathway gives (p^2 pairs) are
+  // read in place: copying them costs more than it saves. One walk of the table does both.
   for (node v : mapNodes)
-    if (const std::set<node> *s = constraintsOf.get(v.id))
-      total += s->size();
-  constraintsCopied = total <= 16 * mapNodes.size();
+    if (ordering::NodeRecord *r = nodeRecords.find(v.id))
+      r->inMap = 1;
+  const size_t limit = 16 * mapNodes.size();
+  size_t total = 0;
   constraintNodes.clear();
-  constraintsFrom.reset(low, nodeCount, 0, false);
-  if (constraintsCopied) {
-    constraintNodes.reserve(total);
-    for (node v : mapNodes)
-      if (const std::set<node> *s = constraintsOf.get(v.id)) {
-        constraintsFrom.set(v.id, static_cast<unsigned>(constraintNodes.size()));
-        constraintNodes.insert(constraintNodes.end(), s->begin(), s->end());
-      }
+  for (const auto &entry : givenConstraints) {
+    ordering::NodeRecord *r = nodeRecords.find(entry.first.id);
+    if (r == nullptr)
+      continue;
+    r->constraints = &entry.second;
+    if (!r->inMap)
+      continue;
+    total += entry.second.size();
+    if (total <= limit) {
+      r->constraintsFrom = static_cast<unsigned>(constraintNodes.size());
+      r->constraintsCount = static_cast<unsigned>(entry.second.size());
+      constraintNodes.insert(constraintNodes.end(), entry.second.begin(), entry.second.end());
+    }
   }
+  constraintsCopied = total <= limit;
+  if (!constraintsCopied)
+    std::vector<node>().swap(constraintNodes);
 }
 
 void ConstraintOrdering::init(const Constraints &givenConstraints) {
   init_outerface();
-  parallelFree = !planarMap->hasParallelEdges();
+  // Every edge placed, no loop and no two edges joining the same nodes: an edge is found by
+  // the first one met around an end.
+  size_t darts = 0;
+  for (node v : nodesOf(planarMap))
+    darts += planarMap->rotationDegree(v);
+  parallelFree = darts == 2 * static_cast<size_t>(planarMap->nbEdges()) && !planarMap->hasParallelEdges();
   constraints = &givenConstraints;
   resetTables(givenConstraints);
   queuedSelectableVisited.clear();
@@ -528,7 +590,7 @@ void ConstraintOrdering::init(const Constraints &givenConstraints) {
   selectableFaceIds.clear();
   augmentable.clear();
   notedBase = Face();
-  const std::vector<node> L = faceNodes(outerFace);
+  const std::vector<node> L = *faceNodes(outerFace);
   for (size_t i = 0; i < L.size(); ++i) {
     setContour(L[i].id, true);
     if (i + 1 < L.size()) {
@@ -538,8 +600,13 @@ void ConstraintOrdering::init(const Constraints &givenConstraints) {
   }
   left.set(L.back().id, L.front());
   right.set(L.front().id, L.back());
+  // The walk's edge i joins its nodes i and i + 1.
+  const std::vector<edge> walk = all(planarMap->getFaceEdges(outerFace));
+  for (size_t i = 0; i < L.size() && walk.size() == L.size(); ++i)
+    linkContour(L[(i + 1) % L.size()], L[i], walk[i]);
   init_v1(L);
   baseEdge = planarMap->soleEdgeJoining(v1[0], v1[1]);
+  ++mapChanges;
   for (size_t i = 0; i + 1 < v1.size(); ++i)
     inBase.set(v1[i].id, true);
   init_seqP();
@@ -612,22 +679,18 @@ int ConstraintOrdering::seqp(Face f) {
   const uint64_t stamp = nextStamp();
   size_t on = 0;
   for (node x : seqpNodes) {
-    if (!contour.get(x.id))
+    ordering::NodeRecord *r = nodeRecords.find(x.id);
+    if (r == nullptr || !r->contour || r->seqpStamp == stamp)
       continue;
-    if (seqpStamps.size() <= x.id)
-      seqpStamps.resize(x.id + 1 + x.id / 2, 0);
-    if (seqpStamps[x.id] == stamp)
-      continue;
-    seqpStamps[x.id] = stamp;
+    r->seqpStamp = stamp;
     seqpNodes[on++] = x;
   }
   if (on < 2)
     return 0;
   int count = 0;
   for (size_t i = 0; i < on; ++i) {
-    const node x = seqpNodes[i];
-    const node y = right.get(x.id);
-    if (!inBase.get(x.id) && y.isValid() && y.id < seqpStamps.size() && seqpStamps[y.id] == stamp)
+    const ordering::NodeRecord &r = nodeRecords.get(seqpNodes[i].id);
+    if (!r.inBase && r.right.isValid() && nodeRecords.get(r.right.id).seqpStamp == stamp)
       ++count;
   }
   return count;
@@ -636,21 +699,34 @@ int ConstraintOrdering::seqp(Face f) {
 uint64_t ConstraintOrdering::nextStamp() { return ++stampCounter; }
 
 void ConstraintOrdering::init_seqP() {
-  for (Face f : all(planarMap->getFaces()))
+  // Only a face with a contour node has counters other than 0 at first (seqp answers 0 for a
+  // face with fewer than two contour nodes): the faces around the contour, each once.
+  contourFaces.clear();
+  std::vector<char> met;
+  for (node x : faceNodes(outerFace))
+    for (Face f : facesAround(x)) {
+      if (met.size() <= f.id)
+        met.resize(static_cast<size_t>(f.id) + 1 + f.id / 2, 0);
+      if (!met[f.id]) {
+        met[f.id] = 1;
+        contourFaces.push_back(f);
+      }
+    }
+  for (Face f : contourFaces)
     if (f != outerFace)
       setCounter(seqP, f.id, seqp(f));
 }
 
 void ConstraintOrdering::init_outv_oute() {
-  const std::vector<node> L = faceNodes(outerFace);
+  const auto L = faceNodes(outerFace);
   for (node x : L)
     for (Face f : facesAround(x))
       setCounter(outv, f.id, outv.get(f.id) + 1);
   for (size_t i = 1; i < L.size(); ++i) {
-    const Face g = planarMap->getFaceContaining(L[i], L[i - 1]);
+    const Face g = contourFace(L[i], L[i - 1]);
     setCounter(oute, g.id, oute.get(g.id) + 1);
   }
-  const Face g = planarMap->getFaceContaining(L.front(), L.back());
+  const Face g = contourFace(L.front(), L.back());
   setCounter(oute, g.id, oute.get(g.id) + 1);
   setCounter(outv, outerFace.id, static_cast<int>(L.size()));
   setCounter(oute, outerFace.id, static_cast<int>(L.size()));
@@ -696,8 +772,10 @@ bool ConstraintOrdering::isSelectable(node v) {
       return false; // not a separation face
     if (!looked) {
       looked = true;
-      vr = joining(v, r);
-      vl = joining(v, l);
+      // Without parallel edges the contour edges kept with the links are the only ones.
+      const ordering::NodeRecord &record = nodeRecords.get(v.id);
+      vr = parallelFree && record.toRight.isValid() ? record.toRight : joining(v, r);
+      vl = parallelFree && record.toLeft.isValid() ? record.toLeft : joining(v, l);
       base = baseFace();
     }
     const int s = seqP.get(g.id);
@@ -717,8 +795,11 @@ unsigned ConstraintOrdering::infFaceSize() const { return contourCount; }
 void ConstraintOrdering::mainLoop(PluginProgress *progress, int minProgress, int deltaProgress, int maxProgress) {
   notedBase = baseFace();
   augmentable.clear();
-  for (Face f : all(planarMap->getFaces()))
+  // A face whose counters are all 0 fails the test: the faces around the first contour hold
+  // every other.
+  for (Face f : contourFaces)
     refreshAugmentable(f.id);
+  std::vector<Face>().swap(contourFaces);
   const unsigned n = planarMap->nbNodes();
   unsigned c = n;
   while (true) {
@@ -840,9 +921,12 @@ void ConstraintOrdering::augmentOrDropMarks() {
 /// The faces a step recounted, each once, in the order met: the marks are brought up to date on
 /// them afterwards.
 struct ConstraintOrdering::Recounted {
-  std::vector<Face> faces;
+  std::vector<Face> &faces; ///< the ordering's buffer: one step lists at a time
   ordering::StampSet &seen;
-  explicit Recounted(ordering::StampSet &set) : seen(set) { seen.clear(); }
+  Recounted(std::vector<Face> &buffer, ordering::StampSet &set) : faces(buffer), seen(set) {
+    faces.clear();
+    seen.clear();
+  }
 };
 
 void ConstraintOrdering::recount(Face g, Recounted &listed) {
@@ -860,6 +944,7 @@ void ConstraintOrdering::mergeIntoOuter(Face f) {
   uncountShape(outerFace, outerMarked);
   uncountShape(f, faceMarked);
   planarMap->mergeFaces(outerFace, f);
+  ++mapChanges;
   countShape(outerFace, outerMarked);
 }
 
@@ -870,18 +955,17 @@ void ConstraintOrdering::selectAndUpdate(Face f) {
   const bool wasVisited = visitedFaces.get(f.id);
   forgetFace(f);
   node cur;
-  const std::vector<node> chain = takeChainOff(start.first, cur);
-  partition.push_back(chain);
+  const size_t removedCount = takeChainOff(start.first, cur);
   const bool hitMin = unmarkTakenFace(f);
   mergeIntoOuter(f);
   visitChainEnds(p, cur);
   const edge e3 = planarMap->predCycleEdge(e2, p);
   const node t = otherEnd(e3, p);
   updateContourLeftRight(p, t, e3, cur);
-  const int removed = static_cast<int>(chain.size());
+  const int removed = static_cast<int>(removedCount);
   setCounter(outv, outerFace.id, outv.get(outerFace.id) - removed);
   setCounter(oute, outerFace.id, oute.get(outerFace.id) - (removed + 1));
-  Recounted listed(recountSeen);
+  Recounted listed(recountedFaces, recountSeen);
   const NewContour gained = countChainContour(p, t, cur, listed);
   const bool X = gained.allOne && !(degree(cur) != 2 && degree(p) != 2);
   const node leftOutAround = gained.added == 0 ? listFacesAtJoinedEnds(cur, p, listed) : node();
@@ -896,7 +980,7 @@ void ConstraintOrdering::selectAndUpdate(Face f) {
 ConstraintOrdering::ChainStart ConstraintOrdering::findChain(Face f) {
   // The first contour node of degree 2 on f's walk; when the walk starts inside the chain, its
   // left end is found along the contour.
-  const std::vector<node> fn = faceNodes(f);
+  const auto fn = faceNodes(f);
   for (size_t i = 0; i < fn.size(); ++i) {
     if (degree(fn[i]) != 2 || !contour.get(fn[i].id))
       continue;
@@ -925,23 +1009,25 @@ void ConstraintOrdering::forgetFace(Face f) {
   setCounter(seqP, f.id, 0);
 }
 
-std::vector<node> ConstraintOrdering::takeChainOff(node first, node &end) {
+size_t ConstraintOrdering::takeChainOff(node first, node &end) {
   // The contour nodes of degree 2 from first rightwards, placed in that order; end is the node
-  // after them.
+  // after them. They are the next set.
   visitedNodes.set(first.id, false);
   setContour(first.id, false);
-  std::vector<node> chain{first};
+  const size_t from = partitionNodes.size();
+  partitionNodes.push_back(first);
   place(first, "node2 ", FACE_SIGNATURE);
   node cur = right.get(first.id);
   for (unsigned guard = 0; degree(cur) == 2 && cur != rightEnd() && guard <= planarMap->nbNodes(); ++guard) {
-    chain.push_back(cur);
+    partitionNodes.push_back(cur);
     place(cur, "n2 ", FACE_SIGNATURE);
     visitedNodes.set(cur.id, false);
     setContour(cur.id, false);
     cur = right.get(cur.id);
   }
   end = cur;
-  return chain;
+  closeSet();
+  return partitionNodes.size() - from;
 }
 
 bool ConstraintOrdering::unmarkTakenFace(Face f) {
@@ -978,7 +1064,7 @@ ConstraintOrdering::NewContour ConstraintOrdering::countChainContour(node p, nod
         setCounter(outv, g.id, outv.get(g.id) + 1);
         recount(g, listed);
       }
-      const Face g = planarMap->getFaceContaining(y, x);
+      const Face g = contourFace(y, x);
       recount(g, listed);
       ++gained.added;
       setCounter(oute, g.id, oute.get(g.id) + 1);
@@ -987,7 +1073,7 @@ ConstraintOrdering::NewContour ConstraintOrdering::countChainContour(node p, nod
       gained.allOne = gained.allOne && faces == 1;
     }
   }
-  const Face g = planarMap->getFaceContaining(y, end);
+  const Face g = contourFace(y, end);
   setCounter(oute, g.id, oute.get(g.id) + 1);
   recount(g, listed);
   return gained;
@@ -1018,10 +1104,15 @@ node ConstraintOrdering::listFacesAtJoinedEnds(node end, node p, Recounted &list
 struct ConstraintOrdering::Around {
   node left;
   edge toLeft;
-  std::vector<node> B;
-  std::vector<Face> F;
+  std::vector<node> &B; ///< the ordering's buffers: one node is taken off at a time
+  std::vector<Face> &F;
   ordering::StampSet &seen;
-  explicit Around(ordering::StampSet &set) : seen(set) { seen.clear(); }
+  Around(std::vector<node> &nodes, std::vector<Face> &faces, ordering::StampSet &set)
+      : B(nodes), F(faces), seen(set) {
+    B.clear();
+    F.clear();
+    seen.clear();
+  }
 };
 
 void ConstraintOrdering::selectAndUpdate(node v) {
@@ -1034,9 +1125,9 @@ void ConstraintOrdering::selectAndUpdate(node v) {
   const edge e4 = planarMap->predCycleEdge(joining(span.leftEnd, span.leftStop), span.leftEnd);
   const node t = otherEnd(e4, span.leftEnd);
   updateContourLeftRight(span.leftEnd, t, e4, span.rightEnd);
-  Recounted listed(recountSeen);
+  Recounted listed(recountedFaces, recountSeen);
   recountSplitFaces(around.F, wasSplit, span, listed);
-  recount(planarMap->getFaceContaining(span.leftEnd, t), listed);
+  recount(contourFace(span.leftEnd, t), listed);
   const NewContour gained = countNodeContour(span.leftEnd, t, span.rightEnd, listed);
   setCounter(outv, outerFace.id, outv.get(outerFace.id) + gained.added);
   setCounter(oute, outerFace.id, oute.get(outerFace.id) + gained.added + 1);
@@ -1051,19 +1142,20 @@ void ConstraintOrdering::takeNodeOff(node v) {
   setNodeMark(selectableVisitedNodes, v.id, false);
   setNodeMark(selectableNodes, v.id, false);
   place(v, "node ", NODE_SIGNATURE);
-  partition.push_back({v});
+  partitionNodes.push_back(v);
+  closeSet();
 }
 
 ConstraintOrdering::Around ConstraintOrdering::collectAround(node v) {
   // Every neighbour becomes visited.
-  Around around(aroundSeen);
+  Around around(aroundNodes, aroundFaces, aroundSeen);
   const node l = left.get(v.id);
   around.left = l;
   around.seen.insert(l);
   // Without parallel edges, the face along the edge from a neighbour to v is the one
   // getFaceContaining finds.
   around.toLeft = joining(l, v);
-  around.F.push_back(parallelFree ? planarMap->faceAlong(around.toLeft, l) : planarMap->getFaceContaining(l, v));
+  around.F.push_back(parallelFree ? planarMap->faceAlong(around.toLeft, l) : faceContaining(l, v));
   around.B.push_back(l);
   visitedNodes.set(l.id, true);
   edge e = planarMap->succCycleEdge(around.toLeft, v);
@@ -1076,7 +1168,7 @@ ConstraintOrdering::Around ConstraintOrdering::collectAround(node v) {
     e = planarMap->succCycleEdge(e, v);
     const node next = otherEnd(e, v);
     if (next != l)
-      around.F.push_back(parallelFree ? planarMap->faceAlong(toU, u) : planarMap->getFaceContaining(u, v));
+      around.F.push_back(parallelFree ? planarMap->faceAlong(toU, u) : faceContaining(u, v));
     u = next;
   }
   if (around.B.size() != around.F.size() + 1)
@@ -1087,9 +1179,12 @@ ConstraintOrdering::Around ConstraintOrdering::collectAround(node v) {
 ConstraintOrdering::ContourSpan ConstraintOrdering::findSpan(node v, const Around &around) {
   // The stretch of contour the faces around v reach: rightwards from the last neighbour and
   // leftwards from the left one while the contour stays on those faces.
-  std::vector<Face> sortedF = around.F;
+  auto sortedLease = faceScratch.take();
+  std::vector<Face> &sortedF = *sortedLease;
+  sortedF.assign(around.F.begin(), around.F.end());
   std::sort(sortedF.begin(), sortedF.end());
-  std::vector<Face> aroundY;
+  auto aroundLease = faceScratch.take();
+  std::vector<Face> &aroundY = *aroundLease;
   const auto onF = [&](node y) {
     // From the side of fewer faces: the faces around v, or y's rotation.
     if (sortedF.size() < degree(y)) {
@@ -1216,7 +1311,7 @@ ConstraintOrdering::NewContour ConstraintOrdering::countNodeContour(node from, n
   node uu = from, z = t;
   if (t != end) {
     for (unsigned guard = 0; z != end && z.isValid() && guard <= planarMap->nbNodes(); ++guard) {
-      const Face g = planarMap->getFaceContaining(uu, z);
+      const Face g = contourFace(uu, z);
       setCounter(oute, g.id, oute.get(g.id) + 1);
       ++gained.added;
       unsigned faces = 0;
@@ -1232,7 +1327,7 @@ ConstraintOrdering::NewContour ConstraintOrdering::countNodeContour(node from, n
       gained.allOne = gained.allOne && faces == 1;
     }
   }
-  const Face g = planarMap->getFaceContaining(uu, end);
+  const Face g = contourFace(uu, end);
   setCounter(oute, g.id, oute.get(g.id) + 1);
   recount(g, listed);
   return gained;
@@ -1246,6 +1341,7 @@ void ConstraintOrdering::updateContourLeftRight(node a, node p, edge e, node b) 
     setContour(p.id, true);
     right.set(a.id, p);
     left.set(p.id, a);
+    linkContour(a, p, e);
     e = planarMap->predCycleEdge(e, p);
     a = p;
     p = otherEnd(e, p);
@@ -1254,6 +1350,14 @@ void ConstraintOrdering::updateContourLeftRight(node a, node p, edge e, node b) 
     throw ImpossibleOperation("the new contour does not reach its end");
   right.set(a.id, p);
   left.set(p.id, a);
+  linkContour(a, p, e);
+}
+
+void ConstraintOrdering::linkContour(node a, node b, edge e) {
+  if (ordering::NodeRecord *r = nodeRecords.find(a.id))
+    r->toRight = e;
+  if (ordering::NodeRecord *r = nodeRecords.find(b.id))
+    r->toLeft = e;
 }
 
 void ConstraintOrdering::updateSelectableFaces(const std::vector<Face> &faces) {
@@ -1307,7 +1411,7 @@ void ConstraintOrdering::updateNewSelectableNodes(node a, node b, edge, node c, 
   if (X) {
     if (!last.isValid())
       last = a;
-    const Face g = planarMap->getFaceContaining(last, c);
+    const Face g = contourFace(last, c);
     for (node u : faceNodes(g))
       if (seen.insert(u) && contour.get(u.id))
         mark(u);
@@ -1632,11 +1736,23 @@ node ConstraintOrdering::lastOfContourPath(Face f, node p, edge e, bool successo
   const unsigned limit = planarMap->nbFacesNodes(f);
   for (unsigned guard = 0; guard <= limit; ++guard) {
     bool closes = false;
-    for (edge a : all(planarMap->getIncidentEdges(y))) {
-      const node z = otherEnd(a, y);
-      if (z != path.back() && onPath.count(z)) {
-        closes = true;
-        break;
+    if (parallelFree) {
+      // No loop: the rotation from the edge that reached y holds each of its edges once.
+      edge a = e;
+      for (unsigned k = degree(y); k > 0; --k, a = planarMap->succCycleEdge(a, y)) {
+        const node z = otherEnd(a, y);
+        if (z != path.back() && onPath.count(z)) {
+          closes = true;
+          break;
+        }
+      }
+    } else {
+      for (edge a : all(planarMap->getIncidentEdges(y))) {
+        const node z = otherEnd(a, y);
+        if (z != path.back() && onPath.count(z)) {
+          closes = true;
+          break;
+        }
       }
     }
     if (closes || onPath.count(y))
@@ -1651,7 +1767,7 @@ node ConstraintOrdering::lastOfContourPath(Face f, node p, edge e, bool successo
 }
 
 void ConstraintOrdering::updateOutAndVisitedFaces(Face f) {
-  const std::vector<node> fn = faceNodes(f);
+  const auto fn = faceNodes(f);
   int ov = 0, oe = 0;
   bool visited = false;
   for (size_t i = 0; i < fn.size(); ++i) {

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <ombrix/Face.h>
@@ -59,6 +60,7 @@ private:
 struct FaceRecord {
   int outv = 0, oute = 0, seqP = 0;
   char visited = 0, marked = 0;
+  char touched = 0; ///< listed in touchedFaces
 };
 
 /// One field of the face records, read and written as an IdTable growing from id 0 (an id past
@@ -79,6 +81,56 @@ public:
 
 private:
   std::vector<FaceRecord> &records;
+};
+
+/// What the ordering keeps of one node side by side: a step reads several of them per node,
+/// and one record is one cache line where separate tables would be one each.
+struct alignas(64) NodeRecord {
+  obx::node left, right;
+  obx::edge toLeft, toRight; ///< the contour edges to left and right, kept with the links
+  const std::set<obx::node> *constraints = nullptr;
+  unsigned queuePosition = 0, constraintsFrom = 0, constraintsCount = 0;
+  unsigned corners[2] = {0, 0}; ///< corners on the faces marked in face table t (0, 1)
+  uint64_t seqpStamp = 0; ///< the last seqp call that met the node on the contour
+  char visited = 0, contour = 0, placed = 0, constrained = 0, inBase = 0, inMap = 0;
+  unsigned char queuedIn = 0;
+};
+
+/// The node records over a range of ids fixed at reset: an id outside reads a blank record
+/// and a write there is dropped (the ids of nodes outside the map, which nothing reads back).
+class NodeRecords {
+public:
+  void reset(unsigned first, size_t count) {
+    base = first;
+    records.assign(count, NodeRecord());
+  }
+  const NodeRecord &get(unsigned id) const {
+    const size_t k = static_cast<size_t>(id) - base;
+    return id >= base && k < records.size() ? records[k] : blank;
+  }
+  NodeRecord *find(unsigned id) {
+    const size_t k = static_cast<size_t>(id) - base;
+    return id >= base && k < records.size() ? &records[k] : nullptr;
+  }
+
+private:
+  std::vector<NodeRecord> records;
+  unsigned base = 0;
+  NodeRecord blank;
+};
+
+/// One field of the node records, read and written as an IdTable over the node range.
+template <class T, T NodeRecord::*Field> class NodeField {
+public:
+  explicit NodeField(NodeRecords &records) : records(records) {}
+  T get(unsigned id) const { return records.get(id).*Field; }
+  void set(unsigned id, T value) {
+    if (NodeRecord *r = records.find(id))
+      r->*Field = value;
+  }
+
+private:
+  NodeRecords &records;
 };
 
 /// A set of ids read in ascending order: a bit per id under two levels of summary words, so
@@ -229,6 +281,46 @@ private:
   bool holdsInvalid = false;
 };
 
+/// Vectors lent out and given back, so that the face and rotation walks of every step reuse
+/// their memory instead of allocating. A lease gives its vector back when it goes.
+template <class T> class ScratchPool {
+public:
+  class Lease {
+  public:
+    explicit Lease(ScratchPool &pool) : pool(&pool) {
+      if (!pool.spare.empty()) {
+        items = std::move(pool.spare.back());
+        pool.spare.pop_back();
+      }
+      items.clear();
+    }
+    Lease(Lease &&other) noexcept : items(std::move(other.items)), pool(other.pool) { other.pool = nullptr; }
+    Lease(const Lease &) = delete;
+    Lease &operator=(const Lease &) = delete;
+    ~Lease() {
+      if (pool != nullptr)
+        pool->spare.push_back(std::move(items));
+    }
+    std::vector<T> &operator*() { return items; }
+    const std::vector<T> &operator*() const { return items; }
+    typename std::vector<T>::const_iterator begin() const { return items.begin(); }
+    typename std::vector<T>::const_iterator end() const { return items.end(); }
+    size_t size() const { return items.size(); }
+    bool empty() const { return items.empty(); }
+    const T &operator[](size_t i) const { return items[i]; }
+    const T &front() const { return items.front(); }
+    const T &back() const { return items.back(); }
+
+  private:
+    std::vector<T> items;
+    ScratchPool *pool;
+  };
+  Lease take() { return Lease(*this); }
+
+private:
+  std::vector<std::vector<T>> spare;
+};
+
 /// A mark table whose order of marks the rules read (the container's, kept as it always was:
 /// every write that could change it goes through) beside a dense copy for the reads. Clearing
 /// an unmarked index is the one write left out: it changes neither form nor order.
@@ -237,6 +329,7 @@ public:
   void reset(unsigned first, size_t count, bool grows) {
     order.setAll(false);
     value.reset(first, count, 0, grows);
+    known = false;
   }
   bool get(unsigned id) const { return value.get(id) != 0; }
   void set(unsigned id, bool mark) {
@@ -244,13 +337,24 @@ public:
       return;
     order.set(id, mark);
     value.set(id, mark ? 1 : 0);
+    known = false;
   }
-  /// The first index holding a mark in the container's order, or the all-ones index.
-  unsigned firstMarked() const;
+  /// The first index holding a mark in the container's order, or the all-ones index. Kept
+  /// until the next write reaches the container (the rules ask far more often than they write).
+  unsigned firstMarked() const {
+    if (!known) {
+      first = findFirst();
+      known = true;
+    }
+    return first;
+  }
 
 private:
+  unsigned findFirst() const;
   obx::MutableContainer<bool> order;
   IdTable<char> value;
+  mutable unsigned first = 0;
+  mutable bool known = false;
 };
 
 } // namespace ordering
@@ -287,8 +391,8 @@ private:
 /// (getAugAndNodes, setMinMarkedFace). Marks and counters are vectors over the node id range or
 /// by face id; rules 2, 4, 6 and 8 take the first mark in the order a MutableContainer of the
 /// marks yields them, so the four selectable tables keep one beside their vector and the steps
-/// keep the order of every change that reaches it. Memory: a few bytes per id of the map's node
-/// id range and per face id.
+/// keep the order of every change that reaches it. Memory: a record of one cache line (64 bytes)
+/// and a few bytes more per id of the map's node id range, a few bytes per face id.
 class ConstraintOrdering {
   template <class T> using IdTable = ordering::IdTable<T>;
   using OrderedIds = ordering::OrderedIds;
@@ -330,6 +434,7 @@ private:
   void init_v1(const std::vector<obx::node> &L);
   std::vector<obx::node> getPathFrom(const std::vector<obx::node> &L, unsigned i, unsigned &j);
   void init_seqP();
+  std::vector<obx::Face> contourFaces; ///< during set-up: the faces around the first contour
   int seqp(obx::Face f);
   void init_outv_oute();
   void init_selectableNodes();
@@ -365,7 +470,7 @@ private:
   void selectAndUpdate(obx::Face f);
   ChainStart findChain(obx::Face f);
   void forgetFace(obx::Face f);
-  std::vector<obx::node> takeChainOff(obx::node first, obx::node &end);
+  size_t takeChainOff(obx::node first, obx::node &end);
   bool unmarkTakenFace(obx::Face f);
   void mergeIntoOuter(obx::Face f);
   void visitChainEnds(obx::node p, obx::node end);
@@ -383,6 +488,8 @@ private:
                          Recounted &listed);
   NewContour countNodeContour(obx::node from, obx::node t, obx::node end, Recounted &listed);
   void updateContourLeftRight(obx::node a, obx::node p, obx::edge e, obx::node b);
+  /// Notes e as the contour edge from a to its right neighbour b.
+  void linkContour(obx::node a, obx::node b, obx::edge e);
   void updateSelectableFaces(const std::vector<obx::Face> &faces);
   void updateNewSelectableNodes(obx::node a, obx::node b, obx::edge e, obx::node c,
                                 const std::vector<obx::Face> &faces, bool X, bool Y, bool Z,
@@ -415,10 +522,15 @@ private:
   obx::Face baseFace();
   obx::node leftEnd() const { return v1.back(); }
   obx::node rightEnd() const { return v1.front(); }
-  std::vector<obx::node> faceNodes(obx::Face f);
-  std::vector<obx::Face> facesAround(obx::node v);
+  ordering::ScratchPool<obx::node>::Lease faceNodes(obx::Face f);
+  ordering::ScratchPool<obx::Face>::Lease facesAround(obx::node v);
+  /// The face along the edge from a to b (getFaceContaining's answer).
+  obx::Face faceContaining(obx::node a, obx::node b) const;
+  /// faceContaining for a contour node a and its right neighbour b, along the contour edge
+  /// kept with the link (set just before by the callers).
+  obx::Face contourFace(obx::node a, obx::node b);
   /// The inner faces around v that also pass w, in v's rotation order.
-  std::vector<obx::Face> facesHolding(obx::node v, obx::node w);
+  ordering::ScratchPool<obx::Face>::Lease facesHolding(obx::node v, obx::node w);
   bool isQueued(obx::node v) const;
   void place(obx::node v, const char *tag, const char *signature);
   /// Splits f by v-w (keeping the piece with n), lists the new edge and places it in the given
@@ -429,40 +541,44 @@ private:
   int baseOute(obx::Face f, obx::Face base);
   void fail();
 
-  std::vector<std::vector<obx::node>> partition;
+  /// The sets taken off so far, in the order taken, one after the other; partitionEnds holds
+  /// where each ends (one vector in place of one per set).
+  std::vector<obx::node> partitionNodes;
+  std::vector<size_t> partitionEnds;
+  void closeSet() { partitionEnds.push_back(partitionNodes.size()); }
   obx::PlanarConMap *planarMap;
   using FaceRecord = ordering::FaceRecord;
   std::vector<FaceRecord> faceRecords; ///< by face id, the fields below
   ordering::FaceField<int, &FaceRecord::oute> oute{faceRecords};
   ordering::FaceField<int, &FaceRecord::outv> outv{faceRecords};
-  IdTable<char> visitedNodes;
+  ordering::NodeRecords nodeRecords; ///< by node id, the fields below
+  ordering::NodeField<char, &ordering::NodeRecord::visited> visitedNodes{nodeRecords};
   ordering::FaceField<char, &FaceRecord::visited> visitedFaces{faceRecords};
   ordering::FaceField<char, &FaceRecord::marked> markedFaces{faceRecords};
   unsigned markedFaceCount = 0;
   using SeqPField = ordering::FaceField<int, &FaceRecord::seqP>;
   SeqPField seqP{faceRecords};
-  IdTable<char> contour;
+  ordering::NodeField<char, &ordering::NodeRecord::contour> contour{nodeRecords};
   unsigned contourCount = 0;
   OrderedMarks selectableNodes;
   OrderedMarks selectableVisitedNodes;
   OrderedMarks selectableFaces;
   OrderedMarks selectableVisitedFaces;
-  IdTable<obx::node> left;
-  IdTable<obx::node> right;
-  IdTable<char> placedNodes;
-  IdTable<char> isConstrained;
+  ordering::NodeField<obx::node, &ordering::NodeRecord::left> left{nodeRecords};
+  ordering::NodeField<obx::node, &ordering::NodeRecord::right> right{nodeRecords};
+  ordering::NodeField<char, &ordering::NodeRecord::placed> placedNodes{nodeRecords};
+  ordering::NodeField<char, &ordering::NodeRecord::constrained> isConstrained{nodeRecords};
   std::vector<obx::node> constrainedNodes;
   /// The caller's constraints, read in place while the constructor runs (the whole ordering
   /// runs there, so a later change of the caller's table cannot reach it; a copy would cost as
   /// much as the table, which a pathway of p nodes fills with p^2 pairs).
   const Constraints *constraints;
   /// The constraints of each node of the map (null when the table has none), found once.
-  IdTable<const std::set<obx::node> *> constraintsOf;
-  /// When constraintsCopied, each map node's constraints also lie in constraintNodes from
-  /// constraintsFrom on (as many as its set holds).
+  ordering::NodeField<const std::set<obx::node> *, &ordering::NodeRecord::constraints> constraintsOf{nodeRecords};
+  /// When constraintsCopied, each map node's constraints also lie in constraintNodes from its
+  /// record's constraintsFrom on (constraintsCount of them, as many as its set holds).
   bool constraintsCopied = false;
   std::vector<obx::node> constraintNodes;
-  IdTable<unsigned> constraintsFrom;
   bool existMarkedFace;
   MarkedFace minMarkedFace;
   obx::Face outerFace;
@@ -504,7 +620,6 @@ private:
   /// Before a face changes shape: its corners leave the counts of the tables marking it.
   void uncountShape(obx::Face f, bool marked[2]);
   void countShape(obx::Face f, const bool marked[2]);
-  IdTable<unsigned> markedCorners[2]; ///< by node: corners on faces marked in table t
   OrderedIds queuedOnMarked[2];       ///< queue indexes of queued nodes with marked corners
   std::vector<obx::node> cornerNodes;
   /// No two edges of the map join the same nodes (nor is one a loop): an edge names its face
@@ -525,26 +640,30 @@ private:
   bool leftOutFaceMarked(obx::node around, const std::vector<obx::Face> &listed);
   bool leftOutNodeMarked(obx::node around, const std::vector<obx::Face> &listed);
   std::vector<unsigned> touchedFaces; ///< faces whose counters, flags or marks changed since found agreeing
-  std::vector<char> touchedFlag;      ///< by face id: listed in touchedFaces
   IdSet markedNodeIds;                ///< nodes marked in selectableNodes or selectableVisitedNodes
 
   /// The only edge joining the base's first two nodes, whose face is the base face (none once
   /// another joins them: baseFace asks the map then).
   obx::edge baseEdge;
+  /// Counts the changes of the ordering's map (and of baseEdge): baseFace's answer holds while
+  /// the count stays where it was found.
+  uint64_t mapChanges = 0, baseFaceAt = static_cast<uint64_t>(-1);
+  obx::Face baseFaceFound;
   obx::PlanarConMap *givenMap;
-  IdTable<char> inBase;                  ///< nodes of v1 other than its left end
-  IdTable<unsigned> queuePosition;       ///< a constrained node's index in constrainedNodes
-  IdTable<unsigned char> queuedIn;       ///< by node: the queue indexes holding it (a bit each)
+  ordering::NodeField<char, &ordering::NodeRecord::inBase> inBase{nodeRecords}; ///< nodes of v1 other than its left end
+  /// A constrained node's index in constrainedNodes.
+  ordering::NodeField<unsigned, &ordering::NodeRecord::queuePosition> queuePosition{nodeRecords};
+  /// The queue indexes holding the node (a bit each).
+  ordering::NodeField<unsigned char, &ordering::NodeRecord::queuedIn> queuedIn{nodeRecords};
   OrderedIds queuedSelectableVisited;    ///< queue indexes of queued selectableVisitedNodes
   OrderedIds queuedSelectable;           ///< queue indexes of queued selectableNodes
   IdSet selectableVisitedFaceIds;        ///< the faces selectableVisitedFaces holds
   IdSet selectableFaceIds;               ///< the faces selectableFaces holds
   OrderedIds augmentable;                ///< holds every face whose counters pass rule 9's test
   obx::Face notedBase;                          ///< the base face when the main loop starts
-  /// Scratch of seqp: stamps by node id, a fresh stamp for each use (64 bits: they never wrap),
-  /// in place of sorted copies.
+  /// Scratch of seqp, which stamps the nodes it meets in their records (a fresh stamp for each
+  /// use, 64 bits: they never wrap), in place of sorted copies.
   std::vector<obx::node> seqpNodes;
-  std::vector<uint64_t> seqpStamps;
   std::vector<obx::node> listedFaceNodes; ///< the nodes of one listed face (updateNewSelectableNodes)
   uint64_t stampCounter = 0;
   // The nodes or faces one use meets, each use its own (some are alive at the same time).
@@ -555,6 +674,11 @@ private:
   StampSet minMarkedSeen; ///< nodes of the face setMinMarkedFace looks at
   StampSet pathSeen;      ///< nodes of the path lastOfContourPath walks
   uint64_t nextStamp();
+  std::vector<obx::Face> recountedFaces; ///< the faces of a step's Recounted
+  std::vector<obx::node> aroundNodes;    ///< the neighbours of an Around
+  std::vector<obx::Face> aroundFaces;    ///< the faces of an Around
+  ordering::ScratchPool<obx::node> nodeScratch;
+  ordering::ScratchPool<obx::Face> faceScratch;
   bool hasFailed;
   bool stopped;
 };

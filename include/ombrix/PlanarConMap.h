@@ -258,6 +258,12 @@ public:
     bool operator==(const FaceData &o) const { return first == o.first && size == o.size && alive == o.alive; }
   };
 
+  /// The first edge joining v and w met in the rotation of the end of smaller degree (only
+  /// placed edges are read), or an invalid edge when none does or v is w. Unlike
+  /// soleEdgeJoining it stops at the first: for a caller that knows no two edges join the same
+  /// nodes.
+  edge firstPlacedEdgeJoining(const node v, const node w);
+
 private:
   /// Calls found() at each corner of v on f, along the shorter of f's boundary and v's rotation,
   /// until it answers true; answers whether it did.

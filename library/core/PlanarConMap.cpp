@@ -1144,4 +1144,22 @@ Iterator<std::string> *PlanarConMap::getProperties() const {
   return new VectorIterator<std::string>(std::vector<std::string>(names.begin(), names.end()));
 }
 
+edge PlanarConMap::firstPlacedEdgeJoining(const node v, const node w) {
+  fixEmbedding();
+  if (v == w)
+    return edge();
+  const bool fromV = nodeDegree.get(v.id) <= nodeDegree.get(w.id);
+  const unsigned start = nodeDart.get(fromV ? v.id : w.id);
+  if (start == NO_FACE)
+    return edge();
+  const unsigned other = fromV ? w.id : v.id;
+  unsigned d = start;
+  do {
+    if (darts.get(rev(d)).origin == other)
+      return edge(edgeOf(d));
+    d = darts.get(d).next;
+  } while (d != start);
+  return edge();
+}
+
 } // namespace obx
