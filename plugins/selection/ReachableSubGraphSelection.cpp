@@ -12,12 +12,14 @@
 // Parameters: "direction" (int, default 0); "startingnodes" (selection, default the graph's
 // "viewSelection", made on the graph when absent; an entry holding no property selects nothing);
 // "distance" (int, default 5; a negative distance means no limit). Accepts every graph.
+#include <algorithm>
+#include <array>
+#include <vector>
+
 #include <ombrix/BooleanProperty.h>
 #include <ombrix/ForEach.h>
 #include <ombrix/Graph.h>
 #include <ombrix/PropertyAlgorithm.h>
-
-#include "MarkedNodes.h"
 
 using namespace obx;
 
@@ -42,6 +44,76 @@ constexpr ParameterDescriptor<int> distance{
 } // namespace reachable
 } // namespace
 
+namespace {
+/// The node ids reached so far: open addressing over a table of two to four slots per id, so
+/// that it costs what the walk reaches, never the graph's size.
+class ReachedIds {
+  static constexpr unsigned int FREE = ~0u; // no node has the all-ones id
+
+public:
+  ReachedIds() { allocate(64); }
+  /// Adds the id; answers whether it was new.
+  bool insert(unsigned int id) {
+    unsigned int s = home(id);
+    for (; slots[s] != FREE; s = (s + 1) & mask)
+      if (slots[s] == id)
+        return false;
+    if ((count + 1) * 2 > mask + 1) {
+      grow();
+      for (s = home(id); slots[s] != FREE; s = (s + 1) & mask) {
+      }
+    }
+    slots[s] = id;
+    ++count;
+    return true;
+  }
+  bool contains(unsigned int id) const {
+    for (unsigned int s = home(id);; s = (s + 1) & mask) {
+      if (slots[s] == id)
+        return true;
+      if (slots[s] == FREE)
+        return false;
+    }
+  }
+
+private:
+  unsigned int home(unsigned int id) const { return static_cast<unsigned int>((id * 0x9E3779B97F4A7C15ull) >> shift); }
+  void allocate(unsigned int capacity) {
+    slots.assign(capacity, FREE);
+    mask = capacity - 1;
+    shift = 64;
+    for (unsigned int c = capacity; c > 1; c >>= 1)
+      --shift;
+  }
+  void grow() {
+    std::vector<unsigned int> old;
+    old.swap(slots);
+    allocate(static_cast<unsigned int>(old.size()) * 2);
+    for (unsigned int id : old)
+      if (id != FREE) {
+        unsigned int s = home(id);
+        while (slots[s] != FREE)
+          s = (s + 1) & mask;
+        slots[s] = id;
+      }
+  }
+  std::vector<unsigned int> slots;
+  unsigned int mask = 0, shift = 64, count = 0;
+};
+
+/// Writes true for every element of the list, a block of writes at a time.
+template <typename Element, typename Write> void writeTrue(const std::vector<Element> &elements, Write write) {
+  static const std::array<bool, Graph::BLOCK> trues = [] {
+    std::array<bool, Graph::BLOCK> all;
+    all.fill(true);
+    return all;
+  }();
+  for (size_t i = 0; i < elements.size(); i += Graph::BLOCK)
+    write(elements.data() + i, trues.data(),
+          static_cast<unsigned int>(std::min<size_t>(Graph::BLOCK, elements.size() - i)));
+}
+} // namespace
+
 class ReachableSubGraphSelection : public BooleanAlgorithm {
 public:
   explicit ReachableSubGraphSelection(const PropertyContext &context) : BooleanAlgorithm(context) {
@@ -63,39 +135,71 @@ public:
       start = parameter(dataSet, reachable::startingNodes, graph);
 
     // Starting nodes, read before the result is cleared.
-    MarkedNodes selected;
+    ReachedIds reached;
+    std::vector<node> nodes; // in the order they are reached
     if (start != nullptr)
-      selected.addSelected(graph, start);
-    result->setAllEdgeValue(false);
-    result->setAllNodeValue(false);
+      addStartingNodes(start, reached, nodes);
 
-    // Breadth-first search from every starting node at once, one distance layer at a time; it
-    // touches the nodes it reaches and their edges, nothing else of the graph.
+    // Breadth-first search from every starting node at once, one distance layer at a time,
+    // walking each node's edges in the walking direction with their far ends. Every edge walked
+    // from a node of an inner layer joins the sub-graph (its far end joins too); the nodes of the
+    // last layer are walked once the search is over, keeping the edges whose far end was
+    // reached. An edge between two reached nodes is in the walked edges of one of them (along or
+    // against the edges: exactly one; both ways: each end), so every one is found.
+    std::vector<edge> edges;
     const unsigned int limit = static_cast<unsigned int>(distance);
     size_t head = 0;
-    unsigned int depth = 0;
-    while (head < selected.size() && depth < limit) {
-      const size_t layerEnd = selected.size();
-      for (; head < layerEnd; ++head) {
-        const node u = selected[head];
-        node m;
-        if (direction == 0) {
-          forEach(m, graph->getOutNeighbours(u)) selected.add(m);
-        } else if (direction == 1) {
-          forEach(m, graph->getInNeighbours(u)) selected.add(m);
-        } else {
-          forEach(m, graph->getAllNeighbours(u)) selected.add(m);
-        }
-      }
-      ++depth;
-    }
+    for (unsigned int depth = 0; head < nodes.size() && depth < limit; ++depth)
+      for (const size_t layerEnd = nodes.size(); head < layerEnd; ++head)
+        walk(nodes[head], direction, [&](edge e, node m) {
+          if (reached.insert(m.id))
+            nodes.push_back(m);
+          edges.push_back(e);
+        });
+    for (; head < nodes.size(); ++head)
+      walk(nodes[head], direction, [&](edge e, node m) {
+        if (reached.contains(m.id))
+          edges.push_back(e);
+      });
 
-    // Every edge between two selected nodes is an outgoing edge of a selected node.
-    for (node u : selected.nodes())
-      result->setNodeValue(u, true);
-    for (node u : selected.nodes())
-      selected.selectEdgesInside(graph, u, result);
+    result->setAllEdgeValue(false);
+    result->setAllNodeValue(false);
+    writeTrue(nodes, [this](const node *n, const bool *v, unsigned int k) { result->setNodeValues(n, v, k); });
+    writeTrue(edges, [this](const edge *e, const bool *v, unsigned int k) { result->setEdgeValues(e, v, k); });
     return true;
+  }
+
+private:
+  /// Adds the graph's own nodes that the selection marks. A selection whose node default is
+  /// false lists what it holds (cost proportional to that); else every node is looked at.
+  void addStartingNodes(const BooleanProperty *selection, ReachedIds &reached, std::vector<node> &nodes) const {
+    std::vector<unsigned int> ids;
+    if (selection->nodeIdsHolding(true, ids)) {
+      for (unsigned int id : ids)
+        if (graph->hasNode(node(id)) && reached.insert(id))
+          nodes.push_back(node(id));
+      return;
+    }
+    node n;
+    forEach(n, graph->getAllNodes()) {
+      if (selection->getNodeValue(n) && reached.insert(n.id))
+        nodes.push_back(n);
+    }
+  }
+
+  /// Hands visit each edge of u in the walking direction with its far end. The neighbour
+  /// queries list the far ends in the order of the matching edge queries, one per edge.
+  template <typename Visit> void walk(node u, int direction, Visit visit) const {
+    OwnedIterator<edge> es(direction == 0   ? graph->getOutgoingEdges(u)
+                           : direction == 1 ? graph->getIncomingEdges(u)
+                                            : graph->getIncidentEdges(u));
+    OwnedIterator<node> ends(direction == 0   ? graph->getOutNeighbours(u)
+                             : direction == 1 ? graph->getInNeighbours(u)
+                                              : graph->getAllNeighbours(u));
+    while (es->hasNext()) {
+      const edge e = es->next();
+      visit(e, ends->next());
+    }
   }
 };
 
