@@ -141,10 +141,13 @@ void BM_ReachableSubGraph(benchmark::State &state) {
   std::string msg;
   for (auto _ : state)
     g.graph->computeProperty("ReachableSubGraph", &result, msg, nullptr, &set);
-  unsigned selected = 0;
+  unsigned selected = 0, edgesSelected = 0;
   for (node n : g.nodes)
     selected += result.getNodeValue(n) ? 1 : 0;
+  edge e;
+  forEach(e, g.graph->getAllEdges()) edgesSelected += result.getEdgeValue(e) ? 1 : 0;
   state.counters["nodes selected"] = selected;
+  state.counters["edges selected"] = edgesSelected;
 }
 
 void BM_IgraphNeighborhood(benchmark::State &state) {

@@ -14,6 +14,8 @@
 // "distance" (int, default 5; a negative distance means no limit). Accepts every graph.
 #include <algorithm>
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include <ombrix/BooleanProperty.h>
@@ -101,8 +103,40 @@ private:
   unsigned int mask = 0, shift = 64, count = 0;
 };
 
-/// Writes true for every element of the list, a block of writes at a time.
-template <typename Element, typename Write> void writeTrue(const std::vector<Element> &elements, Write write) {
+/// Writes true for every listed element (each listed once), a block of writes at a time. The
+/// property's store keeps values in a plain array over their id range once they fill a good
+/// share of it, and writes inside that range cost next to nothing, while the first writes of a
+/// range in any order, or each write past its end in ascending order, go through the store's
+/// switching rule. So elements that fill a good share of their range go in ascending order by
+/// runs of RUN, each run's largest first: one write in RUN moves the end of the range. Sparser
+/// elements end in a table whatever their order, and go in the list's order.
+template <typename Element, typename Reserve, typename Write>
+void writeTrue(std::vector<Element> &elements, Reserve reserve, Write write) {
+  constexpr size_t RUN = 64;
+  if (elements.empty())
+    return;
+  unsigned int lowest = elements[0].id, highest = lowest;
+  for (Element x : elements) {
+    lowest = std::min(lowest, x.id);
+    highest = std::max(highest, x.id);
+  }
+  const size_t range = size_t(highest - lowest) + 1;
+  if (range <= 20 * elements.size()) {
+    // Sorted through a bit per id of the range: time in the range, at most 20 per element.
+    std::vector<uint64_t> bits((range + 63) / 64, 0);
+    for (Element x : elements)
+      bits[(x.id - lowest) >> 6] |= uint64_t(1) << ((x.id - lowest) & 63);
+    size_t k = 0;
+    for (size_t w = 0; w < bits.size(); ++w)
+      for (uint64_t word = bits[w]; word != 0; word &= word - 1)
+        elements[k++] = Element(lowest + static_cast<unsigned int>(w * 64 + __builtin_ctzll(word)));
+    for (size_t i = 0; i < elements.size(); i += RUN) {
+      const auto first = elements.begin() + static_cast<std::ptrdiff_t>(i);
+      const auto last = elements.begin() + static_cast<std::ptrdiff_t>(std::min(elements.size(), i + RUN));
+      std::rotate(first, last - 1, last);
+    }
+    reserve(Element(lowest), Element(highest));
+  }
   static const std::array<bool, Graph::BLOCK> trues = [] {
     std::array<bool, Graph::BLOCK> all;
     all.fill(true);
@@ -141,31 +175,44 @@ public:
       addStartingNodes(start, reached, nodes);
 
     // Breadth-first search from every starting node at once, one distance layer at a time,
-    // walking each node's edges in the walking direction with their far ends. Every edge walked
-    // from a node of an inner layer joins the sub-graph (its far end joins too); the nodes of the
-    // last layer are walked once the search is over, keeping the edges whose far end was
-    // reached. An edge between two reached nodes is in the walked edges of one of them (along or
-    // against the edges: exactly one; both ways: each end), so every one is found.
+    // walking the edges of a whole layer in the walking direction with their far ends. Every
+    // edge walked from a node of an inner layer joins the sub-graph (its far end joins too); the
+    // last layer is walked once the search is over, keeping the edges whose far end was
+    // reached. An edge between two reached nodes is among the walked edges of one of them (along
+    // or against the edges: exactly one; both ways: each end), so every one is found.
+    const Graph::Incidence incidence = direction == 0   ? Graph::Incidence::Outgoing
+                                       : direction == 1 ? Graph::Incidence::Incoming
+                                                        : Graph::Incidence::All;
     std::vector<edge> edges;
+    std::vector<node> ends;
     const unsigned int limit = static_cast<unsigned int>(distance);
     size_t head = 0;
-    for (unsigned int depth = 0; head < nodes.size() && depth < limit; ++depth)
-      for (const size_t layerEnd = nodes.size(); head < layerEnd; ++head)
-        walk(nodes[head], direction, [&](edge e, node m) {
-          if (reached.insert(m.id))
-            nodes.push_back(m);
-          edges.push_back(e);
-        });
-    for (; head < nodes.size(); ++head)
-      walk(nodes[head], direction, [&](edge e, node m) {
-        if (reached.contains(m.id))
-          edges.push_back(e);
-      });
+    for (unsigned int depth = 0; head < nodes.size() && depth < limit; ++depth) {
+      const size_t layerEnd = nodes.size();
+      ends.clear();
+      graph->appendIncidences(nodes.data() + head, layerEnd - head, incidence, edges, ends);
+      head = layerEnd;
+      for (node m : ends)
+        if (reached.insert(m.id))
+          nodes.push_back(m);
+    }
+    if (head < nodes.size()) {
+      std::vector<edge> walked;
+      ends.clear();
+      graph->appendIncidences(nodes.data() + head, nodes.size() - head, incidence, walked, ends);
+      for (size_t i = 0; i < walked.size(); ++i)
+        if (reached.contains(ends[i].id))
+          edges.push_back(walked[i]);
+    }
 
     result->setAllEdgeValue(false);
     result->setAllNodeValue(false);
-    writeTrue(nodes, [this](const node *n, const bool *v, unsigned int k) { result->setNodeValues(n, v, k); });
-    writeTrue(edges, [this](const edge *e, const bool *v, unsigned int k) { result->setEdgeValues(e, v, k); });
+    writeTrue(
+        nodes, [this](node lowest, node highest) { result->reserveNodeValues(lowest, highest); },
+        [this](const node *n, const bool *v, unsigned int k) { result->setNodeValues(n, v, k); });
+    writeTrue(
+        edges, [this](edge lowest, edge highest) { result->reserveEdgeValues(lowest, highest); },
+        [this](const edge *e, const bool *v, unsigned int k) { result->setEdgeValues(e, v, k); });
     return true;
   }
 
@@ -184,21 +231,6 @@ private:
     forEach(n, graph->getAllNodes()) {
       if (selection->getNodeValue(n) && reached.insert(n.id))
         nodes.push_back(n);
-    }
-  }
-
-  /// Hands visit each edge of u in the walking direction with its far end. The neighbour
-  /// queries list the far ends in the order of the matching edge queries, one per edge.
-  template <typename Visit> void walk(node u, int direction, Visit visit) const {
-    OwnedIterator<edge> es(direction == 0   ? graph->getOutgoingEdges(u)
-                           : direction == 1 ? graph->getIncomingEdges(u)
-                                            : graph->getIncidentEdges(u));
-    OwnedIterator<node> ends(direction == 0   ? graph->getOutNeighbours(u)
-                             : direction == 1 ? graph->getInNeighbours(u)
-                                              : graph->getAllNeighbours(u));
-    while (es->hasNext()) {
-      const edge e = es->next();
-      visit(e, ends->next());
     }
   }
 };
