@@ -103,7 +103,7 @@ private:
   unsigned int mask = 0, shift = 64, count = 0;
 };
 
-/// Writes true for every listed element (each listed once), a block of writes at a time. The
+/// Writes true for every listed element, a block of writes at a time. The
 /// property's store keeps values in a plain array over their id range once they fill a good
 /// share of it, and writes inside that range cost next to nothing, while the first writes of a
 /// range in any order, or each write past its end in ascending order, go through the store's
@@ -130,6 +130,7 @@ void writeTrue(std::vector<Element> &elements, Reserve reserve, Write write) {
     for (size_t w = 0; w < bits.size(); ++w)
       for (uint64_t word = bits[w]; word != 0; word &= word - 1)
         elements[k++] = Element(lowest + static_cast<unsigned int>(w * 64 + __builtin_ctzll(word)));
+    elements.resize(k); // an element listed twice is written once
     for (size_t i = 0; i < elements.size(); i += RUN) {
       const auto first = elements.begin() + static_cast<std::ptrdiff_t>(i);
       const auto last = elements.begin() + static_cast<std::ptrdiff_t>(std::min(elements.size(), i + RUN));
