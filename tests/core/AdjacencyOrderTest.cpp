@@ -108,8 +108,9 @@ Incidences appended(const Graph *g, const std::vector<node> &nodes, Graph::Incid
 template <class Keep> void expectSameOrders(Graph *g, const Model &m, Keep keep, const std::string &where) {
   // The bulk walk over every node the model knows (g may hold only some), in reverse id order,
   // against the concatenated lists; each node's own lists are checked below.
-  std::vector<node> everyNode(1, node(1u << 30)); // first, an id beyond every node
-  Incidences expected[3]; // outgoing, incoming, all; after the entry already held
+  // First an id beyond every node; expected: outgoing, incoming, all, after the entry held.
+  std::vector<node> everyNode(1, node(1u << 30));
+  Incidences expected[3];
   for (Incidences &x : expected) {
     x.edges.assign(1, 7);
     x.ends.assign(1, 7);
