@@ -4,7 +4,8 @@
 // timed; our runs are whole plug-in calls through computeProperty into one selection property,
 // igraph's fill their result vectors (or build the induced graph).
 // - "Kruskal" (uniform random weights in "viewMetric") / igraph_minimum_spanning_tree;
-// - "ReachableSubGraph" from 10 nodes along edges, distance 5 then no limit / igraph_neighborhood;
+// - "ReachableSubGraph" from 10 nodes along edges, distance 5 then no limit / igraph_neighborhood,
+//   alone and followed by the edges between the nodes reached;
 // - "Induced sub-graph" of 10 % of the nodes / igraph_induced_subgraph;
 // - "Loop Selection" / igraph_is_loop; "Multiple edge" / igraph_is_multiple;
 // - "Spanning Forest" / igraph_bfs along out-edges over every component.
@@ -141,10 +142,13 @@ void BM_ReachableSubGraph(benchmark::State &state) {
   std::string msg;
   for (auto _ : state)
     g.graph->computeProperty("ReachableSubGraph", &result, msg, nullptr, &set);
-  unsigned selected = 0;
+  unsigned selected = 0, edgesSelected = 0;
   for (node n : g.nodes)
     selected += result.getNodeValue(n) ? 1 : 0;
+  edge e;
+  forEach(e, g.graph->getAllEdges()) edgesSelected += result.getEdgeValue(e) ? 1 : 0;
   state.counters["nodes selected"] = selected;
+  state.counters["edges selected"] = edgesSelected;
 }
 
 void BM_IgraphNeighborhood(benchmark::State &state) {
@@ -163,6 +167,51 @@ void BM_IgraphNeighborhood(benchmark::State &state) {
   for (igraph_integer_t i = 0; i < igraph_vector_int_list_size(&balls); ++i)
     total += igraph_vector_int_size(igraph_vector_int_list_get_ptr(&balls, i));
   state.counters["nodes in balls"] = static_cast<double>(total);
+  igraph_vector_int_list_destroy(&balls);
+  igraph_vector_int_destroy(&starts);
+}
+
+// igraph_neighborhood lists the nodes of each ball; ours selects the edges between the reached
+// nodes too. The same extra step on igraph's side: the balls' union, then each of its nodes'
+// outgoing edges whose target is in it.
+void BM_IgraphNeighborhoodEdges(benchmark::State &state) {
+  const Sample &s = sample(static_cast<int>(state.range(0)));
+  IgraphGraph g(s);
+  igraph_vector_int_t starts;
+  igraph_vector_int_init(&starts, static_cast<igraph_integer_t>(s.starts.size()));
+  for (size_t i = 0; i < s.starts.size(); ++i)
+    VECTOR(starts)[i] = s.starts[i];
+  igraph_vector_int_list_t balls;
+  igraph_vector_int_list_init(&balls, 0);
+  igraph_vector_int_t incident;
+  igraph_vector_int_init(&incident, 0);
+  std::vector<char> inUnion(static_cast<size_t>(s.n), 0); // cleared after each use
+  std::vector<igraph_integer_t> nodes, edges;
+  const igraph_integer_t order = state.range(1) < 0 ? s.n : state.range(1);
+  for (auto _ : state) {
+    igraph_neighborhood(&g.graph, &balls, igraph_vss_vector(&starts), order, IGRAPH_OUT, 0);
+    nodes.clear();
+    edges.clear();
+    for (igraph_integer_t b = 0; b < igraph_vector_int_list_size(&balls); ++b) {
+      const igraph_vector_int_t *ball = igraph_vector_int_list_get_ptr(&balls, b);
+      for (igraph_integer_t i = 0; i < igraph_vector_int_size(ball); ++i)
+        if (!inUnion[VECTOR(*ball)[i]]) {
+          inUnion[VECTOR(*ball)[i]] = 1;
+          nodes.push_back(VECTOR(*ball)[i]);
+        }
+    }
+    for (igraph_integer_t v : nodes) {
+      igraph_incident(&g.graph, &incident, v, IGRAPH_OUT);
+      for (igraph_integer_t i = 0; i < igraph_vector_int_size(&incident); ++i)
+        if (inUnion[IGRAPH_TO(&g.graph, VECTOR(incident)[i])])
+          edges.push_back(VECTOR(incident)[i]);
+    }
+    for (igraph_integer_t v : nodes)
+      inUnion[v] = 0;
+  }
+  state.counters["nodes selected"] = static_cast<double>(nodes.size());
+  state.counters["edges selected"] = static_cast<double>(edges.size());
+  igraph_vector_int_destroy(&incident);
   igraph_vector_int_list_destroy(&balls);
   igraph_vector_int_destroy(&starts);
 }
@@ -263,6 +312,7 @@ BENCHMARK(BM_Kruskal)->Apply(sizes);
 BENCHMARK(BM_IgraphMinimumSpanningTree)->Apply(sizes);
 BENCHMARK(BM_ReachableSubGraph)->Apply(sizesAndDistances);
 BENCHMARK(BM_IgraphNeighborhood)->Apply(sizesAndDistances);
+BENCHMARK(BM_IgraphNeighborhoodEdges)->Apply(sizesAndDistances);
 BENCHMARK(BM_InducedSubGraph)->Apply(sizes);
 BENCHMARK(BM_IgraphInducedSubgraph)->Apply(sizes);
 BENCHMARK(BM_LoopSelection)->Apply(sizes);

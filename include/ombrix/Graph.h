@@ -130,6 +130,17 @@ public:
   virtual bool hasEdge(const edge e) const = 0;
   /// The first edge of this graph from source to target in source's edge order, or the invalid edge.
   virtual edge findEdge(const node source, const node target) const = 0;
+  /// The edges of a node that a walk from it follows, as getOutgoingEdges, getIncomingEdges and
+  /// getIncidentEdges list them.
+  enum class Incidence { Outgoing, Incoming, All };
+  /// For each of the count nodes in turn, appends its edges of that incidence within this graph
+  /// to edges, in the order of the matching query, and their far ends to ends (as the matching
+  /// neighbour query lists them: a loop gives the node itself). A node the graph does not hold
+  /// adds nothing. The walk of many nodes' edges without an iterator per node: for a scattered
+  /// list of nodes (a layer of a breadth-first search) the lists ahead are fetched while
+  /// earlier ones are read.
+  virtual void appendIncidences(const node *nodes, size_t count, Incidence incidence, std::vector<edge> &edges,
+                                std::vector<node> &ends) const;
 
   // Bulk walks, for passes over every element without an iterator and calls per element: each
   // hands the elements to visit in their order (getAllNodes, getAllEdges), a block of at most

@@ -69,6 +69,23 @@ void Graph::forEdgeBlocks(const std::function<void(const edge *, const node *, c
     visit(edges, sources, targets, count);
 }
 
+void Graph::appendIncidences(const node *nodes, size_t count, Incidence incidence, std::vector<edge> &edges,
+                             std::vector<node> &ends) const {
+  for (size_t k = 0; k < count; ++k) {
+    const node n = nodes[k];
+    OwnedIterator<edge> es(incidence == Incidence::Outgoing   ? getOutgoingEdges(n)
+                           : incidence == Incidence::Incoming ? getIncomingEdges(n)
+                                                              : getIncidentEdges(n));
+    OwnedIterator<node> far(incidence == Incidence::Outgoing   ? getOutNeighbours(n)
+                            : incidence == Incidence::Incoming ? getInNeighbours(n)
+                                                               : getAllNeighbours(n));
+    while (es->hasNext() && far->hasNext()) {
+      edges.push_back(es->next());
+      ends.push_back(far->next());
+    }
+  }
+}
+
 std::string Graph::getName() const {
   std::string name;
   attributes.get("name", name);

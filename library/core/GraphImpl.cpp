@@ -959,4 +959,37 @@ void GraphImpl::restoreGraphId(unsigned int graphId) {
   storage->nextGraphId = std::max(storage->nextGraphId, graphId + 1);
 }
 
+// The storage's lists read directly. The nodes of a breadth-first layer lie all over a large
+// graph, a cache miss or two per list: the places of the lists two strides ahead and the entries
+// of those one stride ahead are asked for early, so that several misses are waited for at once.
+void GraphImpl::appendIncidences(const node *nodes, size_t count, Incidence incidence, std::vector<edge> &edges,
+                                 std::vector<node> &ends) const {
+  constexpr size_t AHEAD = 8;
+  const GraphStorage::Lists &lists = incidence == Incidence::Outgoing ? storage->out : storage->adj;
+  const size_t listCount = lists.lists();
+  const bool filtered = !isRoot();
+  const bool incomingOnly = incidence == Incidence::Incoming;
+  for (size_t k = 0; k < count; ++k) {
+    if (k + 2 * AHEAD < count && nodes[k + 2 * AHEAD].id < listCount)
+      lists.prefetchRef(nodes[k + 2 * AHEAD].id);
+    if (k + AHEAD < count && nodes[k + AHEAD].id < listCount) {
+      const unsigned int ahead = nodes[k + AHEAD].id;
+      if (const unsigned int size = lists.extent(ahead)) {
+        const GraphStorage::Adjacency *first = lists.data(ahead);
+        __builtin_prefetch(first);
+        __builtin_prefetch(first + (size - 1)); // a list often spans two cache lines
+      }
+    }
+    const node n = nodes[k];
+    if (!hasNode(n))
+      continue;
+    for (const GraphStorage::Adjacency &a : lists.list(n.id)) {
+      if (a.dead() || (incomingOnly && a.outgoing()) || (filtered && !edgeSet.contains(a.e)))
+        continue;
+      edges.push_back(a.e);
+      ends.push_back(a.other());
+    }
+  }
+}
+
 } // namespace obx

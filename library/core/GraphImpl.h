@@ -142,6 +142,8 @@ public:
                          &visit) const override;
   void forEdgeBlocks(const std::function<void(const edge *, const node *, const node *, unsigned int)> &visit)
       const override;
+  void appendIncidences(const node *nodes, size_t count, Incidence incidence, std::vector<edge> &edges,
+                        std::vector<node> &ends) const override;
 
   PropertyInterface *getProperty(const std::string &name) const override;
   bool hasProperty(const std::string &name) const override;

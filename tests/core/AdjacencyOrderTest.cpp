@@ -82,8 +82,64 @@ struct Model {
   }
 };
 
+/// Edges and far ends as appendIncidences gives them, as ids, after what the lists held.
+struct Incidences {
+  std::vector<unsigned int> edges, ends;
+};
+
+/// appendIncidences over the nodes, of g's own class or of the base class (which asks the
+/// neighbour queries), appended to lists that already hold an entry.
+Incidences appended(const Graph *g, const std::vector<node> &nodes, Graph::Incidence incidence, bool base) {
+  std::vector<edge> edges(1, edge(7));
+  std::vector<node> ends(1, node(7));
+  if (base)
+    g->Graph::appendIncidences(nodes.data(), nodes.size(), incidence, edges, ends);
+  else
+    g->appendIncidences(nodes.data(), nodes.size(), incidence, edges, ends);
+  Incidences got;
+  for (edge e : edges)
+    got.edges.push_back(e.id);
+  for (node x : ends)
+    got.ends.push_back(x.id);
+  return got;
+}
+
 /// Checks every node's walks in g against the model, keeping only the edges `keep` answers true for.
 template <class Keep> void expectSameOrders(Graph *g, const Model &m, Keep keep, const std::string &where) {
+  // The bulk walk over every node the model knows (g may hold only some), in reverse id order,
+  // against the concatenated lists; each node's own lists are checked below.
+  // First an id beyond every node; expected: outgoing, incoming, all, after the entry held.
+  std::vector<node> everyNode(1, node(1u << 30));
+  Incidences expected[3];
+  for (Incidences &x : expected) {
+    x.edges.assign(1, 7);
+    x.ends.assign(1, 7);
+  }
+  for (auto nl = m.lists.rbegin(); nl != m.lists.rend(); ++nl) {
+    everyNode.push_back(node(nl->first));
+    if (!g->hasNode(node(nl->first)))
+      continue;
+    for (const End &x : nl->second) {
+      if (!keep(x.e))
+        continue;
+      const auto &st = m.edges.at(x.e);
+      const unsigned int other = x.out ? st.second : st.first;
+      for (int k : {x.out ? 0 : 1, 2}) {
+        expected[k].edges.push_back(x.e);
+        expected[k].ends.push_back(other);
+      }
+    }
+  }
+  const Graph::Incidence incidences[3] = {Graph::Incidence::Outgoing, Graph::Incidence::Incoming,
+                                          Graph::Incidence::All};
+  for (int k = 0; k < 3; ++k)
+    for (bool base : {false, true}) {
+      SCOPED_TRACE(where + ", bulk walk " + std::to_string(k) + (base ? " through the queries" : ""));
+      const Incidences got = appended(g, everyNode, incidences[k], base);
+      ASSERT_EQ(got.edges, expected[k].edges);
+      ASSERT_EQ(got.ends, expected[k].ends);
+    }
+
   for (const auto &nl : m.lists) {
     node n(nl.first);
     if (!g->hasNode(n))

@@ -151,19 +151,22 @@ TEST(ReachableSubGraph, StartsFromTheGraphsOwnMarkedNodesWhateverTheDefault) {
 }
 
 TEST(ReachableSubGraph, EqualsTheUnionOfDistanceBallsOnRandomGraphs) {
+  // The last rounds are large and sparse: a few starting nodes reach a handful of nodes spread
+  // over many ids at first, then more than a thousand.
   std::mt19937 rng(63);
-  for (int round = 0; round < 40; ++round) {
-    const unsigned n = 1 + rng() % 30;
-    TestGraph t = makeRandomGraph(rng, n, rng() % (2 * n + 1));
+  for (int round = 0; round < 44; ++round) {
+    const bool large = round >= 40;
+    const unsigned n = large ? 3000 : 1 + rng() % 30;
+    TestGraph t = makeRandomGraph(rng, n, large ? n + n / 4 : rng() % (2 * n + 1));
     BooleanProperty start(t.graph.get());
     std::vector<node> starts;
     for (node v : t.nodes)
-      if (rng() % 6 == 0) {
+      if (rng() % (large ? 500 : 6) == 0) {
         start.setNodeValue(v, true);
         starts.push_back(v);
       }
     for (int direction : {0, 1, 2}) {
-      for (int distance : {-1, 0, 1, 3}) {
+      for (int distance : {-1, 0, 1, 3, 8}) {
         std::vector<bool> expected(n, false);
         for (node s : starts) {
           MutableContainer<unsigned int> d;
