@@ -499,6 +499,26 @@ TEST(Graph, SubGraphMembershipAgreesWithAModelThroughEveryDensity) {
   delete g;
 }
 
+// A run joined downwards leaves room below it; once most of it left, a join above makes the
+// positions' table go hashed and dense again in one step, over a span that starts higher than
+// before: the membership bits must follow that span (they were copied out of bounds once).
+TEST(Graph, MembershipFollowsAPositionTableWhoseSpanMovesUp) {
+  Graph *g = newGraph();
+  std::vector<node> nodes;
+  for (unsigned int i = 0; i < 2100; ++i)
+    nodes.push_back(g->addNode());
+  Graph *sg = g->createSubGraph();
+  for (unsigned int i = 2000; i >= 1936; --i)
+    sg->addExistingNode(nodes[i]);
+  for (unsigned int i = 2000; i >= 1942; --i)
+    sg->delNode(nodes[i]);
+  sg->addExistingNode(nodes[2049]);
+  EXPECT_EQ(ids(drain(sg->getAllNodes())), (std::vector<unsigned int>{1941, 1940, 1939, 1938, 1937, 1936, 2049}));
+  for (unsigned int i = 1900; i < 2100; ++i)
+    EXPECT_EQ(sg->hasNode(nodes[i]), (i >= 1936 && i <= 1941) || i == 2049) << "node " << i;
+  delete g;
+}
+
 // Many sub-graphs that each hold one element of high id (a packing of isolated nodes, one
 // component each) must cost memory for what they hold, not for the ids.
 TEST(Graph, SubGraphsOfFewHighIdsCostLittleMemory) {
