@@ -587,12 +587,17 @@ void GraphImpl::addExistingEdge(const edge e) {
 
 void GraphImpl::removeEdgeHere(edge e) {
   notifyDelEdge(this, e);
-  edgeSet.remove(e);
-  if (!isRoot()) {
-    const GraphStorage::EdgeData &d = storage->edges[e.id];
-    outDeg.set(d.source.id, outDeg.get(d.source.id) - 1);
-    inDeg.set(d.target.id, inDeg.get(d.target.id) - 1);
+  if (isRoot()) {
+    edgeSet.remove(e);
+    return;
   }
+  // The ends read first and their degrees fetched while the edge leaves the set.
+  const GraphStorage::EdgeData d = storage->edges[e.id];
+  outDeg.prefetch(d.source.id);
+  inDeg.prefetch(d.target.id);
+  edgeSet.remove(e);
+  outDeg.set(d.source.id, outDeg.get(d.source.id) - 1);
+  inDeg.set(d.target.id, inDeg.get(d.target.id) - 1);
 }
 
 void GraphImpl::unlinkEdge(edge e) {

@@ -88,6 +88,13 @@ public:
     slot = value;
   }
 
+  /// Asks for id's slot to be fetched into cache ahead of a get or set (dense form only).
+  void prefetch(unsigned int id) const {
+    const size_t i = size_t(id) - base;
+    if (!sparse && id >= base && i < dense.size())
+      __builtin_prefetch(dense.data() + i);
+  }
+
   /// Number of ids holding a value other than the default.
   size_t size() const { return count; }
   bool isSparse() const { return sparse; }

@@ -70,6 +70,8 @@ PlanarConMap::PlanarConMap(Graph *g, PlanarConMap *from)
   nodeDegree.setAll(0);
   faces.clear();
   from->fixEmbedding();
+  if (copyWhole(from))
+    return;
   // The darts of graph's edges around each of its nodes in from's rotation order, checked to be
   // all of them before anything is built.
   std::vector<unsigned> order, origins;
@@ -109,6 +111,50 @@ PlanarConMap::PlanarConMap(Graph *g, PlanarConMap *from)
   }
   placedDarts = static_cast<unsigned>(order.size());
   traceFaces(order);
+}
+
+// The copy when graph's edges are exactly the edges placed in from (a clone of from's graph):
+// the rotations are from's, so the tables are taken whole rather than relinked dart by dart,
+// and only the faces are traced anew. Answers false, nothing changed, in any other case.
+bool PlanarConMap::copyWhole(PlanarConMap *from) {
+  if (from->placedDarts != 2 * static_cast<size_t>(graph->nbEdges()))
+    return false;
+  bool all = true;
+  graph->forEdgeBlocks([&](const edge *es, const node *, const node *, unsigned count) {
+    for (unsigned i = 0; i < count && all; ++i)
+      all = es[i].id <= MAX_EDGE_ID && from->darts.get(2 * es[i].id).origin != NO_FACE;
+  });
+  if (!all)
+    return false;
+  // Every placed dart is one of graph's: a dart left unplaced in from is not set here, and
+  // nodes of from outside graph have no dart, so their entries read the default anyway.
+  if (!darts.copyDense(from->darts, [](const Dart &d) { return d.origin != NO_FACE; }))
+    return false;
+  if (!nodeDart.copyDense(from->nodeDart, [](unsigned) { return true; }) ||
+      !nodeDegree.copyDense(from->nodeDegree, [](unsigned) { return true; })) {
+    darts.setAll(Dart{NO_FACE, NO_FACE, NO_FACE, NO_FACE});
+    nodeDart.setAll(NO_FACE);
+    nodeDegree.setAll(0);
+    return false;
+  }
+  std::vector<unsigned> order;
+  order.reserve(from->placedDarts);
+  OwnedIterator<node> itN(graph->getAllNodes());
+  while (itN->hasNext()) {
+    const unsigned start = nodeDart.get(itN->next().id);
+    if (start == NO_FACE)
+      continue;
+    unsigned d = start;
+    do {
+      Dart *r = darts.slot(d);
+      r->face = NO_FACE;
+      order.push_back(d);
+      d = r->next;
+    } while (d != start);
+  }
+  placedDarts = static_cast<unsigned>(order.size());
+  traceFaces(order);
+  return true;
 }
 
 PlanarConMap::~PlanarConMap() {
@@ -176,9 +222,14 @@ void PlanarConMap::traceFaces(const std::vector<unsigned> &dartOrder) {
     unsigned size = 0;
     unsigned c = d;
     do {
-      Dart r = darts.get(c);
-      r.face = f;
-      darts.set(c, r);
+      // A placed dart stays set: its slot is written in place when the vector holds it.
+      if (Dart *r = darts.slot(c)) {
+        r->face = f;
+      } else {
+        Dart r2 = darts.get(c);
+        r2.face = f;
+        darts.set(c, r2);
+      }
       ++size;
       c = darts.get(rev(c)).next;
     } while (c != d);
