@@ -485,12 +485,99 @@ edge PlanarConMap::soleEdgeJoining(const node v, const node w) {
   return found == NO_FACE ? edge() : edge(edgeOf(found));
 }
 
+bool PlanarConMap::dartsByOrigin(const std::vector<node> &nodes, std::vector<unsigned> &first,
+                                 std::vector<std::pair<unsigned, unsigned>> &ends) const {
+  unsigned low = NO_FACE, high = 0;
+  for (node v : nodes) {
+    low = std::min(low, v.id);
+    high = std::max(high, v.id);
+  }
+  // index + 1 of each node by id offset (0: not one of them)
+  std::vector<unsigned> index(nodes.empty() ? 0 : static_cast<size_t>(high - low) + 1, 0);
+  for (size_t k = 0; k < nodes.size(); ++k)
+    index[nodes[k].id - low] = static_cast<unsigned>(k) + 1;
+  auto slotOf = [&](unsigned origin) {
+    return origin >= low && origin <= high ? index[origin - low] : 0;
+  };
+  first.assign(nodes.size() + 1, 0);
+  // One pass over the dart table in id order counts, a second one places: the table is read as
+  // a stream instead of one cache miss per dart along the rotations.
+  if (!darts.forEachSet([&](unsigned, const Dart &r) {
+        if (const unsigned k = r.origin == NO_FACE ? 0 : slotOf(r.origin))
+          ++first[k];
+      }))
+    return false;
+  for (size_t k = 1; k < first.size(); ++k)
+    first[k] += first[k - 1];
+  ends.resize(first.back());
+  std::vector<unsigned> at(first.begin(), first.end() - 1);
+  darts.forEachSet([&](unsigned d, const Dart &r) {
+    if (const unsigned k = r.origin == NO_FACE ? 0 : slotOf(r.origin))
+      ends[at[k - 1]++] = {darts.get(rev(d)).origin, edgeOf(d)};
+  });
+  return true;
+}
+
 int PlanarConMap::biconnectedByRotations() {
   if (!fixed || stale || placedDarts != 2 * graph->nbEdges())
     return -1;
   const std::vector<node> all = nodesOf(graph);
   if (all.empty())
     return 1;
+  std::vector<unsigned> first;
+  std::vector<std::pair<unsigned, unsigned>> ends;
+  if (dartsByOrigin(all, first, ends)) {
+    // Depth-first from the first node over the darts grouped by origin (node k's from first[k]):
+    // the answer does not depend on the order in which a node's darts are tried.
+    unsigned low = NO_FACE;
+    for (node v : all)
+      low = std::min(low, v.id);
+    std::vector<unsigned> index;
+    {
+      unsigned high = 0;
+      for (node v : all)
+        high = std::max(high, v.id);
+      index.assign(static_cast<size_t>(high - low) + 1, NO_FACE);
+      for (size_t k = 0; k < all.size(); ++k)
+        index[all[k].id - low] = static_cast<unsigned>(k);
+    }
+    const size_t n = all.size();
+    std::vector<unsigned> disc(n, NO_FACE), lowPoint(n, 0), entry(n, NO_FACE), cursor(first.begin(), first.end() - 1);
+    std::vector<unsigned> stack;
+    unsigned time = 0, rootChildren = 0;
+    disc[0] = lowPoint[0] = time++;
+    stack.push_back(0);
+    while (!stack.empty()) {
+      const unsigned k = stack.back();
+      if (cursor[k] < first[k + 1]) {
+        const std::pair<unsigned, unsigned> fe = ends[cursor[k]++];
+        if (fe.second == entry[k])
+          continue; // the edge it came by
+        const unsigned w = fe.first;
+        const unsigned j = w >= low && w - low < index.size() ? index[w - low] : NO_FACE;
+        if (j == k || j == NO_FACE)
+          continue; // a loop, or an end off the graph
+        if (disc[j] == NO_FACE) {
+          disc[j] = lowPoint[j] = time++;
+          entry[j] = fe.second;
+          stack.push_back(j);
+          if (k == 0)
+            ++rootChildren;
+        } else {
+          lowPoint[k] = std::min(lowPoint[k], disc[j]);
+        }
+        continue;
+      }
+      stack.pop_back();
+      if (stack.empty())
+        break;
+      const unsigned p = stack.back();
+      lowPoint[p] = std::min(lowPoint[p], lowPoint[k]);
+      if (p != 0 && lowPoint[k] >= disc[p])
+        return 0; // p is a cut node
+    }
+    return time == n && rootChildren <= 1 ? 1 : 0;
+  }
   unsigned low = NO_FACE, high = 0;
   for (node v : all) {
     low = std::min(low, v.id);
@@ -547,7 +634,24 @@ bool PlanarConMap::hasParallelEdges() {
   fixEmbedding();
   // Around each node, its neighbours get the node's stamp: a neighbour met twice is joined twice.
   std::vector<unsigned> seenBy;
-  for (node v : nodesOf(graph)) {
+  const std::vector<node> all = nodesOf(graph);
+  std::vector<unsigned> first;
+  std::vector<std::pair<unsigned, unsigned>> ends;
+  if (dartsByOrigin(all, first, ends)) {
+    for (size_t k = 0; k < all.size(); ++k)
+      for (unsigned i = first[k]; i < first[k + 1]; ++i) {
+        const unsigned w = ends[i].first;
+        if (w == all[k].id)
+          return true;
+        if (w >= seenBy.size())
+          seenBy.resize(static_cast<size_t>(w) + 1 + w / 2, NO_FACE);
+        if (seenBy[w] == all[k].id)
+          return true;
+        seenBy[w] = all[k].id;
+      }
+    return false;
+  }
+  for (node v : all) {
     const unsigned start = nodeDart.get(v.id);
     if (start == NO_FACE)
       continue;
