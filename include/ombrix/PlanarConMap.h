@@ -277,6 +277,15 @@ private:
   bool dartsByOrigin(const std::vector<node> &nodes, std::vector<unsigned> &first,
                      std::vector<std::pair<unsigned, unsigned>> &ends) const;
   bool copyWhole(PlanarConMap *from);
+  /// Calls walk(at) with at(d) reading placed dart d: straight from the dart vector when the
+  /// darts are in vector form (a placed dart and its reverse are always set), else through get.
+  template <typename Walk> auto withDarts(Walk walk) const {
+    if (const Dart *p = darts.vectorData()) {
+      const unsigned base = darts.vectorBase();
+      return walk([p, base](unsigned d) -> const Dart & { return p[d - base]; });
+    }
+    return walk([this](unsigned d) { return darts.get(d); });
+  }
   void traceFaces(const std::vector<unsigned int> &dartOrder);
   unsigned int newFace(unsigned int first, unsigned int size);
   void killFace(unsigned int f);
@@ -364,6 +373,10 @@ private:
       }
       return true;
     }
+    /// The vector and the id of its first slot, or null when the values are in the container.
+    /// In vector form every id set is in the vector, so a walk over set ids may read it unchecked.
+    const T *vectorData() const { return dense ? slots.data() : nullptr; }
+    unsigned int vectorBase() const { return base; }
     /// Calls f(id, value) for every id set, in ascending id order, when the vector holds them
     /// all; answers false (and calls nothing) when the values are in the container.
     template <typename F> bool forEachSet(F f) const {

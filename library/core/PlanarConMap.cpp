@@ -368,15 +368,17 @@ void PlanarConMap::facesAdj(const node v, std::vector<Face> &out) {
     std::fill(faceStamp.begin(), faceStamp.end(), 0);
     stamp = 1;
   }
-  unsigned d = start;
-  do {
-    const unsigned f = darts.get(d).face;
-    if (faceStamp[f] != stamp) {
-      faceStamp[f] = stamp;
-      out.push_back(Face(f));
-    }
-    d = darts.get(d).next;
-  } while (d != start);
+  withDarts([&](auto at) {
+    unsigned d = start;
+    do {
+      const Dart &r = at(d);
+      if (faceStamp[r.face] != stamp) {
+        faceStamp[r.face] = stamp;
+        out.push_back(Face(r.face));
+      }
+      d = r.next;
+    } while (d != start);
+  });
 }
 
 Iterator<node> *PlanarConMap::getFaceNodes(const Face f) {
@@ -391,13 +393,14 @@ void PlanarConMap::faceNodes(const Face f, std::vector<node> &out) {
   out.clear();
   const FaceData fd = faces.get(f.id);
   out.reserve(fd.size);
-  if (fd.first != NO_FACE) {
-    unsigned d = fd.first;
-    do {
-      out.push_back(node(darts.get(d).origin));
-      d = darts.get(rev(d)).next;
-    } while (d != fd.first);
-  }
+  if (fd.first != NO_FACE)
+    withDarts([&out, &fd](auto at) {
+      unsigned d = fd.first;
+      do {
+        out.push_back(node(at(d).origin));
+        d = at(rev(d)).next;
+      } while (d != fd.first);
+    });
 }
 
 Iterator<edge> *PlanarConMap::getFaceEdges(const Face f) {
@@ -472,17 +475,19 @@ edge PlanarConMap::soleEdgeJoining(const node v, const node w) {
   if (start == NO_FACE)
     return edge();
   const unsigned other = fromV ? w.id : v.id;
-  unsigned found = NO_FACE;
-  unsigned d = start;
-  do {
-    if (darts.get(rev(d)).origin == other) {
-      if (found != NO_FACE)
-        return edge(); // several: the caller's order decides
-      found = d;
-    }
-    d = darts.get(d).next;
-  } while (d != start);
-  return found == NO_FACE ? edge() : edge(edgeOf(found));
+  return withDarts([start, other](auto at) {
+    unsigned found = NO_FACE;
+    unsigned d = start;
+    do {
+      if (at(rev(d)).origin == other) {
+        if (found != NO_FACE)
+          return edge(); // several: the caller's order decides
+        found = d;
+      }
+      d = at(d).next;
+    } while (d != start);
+    return found == NO_FACE ? edge() : edge(edgeOf(found));
+  });
 }
 
 bool PlanarConMap::dartsByOrigin(const std::vector<node> &nodes, std::vector<unsigned> &first,
@@ -691,22 +696,24 @@ template <typename Found> bool PlanarConMap::anyCorner(const Face f, const node 
     return false;
   // The shorter of the two walks: f's boundary or v's rotation (a hub's is long).
   const FaceData fd = faces.get(f.id);
-  if (fd.first != NO_FACE && fd.size < nodeDegree.get(v.id)) {
-    unsigned d = fd.first;
+  return withDarts([&](auto at) {
+    if (fd.first != NO_FACE && fd.size < nodeDegree.get(v.id)) {
+      unsigned d = fd.first;
+      do {
+        if (at(d).origin == v.id && found())
+          return true;
+        d = at(rev(d)).next;
+      } while (d != fd.first);
+      return false;
+    }
+    unsigned d = start;
     do {
-      if (darts.get(d).origin == v.id && found())
+      if (at(d).face == f.id && found())
         return true;
-      d = darts.get(rev(d)).next;
-    } while (d != fd.first);
+      d = at(d).next;
+    } while (d != start);
     return false;
-  }
-  unsigned d = start;
-  do {
-    if (darts.get(d).face == f.id && found())
-      return true;
-    d = darts.get(d).next;
-  } while (d != start);
-  return false;
+  });
 }
 
 unsigned PlanarConMap::nbCorners(const Face f, const node v) {
