@@ -77,7 +77,8 @@ public:
         toDense();
       return;
     }
-    if (!coverDense(id)) {
+    const size_t at = size_t(id) - base;
+    if (!(id >= base && at < dense.size()) && !coverDense(id)) { // covered: the usual case
       toSparse();
       set(id, value);
       return;

@@ -290,6 +290,23 @@ void PlanarConMap::linkBefore(unsigned d, unsigned v, unsigned before) {
 }
 
 void PlanarConMap::unlink(unsigned d) {
+  if (Dart *pd = darts.slot(d)) {
+    // In vector form: the dart and its neighbours around the node are placed, so in the vector,
+    // and stay set (the placeholder below is not the default either): written in place.
+    const Dart r = *pd;
+    nodeDegree.set(r.origin, nodeDegree.get(r.origin) - 1);
+    if (r.next == d) {
+      nodeDart.set(r.origin, NO_FACE);
+    } else {
+      darts.slot(r.prev)->next = r.next;
+      darts.slot(r.next)->prev = r.prev;
+      if (nodeDart.get(r.origin) == d)
+        nodeDart.set(r.origin, r.next);
+    }
+    *pd = Dart{NO_FACE, NO_FACE, NO_FACE, 0};
+    --placedDarts;
+    return;
+  }
   const Dart r = darts.get(d);
   nodeDegree.set(r.origin, nodeDegree.get(r.origin) - 1);
   if (r.next == d) {
