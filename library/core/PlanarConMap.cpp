@@ -796,16 +796,18 @@ PlanarConMap::MergeRun PlanarConMap::findSharedRun(unsigned f, unsigned g) {
   mergeWalk.clear();
   mergeShared.clear();
   MergeRun run;
-  if (gd.first != NO_FACE) {
-    unsigned d = gd.first;
-    do {
-      mergeWalk.push_back(d);
-      const bool s = darts.get(rev(d)).face == f;
-      mergeShared.push_back(s);
-      run.length += s;
-      d = darts.get(rev(d)).next;
-    } while (d != gd.first);
-  }
+  if (gd.first != NO_FACE)
+    withDarts([&](auto at) {
+      unsigned d = gd.first;
+      do {
+        mergeWalk.push_back(d);
+        const Dart &r = at(rev(d));
+        const bool s = r.face == f;
+        mergeShared.push_back(s);
+        run.length += s;
+        d = r.next;
+      } while (d != gd.first);
+    });
   if (run.length == 0)
     throw ImpossibleOperation("the faces share no edge");
   const size_t n = mergeWalk.size(), k = run.length;
