@@ -352,11 +352,11 @@ TEST(PlanarConMap, AMapBuiltFromAChangedMapNumbersItsOwnFaces) {
         gone = e; // between two faces, which become one
     ASSERT_TRUE(gone.isValid());
     sub->delEdge(gone);
-    PlanarConMap part(sub, &given);
-    EXPECT_EQ(rotationsOf(part), rotationsWithout(gone));
-    expectWalkNumbering(part);
-    EXPECT_EQ(part.nbFaces(), given.nbFaces() - 1);
-    checkMap(part);
+    PlanarConMap lacking(sub, &given);
+    EXPECT_EQ(rotationsOf(lacking), rotationsWithout(gone));
+    expectWalkNumbering(lacking);
+    EXPECT_EQ(lacking.nbFaces(), given.nbFaces() - 1);
+    checkMap(lacking);
   }
 }
 
