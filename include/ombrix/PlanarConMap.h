@@ -277,6 +277,21 @@ private:
   void computeEmbedding();
   void clearTables();
   void reserveDarts(const std::vector<edge> &edges);
+  /// The placed darts whose origin is one of nodes (ids from low, sorted), grouped by origin in
+  /// ascending dart order: (far end, edge id) from first[k] to first[k + 1] for nodes[k]. False
+  /// when the dart table is not in vector form.
+  bool dartsByOrigin(const std::vector<node> &nodes, std::vector<unsigned> &first,
+                     std::vector<std::pair<unsigned, unsigned>> &ends) const;
+  bool copyWhole(PlanarConMap *from);
+  /// Calls walk(at) with at(d) reading placed dart d: straight from the dart vector when the
+  /// darts are in vector form (a placed dart and its reverse are always set), else through get.
+  template <typename Walk> auto withDarts(Walk walk) const {
+    if (const Dart *p = darts.vectorData()) {
+      const unsigned base = darts.vectorBase();
+      return walk([p, base](unsigned d) -> const Dart & { return p[d - base]; });
+    }
+    return walk([this](unsigned d) { return darts.get(d); });
+  }
   void traceFaces(const std::vector<unsigned int> &dartOrder);
   unsigned int newFace(unsigned int first, unsigned int size);
   void killFace(unsigned int f);
@@ -342,6 +357,41 @@ private:
       const size_t to = slots.empty() ? high : std::max<size_t>(high, base + slots.size() - 1);
       if (to - from + 1 <= 4 * (filled + count) + 64)
         grow(from, to);
+    }
+    /// The slot of id i when the vector holds it, else null (then get and set go through the
+    /// container); for in-place changes that keep a set value set.
+    __attribute__((always_inline)) T *slot(unsigned int i) {
+      const size_t k = static_cast<size_t>(i) - base;
+      return dense && i >= base && k < slots.size() ? &slots[k] : nullptr;
+    }
+    /// Takes o's values when both are in vector form (answers false, nothing changed, otherwise),
+    /// each value passed through keep: a value it answers false for reads as the default.
+    template <typename Keep> bool copyDense(const Slots &o, Keep keep) {
+      if (!dense || !o.dense || !(none == o.none))
+        return false;
+      slots = o.slots;
+      base = o.base;
+      filled = 0;
+      for (T &x : slots) {
+        if (!(x == none) && !keep(x))
+          x = none;
+        filled += !(x == none);
+      }
+      return true;
+    }
+    /// The vector and the id of its first slot, or null when the values are in the container.
+    /// In vector form every id set is in the vector, so a walk over set ids may read it unchecked.
+    const T *vectorData() const { return dense ? slots.data() : nullptr; }
+    unsigned int vectorBase() const { return base; }
+    /// Calls f(id, value) for every id set, in ascending id order, when the vector holds them
+    /// all; answers false (and calls nothing) when the values are in the container.
+    template <typename F> bool forEachSet(F f) const {
+      if (!dense)
+        return false;
+      for (size_t k = 0; k < slots.size(); ++k)
+        if (!(slots[k] == none))
+          f(static_cast<unsigned int>(base + k), slots[k]);
+      return true;
     }
     void setAll(const T &value) {
       none = value;

@@ -52,7 +52,9 @@ public:
         StorageVector<uint64_t>().swap(bits);
       return;
     }
-    if (wasSparse) {
+    // The table may have gone sparse and dense again within that one set, over a span that no
+    // longer holds the bits' span: the bits are then made anew.
+    if (wasSparse || !bitsWithinTable()) {
       rebuildBits();
       return;
     }
@@ -212,7 +214,14 @@ private:
         bits[(x.id >> 6) - bitBase] |= uint64_t(1) << (x.id & 63);
   }
 
+  /// Whether the bits' words lie within the words of the table's dense span (or there are none).
+  bool bitsWithinTable() const {
+    return bits.empty() || (bitBase >= (pos.firstCovered() >> 6) &&
+                            bitBase + bits.size() <= ((pos.endCovered() + 63) >> 6));
+  }
+
   void compact() {
+    const bool wasSparse = pos.isSparse();
     StorageVector<Element> tmp;
     tmp.reserve(count);
     for (Element e : order)
@@ -223,6 +232,8 @@ private:
     order.swap(tmp);
     holes = 0;
     orderHint = 0;
+    if (wasSparse && !pos.isSparse()) // the new positions made the table dense: bits again
+      rebuildBits();
   }
 
   bool byId;

@@ -458,6 +458,10 @@ node GraphImpl::addNode() {
 void GraphImpl::addExistingNode(const node n) {
   if (hasNode(n) || !root->hasNode(n))
     return;
+  if (parent->hasNode(n)) { // the usual case (a clone, a selection): this graph alone
+    addNodeHere(n);
+    return;
+  }
   std::vector<GraphImpl *> path;
   for (GraphImpl *g = this; !g->hasNode(n); g = g->parent)
     path.push_back(g);
@@ -570,6 +574,10 @@ void GraphImpl::addExistingEdge(const edge e) {
   const GraphStorage::EdgeData d = storage->edges[e.id];
   addExistingNode(d.source);
   addExistingNode(d.target);
+  if (parent->hasEdge(e)) {
+    addEdgeHere(e);
+    return;
+  }
   std::vector<GraphImpl *> path;
   for (GraphImpl *g = this; !g->hasEdge(e); g = g->parent)
     path.push_back(g);
@@ -579,17 +587,29 @@ void GraphImpl::addExistingEdge(const edge e) {
 
 void GraphImpl::removeEdgeHere(edge e) {
   notifyDelEdge(this, e);
-  edgeSet.remove(e);
-  if (!isRoot()) {
-    const GraphStorage::EdgeData &d = storage->edges[e.id];
-    outDeg.set(d.source.id, outDeg.get(d.source.id) - 1);
-    inDeg.set(d.target.id, inDeg.get(d.target.id) - 1);
+  if (isRoot()) {
+    edgeSet.remove(e);
+    return;
   }
+  // The ends read first and their degrees fetched while the edge leaves the set.
+  const GraphStorage::EdgeData d = storage->edges[e.id];
+  outDeg.prefetch(d.source.id);
+  inDeg.prefetch(d.target.id);
+  edgeSet.remove(e);
+  outDeg.set(d.source.id, outDeg.get(d.source.id) - 1);
+  inDeg.set(d.target.id, inDeg.get(d.target.id) - 1);
 }
 
 void GraphImpl::unlinkEdge(edge e) {
   ++storage->listsVersion;
   const GraphStorage::EdgeData &d = storage->edges[e.id];
+  // The three lists' places fetched together rather than one miss after another.
+  storage->out.prefetchRef(d.source.id);
+  storage->adj.prefetchRef(d.source.id);
+  storage->adj.prefetchRef(d.target.id);
+  storage->out.prefetchList(d.source.id);
+  storage->adj.prefetchList(d.source.id);
+  storage->adj.prefetchList(d.target.id);
   storage->dropOut(d.source.id, e);
   storage->adj.removeKey(d.source.id, e.id); // both listings of a loop
   if (d.target != d.source)
@@ -599,8 +619,11 @@ void GraphImpl::unlinkEdge(edge e) {
 void GraphImpl::delEdge(const edge e) {
   if (!hasEdge(e))
     return;
-  for (GraphImpl *g : holdersBottomUp(e))
-    g->removeEdgeHere(e);
+  if (subGraphs.empty()) // no descendant to search: this graph alone
+    removeEdgeHere(e);
+  else
+    for (GraphImpl *g : holdersBottomUp(e))
+      g->removeEdgeHere(e);
   if (isRoot())
     unlinkEdge(e);
 }
@@ -622,6 +645,10 @@ void GraphImpl::removeNodeHere(node n) {
 void GraphImpl::delNode(const node n) {
   if (!hasNode(n))
     return;
+  if (isRoot() && subGraphs.empty() && countGraphObservers() == 0) {
+    delLoneRootNode(n);
+    return;
+  }
   for (GraphImpl *g : holdersBottomUp(n)) {
     // n's edges in g in n's edge order, each once (a loop is listed twice)
     std::vector<edge> incident;
@@ -649,6 +676,50 @@ void GraphImpl::delNode(const node n) {
     storage->adj.release(n.id);
     storage->out.release(n.id);
   }
+}
+
+// delNode's work when nobody is told and no sub-graph holds anything: the edges leave the edge
+// set and the far ends' lists as n's list is read, with no list of them made first. The lists a
+// deletion touches are fetched ahead (n's own places together, then its neighbours' lists
+// together): on a large graph each is a cache miss, and waiting for them one after the other is
+// most of the time.
+void GraphImpl::delLoneRootNode(node n) {
+  GraphStorage &st = *storage;
+  st.adj.prefetchRef(n.id);
+  st.out.prefetchRef(n.id);
+  ++st.listsVersion;
+  // Removals in place move no list, so n's list stays where it is meanwhile.
+  const GraphStorage::Lists::Span list = st.adj.list(n.id);
+  for (const GraphStorage::Adjacency &a : list)
+    if (!a.dead() && a.other() != n) {
+      st.adj.prefetchRef(a.other().id);
+      if (!a.outgoing())
+        st.out.prefetchRef(a.other().id);
+    }
+  for (const GraphStorage::Adjacency &a : list)
+    if (!a.dead() && a.other() != n) {
+      st.adj.prefetchList(a.other().id);
+      if (!a.outgoing())
+        st.out.prefetchList(a.other().id);
+    }
+  for (const GraphStorage::Adjacency &a : list) {
+    if (a.dead())
+      continue;
+    const node other = a.other();
+    const edge e = a.e;
+    if (other == n) {
+      if (a.outgoing()) // a loop: its two listings are n's own, dropped with the list
+        edgeSet.remove(e);
+      continue;
+    }
+    edgeSet.remove(e);
+    if (!a.outgoing())
+      st.dropOut(other.id, e); // the edge went from other to n
+    st.adj.removeKey(other.id, e.id);
+  }
+  nodeSet.remove(n);
+  st.adj.release(n.id);
+  st.out.release(n.id);
 }
 
 void GraphImpl::delNodeEverywhere(const node n) {

@@ -178,6 +178,8 @@ private:
   void removeEdgeHere(edge e);
   /// Drops the edge from its ends' lists in the shared storage (root only).
   void unlinkEdge(edge e);
+  /// delNode for a root without sub-graphs nor observers.
+  void delLoneRootNode(node n);
   /// Deletes g and its descendants, deepest first, without recursion.
   static void deleteTree(GraphImpl *g);
 

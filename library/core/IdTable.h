@@ -77,7 +77,8 @@ public:
         toDense();
       return;
     }
-    if (!coverDense(id)) {
+    const size_t at = size_t(id) - base;
+    if (!(id >= base && at < dense.size()) && !coverDense(id)) { // covered: the usual case
       toSparse();
       set(id, value);
       return;
@@ -86,6 +87,13 @@ public:
     if (slot == def)
       ++count;
     slot = value;
+  }
+
+  /// Asks for id's slot to be fetched into cache ahead of a get or set (dense form only).
+  void prefetch(unsigned int id) const {
+    const size_t i = size_t(id) - base;
+    if (!sparse && id >= base && i < dense.size())
+      __builtin_prefetch(dense.data() + i);
   }
 
   /// Number of ids holding a value other than the default.

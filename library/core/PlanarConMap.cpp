@@ -70,6 +70,8 @@ PlanarConMap::PlanarConMap(Graph *g, PlanarConMap *from)
   nodeDegree.setAll(0);
   faces.clear();
   from->fixEmbedding();
+  if (copyWhole(from))
+    return;
   // The darts of graph's edges around each of its nodes in from's rotation order, checked to be
   // all of them before anything is built.
   std::vector<unsigned> order, origins;
@@ -109,6 +111,50 @@ PlanarConMap::PlanarConMap(Graph *g, PlanarConMap *from)
   }
   placedDarts = static_cast<unsigned>(order.size());
   traceFaces(order);
+}
+
+// The copy when graph's edges are exactly the edges placed in from (a clone of from's graph):
+// the rotations are from's, so the tables are taken whole rather than relinked dart by dart,
+// and only the faces are traced anew. Answers false, nothing changed, in any other case.
+bool PlanarConMap::copyWhole(PlanarConMap *from) {
+  if (from->placedDarts != 2 * static_cast<size_t>(graph->nbEdges()))
+    return false;
+  bool all = true;
+  graph->forEdgeBlocks([&](const edge *es, const node *, const node *, unsigned count) {
+    for (unsigned i = 0; i < count && all; ++i)
+      all = es[i].id <= MAX_EDGE_ID && from->darts.get(2 * es[i].id).origin != NO_FACE;
+  });
+  if (!all)
+    return false;
+  // Every placed dart is one of graph's: a dart left unplaced in from is not set here, and
+  // nodes of from outside graph have no dart, so their entries read the default anyway.
+  if (!darts.copyDense(from->darts, [](const Dart &d) { return d.origin != NO_FACE; }))
+    return false;
+  if (!nodeDart.copyDense(from->nodeDart, [](unsigned) { return true; }) ||
+      !nodeDegree.copyDense(from->nodeDegree, [](unsigned) { return true; })) {
+    darts.setAll(Dart{NO_FACE, NO_FACE, NO_FACE, NO_FACE});
+    nodeDart.setAll(NO_FACE);
+    nodeDegree.setAll(0);
+    return false;
+  }
+  std::vector<unsigned> order;
+  order.reserve(from->placedDarts);
+  OwnedIterator<node> itN(graph->getAllNodes());
+  while (itN->hasNext()) {
+    const unsigned start = nodeDart.get(itN->next().id);
+    if (start == NO_FACE)
+      continue;
+    unsigned d = start;
+    do {
+      Dart *r = darts.slot(d);
+      r->face = NO_FACE;
+      order.push_back(d);
+      d = r->next;
+    } while (d != start);
+  }
+  placedDarts = static_cast<unsigned>(order.size());
+  traceFaces(order);
+  return true;
 }
 
 PlanarConMap::~PlanarConMap() {
@@ -176,9 +222,14 @@ void PlanarConMap::traceFaces(const std::vector<unsigned> &dartOrder) {
     unsigned size = 0;
     unsigned c = d;
     do {
-      Dart r = darts.get(c);
-      r.face = f;
-      darts.set(c, r);
+      // A placed dart stays set: its slot is written in place when the vector holds it.
+      if (Dart *r = darts.slot(c)) {
+        r->face = f;
+      } else {
+        Dart r2 = darts.get(c);
+        r2.face = f;
+        darts.set(c, r2);
+      }
       ++size;
       c = darts.get(rev(c)).next;
     } while (c != d);
@@ -239,6 +290,23 @@ void PlanarConMap::linkBefore(unsigned d, unsigned v, unsigned before) {
 }
 
 void PlanarConMap::unlink(unsigned d) {
+  if (Dart *pd = darts.slot(d)) {
+    // In vector form: the dart and its neighbours around the node are placed, so in the vector,
+    // and stay set (the placeholder below is not the default either): written in place.
+    const Dart r = *pd;
+    nodeDegree.set(r.origin, nodeDegree.get(r.origin) - 1);
+    if (r.next == d) {
+      nodeDart.set(r.origin, NO_FACE);
+    } else {
+      darts.slot(r.prev)->next = r.next;
+      darts.slot(r.next)->prev = r.prev;
+      if (nodeDart.get(r.origin) == d)
+        nodeDart.set(r.origin, r.next);
+    }
+    *pd = Dart{NO_FACE, NO_FACE, NO_FACE, 0};
+    --placedDarts;
+    return;
+  }
   const Dart r = darts.get(d);
   nodeDegree.set(r.origin, nodeDegree.get(r.origin) - 1);
   if (r.next == d) {
@@ -317,15 +385,17 @@ void PlanarConMap::facesAdj(const node v, std::vector<Face> &out) {
     std::fill(faceStamp.begin(), faceStamp.end(), 0);
     stamp = 1;
   }
-  unsigned d = start;
-  do {
-    const unsigned f = darts.get(d).face;
-    if (faceStamp[f] != stamp) {
-      faceStamp[f] = stamp;
-      out.push_back(Face(f));
-    }
-    d = darts.get(d).next;
-  } while (d != start);
+  withDarts([&](auto at) {
+    unsigned d = start;
+    do {
+      const Dart &r = at(d);
+      if (faceStamp[r.face] != stamp) {
+        faceStamp[r.face] = stamp;
+        out.push_back(Face(r.face));
+      }
+      d = r.next;
+    } while (d != start);
+  });
 }
 
 Iterator<node> *PlanarConMap::getFaceNodes(const Face f) {
@@ -340,13 +410,14 @@ void PlanarConMap::faceNodes(const Face f, std::vector<node> &out) {
   out.clear();
   const FaceData fd = faces.get(f.id);
   out.reserve(fd.size);
-  if (fd.first != NO_FACE) {
-    unsigned d = fd.first;
-    do {
-      out.push_back(node(darts.get(d).origin));
-      d = darts.get(rev(d)).next;
-    } while (d != fd.first);
-  }
+  if (fd.first != NO_FACE)
+    withDarts([&out, &fd](auto at) {
+      unsigned d = fd.first;
+      do {
+        out.push_back(node(at(d).origin));
+        d = at(rev(d)).next;
+      } while (d != fd.first);
+    });
 }
 
 Iterator<edge> *PlanarConMap::getFaceEdges(const Face f) {
@@ -421,17 +492,52 @@ edge PlanarConMap::soleEdgeJoining(const node v, const node w) {
   if (start == NO_FACE)
     return edge();
   const unsigned other = fromV ? w.id : v.id;
-  unsigned found = NO_FACE;
-  unsigned d = start;
-  do {
-    if (darts.get(rev(d)).origin == other) {
-      if (found != NO_FACE)
-        return edge(); // several: the caller's order decides
-      found = d;
-    }
-    d = darts.get(d).next;
-  } while (d != start);
-  return found == NO_FACE ? edge() : edge(edgeOf(found));
+  return withDarts([start, other](auto at) {
+    unsigned found = NO_FACE;
+    unsigned d = start;
+    do {
+      if (at(rev(d)).origin == other) {
+        if (found != NO_FACE)
+          return edge(); // several: the caller's order decides
+        found = d;
+      }
+      d = at(d).next;
+    } while (d != start);
+    return found == NO_FACE ? edge() : edge(edgeOf(found));
+  });
+}
+
+bool PlanarConMap::dartsByOrigin(const std::vector<node> &nodes, std::vector<unsigned> &first,
+                                 std::vector<std::pair<unsigned, unsigned>> &ends) const {
+  unsigned low = NO_FACE, high = 0;
+  for (node v : nodes) {
+    low = std::min(low, v.id);
+    high = std::max(high, v.id);
+  }
+  // index + 1 of each node by id offset (0: not one of them)
+  std::vector<unsigned> index(nodes.empty() ? 0 : static_cast<size_t>(high - low) + 1, 0);
+  for (size_t k = 0; k < nodes.size(); ++k)
+    index[nodes[k].id - low] = static_cast<unsigned>(k) + 1;
+  auto slotOf = [&](unsigned origin) {
+    return origin >= low && origin <= high ? index[origin - low] : 0;
+  };
+  first.assign(nodes.size() + 1, 0);
+  // One pass over the dart table in id order counts, a second one places: the table is read as
+  // a stream instead of one cache miss per dart along the rotations.
+  if (!darts.forEachSet([&](unsigned, const Dart &r) {
+        if (const unsigned k = r.origin == NO_FACE ? 0 : slotOf(r.origin))
+          ++first[k];
+      }))
+    return false;
+  for (size_t k = 1; k < first.size(); ++k)
+    first[k] += first[k - 1];
+  ends.resize(first.back());
+  std::vector<unsigned> at(first.begin(), first.end() - 1);
+  darts.forEachSet([&](unsigned d, const Dart &r) {
+    if (const unsigned k = r.origin == NO_FACE ? 0 : slotOf(r.origin))
+      ends[at[k - 1]++] = {darts.get(rev(d)).origin, edgeOf(d)};
+  });
+  return true;
 }
 
 int PlanarConMap::biconnectedByRotations() {
@@ -440,6 +546,60 @@ int PlanarConMap::biconnectedByRotations() {
   const std::vector<node> all = nodesOf(graph);
   if (all.empty())
     return 1;
+  std::vector<unsigned> first;
+  std::vector<std::pair<unsigned, unsigned>> ends;
+  if (dartsByOrigin(all, first, ends)) {
+    // Depth-first from the first node over the darts grouped by origin (node k's from first[k]):
+    // the answer does not depend on the order in which a node's darts are tried.
+    unsigned low = NO_FACE;
+    for (node v : all)
+      low = std::min(low, v.id);
+    std::vector<unsigned> index;
+    {
+      unsigned high = 0;
+      for (node v : all)
+        high = std::max(high, v.id);
+      index.assign(static_cast<size_t>(high - low) + 1, NO_FACE);
+      for (size_t k = 0; k < all.size(); ++k)
+        index[all[k].id - low] = static_cast<unsigned>(k);
+    }
+    const size_t n = all.size();
+    std::vector<unsigned> disc(n, NO_FACE), lowPoint(n, 0), entry(n, NO_FACE), cursor(first.begin(), first.end() - 1);
+    std::vector<unsigned> stack;
+    unsigned time = 0, rootChildren = 0;
+    disc[0] = lowPoint[0] = time++;
+    stack.push_back(0);
+    while (!stack.empty()) {
+      const unsigned k = stack.back();
+      if (cursor[k] < first[k + 1]) {
+        const std::pair<unsigned, unsigned> fe = ends[cursor[k]++];
+        if (fe.second == entry[k])
+          continue; // the edge it came by
+        const unsigned w = fe.first;
+        const unsigned j = w >= low && w - low < index.size() ? index[w - low] : NO_FACE;
+        if (j == k || j == NO_FACE)
+          continue; // a loop, or an end off the graph
+        if (disc[j] == NO_FACE) {
+          disc[j] = lowPoint[j] = time++;
+          entry[j] = fe.second;
+          stack.push_back(j);
+          if (k == 0)
+            ++rootChildren;
+        } else {
+          lowPoint[k] = std::min(lowPoint[k], disc[j]);
+        }
+        continue;
+      }
+      stack.pop_back();
+      if (stack.empty())
+        break;
+      const unsigned p = stack.back();
+      lowPoint[p] = std::min(lowPoint[p], lowPoint[k]);
+      if (p != 0 && lowPoint[k] >= disc[p])
+        return 0; // p is a cut node
+    }
+    return time == n && rootChildren <= 1 ? 1 : 0;
+  }
   unsigned low = NO_FACE, high = 0;
   for (node v : all) {
     low = std::min(low, v.id);
@@ -496,7 +656,24 @@ bool PlanarConMap::hasParallelEdges() {
   fixEmbedding();
   // Around each node, its neighbours get the node's stamp: a neighbour met twice is joined twice.
   std::vector<unsigned> seenBy;
-  for (node v : nodesOf(graph)) {
+  const std::vector<node> all = nodesOf(graph);
+  std::vector<unsigned> first;
+  std::vector<std::pair<unsigned, unsigned>> ends;
+  if (dartsByOrigin(all, first, ends)) {
+    for (size_t k = 0; k < all.size(); ++k)
+      for (unsigned i = first[k]; i < first[k + 1]; ++i) {
+        const unsigned w = ends[i].first;
+        if (w == all[k].id)
+          return true;
+        if (w >= seenBy.size())
+          seenBy.resize(static_cast<size_t>(w) + 1 + w / 2, NO_FACE);
+        if (seenBy[w] == all[k].id)
+          return true;
+        seenBy[w] = all[k].id;
+      }
+    return false;
+  }
+  for (node v : all) {
     const unsigned start = nodeDart.get(v.id);
     if (start == NO_FACE)
       continue;
@@ -536,22 +713,24 @@ template <typename Found> bool PlanarConMap::anyCorner(const Face f, const node 
     return false;
   // The shorter of the two walks: f's boundary or v's rotation (a hub's is long).
   const FaceData fd = faces.get(f.id);
-  if (fd.first != NO_FACE && fd.size < nodeDegree.get(v.id)) {
-    unsigned d = fd.first;
+  return withDarts([&](auto at) {
+    if (fd.first != NO_FACE && fd.size < nodeDegree.get(v.id)) {
+      unsigned d = fd.first;
+      do {
+        if (at(d).origin == v.id && found())
+          return true;
+        d = at(rev(d)).next;
+      } while (d != fd.first);
+      return false;
+    }
+    unsigned d = start;
     do {
-      if (darts.get(d).origin == v.id && found())
+      if (at(d).face == f.id && found())
         return true;
-      d = darts.get(rev(d)).next;
-    } while (d != fd.first);
+      d = at(d).next;
+    } while (d != start);
     return false;
-  }
-  unsigned d = start;
-  do {
-    if (darts.get(d).face == f.id && found())
-      return true;
-    d = darts.get(d).next;
-  } while (d != start);
-  return false;
+  });
 }
 
 unsigned PlanarConMap::nbCorners(const Face f, const node v) {
@@ -617,16 +796,18 @@ PlanarConMap::MergeRun PlanarConMap::findSharedRun(unsigned f, unsigned g) {
   mergeWalk.clear();
   mergeShared.clear();
   MergeRun run;
-  if (gd.first != NO_FACE) {
-    unsigned d = gd.first;
-    do {
-      mergeWalk.push_back(d);
-      const bool s = darts.get(rev(d)).face == f;
-      mergeShared.push_back(s);
-      run.length += s;
-      d = darts.get(rev(d)).next;
-    } while (d != gd.first);
-  }
+  if (gd.first != NO_FACE)
+    withDarts([&](auto at) {
+      unsigned d = gd.first;
+      do {
+        mergeWalk.push_back(d);
+        const Dart &r = at(rev(d));
+        const bool s = r.face == f;
+        mergeShared.push_back(s);
+        run.length += s;
+        d = r.next;
+      } while (d != gd.first);
+    });
   if (run.length == 0)
     throw ImpossibleOperation("the faces share no edge");
   const size_t n = mergeWalk.size(), k = run.length;

@@ -499,6 +499,43 @@ TEST(Graph, SubGraphMembershipAgreesWithAModelThroughEveryDensity) {
   delete g;
 }
 
+// Runs joined downwards leave room below them in the positions' table; after many leave, one
+// join makes the table go hashed and dense again in one step, over a span that no longer holds
+// the membership bits' span (they were then copied out of bounds).
+TEST(Graph, MembershipBitsFollowAPositionTableThatChangesForm) {
+  Graph *g = newGraph();
+  std::vector<node> nodes;
+  for (unsigned int i = 0; i < 4400; ++i)
+    nodes.push_back(g->addNode());
+  Graph *sg = g->createSubGraph();
+  std::vector<unsigned int> model;
+  auto join = [&](unsigned int i) {
+    sg->addExistingNode(nodes[i]);
+    model.push_back(i);
+  };
+  auto leave = [&](unsigned int i) {
+    sg->delNode(nodes[i]);
+    model.erase(std::find(model.begin(), model.end(), i));
+  };
+  join(4393);
+  leave(4393);
+  for (unsigned int i = 794; i >= 720; --i)
+    join(i);
+  for (unsigned int i = 3574; i >= 3525; --i)
+    join(i);
+  for (unsigned int i : {
+      736, 3526, 765, 760, 723, 790, 3561, 3525, 3564, 3563, 3552, 780, 721, 769, 788, 3570, 3534,
+      3541, 743, 752, 785, 3528, 3553, 768, 747, 748, 3573, 3536, 775, 776, 737, 3557, 786, 3551,
+      3574, 781, 735, 761, 3544, 3566, 3531, 3560, 746, 793, 3532, 751, 754, 757, 782, 755, 734,
+      722, 759})
+    leave(i);
+  join(2755);
+  EXPECT_EQ(ids(drain(sg->getAllNodes())), model);
+  for (unsigned int i = 0; i < 4400; ++i)
+    EXPECT_EQ(sg->hasNode(nodes[i]), std::find(model.begin(), model.end(), i) != model.end()) << "node " << i;
+  delete g;
+}
+
 // Many sub-graphs that each hold one element of high id (a packing of isolated nodes, one
 // component each) must cost memory for what they hold, not for the ids.
 TEST(Graph, SubGraphsOfFewHighIdsCostLittleMemory) {

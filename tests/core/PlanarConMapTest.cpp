@@ -284,6 +284,82 @@ TEST(PlanarConMap, AMapBuiltFromAnotherAgreesAndMirrorsChords) {
   }
 }
 
+// A map over a clone of a changed map (merges and splits left its face ids out of walk order)
+// takes its rotations and numbers its own faces in walk order; so does a map over a sub-graph
+// lacking one of the edges, which keeps the rest of each rotation.
+TEST(PlanarConMap, AMapBuiltFromAChangedMapNumbersItsOwnFaces) {
+  std::mt19937 rng(11);
+  std::unique_ptr<Graph> g(build(36, grid(6, true)));
+  PlanarConMap given(g.get());
+  for (unsigned i = 0; i < 12; ++i) {
+    std::vector<Face> faces = drain(given.getFaces());
+    const Face f = faces[rng() % faces.size()];
+    const std::vector<edge> fe = drain(given.getFaceEdges(f));
+    const edge e = fe[rng() % fe.size()];
+    const Face a = given.faceAlong(e, given.getEdgeSource(e)), b = given.faceAlong(e, given.getEdgeTarget(e));
+    try {
+      given.mergeFaces(a, b);
+    } catch (const ImpossibleOperation &) {
+    }
+  }
+  for (unsigned i = 0; i < 6; ++i) {
+    std::vector<Face> faces = drain(given.getFaces());
+    const Face f = faces[rng() % faces.size()];
+    const std::vector<node> fn = drain(given.getFaceNodes(f));
+    if (fn.size() >= 4)
+      given.splitFace(f, fn[0], fn[2], fn[1]);
+  }
+  // Faces met in walk order (nodes in the graph's order, each rotation in order) are 0, 1, ...
+  auto expectWalkNumbering = [](PlanarConMap &map) {
+    std::set<unsigned> seen;
+    for (node v : drain(map.getAllNodes()))
+      for (edge e : drain(map.getIncidentEdges(v))) {
+        const Face f = map.faceAlong(e, v);
+        if (seen.insert(f.id).second)
+          EXPECT_EQ(f.id, seen.size() - 1) << "node " << v.id << " edge " << e.id;
+      }
+    EXPECT_EQ(seen.size(), map.nbFaces());
+  };
+  auto rotationsWithout = [&given](edge gone) {
+    std::map<unsigned, std::vector<edge>> out;
+    for (node v : drain(given.getAllNodes()))
+      for (edge e : drain(given.getIncidentEdges(v)))
+        if (e != gone)
+          out[v.id].push_back(e);
+    return out;
+  };
+  auto rotationsOf = [](PlanarConMap &map) {
+    std::map<unsigned, std::vector<edge>> out;
+    for (node v : drain(map.getAllNodes()))
+      for (edge e : drain(map.getIncidentEdges(v)))
+        out[v.id].push_back(e);
+    return out;
+  };
+  {
+    SCOPED_TRACE("clone");
+    PlanarConMap copy(newCloneSubGraph(&given, "unnamed"), &given);
+    EXPECT_EQ(rotationsOf(copy), rotationsWithout(edge()));
+    expectWalkNumbering(copy);
+    EXPECT_EQ(faceSet(copy), faceSet(given));
+    checkMap(copy);
+  }
+  {
+    SCOPED_TRACE("sub-graph lacking an edge");
+    Graph *sub = newCloneSubGraph(&given, "unnamed");
+    edge gone;
+    for (edge e : drain(sub->getAllEdges()))
+      if (!gone.isValid() && given.faceAlong(e, given.getEdgeSource(e)) != given.faceAlong(e, given.getEdgeTarget(e)))
+        gone = e; // between two faces, which become one
+    ASSERT_TRUE(gone.isValid());
+    sub->delEdge(gone);
+    PlanarConMap lacking(sub, &given);
+    EXPECT_EQ(rotationsOf(lacking), rotationsWithout(gone));
+    expectWalkNumbering(lacking);
+    EXPECT_EQ(lacking.nbFaces(), given.nbFaces() - 1);
+    checkMap(lacking);
+  }
+}
+
 // A fresh map can be made biconnected through its graph interface; the faces asked afterwards
 // are those of the final graph.
 TEST(PlanarConMap, BiconnectingAFreshMapThenAskingFaces) {
