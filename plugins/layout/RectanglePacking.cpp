@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "Number.h"
 #include "rectanglePackingFunctions.h"
 
 namespace {
@@ -12,6 +13,12 @@ namespace {
 const double squareEnough = 1.2;
 /// Ratio of the block beyond which the second phase keeps growing the shorter side.
 const float rowColumnBalance = 1.1f;
+/// Up to this many placed entries, the chain rows of every first position are kept at once
+/// (two floats per trial); beyond, each row is computed when it is needed.
+const size_t keptRowsLimit = 1024;
+/// Beyond this many placed entries the rounding margins of the bounds would not hold.
+const int boundedSearchLimit = 8192;
+const float infinity = std::numeric_limits<float>::infinity();
 
 float largerOverSmaller(float a, float b) {
   const float larger = std::max(a, b), smaller = std::min(a, b);
@@ -19,14 +26,61 @@ float largerOverSmaller(float a, float b) {
     return larger == 0.f ? 1.f : std::numeric_limits<float>::infinity();
   return larger / smaller;
 }
+
+/// Whether a trial replaces the best one so far: a trial square enough beats a best that is not
+/// or one of larger half-perimeter, a longer trial only a still longer best; ties keep the
+/// earlier trial, and a ratio that is no number beats nothing.
+bool beatsBest(float ratio, float halfPerimeter, const Number &bestRatio, const Number &bestHalfPerimeter) {
+  if (static_cast<double>(ratio) <= squareEnough)
+    return bestRatio > static_cast<float>(squareEnough) || bestHalfPerimeter > halfPerimeter;
+  if (static_cast<double>(ratio) > squareEnough)
+    return bestRatio > ratio;
+  return false;
+}
+
+/// Bounds on the extent of one trial, from the reach of the earlier entries (left and below
+/// the new rectangle) and the longest chains it pushes.
+struct TrialBounds {
+  float right, top, lowWidth, lowHeight, highWidth, highHeight;
+};
+
+struct Margins {
+  float committedWidth, committedHeight, newWidth, newHeight, shrink, stretch;
+
+  TrialBounds bounds(float left, float below, float chainRight, float chainUp) const {
+    TrialBounds b;
+    b.right = left + newWidth;
+    b.top = below + newHeight;
+    const float width = std::max(committedWidth, b.right), height = std::max(committedHeight, b.top);
+    const float pushRight = b.right + chainRight, pushUp = b.top + chainUp;
+    b.lowWidth = std::max(width, pushRight * shrink);
+    b.lowHeight = std::max(height, pushUp * shrink);
+    // Chains of zero length push nothing past the new rectangle.
+    b.highWidth = chainRight > 0 ? std::max(width, pushRight * stretch) : width;
+    b.highHeight = chainUp > 0 ? std::max(height, pushUp * stretch) : height;
+    return b;
+  }
+};
+
+/// 1.2 and 1.2f with room for the rounding of a float product and quotient: a trial within
+/// surelySquare on both sides has a float ratio of at most 1.2, one beyond surelyLong above 1.2f.
+const float surelySquare = static_cast<float>(squareEnough * (1 - 0x1p-18));
+const float surelyLong = static_cast<float>(static_cast<double>(static_cast<float>(squareEnough)) * (1 + 0x1p-18));
+
+bool surelySquareTrial(const TrialBounds &b) {
+  return b.highWidth <= surelySquare * b.lowHeight && b.highHeight <= surelySquare * b.lowWidth;
+}
+
+bool surelyLongTrial(const TrialBounds &b) {
+  return b.lowWidth > surelyLong * b.highHeight || b.lowHeight > surelyLong * b.highWidth;
+}
 } // namespace
 
 RectanglePacking::RectanglePacking(int numberOfRectangles)
-    : secondSequencePositions(static_cast<size_t>(std::max(numberOfRectangles, 0)), 0), numberOfPlacedRectangles(0),
-      numberOfRectangles(std::max(numberOfRectangles, 0)), bestFirstSequencePosition(0), bestSecondSequencePosition(0),
-      newRectangleWidth(0), newRectangleHeight(0), newRectangleX(0), newRectangleY(0), newRectangleBestX(0),
-      newRectangleBestY(0), boundingBoxWidth(0), boundingBoxHeight(0), bestBoundingBoxWidth(0),
-      bestBoundingBoxHeight(0) {}
+    : numberOfPlacedRectangles(0), numberOfRectangles(std::max(numberOfRectangles, 0)), bestFirstSequencePosition(0),
+      bestSecondSequencePosition(0), newRectangleWidth(0), newRectangleHeight(0), newRectangleBestX(0),
+      newRectangleBestY(0), bestBoundingBoxWidth(0), bestBoundingBoxHeight(0), committedWidth(0),
+      committedHeight(0) {}
 
 int RectanglePacking::calculOfNumberOptimalRepositionnedRectangles(const char *complexity) {
   const double n = numberOfRectangles;
@@ -59,77 +113,50 @@ int RectanglePacking::calculOfNumberOptimalRepositionnedRectangles(const char *c
   return k >= n ? numberOfRectangles : static_cast<int>(k);
 }
 
-int RectanglePacking::secondPositionOf(const RectangleRelativePosition &entry) const {
-  return secondSequencePositions[static_cast<size_t>(entry.rectangleNumber - 1)];
-}
-
 void RectanglePacking::optimalPositionOfNewRectangle(RectangleIterator rectangle) {
   newRectangleWidth = packedRectangleWidth(*rectangle);
   newRectangleHeight = packedRectangleHeight(*rectangle);
-  PositionIterator bestPosition;
-  if (sizesAllowBoundedSearch()) {
+  const size_t p = static_cast<size_t>(numberOfPlacedRectangles);
+  bestXs.resize(p);
+  bestYs.resize(p);
+  if (sizesAllowBoundedSearch())
     boundedSearch();
-    // The chosen trial again, in full: it leaves in the list the corners the commit reads.
-    newRectangleX = newRectangleY = 0;
-    boundingBoxWidth = boundingBoxHeight = 0;
-    bestPosition = testOfPositionOfNewRectangle(bestFirstSequencePosition, bestSecondSequencePosition);
-    bestBoundingBoxWidth = boundingBoxWidth;
-    bestBoundingBoxHeight = boundingBoxHeight;
-    newRectangleBestX = newRectangleX;
-    newRectangleBestY = newRectangleY;
-    placedRectangles.stockOfTemporaryBestCoordinates(bestFirstSequencePosition);
-  } else
-    bestPosition = exhaustiveSearch();
-  modificationOfSequencePair(rectangle, bestPosition);
+  else
+    plainSearch();
+  commit(rectangle);
 }
 
-namespace {
-/// Whether a trial replaces the best one so far: a trial square enough beats a best that is not
-/// or one of larger half-perimeter, a longer trial only a still longer best; ties keep the
-/// earlier trial, and a ratio that is no number beats nothing.
-bool beatsBest(float ratio, float halfPerimeter, const Number &bestRatio, const Number &bestHalfPerimeter) {
-  if (static_cast<double>(ratio) <= squareEnough)
-    return bestRatio > static_cast<float>(squareEnough) || bestHalfPerimeter > halfPerimeter;
-  if (static_cast<double>(ratio) > squareEnough)
-    return bestRatio > ratio;
-  return false;
+void RectanglePacking::commit(RectangleIterator rectangle) {
+  const size_t at = static_cast<size_t>(bestFirstSequencePosition - 1);
+  for (int &second : seconds)
+    if (second >= bestSecondSequencePosition)
+      ++second;
+  for (size_t e = at; e < xs.size(); ++e) {
+    xs[e] = bestXs[e];
+    ys[e] = bestYs[e];
+  }
+  const auto offset = static_cast<std::ptrdiff_t>(at);
+  xs.insert(xs.begin() + offset, newRectangleBestX);
+  ys.insert(ys.begin() + offset, newRectangleBestY);
+  widths.insert(widths.begin() + offset, newRectangleWidth);
+  heights.insert(heights.begin() + offset, newRectangleHeight);
+  seconds.insert(seconds.begin() + offset, bestSecondSequencePosition);
+  rectangles.insert(rectangles.begin() + offset, rectangle);
+  ++numberOfPlacedRectangles;
+  // Every far side of the new arrangement is within the extent of the committed trial.
+  committedWidth = bestBoundingBoxWidth;
+  committedHeight = bestBoundingBoxHeight;
 }
 
-} // namespace
-
-RectanglePacking::PositionIterator RectanglePacking::exhaustiveSearch() {
-  Number bestRatio, bestHalfPerimeter;
-  bestFirstSequencePosition = bestSecondSequencePosition = 0;
-  PositionIterator bestPosition = placedRectangles.end();
-  const int candidates = numberOfPlacedRectangles + 1;
-  for (int i = 1; i <= candidates; ++i)
-    for (int j = 1; j <= candidates; ++j) {
-      newRectangleX = newRectangleY = 0;
-      boundingBoxWidth = boundingBoxHeight = 0;
-      PositionIterator position = testOfPositionOfNewRectangle(i, j);
-      const float ratio = calculateRatio();
-      const float halfPerimeter = boundingBoxWidth + boundingBoxHeight;
-      // Some trial must be kept, even when no ratio is a number (sizes that are not finite).
-      if (beatsBest(ratio, halfPerimeter, bestRatio, bestHalfPerimeter) || bestFirstSequencePosition == 0) {
-        bestFirstSequencePosition = i;
-        bestSecondSequencePosition = j;
-        bestRatio.value = ratio;
-        bestHalfPerimeter.value = halfPerimeter;
-        bestBoundingBoxWidth = boundingBoxWidth;
-        bestBoundingBoxHeight = boundingBoxHeight;
-        newRectangleBestX = newRectangleX;
-        newRectangleBestY = newRectangleY;
-        placedRectangles.stockOfTemporaryBestCoordinates(i);
-        bestPosition = position;
-      }
-    }
-  return bestPosition;
+void RectanglePacking::allocateCoordinates() {
+  for (size_t e = 0; e < xs.size(); ++e)
+    setPackedRectangle(*rectangles[e], xs[e], ys[e], xs[e] + widths[e], ys[e] + heights[e]);
 }
 
 bool RectanglePacking::sizesAllowBoundedSearch() const {
   // Finite lengths that are not negative, and few enough that no float sum of them overflows
   // and that rounding stays within the margins of the bounds.
-  if (numberOfPlacedRectangles >= (1 << 20))
+  if (numberOfPlacedRectangles >= boundedSearchLimit)
     return false;
   double total = 0;
   const auto usable = [&total](float length) {
@@ -138,277 +165,428 @@ bool RectanglePacking::sizesAllowBoundedSearch() const {
   };
   if (!usable(newRectangleWidth) || !usable(newRectangleHeight))
     return false;
-  for (const RectangleRelativePosition &e : placedRectangles)
-    if (!usable(e.width) || !usable(e.height))
+  for (size_t e = 0; e < widths.size(); ++e)
+    if (!usable(widths[e]) || !usable(heights[e]))
       return false;
   return total < static_cast<double>(std::numeric_limits<float>::max()) / 4;
 }
 
-void RectanglePacking::boundedSearch() {
-  const size_t p = static_cast<size_t>(numberOfPlacedRectangles);
-  flat.resize(p);
-  bySecond.resize(p);
-  // Every trial's extent covers every committed corner: moved entries only move up or right.
-  float committedWidth = 0, committedHeight = 0;
-  size_t t = 0;
-  for (const RectangleRelativePosition &e : placedRectangles) {
-    FlatEntry &f = flat[t];
-    f.x = e.x;
-    f.y = e.y;
-    f.width = e.width;
-    f.height = e.height;
-    f.second = secondPositionOf(e);
-    SecondSlot &slot = bySecond[static_cast<size_t>(f.second - 1)];
-    slot.right = e.x + e.width;
-    slot.top = e.y + e.height;
-    slot.entry = static_cast<int>(t++);
-    committedWidth = std::max(committedWidth, slot.right);
-    committedHeight = std::max(committedHeight, slot.top);
+// The plain search: every trial in full, in the order of the operations that define the
+// arrangement (any size goes, so no shortcut that rounding or odd values could break).
+
+void RectanglePacking::plainTrial(int firstPosition, int secondPosition, float &newX, float &newY, float &width,
+                                  float &height) {
+  const size_t p = xs.size(), first = static_cast<size_t>(firstPosition - 1);
+  newX = newY = width = height = 0;
+  for (size_t e = 0; e < first && e < p; ++e) {
+    if (seconds[e] < secondPosition)
+      newX = std::max(newX, xs[e] + widths[e]);
+    else
+      newY = std::max(newY, ys[e] + heights[e]);
+    width = std::max(width, xs[e] + widths[e]);
+    height = std::max(height, ys[e] + heights[e]);
   }
-  // How far a push carries: from each entry, the longest sums of widths (heights) along chains
-  // of later entries in list order, each left of (below) the next. A trial's extent is the
-  // committed one or its new rectangle's far side plus the longest chain that it pushes, in
-  // real numbers; as floats round each of at most p sums, it stays between (s + low) * shrink
-  // and (s + high) * stretch for a start s, low and high being the chain rounded down and up.
-  chainSums.assign(2 * p, 0);
-  for (size_t e = p; e-- > 0;) {
-    const FlatEntry &f = flat[e];
-    double toRight = 0, toTop = 0;
-    for (size_t g = e + 1; g < p; ++g)
-      if (flat[g].second > f.second)
-        toRight = std::max(toRight, chainSums[2 * g]);
+  width = std::max(width, newX + newRectangleWidth);
+  height = std::max(height, newY + newRectangleHeight);
+  for (size_t c = first; c < p; ++c) {
+    trialXs[c] = xs[c];
+    trialYs[c] = ys[c];
+    if (seconds[c] >= secondPosition)
+      trialXs[c] = std::max(trialXs[c], newX + newRectangleWidth);
+    else
+      trialYs[c] = std::max(trialYs[c], newY + newRectangleHeight);
+    for (size_t f = first; f < c; ++f) {
+      if (seconds[f] < seconds[c])
+        trialXs[c] = std::max(trialXs[c], trialXs[f] + widths[f]);
       else
-        toTop = std::max(toTop, chainSums[2 * g + 1]);
-    chainSums[2 * e] = toRight + static_cast<double>(f.width);
-    chainSums[2 * e + 1] = toTop + static_cast<double>(f.height);
-    SecondSlot &slot = bySecond[static_cast<size_t>(f.second - 1)];
-    slot.rightLow = static_cast<float>(chainSums[2 * e] * (1 - 0x1p-22));
-    slot.upLow = static_cast<float>(chainSums[2 * e + 1] * (1 - 0x1p-22));
-    slot.rightHigh = static_cast<float>(chainSums[2 * e] * (1 + 0x1p-22));
-    slot.upHigh = static_cast<float>(chainSums[2 * e + 1] * (1 + 0x1p-22));
+        trialYs[c] = std::max(trialYs[c], trialYs[f] + heights[f]);
+    }
+    width = std::max(width, trialXs[c] + widths[c]);
+    height = std::max(height, trialYs[c] + heights[c]);
   }
-  const float shrink = static_cast<float>(1 - static_cast<double>(p + 8) * 0x1p-24);
-  const float stretch = static_cast<float>(1 + static_cast<double>(2 * p + 16) * 0x1p-24);
+}
 
-  // Per second position, the lengths that the current split counts (0 for the others: a
-  // maximum with 0 changes no length): the far corners of the entries before the new rectangle
-  // in the first sequence, the chains of those after it. One entry changes side per row.
-  masked.resize(p);
-  for (size_t q = 0; q < p; ++q)
-    masked[q] = {0, 0, bySecond[q].rightLow, bySecond[q].upLow, bySecond[q].rightHigh, bySecond[q].upHigh};
-  // Row arrays, slot j - 1 for the new rectangle's second position j.
-  leftReach.resize(p + 1);
-  belowReach.resize(p + 1);
-  upLow.resize(p + 1);
-  upHigh.resize(p + 1);
-  rightHigh.resize(p + 1);
-  lowWidths.resize(p + 1);
-  lowHeights.resize(p + 1);
-  pushes.resize(p + 1);
-
+void RectanglePacking::plainSearch() {
+  const size_t p = xs.size();
+  trialXs.resize(p);
+  trialYs.resize(p);
   Number bestRatio, bestHalfPerimeter;
   bestFirstSequencePosition = bestSecondSequencePosition = 0;
-  // Once the best trial is square enough, only a square trial of smaller half-perimeter can
-  // replace it (and the best stays square enough). Before, a trial replaces a best that is
-  // too long only with a smaller ratio.
-  bool squareBest = false, longBest = false;
-  const float newWidth = newRectangleWidth, newHeight = newRectangleHeight;
-  for (size_t earlier = 0; earlier <= p; ++earlier) {
-    // The new rectangle at list position earlier + 1: the entries before it come before it in
-    // the first sequence. For each second position j: the corner that earlier entries leave it
-    // (those before j on its left, the others below), and the longest chains of later entries
-    // that it pushes right (those from j on) and up (the others).
-    if (earlier > 0) {
-      const SecondSlot &slot = bySecond[static_cast<size_t>(flat[earlier - 1].second - 1)];
-      masked[static_cast<size_t>(flat[earlier - 1].second - 1)] = {slot.right, slot.top, 0, 0, 0, 0};
-    }
-    leftReach[0] = upLow[0] = upHigh[0] = 0;
-    for (size_t q = 0; q < p; ++q) {
-      leftReach[q + 1] = std::max(leftReach[q], masked[q].right);
-      upLow[q + 1] = std::max(upLow[q], masked[q].upLow);
-      upHigh[q + 1] = std::max(upHigh[q], masked[q].upHigh);
-    }
-    float below = 0, rightLow = 0, rightHighest = 0;
-    for (size_t q = p + 1; q-- > 0;) {
-      if (q < p) {
-        below = std::max(below, masked[q].top);
-        rightLow = std::max(rightLow, masked[q].rightLow);
-        rightHighest = std::max(rightHighest, masked[q].rightHigh);
-      }
-      belowReach[q] = below;
-      rightHigh[q] = rightHighest;
-      const float x = leftReach[q] + newWidth, y = below + newHeight;
-      lowWidths[q] = std::max(std::max(committedWidth, x), (x + rightLow) * shrink);
-      lowHeights[q] = std::max(std::max(committedHeight, y), (y + upLow[q]) * shrink);
-    }
-
-    for (size_t slotOfJ = 0; slotOfJ <= p; ++slotOfJ) {
-      const float lowWidth = lowWidths[slotOfJ], lowHeight = lowHeights[slotOfJ];
-      if (squareBest && !(bestHalfPerimeter.value > lowWidth + lowHeight))
-        continue;
-      const float right = leftReach[slotOfJ] + newWidth, top = belowReach[slotOfJ] + newHeight;
-      float width = std::max(committedWidth, right), height = std::max(committedHeight, top);
-      const float highWidth = std::max(width, (right + rightHigh[slotOfJ]) * stretch);
-      const float highHeight = std::max(height, (top + upHigh[slotOfJ]) * stretch);
-      // The float ratio is at most one part in 2^24 below the real one.
-      if (longBest && highWidth > 0 && highHeight > 0 &&
-          std::max(static_cast<double>(lowWidth) / static_cast<double>(highHeight),
-                   static_cast<double>(lowHeight) / static_cast<double>(highWidth)) *
-                  (1 - 0x1p-22) >=
-              static_cast<double>(bestRatio.value))
-        continue;
-      const int j = static_cast<int>(slotOfJ) + 1;
-      // A side whose pushes cannot reach past it is known. Otherwise the entries that actually
-      // move are followed in list order (the others' pushes are already in the committed
-      // corners): an entry can move only when the new rectangle or a moved entry pushes it, on
-      // the x side one before it in the second sequence, on the y side one after it. The far
-      // sides of moved entries wait in a prefix-maximum tree over second positions.
-      bool lost = false;
-      if (highWidth > width) {
-        std::fill(pushes.begin(), pushes.end(), 0.f);
-        int firstMoved = j - 1;
-        for (size_t e = earlier; e < p && !lost; ++e) {
-          const FlatEntry &f = flat[e];
-          if (f.second <= firstMoved)
-            continue;
-          float ex = f.second >= j ? std::max(f.x, right) : f.x;
-          for (size_t k = static_cast<size_t>(f.second) - 1; k > 0; k &= k - 1)
-            ex = std::max(ex, pushes[k]);
-          if (ex > f.x) {
-            const float far = ex + f.width;
-            for (size_t k = static_cast<size_t>(f.second); k <= p; k += k & (~k + 1))
-              pushes[k] = std::max(pushes[k], far);
-            firstMoved = std::min(firstMoved, f.second);
-            width = std::max(width, far);
-            lost = squareBest && !(bestHalfPerimeter.value > width + lowHeight);
-          }
-        }
-      }
-      if (!lost && highHeight > height) {
-        std::fill(pushes.begin(), pushes.end(), 0.f);
-        int lastMoved = j - 1;
-        for (size_t e = earlier; e < p && !lost; ++e) {
-          const FlatEntry &f = flat[e];
-          if (f.second > lastMoved)
-            continue;
-          float ey = f.second < j ? std::max(f.y, top) : f.y;
-          const size_t reversed = p + 1 - static_cast<size_t>(f.second);
-          for (size_t k = reversed - 1; k > 0; k &= k - 1)
-            ey = std::max(ey, pushes[k]);
-          if (ey > f.y) {
-            const float far = ey + f.height;
-            for (size_t k = reversed; k <= p; k += k & (~k + 1))
-              pushes[k] = std::max(pushes[k], far);
-            lastMoved = std::max(lastMoved, f.second);
-            height = std::max(height, far);
-            lost = squareBest && !(bestHalfPerimeter.value > width + height);
-          }
-        }
-      }
-      if (lost)
-        continue;
+  const int candidates = numberOfPlacedRectangles + 1;
+  for (int i = 1; i <= candidates; ++i)
+    for (int j = 1; j <= candidates; ++j) {
+      float newX, newY, width, height;
+      plainTrial(i, j, newX, newY, width, height);
       const float ratio = largerOverSmaller(width, height);
       const float halfPerimeter = width + height;
+      // Some trial must be kept, even when no ratio is a number (sizes that are not finite).
       if (beatsBest(ratio, halfPerimeter, bestRatio, bestHalfPerimeter) || bestFirstSequencePosition == 0) {
-        bestFirstSequencePosition = static_cast<int>(earlier) + 1;
+        bestFirstSequencePosition = i;
         bestSecondSequencePosition = j;
         bestRatio.value = ratio;
         bestHalfPerimeter.value = halfPerimeter;
-        squareBest = bestRatio.value >= 1.f && bestRatio.value <= static_cast<float>(squareEnough) &&
-                     bestHalfPerimeter.value != Number::infini;
-        longBest = bestRatio.value > static_cast<float>(squareEnough) && std::isfinite(bestRatio.value);
+        bestBoundingBoxWidth = width;
+        bestBoundingBoxHeight = height;
+        newRectangleBestX = newX;
+        newRectangleBestY = newY;
+        for (size_t c = static_cast<size_t>(i - 1); c < p; ++c) {
+          bestXs[c] = trialXs[c];
+          bestYs[c] = trialYs[c];
+        }
+      }
+    }
+}
+
+// The bounded search. With finite sizes that are not negative, the committed arrangement
+// already satisfies every relation between placed entries, so in a trial only the entries that
+// the new rectangle pushes, directly or through other pushed entries, move: right for those
+// after it in both sequences, up for those after it in the first only. Maxima are exact, so
+// following them alone gives the corners of the full evaluation bit for bit.
+
+float RectanglePacking::pushedWidth(size_t first, size_t slot, float right, float otherSide, float limit,
+                                    float *corners) {
+  float width = std::max(committedWidth, right);
+  size_t moved = 0;
+  const size_t p = xs.size();
+  for (size_t e = first; e < p; ++e) {
+    const int second = seconds[e];
+    if (second <= static_cast<int>(slot)) {
+      if (corners != nullptr)
+        corners[e] = xs[e];
+      continue;
+    }
+    float x = std::max(xs[e], right);
+    for (size_t m = 0; m < moved; ++m)
+      if (movedSeconds[m] < second)
+        x = std::max(x, movedFar[m]);
+    if (x > xs[e]) {
+      const float far = x + widths[e];
+      movedSeconds[moved] = second;
+      movedFar[moved++] = far;
+      width = std::max(width, far);
+      if (corners == nullptr && width + otherSide >= limit)
+        return width;
+    }
+    if (corners != nullptr)
+      corners[e] = x;
+  }
+  return width;
+}
+
+float RectanglePacking::pushedHeight(size_t first, size_t slot, float top, float otherSide, float limit,
+                                     float *corners) {
+  float height = std::max(committedHeight, top);
+  size_t moved = 0;
+  const size_t p = xs.size();
+  for (size_t e = first; e < p; ++e) {
+    const int second = seconds[e];
+    if (second > static_cast<int>(slot)) {
+      if (corners != nullptr)
+        corners[e] = ys[e];
+      continue;
+    }
+    float y = std::max(ys[e], top);
+    for (size_t m = 0; m < moved; ++m)
+      if (movedSeconds[m] > second)
+        y = std::max(y, movedFar[m]);
+    if (y > ys[e]) {
+      const float far = y + heights[e];
+      movedSeconds[moved] = second;
+      movedFar[moved++] = far;
+      height = std::max(height, far);
+      if (corners == nullptr && height + otherSide >= limit)
+        return height;
+    }
+    if (corners != nullptr)
+      corners[e] = y;
+  }
+  return height;
+}
+
+namespace {
+/// Rows of slots are padded to whole blocks of four, so that the loops over them below are
+/// plain enough for the compiler to handle four slots at a time.
+size_t paddedLength(size_t slots) { return (slots + 3) & ~static_cast<size_t>(3); }
+
+/// reach[q] = max(reach[q], length) for the slots q in [from, to) of a padded row. (Slot
+/// numbers are 32-bit, as wide as the lengths, which keeps the loop simple to vectorize.)
+void raise(float *__restrict reach, size_t padded, size_t from, size_t to, float length) {
+  const unsigned blocks = static_cast<unsigned>(padded) & ~3u, begin = static_cast<unsigned>(from),
+                 end = static_cast<unsigned>(to);
+  for (unsigned q = 0; q < blocks; ++q)
+    reach[q] = std::max(reach[q], (q >= begin) & (q < end) ? length : 0.f);
+}
+
+/// The chain row of a first position from the next one's, with one more entry's chain over the
+/// slots [from, to).
+void raisedRow(const float *__restrict next, float *__restrict row, size_t padded, size_t from, size_t to,
+               float length) {
+  const unsigned blocks = static_cast<unsigned>(padded) & ~3u, begin = static_cast<unsigned>(from),
+                 end = static_cast<unsigned>(to);
+  for (unsigned q = 0; q < blocks; ++q)
+    row[q] = std::max(next[q], (q >= begin) & (q < end) ? length : 0.f);
+}
+
+/// Lower half-perimeters of a row of trials, and upper ones of the trials surely square
+/// (infinity for the others). The same bounds as Margins::bounds, written
+/// without branches (the upper ones a little looser) so that the loop is vectorized.
+void lowerRow(const Margins &margins, const float *__restrict left, const float *__restrict below,
+              const float *__restrict right, const float *__restrict up, float *__restrict low,
+              float *__restrict squareHigh, size_t padded) {
+  const unsigned blocks = static_cast<unsigned>(padded) & ~3u;
+  const float committedWidth = margins.committedWidth, committedHeight = margins.committedHeight;
+  const float newWidth = margins.newWidth, newHeight = margins.newHeight;
+  const float shrink = margins.shrink, stretch = margins.stretch;
+  for (unsigned q = 0; q < blocks; ++q) {
+    const float toRight = left[q] + newWidth, toTop = below[q] + newHeight;
+    const float width = std::max(committedWidth, toRight), height = std::max(committedHeight, toTop);
+    const float pushRight = toRight + right[q], pushUp = toTop + up[q];
+    const float lowWidth = std::max(width, pushRight * shrink), lowHeight = std::max(height, pushUp * shrink);
+    const float highWidth = std::max(width, pushRight * stretch), highHeight = std::max(height, pushUp * stretch);
+    low[q] = lowWidth + lowHeight;
+    // A float difference has the sign of the exact one: above 0 when either side is too long.
+    const float excess = std::max(highWidth - surelySquare * lowHeight, highHeight - surelySquare * lowWidth);
+    squareHigh[q] = std::max(highWidth + highHeight, excess > 0.f ? infinity : 0.f);
+  }
+}
+} // namespace
+
+void RectanglePacking::chainRows(size_t i, const float *&right, const float *&up) {
+  const size_t p = xs.size(), padded = paddedLength(p + 1);
+  if (p < keptRowsLimit) {
+    right = rightChains.data() + i * padded;
+    up = upChains.data() + i * padded;
+    return;
+  }
+  // Chains of the entries from i on, by second position, then their running maxima.
+  std::fill(maskedRight.begin(), maskedRight.end(), 0.f);
+  std::fill(maskedUp.begin(), maskedUp.end(), 0.f);
+  for (size_t e = i; e < p; ++e) {
+    maskedRight[static_cast<size_t>(seconds[e] - 1)] = chainRight[e];
+    maskedUp[static_cast<size_t>(seconds[e] - 1)] = chainUp[e];
+  }
+  suffix[p] = 0;
+  for (size_t q = p; q-- > 0;)
+    suffix[q] = std::max(suffix[q + 1], maskedRight[q]);
+  prefix[0] = 0;
+  for (size_t q = 0; q < p; ++q)
+    prefix[q + 1] = std::max(prefix[q], maskedUp[q]);
+  right = suffix.data();
+  up = prefix.data();
+}
+
+void RectanglePacking::boundedSearch() {
+  const size_t p = xs.size(), slots = p + 1, padded = paddedLength(slots);
+  farRight.resize(p);
+  farTop.resize(p);
+  chainRight.resize(p);
+  chainUp.resize(p);
+  movedSeconds.resize(p);
+  movedFar.resize(p);
+  for (size_t e = 0; e < p; ++e) {
+    farRight[e] = xs[e] + widths[e];
+    farTop[e] = ys[e] + heights[e];
+  }
+
+  // Longest chains, in float sums: from each entry, along later entries in the first sequence,
+  // each left of (below) the next; and per first position i, the longest that starts at an
+  // entry from i on and lies right of (above) the new rectangle at each slot. Slot q stands
+  // for second position q + 1: an entry of second position s is right of it when s > q.
+  const bool keptRows = p < keptRowsLimit;
+  const size_t rows = keptRows ? slots : 1;
+  suffix.assign(padded, 0.f);
+  prefix.assign(padded, 0.f);
+  if (keptRows) {
+    rightChains.resize(slots * padded);
+    upChains.resize(slots * padded);
+    std::fill(rightChains.begin() + static_cast<std::ptrdiff_t>(p * padded), rightChains.end(), 0.f);
+    std::fill(upChains.begin() + static_cast<std::ptrdiff_t>(p * padded), upChains.end(), 0.f);
+  } else {
+    maskedRight.resize(p);
+    maskedUp.resize(p);
+  }
+  for (size_t e = p; e-- > 0;) {
+    const size_t second = static_cast<size_t>(seconds[e]);
+    float *right = keptRows ? rightChains.data() + e * padded : suffix.data();
+    float *up = keptRows ? upChains.data() + e * padded : prefix.data();
+    const float *nextRight = keptRows ? right + padded : right, *nextUp = keptRows ? up + padded : up;
+    const float toRight = widths[e] + nextRight[second], toTop = heights[e] + nextUp[second - 1];
+    chainRight[e] = toRight;
+    chainUp[e] = toTop;
+    if (keptRows) {
+      raisedRow(nextRight, right, padded, 0, second, toRight);
+      raisedRow(nextUp, up, padded, second, slots, toTop);
+    } else {
+      raise(right, padded, 0, second, toRight);
+      raise(up, padded, second, slots, toTop);
+    }
+  }
+  // A float chain of k sums stays within (1 +- 2^-24)^k of the real one, and so does a pushed
+  // side: the margins cover both, the sums and products of the bounds, with room to spare.
+  Margins margins;
+  margins.committedWidth = committedWidth;
+  margins.committedHeight = committedHeight;
+  margins.newWidth = newRectangleWidth;
+  margins.newHeight = newRectangleHeight;
+  margins.shrink = static_cast<float>(1 - static_cast<double>(2 * p + 16) * 0x1p-24);
+  margins.stretch = static_cast<float>(1 + static_cast<double>(4 * p + 32) * 0x1p-24);
+
+  // The reach of the entries before the new rectangle (left of it up to its slot, below it
+  // after) grows by one entry per first position. Slots past the last are infinitely far, so
+  // that no bound of theirs counts.
+  leftRows.resize(rows * padded);
+  belowRows.resize(rows * padded);
+  std::fill(leftRows.begin(), leftRows.begin() + static_cast<std::ptrdiff_t>(padded), 0.f);
+  std::fill(leftRows.begin() + static_cast<std::ptrdiff_t>(slots), leftRows.begin() + static_cast<std::ptrdiff_t>(padded),
+            infinity);
+  std::fill(belowRows.begin(), belowRows.begin() + static_cast<std::ptrdiff_t>(padded), 0.f);
+  const auto reachRows = [&](size_t i, bool grow, const float *&left, const float *&below) {
+    float *leftRow = leftRows.data() + (keptRows ? i * padded : 0);
+    float *belowRow = belowRows.data() + (keptRows ? i * padded : 0);
+    if (grow && i > 0) {
+      const size_t second = static_cast<size_t>(seconds[i - 1]);
+      if (keptRows) {
+        raisedRow(leftRow - padded, leftRow, padded, second, slots, farRight[i - 1]);
+        raisedRow(belowRow - padded, belowRow, padded, 0, second, farTop[i - 1]);
+      } else {
+        raise(leftRow, padded, second, slots, farRight[i - 1]);
+        raise(belowRow, padded, 0, second, farTop[i - 1]);
+      }
+    }
+    left = leftRow;
+    below = belowRow;
+  };
+
+  // First sweep: the lower half-perimeter of every trial and the least of each row, the least
+  // upper half-perimeter of the trials surely square, and the first row that has one.
+  lowHalfPerimeters.resize(rows * padded);
+  squareHighs.resize(padded);
+  squareLeast.assign(padded, infinity);
+  rowLeast.resize(slots);
+  size_t firstSquareRow = slots;
+  for (size_t i = 0; i <= p; ++i) {
+    const float *left, *below, *right, *up;
+    reachRows(i, true, left, below);
+    chainRows(i, right, up);
+    float *low = lowHalfPerimeters.data() + (keptRows ? i * padded : 0);
+    lowerRow(margins, left, below, right, up, low, squareHighs.data(), padded);
+    float least[4] = {infinity, infinity, infinity, infinity};
+    for (size_t q = 0; q < padded; q += 4)
+      for (size_t k = 0; k < 4; ++k) {
+        least[k] = std::min(least[k], low[q + k]);
+        squareLeast[q + k] = std::min(squareLeast[q + k], squareHighs[q + k]);
+      }
+    rowLeast[i] = std::min(std::min(least[0], least[1]), std::min(least[2], least[3]));
+    if (firstSquareRow == slots)
+      for (size_t q = 0; q < slots; ++q)
+        if (squareHighs[q] != infinity) {
+          firstSquareRow = i;
+          break;
+        }
+  }
+  float bound = infinity;
+  for (size_t q = 0; q < slots; ++q)
+    bound = std::min(bound, squareLeast[q]);
+  if (!keptRows) {
+    // The second sweep grows the reach again.
+    std::fill(leftRows.begin(), leftRows.begin() + static_cast<std::ptrdiff_t>(slots), 0.f);
+    std::fill(belowRows.begin(), belowRows.end(), 0.f);
+  }
+
+  // Second sweep, in loop order. Until a trial of ratio at most 1.2f turns up, the earliest of
+  // least ratio is kept (only needed when no trial is surely square); from that trial on, only
+  // square trials of least half-perimeter count: those of lower half-perimeter under cut.
+  const bool someSquare = firstSquareRow < slots;
+  bool seeking = true, haveBest = false;
+  float bestHalfPerimeter = infinity, bestRatio = infinity;
+  // A trial of half-perimeter above the bound, or not below the best, cannot win.
+  const float aboveBound = std::nextafter(bound, infinity);
+  float cut = aboveBound;
+  size_t bestI = 0, bestQ = 0;
+  for (size_t i = 0; i <= p; ++i) {
+    const float *left, *below, *right, *up;
+    reachRows(i, !keptRows, left, below);
+    if (!seeking && !(rowLeast[i] < cut))
+      continue;
+    chainRows(i, right, up);
+    const float *low = lowHalfPerimeters.data() + (keptRows ? i * padded : 0);
+    if (!keptRows)
+      lowerRow(margins, left, below, right, up, lowHalfPerimeters.data(), squareHighs.data(), padded);
+    for (size_t q = 0; q < slots; ++q) {
+      if (!seeking && !(low[q] < cut))
+        continue;
+      const TrialBounds b = margins.bounds(left[q], below[q], right[q], up[q]);
+      if (seeking) {
+        if (surelySquareTrial(b)) {
+          // The first square trial: the long ones before it no longer count.
+          seeking = haveBest = false;
+          if (!(low[q] < cut))
+            continue;
+        } else if (surelyLongTrial(b) &&
+                   (someSquare ||
+                    (haveBest && std::isfinite(bestRatio) && b.highWidth > 0 && b.highHeight > 0 &&
+                     std::max(static_cast<double>(b.lowWidth) / static_cast<double>(b.highHeight),
+                              static_cast<double>(b.lowHeight) / static_cast<double>(b.highWidth)) *
+                             (1 - 0x1p-22) >=
+                         static_cast<double>(bestRatio))))
+          continue; // it cannot count, or its float ratio is at least the best one
+      }
+      if (!seeking && surelyLongTrial(b))
+        continue;
+      const float limit = seeking ? infinity : cut;
+      float width = std::max(committedWidth, b.right);
+      if (b.highWidth > width)
+        width = pushedWidth(i, q, b.right, b.lowHeight, limit, nullptr);
+      if (width + b.lowHeight >= limit)
+        continue;
+      float height = std::max(committedHeight, b.top);
+      if (b.highHeight > height)
+        height = pushedHeight(i, q, b.top, width, limit, nullptr);
+      const float halfPerimeter = width + height;
+      if (halfPerimeter >= limit)
+        continue;
+      const float ratio = largerOverSmaller(width, height);
+      if (seeking) {
+        if (ratio <= static_cast<float>(squareEnough)) {
+          // The first trial of ratio at most 1.2f: it stays unless a square trial beats it.
+          seeking = false;
+          haveBest = true;
+          bestHalfPerimeter = halfPerimeter;
+          cut = std::min(aboveBound, bestHalfPerimeter);
+          bestI = i;
+          bestQ = q;
+        } else if (!haveBest || bestRatio > ratio) {
+          haveBest = true;
+          bestRatio = ratio;
+          bestI = i;
+          bestQ = q;
+        }
+        continue;
+      }
+      if (static_cast<double>(ratio) <= squareEnough) {
+        // Under the cut, so below the best.
+        haveBest = true;
+        bestHalfPerimeter = halfPerimeter;
+        cut = std::min(aboveBound, bestHalfPerimeter);
+        bestI = i;
+        bestQ = q;
       }
     }
   }
-}
 
-RectanglePacking::PositionIterator RectanglePacking::testOfPositionOfNewRectangle(int firstPosition,
-                                                                                 int secondPosition) {
-  PositionIterator position = positionOfNewRectangle(firstPosition, secondPosition);
-  dimensionsBoundingBoxOfNewRectangleAndRectanglesLeftOrBelow();
-  if (numberOfPlacedRectangles >= firstPosition)
-    repositionOfRectanglesRightOrAboveNewRectangle(position, firstPosition, secondPosition);
-  return position;
-}
-
-void RectanglePacking::coordinatesOfNewRectangle(PositionIterator position, int, int secondPosition) {
-  if (secondPositionOf(*position) < secondPosition)
-    newRectangleX = std::max(newRectangleX, position->x + position->width);
-  else
-    newRectangleY = std::max(newRectangleY, position->y + position->height);
-}
-
-RectanglePacking::PositionIterator RectanglePacking::positionOfNewRectangle(int firstPosition, int secondPosition) {
-  PositionIterator position = placedRectangles.begin();
-  for (int p = 1; p < firstPosition && position != placedRectangles.end(); ++p, ++position) {
-    coordinatesOfNewRectangle(position, firstPosition, secondPosition);
-    dimensionsBoundingBoxOfRectanglesLeftOrBelowNewRectangle(position);
-  }
-  return position;
-}
-
-void RectanglePacking::repositionOfRectanglesRightOrAboveNewRectangle(PositionIterator position, int,
-                                                                      int secondPosition) {
-  for (PositionIterator current = position; current != placedRectangles.end(); ++current) {
-    current->temporaryX = current->x;
-    current->temporaryY = current->y;
-    modificationCoordinatesRectanglesRightOrAboveNewRectangleInFonctionNewRectangle(current, secondPosition);
-    if (current != position)
-      modificationCoordinatesRectanglesRightOrAboveNewRectangleInFonctionAlreadyRepositionnedRectangles(position,
-                                                                                                      current);
-    dimensionsBoundingBoxOfAllOptimalPositionnedRectangles(current);
-  }
-}
-
-void RectanglePacking::modificationCoordinatesRectanglesRightOrAboveNewRectangleInFonctionNewRectangle(
-    PositionIterator position, int secondPosition) {
-  if (secondPositionOf(*position) >= secondPosition)
-    position->temporaryX = std::max(position->temporaryX, newRectangleX + newRectangleWidth);
-  else
-    position->temporaryY = std::max(position->temporaryY, newRectangleY + newRectangleHeight);
-}
-
-void RectanglePacking::modificationCoordinatesRectanglesRightOrAboveNewRectangleInFonctionAlreadyRepositionnedRectangles(
-    PositionIterator first, PositionIterator current) {
-  const int currentSecond = secondPositionOf(*current);
-  for (PositionIterator f = first; f != current; ++f) {
-    if (secondPositionOf(*f) < currentSecond)
-      current->temporaryX = std::max(current->temporaryX, f->temporaryX + f->width);
+  // The chosen trial once more, writing the corners.
+  bestFirstSequencePosition = static_cast<int>(bestI) + 1;
+  bestSecondSequencePosition = static_cast<int>(bestQ) + 1;
+  float newX = 0, newY = 0;
+  for (size_t e = 0; e < bestI; ++e)
+    if (seconds[e] <= static_cast<int>(bestQ))
+      newX = std::max(newX, farRight[e]);
     else
-      current->temporaryY = std::max(current->temporaryY, f->temporaryY + f->height);
-  }
-}
-
-void RectanglePacking::dimensionsBoundingBoxOfRectanglesLeftOrBelowNewRectangle(PositionIterator position) {
-  boundingBoxWidth = std::max(boundingBoxWidth, position->x + position->width);
-  boundingBoxHeight = std::max(boundingBoxHeight, position->y + position->height);
-}
-
-void RectanglePacking::dimensionsBoundingBoxOfNewRectangleAndRectanglesLeftOrBelow() {
-  boundingBoxWidth = std::max(boundingBoxWidth, newRectangleX + newRectangleWidth);
-  boundingBoxHeight = std::max(boundingBoxHeight, newRectangleY + newRectangleHeight);
-}
-
-void RectanglePacking::dimensionsBoundingBoxOfAllOptimalPositionnedRectangles(PositionIterator position) {
-  boundingBoxWidth = std::max(boundingBoxWidth, position->temporaryX + position->width);
-  boundingBoxHeight = std::max(boundingBoxHeight, position->temporaryY + position->height);
-}
-
-float RectanglePacking::calculateRatio() const { return largerOverSmaller(boundingBoxWidth, boundingBoxHeight); }
-
-void RectanglePacking::modificationOfSequencePair(RectangleIterator rectangle, PositionIterator position) {
-  for (int r = 0; r < numberOfPlacedRectangles; ++r)
-    if (secondSequencePositions[static_cast<size_t>(r)] >= bestSecondSequencePosition)
-      ++secondSequencePositions[static_cast<size_t>(r)];
-  secondSequencePositions[static_cast<size_t>(numberOfPlacedRectangles)] = bestSecondSequencePosition;
-  ++numberOfPlacedRectangles;
-  placedRectangles.addRectangleRelativePosition(rectangle, numberOfPlacedRectangles, newRectangleWidth,
-                                                newRectangleHeight, newRectangleBestX, newRectangleBestY, position);
-  if (bestFirstSequencePosition < numberOfPlacedRectangles)
-    for (PositionIterator it = position; it != placedRectangles.end(); ++it) {
-      it->x = it->bestX;
-      it->y = it->bestY;
-    }
+      newY = std::max(newY, farTop[e]);
+  newRectangleBestX = newX;
+  newRectangleBestY = newY;
+  bestBoundingBoxWidth = pushedWidth(bestI, bestQ, newX + newRectangleWidth, 0, infinity, bestXs.data());
+  bestBoundingBoxHeight = pushedHeight(bestI, bestQ, newY + newRectangleHeight, 0, infinity, bestYs.data());
 }
 
 // Second phase. W and H are bestBoundingBoxWidth and bestBoundingBoxHeight.

@@ -37,7 +37,7 @@ std::vector<obx::Rectangle<float>> &RectanglePackingLimitRectangles(std::vector<
     if (progress != nullptr && progress->progress(i, k + 1) != obx::OBX_CONTINUE)
       return rectangles;
   }
-  packing.placedRectangles.allocateCoordinates();
+  packing.allocateCoordinates();
   packing.defaultPositionRestOfRectangles(it, rectangles.end());
   if (progress != nullptr)
     progress->progress(k + 1, k + 1);
