@@ -8,6 +8,11 @@
 #include "Number.h"
 #include "rectanglePackingFunctions.h"
 
+#if defined(__SSE2__) && defined(__GNUC__)
+#include <emmintrin.h>
+#define PACKING_SSE2 1
+#endif
+
 namespace {
 /// Up to this ratio of its longer side to its shorter, an arrangement counts as square.
 const double squareEnough = 1.2;
@@ -19,6 +24,10 @@ const size_t keptRowsLimit = 1024;
 /// Beyond this many placed entries the rounding margins of the bounds would not hold.
 const int boundedSearchLimit = 8192;
 const float infinity = std::numeric_limits<float>::infinity();
+
+/// Rows of slots are padded to whole blocks of four, so that the loops over them are plain
+/// enough for the compiler to handle four slots at a time.
+size_t paddedLength(size_t slots) { return (slots + 3) & ~static_cast<size_t>(3); }
 
 float largerOverSmaller(float a, float b) {
   const float larger = std::max(a, b), smaller = std::min(a, b);
@@ -111,6 +120,22 @@ int RectanglePacking::calculOfNumberOptimalRepositionnedRectangles(const char *c
   if (!(k >= 1.))
     return 0;
   return k >= n ? numberOfRectangles : static_cast<int>(k);
+}
+
+void RectanglePacking::reserve(int count) {
+  const size_t n = static_cast<size_t>(std::max(count, 0)), padded = paddedLength(n);
+  for (std::vector<float> *v : {&xs, &ys, &widths, &heights, &bestXs, &bestYs, &trialXs, &trialYs, &farRight, &farTop,
+                                &chainRight, &chainUp, &movedFar, &maskedRight, &maskedUp, &rowLeast})
+    v->reserve(n);
+  seconds.reserve(n);
+  movedSeconds.reserve(n);
+  rectangles.reserve(n);
+  for (std::vector<float> *v : {&suffix, &prefix, &squareLeast, &squareHighs})
+    v->reserve(padded);
+  // The last placement has n - 1 entries, so n rows of slots.
+  const size_t rows = n <= keptRowsLimit ? n : 1;
+  for (std::vector<float> *v : {&rightChains, &upChains, &lowHalfPerimeters, &leftRows, &belowRows})
+    v->reserve(rows * padded);
 }
 
 void RectanglePacking::optimalPositionOfNewRectangle(RectangleIterator rectangle) {
@@ -304,10 +329,6 @@ float RectanglePacking::pushedHeight(size_t first, size_t slot, float top, float
 }
 
 namespace {
-/// Rows of slots are padded to whole blocks of four, so that the loops over them below are
-/// plain enough for the compiler to handle four slots at a time.
-size_t paddedLength(size_t slots) { return (slots + 3) & ~static_cast<size_t>(3); }
-
 /// reach[q] = max(reach[q], length) for the slots q in [from, to) of a padded row. (Slot
 /// numbers are 32-bit, as wide as the lengths, which keeps the loop simple to vectorize.)
 void raise(float *__restrict reach, size_t padded, size_t from, size_t to, float length) {
@@ -327,12 +348,50 @@ void raisedRow(const float *__restrict next, float *__restrict row, size_t padde
     row[q] = std::max(next[q], (q >= begin) & (q < end) ? length : 0.f);
 }
 
+/// The least value of a padded row.
+float rowLeastValue(const float *row, size_t padded) {
+#ifdef PACKING_SSE2
+  __m128 least = _mm_loadu_ps(row);
+  for (size_t q = 4; q < padded; q += 4)
+    least = _mm_min_ps(least, _mm_loadu_ps(row + q));
+  least = _mm_min_ps(least, _mm_movehl_ps(least, least));
+  least = _mm_min_ss(least, _mm_shuffle_ps(least, least, 1));
+  return _mm_cvtss_f32(least);
+#else
+  float least = infinity;
+  for (size_t q = 0; q < padded; ++q)
+    least = std::min(least, row[q]);
+  return least;
+#endif
+}
+
+/// The first slot from q on whose value in a padded row is under cut; padded when none is.
+size_t nextUnder(const float *row, size_t q, size_t padded, float cut) {
+#ifdef PACKING_SSE2
+  const __m128 under = _mm_set1_ps(cut);
+  size_t block = q & ~static_cast<size_t>(3);
+  unsigned mask = static_cast<unsigned>(_mm_movemask_ps(_mm_cmplt_ps(_mm_loadu_ps(row + block), under))) &
+                  (~0u << (q - block));
+  while (mask == 0) {
+    block += 4;
+    if (block >= padded)
+      return padded;
+    mask = static_cast<unsigned>(_mm_movemask_ps(_mm_cmplt_ps(_mm_loadu_ps(row + block), under)));
+  }
+  return block + static_cast<size_t>(__builtin_ctz(mask));
+#else
+  while (q < padded && !(row[q] < cut))
+    ++q;
+  return q;
+#endif
+}
+
 /// Lower half-perimeters of a row of trials, and upper ones of the trials surely square
-/// (infinity for the others). The same bounds as Margins::bounds, written
+/// (infinity for the others), whose least per slot goes to squareLeast. The same bounds as Margins::bounds, written
 /// without branches (the upper ones a little looser) so that the loop is vectorized.
 void lowerRow(const Margins &margins, const float *__restrict left, const float *__restrict below,
               const float *__restrict right, const float *__restrict up, float *__restrict low,
-              float *__restrict squareHigh, size_t padded) {
+              float *__restrict squareHigh, float *__restrict squareLeast, size_t padded) {
   const unsigned blocks = static_cast<unsigned>(padded) & ~3u;
   const float committedWidth = margins.committedWidth, committedHeight = margins.committedHeight;
   const float newWidth = margins.newWidth, newHeight = margins.newHeight;
@@ -346,7 +405,9 @@ void lowerRow(const Margins &margins, const float *__restrict left, const float 
     low[q] = lowWidth + lowHeight;
     // A float difference has the sign of the exact one: above 0 when either side is too long.
     const float excess = std::max(highWidth - surelySquare * lowHeight, highHeight - surelySquare * lowWidth);
-    squareHigh[q] = std::max(highWidth + highHeight, excess > 0.f ? infinity : 0.f);
+    const float high = std::max(highWidth + highHeight, excess > 0.f ? infinity : 0.f);
+    squareHigh[q] = high;
+    squareLeast[q] = std::min(squareLeast[q], high);
   }
 }
 } // namespace
@@ -469,14 +530,8 @@ void RectanglePacking::boundedSearch() {
     reachRows(i, true, left, below);
     chainRows(i, right, up);
     float *low = lowHalfPerimeters.data() + (keptRows ? i * padded : 0);
-    lowerRow(margins, left, below, right, up, low, squareHighs.data(), padded);
-    float least[4] = {infinity, infinity, infinity, infinity};
-    for (size_t q = 0; q < padded; q += 4)
-      for (size_t k = 0; k < 4; ++k) {
-        least[k] = std::min(least[k], low[q + k]);
-        squareLeast[q + k] = std::min(squareLeast[q + k], squareHighs[q + k]);
-      }
-    rowLeast[i] = std::min(std::min(least[0], least[1]), std::min(least[2], least[3]));
+    lowerRow(margins, left, below, right, up, low, squareHighs.data(), squareLeast.data(), padded);
+    rowLeast[i] = rowLeastValue(low, padded);
     if (firstSquareRow == slots)
       for (size_t q = 0; q < slots; ++q)
         if (squareHighs[q] != infinity) {
@@ -506,15 +561,20 @@ void RectanglePacking::boundedSearch() {
   for (size_t i = 0; i <= p; ++i) {
     const float *left, *below, *right, *up;
     reachRows(i, !keptRows, left, below);
-    if (!seeking && !(rowLeast[i] < cut))
+    if (!seeking && keptRows && !(rowLeast[i] < cut))
       continue;
     chainRows(i, right, up);
     const float *low = lowHalfPerimeters.data() + (keptRows ? i * padded : 0);
     if (!keptRows)
-      lowerRow(margins, left, below, right, up, lowHalfPerimeters.data(), squareHighs.data(), padded);
+      lowerRow(margins, left, below, right, up, lowHalfPerimeters.data(), squareHighs.data(), squareLeast.data(),
+               padded);
     for (size_t q = 0; q < slots; ++q) {
-      if (!seeking && !(low[q] < cut))
-        continue;
+      if (!seeking) {
+        // Straight to the next trial under the cut.
+        q = nextUnder(low, q, padded, cut);
+        if (q >= slots)
+          break;
+      }
       const TrialBounds b = margins.bounds(left[q], below[q], right[q], up[q]);
       if (seeking) {
         if (surelySquareTrial(b)) {

@@ -38,6 +38,8 @@ public:
   /// Number k of rectangles of the first phase for a complexity name ("n5", "n4logn", "n4",
   /// "n3logn", "n3", "n2logn", "n2", "nlogn", "n"; anything else gives 0), never above n.
   int calculOfNumberOptimalRepositionnedRectangles(const char *complexity);
+  /// Makes room for a first phase of count rectangles, so that it allocates nothing more.
+  void reserve(int count);
   /// First phase for one rectangle: finds the best (i, j) and commits it.
   void optimalPositionOfNewRectangle(RectangleIterator rectangle);
   /// Writes the corners of every rectangle placed by the first phase.

@@ -29,6 +29,7 @@ std::vector<obx::Rectangle<float>> &RectanglePackingLimitRectangles(std::vector<
     return rectangles;
   RectanglePacking packing(static_cast<int>(rectangles.size()));
   const int k = packing.calculOfNumberOptimalRepositionnedRectangles(complexity);
+  packing.reserve(k);
   std::vector<obx::Rectangle<float>>::iterator it = rectangles.begin();
   for (int i = 1; i <= k; ++i, ++it) {
     packing.optimalPositionOfNewRectangle(it);
