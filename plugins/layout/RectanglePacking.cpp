@@ -88,8 +88,8 @@ bool surelyLongTrial(const TrialBounds &b) {
 RectanglePacking::RectanglePacking(int numberOfRectangles)
     : numberOfPlacedRectangles(0), numberOfRectangles(std::max(numberOfRectangles, 0)), bestFirstSequencePosition(0),
       bestSecondSequencePosition(0), newRectangleWidth(0), newRectangleHeight(0), newRectangleBestX(0),
-      newRectangleBestY(0), bestBoundingBoxWidth(0), bestBoundingBoxHeight(0), committedWidth(0),
-      committedHeight(0) {}
+      newRectangleBestY(0), bestBoundingBoxWidth(0), bestBoundingBoxHeight(0), placedLengthTotal(0),
+      placedLengthsUsable(true), committedWidth(0), committedHeight(0) {}
 
 int RectanglePacking::calculOfNumberOptimalRepositionnedRectangles(const char *complexity) {
   const double n = numberOfRectangles;
@@ -123,27 +123,42 @@ int RectanglePacking::calculOfNumberOptimalRepositionnedRectangles(const char *c
 }
 
 void RectanglePacking::reserve(int count) {
-  const size_t n = static_cast<size_t>(std::max(count, 0)), padded = paddedLength(n);
-  for (std::vector<float> *v : {&xs, &ys, &widths, &heights, &bestXs, &bestYs, &trialXs, &trialYs, &farRight, &farTop,
-                                &chainRight, &chainUp, &movedFar, &maskedRight, &maskedUp, &rowLeast})
+  const size_t n = static_cast<size_t>(std::max(count, 0));
+  for (std::vector<float> *v : {&xs, &ys, &widths, &heights})
     v->reserve(n);
   seconds.reserve(n);
-  movedSeconds.reserve(n);
   rectangles.reserve(n);
-  for (std::vector<float> *v : {&suffix, &prefix, &squareLeast, &squareHighs})
-    v->reserve(padded);
-  // The last placement has n - 1 entries, so n rows of slots.
-  const size_t rows = n <= keptRowsLimit ? n : 1;
-  for (std::vector<float> *v : {&rightChains, &upChains, &lowHalfPerimeters, &leftRows, &belowRows})
-    v->reserve(rows * padded);
+  // The last placement has n - 1 entries.
+  if (n > 0)
+    growScratch(n - 1);
+}
+
+void RectanglePacking::growScratch(size_t p) {
+  const size_t slots = p + 1, padded = paddedLength(slots), rows = p < keptRowsLimit ? slots : 1;
+  const auto atLeast = [](auto &v, size_t size) {
+    if (v.size() < size)
+      v.resize(size);
+  };
+  for (std::vector<float> *v : {&bestXs, &bestYs, &farRight, &farTop, &chainRight, &chainUp, &movedFar})
+    atLeast(*v, p);
+  atLeast(movedSeconds, p);
+  for (std::vector<float> *v : {&suffix, &prefix, &squareLeast, &squareHighs, &rowLeast})
+    atLeast(*v, padded);
+  for (std::vector<float> *v : {&leftRows, &belowRows, &lowHalfPerimeters})
+    atLeast(*v, rows * padded);
+  if (p < keptRowsLimit) {
+    atLeast(rightChains, rows * padded);
+    atLeast(upChains, rows * padded);
+  } else {
+    atLeast(maskedRight, p);
+    atLeast(maskedUp, p);
+  }
 }
 
 void RectanglePacking::optimalPositionOfNewRectangle(RectangleIterator rectangle) {
   newRectangleWidth = packedRectangleWidth(*rectangle);
   newRectangleHeight = packedRectangleHeight(*rectangle);
-  const size_t p = static_cast<size_t>(numberOfPlacedRectangles);
-  bestXs.resize(p);
-  bestYs.resize(p);
+  growScratch(static_cast<size_t>(numberOfPlacedRectangles));
   if (sizesAllowBoundedSearch())
     boundedSearch();
   else
@@ -168,6 +183,9 @@ void RectanglePacking::commit(RectangleIterator rectangle) {
   seconds.insert(seconds.begin() + offset, bestSecondSequencePosition);
   rectangles.insert(rectangles.begin() + offset, rectangle);
   ++numberOfPlacedRectangles;
+  placedLengthTotal += static_cast<double>(newRectangleWidth) + static_cast<double>(newRectangleHeight);
+  placedLengthsUsable = placedLengthsUsable && std::isfinite(newRectangleWidth) && newRectangleWidth >= 0.f &&
+                        std::isfinite(newRectangleHeight) && newRectangleHeight >= 0.f;
   // Every far side of the new arrangement is within the extent of the committed trial.
   committedWidth = bestBoundingBoxWidth;
   committedHeight = bestBoundingBoxHeight;
@@ -181,18 +199,12 @@ void RectanglePacking::allocateCoordinates() {
 bool RectanglePacking::sizesAllowBoundedSearch() const {
   // Finite lengths that are not negative, and few enough that no float sum of them overflows
   // and that rounding stays within the margins of the bounds.
-  if (numberOfPlacedRectangles >= boundedSearchLimit)
+  const auto usable = [](float length) { return std::isfinite(length) && length >= 0.f; };
+  if (numberOfPlacedRectangles >= boundedSearchLimit || !usable(newRectangleWidth) || !usable(newRectangleHeight) ||
+      !placedLengthsUsable)
     return false;
-  double total = 0;
-  const auto usable = [&total](float length) {
-    total += static_cast<double>(length);
-    return std::isfinite(length) && length >= 0.f;
-  };
-  if (!usable(newRectangleWidth) || !usable(newRectangleHeight))
-    return false;
-  for (size_t e = 0; e < widths.size(); ++e)
-    if (!usable(widths[e]) || !usable(heights[e]))
-      return false;
+  const double total =
+      placedLengthTotal + static_cast<double>(newRectangleWidth) + static_cast<double>(newRectangleHeight);
   return total < static_cast<double>(std::numeric_limits<float>::max()) / 4;
 }
 
@@ -329,39 +341,28 @@ float RectanglePacking::pushedHeight(size_t first, size_t slot, float top, float
 }
 
 namespace {
-/// reach[q] = max(reach[q], length) for the slots q in [from, to) of a padded row. (Slot
-/// numbers are 32-bit, as wide as the lengths, which keeps the loop simple to vectorize.)
-void raise(float *__restrict reach, size_t padded, size_t from, size_t to, float length) {
-  const unsigned blocks = static_cast<unsigned>(padded) & ~3u, begin = static_cast<unsigned>(from),
-                 end = static_cast<unsigned>(to);
-  for (unsigned q = 0; q < blocks; ++q)
-    reach[q] = std::max(reach[q], (q >= begin) & (q < end) ? length : 0.f);
-}
+// Row operations over padded rows, four slots at a time with SSE2 where the compiler offers it,
+// plain loops elsewhere. Maxima and minima of lengths that are never NaN are exact either way.
 
-/// The chain row of a first position from the next one's, with one more entry's chain over the
-/// slots [from, to).
-void raisedRow(const float *__restrict next, float *__restrict row, size_t padded, size_t from, size_t to,
-               float length) {
-  const unsigned blocks = static_cast<unsigned>(padded) & ~3u, begin = static_cast<unsigned>(from),
-                 end = static_cast<unsigned>(to);
-  for (unsigned q = 0; q < blocks; ++q)
-    row[q] = std::max(next[q], (q >= begin) & (q < end) ? length : 0.f);
-}
-
-/// The least value of a padded row.
-float rowLeastValue(const float *row, size_t padded) {
+/// One more entry in a pair of padded rows split at a slot: low[q] = max(lowFrom[q], lowLength)
+/// for the slots before split, high[q] = max(highFrom[q], highLength) for the others.
+void raisedRows(const float *lowFrom, float *low, float lowLength, const float *highFrom, float *high,
+                float highLength, size_t padded, size_t split) {
 #ifdef PACKING_SSE2
-  __m128 least = _mm_loadu_ps(row);
-  for (size_t q = 4; q < padded; q += 4)
-    least = _mm_min_ps(least, _mm_loadu_ps(row + q));
-  least = _mm_min_ps(least, _mm_movehl_ps(least, least));
-  least = _mm_min_ss(least, _mm_shuffle_ps(least, least, 1));
-  return _mm_cvtss_f32(least);
+  const __m128i at = _mm_set1_epi32(static_cast<int>(split)), four = _mm_set1_epi32(4);
+  const __m128 lows = _mm_set1_ps(lowLength), highs = _mm_set1_ps(highLength);
+  __m128i slot = _mm_setr_epi32(0, 1, 2, 3);
+  for (size_t q = 0; q < padded; q += 4) {
+    const __m128 before = _mm_castsi128_ps(_mm_cmplt_epi32(slot, at));
+    _mm_storeu_ps(low + q, _mm_max_ps(_mm_loadu_ps(lowFrom + q), _mm_and_ps(before, lows)));
+    _mm_storeu_ps(high + q, _mm_max_ps(_mm_loadu_ps(highFrom + q), _mm_andnot_ps(before, highs)));
+    slot = _mm_add_epi32(slot, four);
+  }
 #else
-  float least = infinity;
-  for (size_t q = 0; q < padded; ++q)
-    least = std::min(least, row[q]);
-  return least;
+  for (size_t q = 0; q < padded; ++q) {
+    low[q] = std::max(lowFrom[q], q < split ? lowLength : 0.f);
+    high[q] = std::max(highFrom[q], q < split ? 0.f : highLength);
+  }
 #endif
 }
 
@@ -387,41 +388,67 @@ size_t nextUnder(const float *row, size_t q, size_t padded, float cut) {
 }
 
 /// Lower half-perimeters of a row of trials, and upper ones of the trials surely square
-/// (infinity for the others), whose least per slot goes to squareLeast. The same bounds as Margins::bounds, written
-/// without branches (the upper ones a little looser) so that the loop is vectorized.
-void lowerRow(const Margins &margins, const float *__restrict left, const float *__restrict below,
-              const float *__restrict right, const float *__restrict up, float *__restrict low,
-              float *__restrict squareHigh, float *__restrict squareLeast, size_t padded) {
-  const unsigned blocks = static_cast<unsigned>(padded) & ~3u;
-  const float committedWidth = margins.committedWidth, committedHeight = margins.committedHeight;
-  const float newWidth = margins.newWidth, newHeight = margins.newHeight;
-  const float shrink = margins.shrink, stretch = margins.stretch;
-  for (unsigned q = 0; q < blocks; ++q) {
-    const float toRight = left[q] + newWidth, toTop = below[q] + newHeight;
-    const float width = std::max(committedWidth, toRight), height = std::max(committedHeight, toTop);
-    const float pushRight = toRight + right[q], pushUp = toTop + up[q];
-    const float lowWidth = std::max(width, pushRight * shrink), lowHeight = std::max(height, pushUp * shrink);
-    const float highWidth = std::max(width, pushRight * stretch), highHeight = std::max(height, pushUp * stretch);
-    low[q] = lowWidth + lowHeight;
+/// (infinity for the others), whose least per slot goes to squareLeast; answers the least
+/// lower one. The bounds of Margins::bounds, the upper ones a little looser (a chain of zero
+/// length is stretched too).
+float lowerRow(const Margins &margins, const float *left, const float *below, const float *right, const float *up,
+               float *low, float *squareHigh, float *squareLeast, size_t padded) {
+#ifdef PACKING_SSE2
+  const __m128 committedWidth = _mm_set1_ps(margins.committedWidth),
+               committedHeight = _mm_set1_ps(margins.committedHeight);
+  const __m128 newWidth = _mm_set1_ps(margins.newWidth), newHeight = _mm_set1_ps(margins.newHeight);
+  const __m128 shrink = _mm_set1_ps(margins.shrink), stretch = _mm_set1_ps(margins.stretch);
+  const __m128 square = _mm_set1_ps(surelySquare), infinite = _mm_set1_ps(infinity), zero = _mm_setzero_ps();
+  __m128 least = infinite;
+  for (size_t q = 0; q < padded; q += 4) {
+    const __m128 toRight = _mm_add_ps(_mm_loadu_ps(left + q), newWidth);
+    const __m128 toTop = _mm_add_ps(_mm_loadu_ps(below + q), newHeight);
+    const __m128 width = _mm_max_ps(toRight, committedWidth), height = _mm_max_ps(toTop, committedHeight);
+    const __m128 pushRight = _mm_add_ps(toRight, _mm_loadu_ps(right + q));
+    const __m128 pushUp = _mm_add_ps(toTop, _mm_loadu_ps(up + q));
+    const __m128 lowWidth = _mm_max_ps(_mm_mul_ps(pushRight, shrink), width);
+    const __m128 lowHeight = _mm_max_ps(_mm_mul_ps(pushUp, shrink), height);
+    const __m128 highWidth = _mm_max_ps(_mm_mul_ps(pushRight, stretch), width);
+    const __m128 highHeight = _mm_max_ps(_mm_mul_ps(pushUp, stretch), height);
+    const __m128 lowSum = _mm_add_ps(lowWidth, lowHeight);
+    _mm_storeu_ps(low + q, lowSum);
+    least = _mm_min_ps(least, lowSum);
     // A float difference has the sign of the exact one: above 0 when either side is too long.
-    const float excess = std::max(highWidth - surelySquare * lowHeight, highHeight - surelySquare * lowWidth);
-    const float high = std::max(highWidth + highHeight, excess > 0.f ? infinity : 0.f);
-    squareHigh[q] = high;
-    squareLeast[q] = std::min(squareLeast[q], high);
+    const __m128 excess = _mm_max_ps(_mm_sub_ps(highWidth, _mm_mul_ps(square, lowHeight)),
+                                     _mm_sub_ps(highHeight, _mm_mul_ps(square, lowWidth)));
+    const __m128 high = _mm_max_ps(_mm_add_ps(highWidth, highHeight), _mm_and_ps(_mm_cmpgt_ps(excess, zero), infinite));
+    _mm_storeu_ps(squareHigh + q, high);
+    _mm_storeu_ps(squareLeast + q, _mm_min_ps(_mm_loadu_ps(squareLeast + q), high));
   }
+  least = _mm_min_ps(least, _mm_movehl_ps(least, least));
+  least = _mm_min_ss(least, _mm_shuffle_ps(least, least, 1));
+  return _mm_cvtss_f32(least);
+#else
+  float least = infinity;
+  for (size_t q = 0; q < padded; ++q) {
+    const float toRight = left[q] + margins.newWidth, toTop = below[q] + margins.newHeight;
+    const float width = std::max(margins.committedWidth, toRight), height = std::max(margins.committedHeight, toTop);
+    const float pushRight = toRight + right[q], pushUp = toTop + up[q];
+    const float lowWidth = std::max(width, pushRight * margins.shrink);
+    const float lowHeight = std::max(height, pushUp * margins.shrink);
+    const float highWidth = std::max(width, pushRight * margins.stretch);
+    const float highHeight = std::max(height, pushUp * margins.stretch);
+    low[q] = lowWidth + lowHeight;
+    least = std::min(least, low[q]);
+    const bool sure = highWidth <= surelySquare * lowHeight && highHeight <= surelySquare * lowWidth;
+    squareHigh[q] = sure ? highWidth + highHeight : infinity;
+    squareLeast[q] = std::min(squareLeast[q], squareHigh[q]);
+  }
+  return least;
+#endif
 }
 } // namespace
 
 void RectanglePacking::chainRows(size_t i, const float *&right, const float *&up) {
-  const size_t p = xs.size(), padded = paddedLength(p + 1);
-  if (p < keptRowsLimit) {
-    right = rightChains.data() + i * padded;
-    up = upChains.data() + i * padded;
-    return;
-  }
+  const size_t p = xs.size();
   // Chains of the entries from i on, by second position, then their running maxima.
-  std::fill(maskedRight.begin(), maskedRight.end(), 0.f);
-  std::fill(maskedUp.begin(), maskedUp.end(), 0.f);
+  std::fill_n(maskedRight.data(), p, 0.f);
+  std::fill_n(maskedUp.data(), p, 0.f);
   for (size_t e = i; e < p; ++e) {
     maskedRight[static_cast<size_t>(seconds[e] - 1)] = chainRight[e];
     maskedUp[static_cast<size_t>(seconds[e] - 1)] = chainUp[e];
@@ -438,12 +465,6 @@ void RectanglePacking::chainRows(size_t i, const float *&right, const float *&up
 
 void RectanglePacking::boundedSearch() {
   const size_t p = xs.size(), slots = p + 1, padded = paddedLength(slots);
-  farRight.resize(p);
-  farTop.resize(p);
-  chainRight.resize(p);
-  chainUp.resize(p);
-  movedSeconds.resize(p);
-  movedFar.resize(p);
   for (size_t e = 0; e < p; ++e) {
     farRight[e] = xs[e] + widths[e];
     farTop[e] = ys[e] + heights[e];
@@ -454,17 +475,12 @@ void RectanglePacking::boundedSearch() {
   // entry from i on and lies right of (above) the new rectangle at each slot. Slot q stands
   // for second position q + 1: an entry of second position s is right of it when s > q.
   const bool keptRows = p < keptRowsLimit;
-  const size_t rows = keptRows ? slots : 1;
-  suffix.assign(padded, 0.f);
-  prefix.assign(padded, 0.f);
   if (keptRows) {
-    rightChains.resize(slots * padded);
-    upChains.resize(slots * padded);
-    std::fill(rightChains.begin() + static_cast<std::ptrdiff_t>(p * padded), rightChains.end(), 0.f);
-    std::fill(upChains.begin() + static_cast<std::ptrdiff_t>(p * padded), upChains.end(), 0.f);
+    std::fill_n(rightChains.data() + p * padded, padded, 0.f);
+    std::fill_n(upChains.data() + p * padded, padded, 0.f);
   } else {
-    maskedRight.resize(p);
-    maskedUp.resize(p);
+    std::fill_n(suffix.data(), padded, 0.f);
+    std::fill_n(prefix.data(), padded, 0.f);
   }
   for (size_t e = p; e-- > 0;) {
     const size_t second = static_cast<size_t>(seconds[e]);
@@ -474,13 +490,7 @@ void RectanglePacking::boundedSearch() {
     const float toRight = widths[e] + nextRight[second], toTop = heights[e] + nextUp[second - 1];
     chainRight[e] = toRight;
     chainUp[e] = toTop;
-    if (keptRows) {
-      raisedRow(nextRight, right, padded, 0, second, toRight);
-      raisedRow(nextUp, up, padded, second, slots, toTop);
-    } else {
-      raise(right, padded, 0, second, toRight);
-      raise(up, padded, second, slots, toTop);
-    }
+    raisedRows(nextRight, right, toRight, nextUp, up, toTop, padded, second);
   }
   // A float chain of k sums stays within (1 +- 2^-24)^k of the real one, and so does a pushed
   // side: the margins cover both, the sums and products of the bounds, with room to spare.
@@ -495,24 +505,24 @@ void RectanglePacking::boundedSearch() {
   // The reach of the entries before the new rectangle (left of it up to its slot, below it
   // after) grows by one entry per first position. Slots past the last are infinitely far, so
   // that no bound of theirs counts.
-  leftRows.resize(rows * padded);
-  belowRows.resize(rows * padded);
-  std::fill(leftRows.begin(), leftRows.begin() + static_cast<std::ptrdiff_t>(padded), 0.f);
-  std::fill(leftRows.begin() + static_cast<std::ptrdiff_t>(slots), leftRows.begin() + static_cast<std::ptrdiff_t>(padded),
-            infinity);
-  std::fill(belowRows.begin(), belowRows.begin() + static_cast<std::ptrdiff_t>(padded), 0.f);
+  std::fill_n(leftRows.data(), slots, 0.f);
+  std::fill_n(leftRows.data() + slots, padded - slots, infinity);
+  std::fill_n(belowRows.data(), padded, 0.f);
+  const auto chainRowsOf = [&](size_t i, const float *&right, const float *&up) {
+    if (keptRows) {
+      right = rightChains.data() + i * padded;
+      up = upChains.data() + i * padded;
+    } else
+      chainRows(i, right, up);
+  };
   const auto reachRows = [&](size_t i, bool grow, const float *&left, const float *&below) {
     float *leftRow = leftRows.data() + (keptRows ? i * padded : 0);
     float *belowRow = belowRows.data() + (keptRows ? i * padded : 0);
     if (grow && i > 0) {
       const size_t second = static_cast<size_t>(seconds[i - 1]);
-      if (keptRows) {
-        raisedRow(leftRow - padded, leftRow, padded, second, slots, farRight[i - 1]);
-        raisedRow(belowRow - padded, belowRow, padded, 0, second, farTop[i - 1]);
-      } else {
-        raise(leftRow, padded, second, slots, farRight[i - 1]);
-        raise(belowRow, padded, 0, second, farTop[i - 1]);
-      }
+      const float *belowFrom = keptRows ? belowRow - padded : belowRow;
+      const float *leftFrom = keptRows ? leftRow - padded : leftRow;
+      raisedRows(belowFrom, belowRow, farTop[i - 1], leftFrom, leftRow, farRight[i - 1], padded, second);
     }
     left = leftRow;
     below = belowRow;
@@ -520,18 +530,14 @@ void RectanglePacking::boundedSearch() {
 
   // First sweep: the lower half-perimeter of every trial and the least of each row, the least
   // upper half-perimeter of the trials surely square, and the first row that has one.
-  lowHalfPerimeters.resize(rows * padded);
-  squareHighs.resize(padded);
-  squareLeast.assign(padded, infinity);
-  rowLeast.resize(slots);
+  std::fill_n(squareLeast.data(), padded, infinity);
   size_t firstSquareRow = slots;
   for (size_t i = 0; i <= p; ++i) {
     const float *left, *below, *right, *up;
     reachRows(i, true, left, below);
-    chainRows(i, right, up);
+    chainRowsOf(i, right, up);
     float *low = lowHalfPerimeters.data() + (keptRows ? i * padded : 0);
-    lowerRow(margins, left, below, right, up, low, squareHighs.data(), squareLeast.data(), padded);
-    rowLeast[i] = rowLeastValue(low, padded);
+    rowLeast[i] = lowerRow(margins, left, below, right, up, low, squareHighs.data(), squareLeast.data(), padded);
     if (firstSquareRow == slots)
       for (size_t q = 0; q < slots; ++q)
         if (squareHighs[q] != infinity) {
@@ -544,8 +550,8 @@ void RectanglePacking::boundedSearch() {
     bound = std::min(bound, squareLeast[q]);
   if (!keptRows) {
     // The second sweep grows the reach again.
-    std::fill(leftRows.begin(), leftRows.begin() + static_cast<std::ptrdiff_t>(slots), 0.f);
-    std::fill(belowRows.begin(), belowRows.end(), 0.f);
+    std::fill_n(leftRows.data(), slots, 0.f);
+    std::fill_n(belowRows.data(), padded, 0.f);
   }
 
   // Second sweep, in loop order. Until a trial of ratio at most 1.2f turns up, the earliest of
@@ -563,7 +569,7 @@ void RectanglePacking::boundedSearch() {
     reachRows(i, !keptRows, left, below);
     if (!seeking && keptRows && !(rowLeast[i] < cut))
       continue;
-    chainRows(i, right, up);
+    chainRowsOf(i, right, up);
     const float *low = lowHalfPerimeters.data() + (keptRows ? i * padded : 0);
     if (!keptRows)
       lowerRow(margins, left, below, right, up, lowHalfPerimeters.data(), squareHighs.data(), squareLeast.data(),

@@ -65,10 +65,15 @@ private:
   std::vector<float> bestXs, bestYs;
   /// Extent of the last committed trial; the second phase grows it.
   float bestBoundingBoxWidth, bestBoundingBoxHeight;
+  /// Sum of the placed widths and heights, and whether all are finite and not negative.
+  double placedLengthTotal;
+  bool placedLengthsUsable;
 
   /// Whether every placed size and the new one are finite and not negative, and their float
   /// sums cannot overflow.
   bool sizesAllowBoundedSearch() const;
+  /// Sizes the scratch of the searches for p placed entries (it only grows).
+  void growScratch(size_t p);
   /// Tries every pair in full, the temporary corners in trialXs and trialYs; fills the best.
   void plainSearch();
   void plainTrial(int firstPosition, int secondPosition, float &newX, float &newY, float &width, float &height);
@@ -100,7 +105,7 @@ private:
   std::vector<float> movedFar;
   /// Extent of the committed arrangement.
   float committedWidth, committedHeight;
-  /// Chain rows of first position i (see rightChains), kept or computed on the spot.
+  /// Chain rows of first position i (see rightChains) when they are not kept.
   void chainRows(size_t i, const float *&right, const float *&up);
 
   /// Mode after a closed row (or a row of its own), and after a closed column.
