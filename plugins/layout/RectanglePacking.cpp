@@ -89,7 +89,7 @@ RectanglePacking::RectanglePacking(int numberOfRectangles)
     : numberOfPlacedRectangles(0), numberOfRectangles(std::max(numberOfRectangles, 0)), bestFirstSequencePosition(0),
       bestSecondSequencePosition(0), newRectangleWidth(0), newRectangleHeight(0), newRectangleBestX(0),
       newRectangleBestY(0), bestBoundingBoxWidth(0), bestBoundingBoxHeight(0), placedLengthTotal(0),
-      placedLengthsUsable(true), committedWidth(0), committedHeight(0) {}
+      placedLengthsUsable(true), committedWidth(0), committedHeight(0), scratchEntries(0) {}
 
 int RectanglePacking::calculOfNumberOptimalRepositionnedRectangles(const char *complexity) {
   const double n = numberOfRectangles;
@@ -134,7 +134,12 @@ void RectanglePacking::reserve(int count) {
 }
 
 void RectanglePacking::growScratch(size_t p) {
-  const size_t slots = p + 1, padded = paddedLength(slots), rows = p < keptRowsLimit ? slots : 1;
+  // Sized for every count of entries up to p, so that a first phase sized once never grows it.
+  if (scratchEntries != 0 && p <= scratchEntries - 1)
+    return;
+  scratchEntries = p + 1;
+  const size_t padded = paddedLength(p + 1);
+  const size_t kept = std::min(p, keptRowsLimit - 1), keptSize = (kept + 1) * paddedLength(kept + 1);
   const auto atLeast = [](auto &v, size_t size) {
     if (v.size() < size)
       v.resize(size);
@@ -144,12 +149,9 @@ void RectanglePacking::growScratch(size_t p) {
   atLeast(movedSeconds, p);
   for (std::vector<float> *v : {&suffix, &prefix, &squareLeast, &squareHighs, &rowLeast})
     atLeast(*v, padded);
-  for (std::vector<float> *v : {&leftRows, &belowRows, &lowHalfPerimeters})
-    atLeast(*v, rows * padded);
-  if (p < keptRowsLimit) {
-    atLeast(rightChains, rows * padded);
-    atLeast(upChains, rows * padded);
-  } else {
+  for (std::vector<float> *v : {&leftRows, &belowRows, &lowHalfPerimeters, &rightChains, &upChains})
+    atLeast(*v, std::max(keptSize, padded));
+  if (p >= keptRowsLimit) {
     atLeast(maskedRight, p);
     atLeast(maskedUp, p);
   }

@@ -105,6 +105,8 @@ private:
   std::vector<float> movedFar;
   /// Extent of the committed arrangement.
   float committedWidth, committedHeight;
+  /// One more than the most entries the scratch is sized for (0 before any sizing).
+  size_t scratchEntries;
   /// Chain rows of first position i (see rightChains) when they are not kept.
   void chainRows(size_t i, const float *&right, const float *&up);
 
