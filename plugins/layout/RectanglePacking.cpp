@@ -147,9 +147,9 @@ void RectanglePacking::growScratch(size_t p) {
   for (std::vector<float> *v : {&bestXs, &bestYs, &farRight, &farTop, &chainRight, &chainUp, &movedFar})
     atLeast(*v, p);
   atLeast(movedSeconds, p);
-  for (std::vector<float> *v : {&suffix, &prefix, &squareLeast, &squareHighs, &rowLeast})
+  for (std::vector<float> *v : {&suffix, &prefix, &reachLeft, &reachBelow, &squareLeast, &squareHighs, &rowLeast})
     atLeast(*v, padded);
-  for (std::vector<float> *v : {&leftRows, &belowRows, &lowHalfPerimeters, &rightChains, &upChains})
+  for (std::vector<float> *v : {&lowHalfPerimeters, &rightChains, &upChains})
     atLeast(*v, std::max(keptSize, padded));
   if (p >= keptRowsLimit) {
     atLeast(maskedRight, p);
@@ -389,22 +389,34 @@ size_t nextUnder(const float *row, size_t q, size_t padded, float cut) {
 #endif
 }
 
-/// Lower half-perimeters of a row of trials, and upper ones of the trials surely square
-/// (infinity for the others), whose least per slot goes to squareLeast; answers the least
-/// lower one. The bounds of Margins::bounds, the upper ones a little looser (a chain of zero
-/// length is stretched too).
-float lowerRow(const Margins &margins, const float *left, const float *below, const float *right, const float *up,
-               float *low, float *squareHigh, float *squareLeast, size_t padded) {
+/// One row of the first sweep. First one more entry joins the reach of the earlier entries:
+/// left[q] = max(left[q], farRight) for the slots from split on (the entry is left of the new
+/// rectangle there), below[q] = max(below[q], farTop) before split. Then the lower
+/// half-perimeters of the row's trials, and upper ones of the trials surely square (infinity
+/// for the others), whose least per slot goes to squareLeast; answers the least lower one. The
+/// bounds of Margins::bounds, the upper ones a little looser (a chain of zero length is
+/// stretched too).
+float lowerRow(const Margins &margins, float *left, float *below, size_t split, float farRight, float farTop,
+               const float *right, const float *up, float *low, float *squareHigh, float *squareLeast,
+               size_t padded) {
 #ifdef PACKING_SSE2
   const __m128 committedWidth = _mm_set1_ps(margins.committedWidth),
                committedHeight = _mm_set1_ps(margins.committedHeight);
   const __m128 newWidth = _mm_set1_ps(margins.newWidth), newHeight = _mm_set1_ps(margins.newHeight);
   const __m128 shrink = _mm_set1_ps(margins.shrink), stretch = _mm_set1_ps(margins.stretch);
   const __m128 square = _mm_set1_ps(surelySquare), infinite = _mm_set1_ps(infinity), zero = _mm_setzero_ps();
+  const __m128 enteringRight = _mm_set1_ps(farRight), enteringTop = _mm_set1_ps(farTop);
+  const __m128i at = _mm_set1_epi32(static_cast<int>(split)), four = _mm_set1_epi32(4);
+  __m128i slot = _mm_setr_epi32(0, 1, 2, 3);
   __m128 least = infinite;
   for (size_t q = 0; q < padded; q += 4) {
-    const __m128 toRight = _mm_add_ps(_mm_loadu_ps(left + q), newWidth);
-    const __m128 toTop = _mm_add_ps(_mm_loadu_ps(below + q), newHeight);
+    const __m128 before = _mm_castsi128_ps(_mm_cmplt_epi32(slot, at));
+    slot = _mm_add_epi32(slot, four);
+    const __m128 leftReach = _mm_max_ps(_mm_loadu_ps(left + q), _mm_andnot_ps(before, enteringRight));
+    const __m128 belowReach = _mm_max_ps(_mm_loadu_ps(below + q), _mm_and_ps(before, enteringTop));
+    _mm_storeu_ps(left + q, leftReach);
+    _mm_storeu_ps(below + q, belowReach);
+    const __m128 toRight = _mm_add_ps(leftReach, newWidth), toTop = _mm_add_ps(belowReach, newHeight);
     const __m128 width = _mm_max_ps(toRight, committedWidth), height = _mm_max_ps(toTop, committedHeight);
     const __m128 pushRight = _mm_add_ps(toRight, _mm_loadu_ps(right + q));
     const __m128 pushUp = _mm_add_ps(toTop, _mm_loadu_ps(up + q));
@@ -428,6 +440,10 @@ float lowerRow(const Margins &margins, const float *left, const float *below, co
 #else
   float least = infinity;
   for (size_t q = 0; q < padded; ++q) {
+    if (q < split)
+      below[q] = std::max(below[q], farTop);
+    else
+      left[q] = std::max(left[q], farRight);
     const float toRight = left[q] + margins.newWidth, toTop = below[q] + margins.newHeight;
     const float width = std::max(margins.committedWidth, toRight), height = std::max(margins.committedHeight, toTop);
     const float pushRight = toRight + right[q], pushUp = toTop + up[q];
@@ -507,9 +523,12 @@ void RectanglePacking::boundedSearch() {
   // The reach of the entries before the new rectangle (left of it up to its slot, below it
   // after) grows by one entry per first position. Slots past the last are infinitely far, so
   // that no bound of theirs counts.
-  std::fill_n(leftRows.data(), slots, 0.f);
-  std::fill_n(leftRows.data() + slots, padded - slots, infinity);
-  std::fill_n(belowRows.data(), padded, 0.f);
+  float *leftReach = reachLeft.data(), *belowReach = reachBelow.data();
+  const auto startReach = [&] {
+    std::fill_n(leftReach, slots, 0.f);
+    std::fill_n(leftReach + slots, padded - slots, infinity);
+    std::fill_n(belowReach, padded, 0.f);
+  };
   const auto chainRowsOf = [&](size_t i, const float *&right, const float *&up) {
     if (keptRows) {
       right = rightChains.data() + i * padded;
@@ -517,29 +536,22 @@ void RectanglePacking::boundedSearch() {
     } else
       chainRows(i, right, up);
   };
-  const auto reachRows = [&](size_t i, bool grow, const float *&left, const float *&below) {
-    float *leftRow = leftRows.data() + (keptRows ? i * padded : 0);
-    float *belowRow = belowRows.data() + (keptRows ? i * padded : 0);
-    if (grow && i > 0) {
-      const size_t second = static_cast<size_t>(seconds[i - 1]);
-      const float *belowFrom = keptRows ? belowRow - padded : belowRow;
-      const float *leftFrom = keptRows ? leftRow - padded : leftRow;
-      raisedRows(belowFrom, belowRow, farTop[i - 1], leftFrom, leftRow, farRight[i - 1], padded, second);
-    }
-    left = leftRow;
-    below = belowRow;
+  // Row i of the first sweep, the reach grown by entry i - 1.
+  const auto sweepRow = [&](size_t i, float *low) {
+    const float *right, *up;
+    chainRowsOf(i, right, up);
+    const size_t split = i > 0 ? static_cast<size_t>(seconds[i - 1]) : 0;
+    return lowerRow(margins, leftReach, belowReach, split, i > 0 ? farRight[i - 1] : 0.f,
+                    i > 0 ? farTop[i - 1] : 0.f, right, up, low, squareHighs.data(), squareLeast.data(), padded);
   };
 
   // First sweep: the lower half-perimeter of every trial and the least of each row, the least
   // upper half-perimeter of the trials surely square, and the first row that has one.
   std::fill_n(squareLeast.data(), padded, infinity);
+  startReach();
   size_t firstSquareRow = slots;
   for (size_t i = 0; i <= p; ++i) {
-    const float *left, *below, *right, *up;
-    reachRows(i, true, left, below);
-    chainRowsOf(i, right, up);
-    float *low = lowHalfPerimeters.data() + (keptRows ? i * padded : 0);
-    rowLeast[i] = lowerRow(margins, left, below, right, up, low, squareHighs.data(), squareLeast.data(), padded);
+    rowLeast[i] = sweepRow(i, lowHalfPerimeters.data() + (keptRows ? i * padded : 0));
     if (firstSquareRow == slots)
       for (size_t q = 0; q < slots; ++q)
         if (squareHighs[q] != infinity) {
@@ -550,11 +562,23 @@ void RectanglePacking::boundedSearch() {
   float bound = infinity;
   for (size_t q = 0; q < slots; ++q)
     bound = std::min(bound, squareLeast[q]);
-  if (!keptRows) {
-    // The second sweep grows the reach again.
-    std::fill_n(leftRows.data(), slots, 0.f);
-    std::fill_n(belowRows.data(), padded, 0.f);
-  }
+  // The second sweep reads the reach of the few trials it looks at from the entries (or, rows
+  // being computed again when they are not kept, from the reach grown again).
+  if (!keptRows)
+    startReach();
+  const auto reachAt = [&](size_t i, size_t q, float &left, float &below) {
+    if (!keptRows) {
+      left = leftReach[q];
+      below = belowReach[q];
+      return;
+    }
+    left = below = 0;
+    for (size_t e = 0; e < i; ++e)
+      if (seconds[e] <= static_cast<int>(q))
+        left = std::max(left, farRight[e]);
+      else
+        below = std::max(below, farTop[e]);
+  };
 
   // Second sweep, in loop order. Until a trial of ratio at most 1.2f turns up, the earliest of
   // least ratio is kept (only needed when no trial is surely square); from that trial on, only
@@ -567,15 +591,13 @@ void RectanglePacking::boundedSearch() {
   float cut = aboveBound;
   size_t bestI = 0, bestQ = 0;
   for (size_t i = 0; i <= p; ++i) {
-    const float *left, *below, *right, *up;
-    reachRows(i, !keptRows, left, below);
-    if (!seeking && keptRows && !(rowLeast[i] < cut))
-      continue;
-    chainRowsOf(i, right, up);
     const float *low = lowHalfPerimeters.data() + (keptRows ? i * padded : 0);
     if (!keptRows)
-      lowerRow(margins, left, below, right, up, lowHalfPerimeters.data(), squareHighs.data(), squareLeast.data(),
-               padded);
+      sweepRow(i, lowHalfPerimeters.data());
+    else if (!seeking && !(rowLeast[i] < cut))
+      continue;
+    const float *right, *up;
+    chainRowsOf(i, right, up);
     for (size_t q = 0; q < slots; ++q) {
       if (!seeking) {
         // Straight to the next trial under the cut.
@@ -583,7 +605,9 @@ void RectanglePacking::boundedSearch() {
         if (q >= slots)
           break;
       }
-      const TrialBounds b = margins.bounds(left[q], below[q], right[q], up[q]);
+      float left, below;
+      reachAt(i, q, left, below);
+      const TrialBounds b = margins.bounds(left, below, right[q], up[q]);
       if (seeking) {
         if (surelySquareTrial(b)) {
           // The first square trial: the long ones before it no longer count.

@@ -98,9 +98,9 @@ private:
   /// Per slot, the least upper half-perimeter of the trials surely square; the same for the
   /// row at hand; the least lower half-perimeter of each row.
   std::vector<float> squareLeast, squareHighs, rowLeast;
-  /// Per first position, the reach left and below of the earlier entries at each slot.
-  std::vector<float> leftRows, belowRows;
-  std::vector<float> suffix, prefix, maskedRight, maskedUp;
+  /// Running chain rows (when their rows are not kept), and the running reach of the earlier
+  /// entries left of and below the new rectangle at each slot.
+  std::vector<float> suffix, prefix, maskedRight, maskedUp, reachLeft, reachBelow;
   std::vector<int> movedSeconds;
   std::vector<float> movedFar;
   /// Extent of the committed arrangement.
