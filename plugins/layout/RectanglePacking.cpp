@@ -389,13 +389,14 @@ size_t nextUnder(const float *row, size_t q, size_t padded, float cut) {
 #endif
 }
 
-/// One row of the first sweep. First one more entry joins the reach of the earlier entries:
+/// One row of bounds. First one more entry joins the reach of the earlier entries:
 /// left[q] = max(left[q], farRight) for the slots from split on (the entry is left of the new
 /// rectangle there), below[q] = max(below[q], farTop) before split. Then the lower
-/// half-perimeters of the row's trials, and upper ones of the trials surely square (infinity
-/// for the others), whose least per slot goes to squareLeast; answers the least lower one. The
-/// bounds of Margins::bounds, the upper ones a little looser (a chain of zero length is
+/// half-perimeters of the row's trials; answers the least. With squares, also upper ones of the
+/// trials surely square (infinity for the others), whose least per slot goes to squareLeast.
+/// The bounds of Margins::bounds, the upper ones a little looser (a chain of zero length is
 /// stretched too).
+template <bool squares>
 float lowerRow(const Margins &margins, float *left, float *below, size_t split, float farRight, float farTop,
                const float *right, const float *up, float *low, float *squareHigh, float *squareLeast,
                size_t padded) {
@@ -422,17 +423,20 @@ float lowerRow(const Margins &margins, float *left, float *below, size_t split, 
     const __m128 pushUp = _mm_add_ps(toTop, _mm_loadu_ps(up + q));
     const __m128 lowWidth = _mm_max_ps(_mm_mul_ps(pushRight, shrink), width);
     const __m128 lowHeight = _mm_max_ps(_mm_mul_ps(pushUp, shrink), height);
-    const __m128 highWidth = _mm_max_ps(_mm_mul_ps(pushRight, stretch), width);
-    const __m128 highHeight = _mm_max_ps(_mm_mul_ps(pushUp, stretch), height);
     const __m128 lowSum = _mm_add_ps(lowWidth, lowHeight);
     _mm_storeu_ps(low + q, lowSum);
     least = _mm_min_ps(least, lowSum);
-    // A float difference has the sign of the exact one: above 0 when either side is too long.
-    const __m128 excess = _mm_max_ps(_mm_sub_ps(highWidth, _mm_mul_ps(square, lowHeight)),
-                                     _mm_sub_ps(highHeight, _mm_mul_ps(square, lowWidth)));
-    const __m128 high = _mm_max_ps(_mm_add_ps(highWidth, highHeight), _mm_and_ps(_mm_cmpgt_ps(excess, zero), infinite));
-    _mm_storeu_ps(squareHigh + q, high);
-    _mm_storeu_ps(squareLeast + q, _mm_min_ps(_mm_loadu_ps(squareLeast + q), high));
+    if (squares) {
+      const __m128 highWidth = _mm_max_ps(_mm_mul_ps(pushRight, stretch), width);
+      const __m128 highHeight = _mm_max_ps(_mm_mul_ps(pushUp, stretch), height);
+      // A float difference has the sign of the exact one: above 0 when either side is too long.
+      const __m128 excess = _mm_max_ps(_mm_sub_ps(highWidth, _mm_mul_ps(square, lowHeight)),
+                                       _mm_sub_ps(highHeight, _mm_mul_ps(square, lowWidth)));
+      const __m128 high =
+          _mm_max_ps(_mm_add_ps(highWidth, highHeight), _mm_and_ps(_mm_cmpgt_ps(excess, zero), infinite));
+      _mm_storeu_ps(squareHigh + q, high);
+      _mm_storeu_ps(squareLeast + q, _mm_min_ps(_mm_loadu_ps(squareLeast + q), high));
+    }
   }
   least = _mm_min_ps(least, _mm_movehl_ps(least, least));
   least = _mm_min_ss(least, _mm_shuffle_ps(least, least, 1));
@@ -449,13 +453,15 @@ float lowerRow(const Margins &margins, float *left, float *below, size_t split, 
     const float pushRight = toRight + right[q], pushUp = toTop + up[q];
     const float lowWidth = std::max(width, pushRight * margins.shrink);
     const float lowHeight = std::max(height, pushUp * margins.shrink);
-    const float highWidth = std::max(width, pushRight * margins.stretch);
-    const float highHeight = std::max(height, pushUp * margins.stretch);
     low[q] = lowWidth + lowHeight;
     least = std::min(least, low[q]);
-    const bool sure = highWidth <= surelySquare * lowHeight && highHeight <= surelySquare * lowWidth;
-    squareHigh[q] = sure ? highWidth + highHeight : infinity;
-    squareLeast[q] = std::min(squareLeast[q], squareHigh[q]);
+    if (squares) {
+      const float highWidth = std::max(width, pushRight * margins.stretch);
+      const float highHeight = std::max(height, pushUp * margins.stretch);
+      const bool sure = highWidth <= surelySquare * lowHeight && highHeight <= surelySquare * lowWidth;
+      squareHigh[q] = sure ? highWidth + highHeight : infinity;
+      squareLeast[q] = std::min(squareLeast[q], squareHigh[q]);
+    }
   }
   return least;
 #endif
@@ -536,36 +542,17 @@ void RectanglePacking::boundedSearch() {
     } else
       chainRows(i, right, up);
   };
-  // Row i of the first sweep, the reach grown by entry i - 1.
-  const auto sweepRow = [&](size_t i, float *low) {
+  // Row i of bounds, the reach grown by entry i - 1.
+  const auto sweepRow = [&](size_t i, float *low, bool squares) {
     const float *right, *up;
     chainRowsOf(i, right, up);
     const size_t split = i > 0 ? static_cast<size_t>(seconds[i - 1]) : 0;
-    return lowerRow(margins, leftReach, belowReach, split, i > 0 ? farRight[i - 1] : 0.f,
-                    i > 0 ? farTop[i - 1] : 0.f, right, up, low, squareHighs.data(), squareLeast.data(), padded);
+    const float entering[2] = {i > 0 ? farRight[i - 1] : 0.f, i > 0 ? farTop[i - 1] : 0.f};
+    return squares ? lowerRow<true>(margins, leftReach, belowReach, split, entering[0], entering[1], right, up, low,
+                                    squareHighs.data(), squareLeast.data(), padded)
+                   : lowerRow<false>(margins, leftReach, belowReach, split, entering[0], entering[1], right, up, low,
+                                     squareHighs.data(), squareLeast.data(), padded);
   };
-
-  // First sweep: the lower half-perimeter of every trial and the least of each row, the least
-  // upper half-perimeter of the trials surely square, and the first row that has one.
-  std::fill_n(squareLeast.data(), padded, infinity);
-  startReach();
-  size_t firstSquareRow = slots;
-  for (size_t i = 0; i <= p; ++i) {
-    rowLeast[i] = sweepRow(i, lowHalfPerimeters.data() + (keptRows ? i * padded : 0));
-    if (firstSquareRow == slots)
-      for (size_t q = 0; q < slots; ++q)
-        if (squareHighs[q] != infinity) {
-          firstSquareRow = i;
-          break;
-        }
-  }
-  float bound = infinity;
-  for (size_t q = 0; q < slots; ++q)
-    bound = std::min(bound, squareLeast[q]);
-  // The second sweep reads the reach of the few trials it looks at from the entries (or, rows
-  // being computed again when they are not kept, from the reach grown again).
-  if (!keptRows)
-    startReach();
   const auto reachAt = [&](size_t i, size_t q, float &left, float &below) {
     if (!keptRows) {
       left = leftReach[q];
@@ -580,10 +567,56 @@ void RectanglePacking::boundedSearch() {
         below = std::max(below, farTop[e]);
   };
 
+  // First sweep: the lower half-perimeter of every trial and the least of each row.
+  startReach();
+  for (size_t i = 0; i <= p; ++i)
+    rowLeast[i] = sweepRow(i, lowHalfPerimeters.data() + (keptRows ? i * padded : 0), false);
+  // A cut for the second sweep: the half-perimeter of a square trial. Most often the trial of
+  // least lower bound is square, and it is evaluated; otherwise a sweep again takes the least
+  // upper half-perimeter of the trials surely square.
+  float bound = infinity;
+  bool someSquare = false;
+  if (keptRows) {
+    size_t row = 0;
+    for (size_t i = 1; i <= p; ++i)
+      if (rowLeast[i] < rowLeast[row])
+        row = i;
+    const float *low = lowHalfPerimeters.data() + row * padded;
+    size_t slot = 0;
+    while (slot + 1 < slots && low[slot] != rowLeast[row])
+      ++slot;
+    float left, below;
+    reachAt(row, slot, left, below);
+    const float width = pushedWidth(row, slot, left + newRectangleWidth, 0, infinity, nullptr);
+    const float height = pushedHeight(row, slot, below + newRectangleHeight, 0, infinity, nullptr);
+    if (static_cast<double>(largerOverSmaller(width, height)) <= squareEnough) {
+      bound = width + height;
+      someSquare = true;
+    }
+  }
+  if (!someSquare) {
+    std::fill_n(squareLeast.data(), padded, infinity);
+    startReach();
+    for (size_t i = 0; i <= p; ++i) {
+      sweepRow(i, lowHalfPerimeters.data() + (keptRows ? i * padded : 0), true);
+      if (!someSquare)
+        for (size_t q = 0; q < slots; ++q)
+          if (squareHighs[q] != infinity) {
+            someSquare = true;
+            break;
+          }
+    }
+    for (size_t q = 0; q < slots; ++q)
+      bound = std::min(bound, squareLeast[q]);
+  }
+  // The second sweep reads the reach of the few trials it looks at from the entries (or, rows
+  // being computed again when they are not kept, from the reach grown again).
+  if (!keptRows)
+    startReach();
+
   // Second sweep, in loop order. Until a trial of ratio at most 1.2f turns up, the earliest of
   // least ratio is kept (only needed when no trial is surely square); from that trial on, only
   // square trials of least half-perimeter count: those of lower half-perimeter under cut.
-  const bool someSquare = firstSquareRow < slots;
   bool seeking = true, haveBest = false;
   float bestHalfPerimeter = infinity, bestRatio = infinity;
   // A trial of half-perimeter above the bound, or not below the best, cannot win.
@@ -593,7 +626,7 @@ void RectanglePacking::boundedSearch() {
   for (size_t i = 0; i <= p; ++i) {
     const float *low = lowHalfPerimeters.data() + (keptRows ? i * padded : 0);
     if (!keptRows)
-      sweepRow(i, lowHalfPerimeters.data());
+      sweepRow(i, lowHalfPerimeters.data(), false);
     else if (!seeking && !(rowLeast[i] < cut))
       continue;
     const float *right, *up;
