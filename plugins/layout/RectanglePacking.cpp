@@ -11,6 +11,11 @@
 #if defined(__SSE2__) && defined(__GNUC__)
 #include <emmintrin.h>
 #define PACKING_SSE2 1
+#if defined(__x86_64__)
+// Eight slots at a time where the processor has AVX (checked when the program starts).
+#include <immintrin.h>
+#define PACKING_AVX 1
+#endif
 #endif
 
 namespace {
@@ -25,9 +30,17 @@ const size_t keptRowsLimit = 1024;
 const int boundedSearchLimit = 8192;
 const float infinity = std::numeric_limits<float>::infinity();
 
-/// Rows of slots are padded to whole blocks of four, so that the loops over them are plain
-/// enough for the compiler to handle four slots at a time.
-size_t paddedLength(size_t slots) { return (slots + 3) & ~static_cast<size_t>(3); }
+#ifdef PACKING_AVX
+const bool withAvx = __builtin_cpu_supports("avx");
+#else
+const bool withAvx = false;
+#endif
+
+/// Rows of slots are padded to whole blocks of four slots, or of eight with AVX.
+size_t paddedLength(size_t slots) {
+  const size_t block = withAvx ? 8 : 4;
+  return (slots + block - 1) & ~(block - 1);
+}
 
 float largerOverSmaller(float a, float b) {
   const float larger = std::max(a, b), smaller = std::min(a, b);
@@ -343,6 +356,58 @@ float RectanglePacking::pushedHeight(size_t first, size_t slot, float top, float
 }
 
 namespace {
+#ifdef PACKING_AVX
+// Row operations eight slots at a time (rows padded to eight slots); see raisedRows and lowerRow.
+
+__attribute__((target("avx"))) void raisedRowsAvx(const float *lowFrom, float *low, float lowLength,
+                                                  const float *highFrom, float *high, float highLength,
+                                                  size_t padded, size_t split) {
+  const __m256 at = _mm256_set1_ps(static_cast<float>(split)), eight = _mm256_set1_ps(8.f);
+  const __m256 lows = _mm256_set1_ps(lowLength), highs = _mm256_set1_ps(highLength);
+  __m256 slot = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
+  for (size_t q = 0; q < padded; q += 8) {
+    const __m256 before = _mm256_cmp_ps(slot, at, _CMP_LT_OQ);
+    _mm256_storeu_ps(low + q, _mm256_max_ps(_mm256_loadu_ps(lowFrom + q), _mm256_and_ps(before, lows)));
+    _mm256_storeu_ps(high + q, _mm256_max_ps(_mm256_loadu_ps(highFrom + q), _mm256_andnot_ps(before, highs)));
+    slot = _mm256_add_ps(slot, eight);
+  }
+}
+
+/// lowerRow without the square trials.
+__attribute__((target("avx"))) float lowerRowAvx(const Margins &margins, float *left, float *below, size_t split,
+                                                 float farRight, float farTop, const float *right, const float *up,
+                                                 float *low, size_t padded) {
+  const __m256 committedWidth = _mm256_set1_ps(margins.committedWidth),
+               committedHeight = _mm256_set1_ps(margins.committedHeight);
+  const __m256 newWidth = _mm256_set1_ps(margins.newWidth), newHeight = _mm256_set1_ps(margins.newHeight);
+  const __m256 shrink = _mm256_set1_ps(margins.shrink);
+  const __m256 enteringRight = _mm256_set1_ps(farRight), enteringTop = _mm256_set1_ps(farTop);
+  const __m256 at = _mm256_set1_ps(static_cast<float>(split)), eight = _mm256_set1_ps(8.f);
+  __m256 slot = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
+  __m256 least = _mm256_set1_ps(infinity);
+  for (size_t q = 0; q < padded; q += 8) {
+    const __m256 before = _mm256_cmp_ps(slot, at, _CMP_LT_OQ);
+    slot = _mm256_add_ps(slot, eight);
+    const __m256 leftReach = _mm256_max_ps(_mm256_loadu_ps(left + q), _mm256_andnot_ps(before, enteringRight));
+    const __m256 belowReach = _mm256_max_ps(_mm256_loadu_ps(below + q), _mm256_and_ps(before, enteringTop));
+    _mm256_storeu_ps(left + q, leftReach);
+    _mm256_storeu_ps(below + q, belowReach);
+    const __m256 toRight = _mm256_add_ps(leftReach, newWidth), toTop = _mm256_add_ps(belowReach, newHeight);
+    const __m256 width = _mm256_max_ps(toRight, committedWidth), height = _mm256_max_ps(toTop, committedHeight);
+    const __m256 pushRight = _mm256_add_ps(toRight, _mm256_loadu_ps(right + q));
+    const __m256 pushUp = _mm256_add_ps(toTop, _mm256_loadu_ps(up + q));
+    const __m256 lowSum = _mm256_add_ps(_mm256_max_ps(_mm256_mul_ps(pushRight, shrink), width),
+                                        _mm256_max_ps(_mm256_mul_ps(pushUp, shrink), height));
+    _mm256_storeu_ps(low + q, lowSum);
+    least = _mm256_min_ps(least, lowSum);
+  }
+  __m128 half = _mm_min_ps(_mm256_castps256_ps128(least), _mm256_extractf128_ps(least, 1));
+  half = _mm_min_ps(half, _mm_movehl_ps(half, half));
+  half = _mm_min_ss(half, _mm_shuffle_ps(half, half, 1));
+  return _mm_cvtss_f32(half);
+}
+#endif
+
 // Row operations over padded rows, four slots at a time with SSE2 where the compiler offers it,
 // plain loops elsewhere. Maxima and minima of lengths that are never NaN are exact either way.
 
@@ -350,6 +415,12 @@ namespace {
 /// for the slots before split, high[q] = max(highFrom[q], highLength) for the others.
 void raisedRows(const float *lowFrom, float *low, float lowLength, const float *highFrom, float *high,
                 float highLength, size_t padded, size_t split) {
+#ifdef PACKING_AVX
+  if (withAvx) {
+    raisedRowsAvx(lowFrom, low, lowLength, highFrom, high, highLength, padded, split);
+    return;
+  }
+#endif
 #ifdef PACKING_SSE2
   const __m128i at = _mm_set1_epi32(static_cast<int>(split)), four = _mm_set1_epi32(4);
   const __m128 lows = _mm_set1_ps(lowLength), highs = _mm_set1_ps(highLength);
@@ -367,6 +438,7 @@ void raisedRows(const float *lowFrom, float *low, float lowLength, const float *
   }
 #endif
 }
+
 
 /// The first slot from q on whose value in a padded row is under cut; padded when none is.
 size_t nextUnder(const float *row, size_t q, size_t padded, float cut) {
@@ -400,6 +472,10 @@ template <bool squares>
 float lowerRow(const Margins &margins, float *left, float *below, size_t split, float farRight, float farTop,
                const float *right, const float *up, float *low, float *squareHigh, float *squareLeast,
                size_t padded) {
+#ifdef PACKING_AVX
+  if (!squares && withAvx)
+    return lowerRowAvx(margins, left, below, split, farRight, farTop, right, up, low, padded);
+#endif
 #ifdef PACKING_SSE2
   const __m128 committedWidth = _mm_set1_ps(margins.committedWidth),
                committedHeight = _mm_set1_ps(margins.committedHeight);

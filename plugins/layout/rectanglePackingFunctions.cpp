@@ -44,14 +44,3 @@ std::vector<obx::Rectangle<float>> &RectanglePackingLimitRectangles(std::vector<
     progress->progress(k + 1, k + 1);
   return rectangles;
 }
-
-float packedRectangleWidth(const obx::Rectangle<float> &rectangle) { return rectangle[1][0] - rectangle[0][0]; }
-
-float packedRectangleHeight(const obx::Rectangle<float> &rectangle) { return rectangle[1][1] - rectangle[0][1]; }
-
-void setPackedRectangle(obx::Rectangle<float> &rectangle, float x1, float y1, float x2, float y2) {
-  rectangle[0][0] = x1;
-  rectangle[0][1] = y1;
-  rectangle[1][0] = x2;
-  rectangle[1][1] = y2;
-}

@@ -29,9 +29,16 @@ std::vector<obx::Rectangle<float>> &RectanglePackingLimitRectangles(std::vector<
 const char *automaticPackingComplexity(size_t count);
 
 /// Width and height of a rectangle, and the writing of its corners: the engine's only contact
-/// with the rectangle type.
-float packedRectangleWidth(const obx::Rectangle<float> &rectangle);
-float packedRectangleHeight(const obx::Rectangle<float> &rectangle);
-void setPackedRectangle(obx::Rectangle<float> &rectangle, float x1, float y1, float x2, float y2);
+/// with the rectangle type (inline: the second phase calls them for every rectangle).
+inline float packedRectangleWidth(const obx::Rectangle<float> &rectangle) { return rectangle[1][0] - rectangle[0][0]; }
+inline float packedRectangleHeight(const obx::Rectangle<float> &rectangle) {
+  return rectangle[1][1] - rectangle[0][1];
+}
+inline void setPackedRectangle(obx::Rectangle<float> &rectangle, float x1, float y1, float x2, float y2) {
+  rectangle[0][0] = x1;
+  rectangle[0][1] = y1;
+  rectangle[1][0] = x2;
+  rectangle[1][1] = y2;
+}
 
 #endif
