@@ -652,6 +652,9 @@ void RectanglePacking::boundedSearch() {
   // upper half-perimeter of the trials surely square.
   float bound = infinity;
   bool someSquare = false;
+  // That trial's extent, kept for when the second sweep comes to it.
+  size_t knownRow = slots, knownSlot = 0;
+  float knownWidth = 0, knownHeight = 0;
   if (keptRows) {
     size_t row = 0;
     for (size_t i = 1; i <= p; ++i)
@@ -665,6 +668,10 @@ void RectanglePacking::boundedSearch() {
     reachAt(row, slot, left, below);
     const float width = pushedWidth(row, slot, left + newRectangleWidth, 0, infinity, nullptr);
     const float height = pushedHeight(row, slot, below + newRectangleHeight, 0, infinity, nullptr);
+    knownRow = row;
+    knownSlot = slot;
+    knownWidth = width;
+    knownHeight = height;
     if (static_cast<double>(largerOverSmaller(width, height)) <= squareEnough) {
       bound = width + height;
       someSquare = true;
@@ -735,14 +742,20 @@ void RectanglePacking::boundedSearch() {
       if (!seeking && surelyLongTrial(b))
         continue;
       const float limit = seeking ? infinity : cut;
-      float width = std::max(committedWidth, b.right);
-      if (b.highWidth > width)
-        width = pushedWidth(i, q, b.right, b.lowHeight, limit, nullptr);
-      if (width + b.lowHeight >= limit)
-        continue;
-      float height = std::max(committedHeight, b.top);
-      if (b.highHeight > height)
-        height = pushedHeight(i, q, b.top, width, limit, nullptr);
+      float width, height;
+      if (i == knownRow && q == knownSlot) {
+        width = knownWidth;
+        height = knownHeight;
+      } else {
+        width = std::max(committedWidth, b.right);
+        if (b.highWidth > width)
+          width = pushedWidth(i, q, b.right, b.lowHeight, limit, nullptr);
+        if (width + b.lowHeight >= limit)
+          continue;
+        height = std::max(committedHeight, b.top);
+        if (b.highHeight > height)
+          height = pushedHeight(i, q, b.top, width, limit, nullptr);
+      }
       const float halfPerimeter = width + height;
       if (halfPerimeter >= limit)
         continue;
