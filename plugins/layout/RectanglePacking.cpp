@@ -23,8 +23,8 @@ namespace {
 const double squareEnough = 1.2;
 /// Ratio of the block beyond which the second phase keeps growing the shorter side.
 const float rowColumnBalance = 1.1f;
-/// Up to this many placed entries, the chain rows of every first position are kept at once
-/// (two floats per trial); beyond, each row is computed when it is needed.
+/// Up to this many placed entries, the chain rows and lower bounds of every first position are
+/// kept at once (three floats per trial); beyond, each row is computed when it is needed.
 const size_t keptRowsLimit = 1024;
 /// Beyond this many placed entries the rounding margins of the bounds would not hold.
 const int boundedSearchLimit = 8192;
@@ -360,8 +360,8 @@ namespace {
 // Row operations eight slots at a time (rows padded to eight slots); see raisedRows and lowerRow.
 
 __attribute__((target("avx"))) void raisedRowsAvx(const float *lowFrom, float *low, float lowLength,
-                                                  const float *highFrom, float *high, float highLength,
-                                                  size_t padded, size_t split) {
+                                                  const float *highFrom, float *high, float highLength, size_t padded,
+                                                  size_t split) {
   const __m256 at = _mm256_set1_ps(static_cast<float>(split)), eight = _mm256_set1_ps(8.f);
   const __m256 lows = _mm256_set1_ps(lowLength), highs = _mm256_set1_ps(highLength);
   __m256 slot = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
@@ -413,8 +413,8 @@ __attribute__((target("avx"))) float lowerRowAvx(const Margins &margins, float *
 
 /// One more entry in a pair of padded rows split at a slot: low[q] = max(lowFrom[q], lowLength)
 /// for the slots before split, high[q] = max(highFrom[q], highLength) for the others.
-void raisedRows(const float *lowFrom, float *low, float lowLength, const float *highFrom, float *high,
-                float highLength, size_t padded, size_t split) {
+void raisedRows(const float *lowFrom, float *low, float lowLength, const float *highFrom, float *high, float highLength,
+                size_t padded, size_t split) {
 #ifdef PACKING_AVX
   if (withAvx) {
     raisedRowsAvx(lowFrom, low, lowLength, highFrom, high, highLength, padded, split);
@@ -439,14 +439,13 @@ void raisedRows(const float *lowFrom, float *low, float lowLength, const float *
 #endif
 }
 
-
 /// The first slot from q on whose value in a padded row is under cut; padded when none is.
 size_t nextUnder(const float *row, size_t q, size_t padded, float cut) {
 #ifdef PACKING_SSE2
   const __m128 under = _mm_set1_ps(cut);
   size_t block = q & ~static_cast<size_t>(3);
-  unsigned mask = static_cast<unsigned>(_mm_movemask_ps(_mm_cmplt_ps(_mm_loadu_ps(row + block), under))) &
-                  (~0u << (q - block));
+  unsigned mask =
+      static_cast<unsigned>(_mm_movemask_ps(_mm_cmplt_ps(_mm_loadu_ps(row + block), under))) & (~0u << (q - block));
   while (mask == 0) {
     block += 4;
     if (block >= padded)
@@ -470,8 +469,7 @@ size_t nextUnder(const float *row, size_t q, size_t padded, float cut) {
 /// stretched too).
 template <bool squares>
 float lowerRow(const Margins &margins, float *left, float *below, size_t split, float farRight, float farTop,
-               const float *right, const float *up, float *low, float *squareHigh, float *squareLeast,
-               size_t padded) {
+               const float *right, const float *up, float *low, float *squareHigh, float *squareLeast, size_t padded) {
 #ifdef PACKING_AVX
   if (!squares && withAvx)
     return lowerRowAvx(margins, left, below, split, farRight, farTop, right, up, low, padded);
@@ -698,8 +696,8 @@ void RectanglePacking::boundedSearch() {
     startReach();
 
   // Second sweep, in loop order. Until a trial of ratio at most 1.2f turns up, the earliest of
-  // least ratio is kept (only needed when no trial is surely square); from that trial on, only
-  // square trials of least half-perimeter count: those of lower half-perimeter under cut.
+  // least ratio is kept (only needed when no trial is known to be square); from that trial on,
+  // only square trials of least half-perimeter count: those of lower half-perimeter under cut.
   bool seeking = true, haveBest = false;
   float bestHalfPerimeter = infinity, bestRatio = infinity;
   // A trial of half-perimeter above the bound, or not below the best, cannot win.
@@ -731,12 +729,11 @@ void RectanglePacking::boundedSearch() {
           if (!(low[q] < cut))
             continue;
         } else if (surelyLongTrial(b) &&
-                   (someSquare ||
-                    (haveBest && std::isfinite(bestRatio) && b.highWidth > 0 && b.highHeight > 0 &&
-                     std::max(static_cast<double>(b.lowWidth) / static_cast<double>(b.highHeight),
-                              static_cast<double>(b.lowHeight) / static_cast<double>(b.highWidth)) *
-                             (1 - 0x1p-22) >=
-                         static_cast<double>(bestRatio))))
+                   (someSquare || (haveBest && std::isfinite(bestRatio) && b.highWidth > 0 && b.highHeight > 0 &&
+                                   std::max(static_cast<double>(b.lowWidth) / static_cast<double>(b.highHeight),
+                                            static_cast<double>(b.lowHeight) / static_cast<double>(b.highWidth)) *
+                                           (1 - 0x1p-22) >=
+                                       static_cast<double>(bestRatio))))
           continue; // it cannot count, or its float ratio is at least the best one
       }
       if (!seeking && surelyLongTrial(b))
@@ -834,8 +831,8 @@ void RectanglePacking::endOfColumn(float &runningWidth, float &runningHeight, bo
   chooseAfterColumn(line, column);
 }
 
-void RectanglePacking::continueLine(RectangleIterator rectangle, float &runningWidth, float &runningHeight,
-                                    bool &line, bool &column) {
+void RectanglePacking::continueLine(RectangleIterator rectangle, float &runningWidth, float &runningHeight, bool &line,
+                                    bool &column) {
   const float w = packedRectangleWidth(*rectangle), h = packedRectangleHeight(*rectangle);
   if (runningWidth == 0 && w > bestBoundingBoxWidth) {
     setPackedRectangle(*rectangle, 0, bestBoundingBoxHeight, w, bestBoundingBoxHeight + h);

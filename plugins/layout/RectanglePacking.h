@@ -20,12 +20,16 @@
 /// first trial of ratio exactly 1.2f when it comes before every square one), or when no trial
 /// is square enough, the earliest of least ratio. A trial's extent is the committed one, the new
 /// rectangle's far side, or that side plus the longest chain of later entries it pushes right
-/// (or up); from chain lengths kept per second position, every trial gets bounds on its extent
-/// in constant time, within the rounding of float sums. A first sweep finds the smallest upper
-/// half-perimeter among trials surely square; a second, in loop order, evaluates in full only
-/// the trials whose lower bound can still win, following only the entries that move and giving
-/// up as soon as they lose. The chosen trial is evaluated once more to commit it. Sizes that
-/// are negative or not finite, or too large to sum as floats, keep the plain search.
+/// (or up); from rows of chain lengths and of the reach of earlier entries, one per first
+/// position, every trial gets bounds on its extent within the rounding of float sums, a row of
+/// slots at a time (SSE2 or AVX where available). A first sweep takes the lower half-perimeter
+/// of every trial; the trial of least bound is evaluated, and its half-perimeter, when it is
+/// square, is the cut (otherwise the least upper half-perimeter of the trials surely square).
+/// A second sweep, in loop order, evaluates in full only the trials under the cut or the best
+/// so far, following only the entries that move and giving up as soon as they lose; the
+/// chosen trial is evaluated once more to write its corners. O(p^2) per placement for the
+/// bounds, plus O(p) to O(p^2) per trial evaluated. Sizes that are negative or not finite, or
+/// too large to sum as floats, keep the plain search (O(p^4) per placement).
 ///
 /// Second phase: the remaining rectangles are laid in rows on top of the block or in columns to
 /// its right, switching so that the block stays near square.
@@ -116,10 +120,8 @@ private:
   void lineOrColumnToStart(bool &line, bool &column) const;
   void endOfLine(float &runningWidth, float &runningHeight, bool &line, bool &column);
   void endOfColumn(float &runningWidth, float &runningHeight, bool &line, bool &column);
-  void continueLine(RectangleIterator rectangle, float &runningWidth, float &runningHeight, bool &line,
-                    bool &column);
-  void continueColumn(RectangleIterator rectangle, float &runningWidth, float &runningHeight, bool &line,
-                      bool &column);
+  void continueLine(RectangleIterator rectangle, float &runningWidth, float &runningHeight, bool &line, bool &column);
+  void continueColumn(RectangleIterator rectangle, float &runningWidth, float &runningHeight, bool &line, bool &column);
 };
 
 #endif

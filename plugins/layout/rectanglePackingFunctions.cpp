@@ -23,8 +23,8 @@ const char *automaticPackingComplexity(size_t count) {
 }
 
 std::vector<obx::Rectangle<float>> &RectanglePackingLimitRectangles(std::vector<obx::Rectangle<float>> &rectangles,
-                                                                   const char *complexity,
-                                                                   obx::PluginProgress *progress) {
+                                                                    const char *complexity,
+                                                                    obx::PluginProgress *progress) {
   if (rectangles.empty())
     return rectangles;
   RectanglePacking packing(static_cast<int>(rectangles.size()));
