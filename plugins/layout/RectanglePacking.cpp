@@ -627,12 +627,8 @@ void RectanglePacking::boundedSearch() {
                    : lowerRow<false>(margins, leftReach, belowReach, split, entering[0], entering[1], right, up, low,
                                      squareHighs.data(), squareLeast.data(), padded);
   };
+  // The reach of one trial, from the entries.
   const auto reachAt = [&](size_t i, size_t q, float &left, float &below) {
-    if (!keptRows) {
-      left = leftReach[q];
-      below = belowReach[q];
-      return;
-    }
     left = below = 0;
     for (size_t e = 0; e < i; ++e)
       if (seconds[e] <= static_cast<int>(q))
@@ -690,10 +686,9 @@ void RectanglePacking::boundedSearch() {
     for (size_t q = 0; q < slots; ++q)
       bound = std::min(bound, squareLeast[q]);
   }
-  // The second sweep reads the reach of the few trials it looks at from the entries (or, rows
-  // being computed again when they are not kept, from the reach grown again).
-  if (!keptRows)
-    startReach();
+  // The second sweep grows the reach again, row by row (computing the rows again when they are
+  // not kept).
+  startReach();
 
   // Second sweep, in loop order. Until a trial of ratio at most 1.2f turns up, the earliest of
   // least ratio is kept (only needed when no trial is known to be square); from that trial on,
@@ -708,7 +703,10 @@ void RectanglePacking::boundedSearch() {
     const float *low = lowHalfPerimeters.data() + (keptRows ? i * padded : 0);
     if (!keptRows)
       sweepRow(i, lowHalfPerimeters.data(), false);
-    else if (!seeking && !(rowLeast[i] < cut))
+    else if (i > 0)
+      raisedRows(belowReach, belowReach, farTop[i - 1], leftReach, leftReach, farRight[i - 1], padded,
+                 static_cast<size_t>(seconds[i - 1]));
+    if (keptRows && !seeking && !(rowLeast[i] < cut))
       continue;
     const float *right, *up;
     chainRowsOf(i, right, up);
@@ -719,9 +717,7 @@ void RectanglePacking::boundedSearch() {
         if (q >= slots)
           break;
       }
-      float left, below;
-      reachAt(i, q, left, below);
-      const TrialBounds b = margins.bounds(left, below, right[q], up[q]);
+      const TrialBounds b = margins.bounds(leftReach[q], belowReach[q], right[q], up[q]);
       if (seeking) {
         if (surelySquareTrial(b)) {
           // The first square trial: the long ones before it no longer count.
