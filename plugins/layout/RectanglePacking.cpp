@@ -686,8 +686,9 @@ void RectanglePacking::boundedSearch() {
     for (size_t q = 0; q < slots; ++q)
       bound = std::min(bound, squareLeast[q]);
   }
-  // The second sweep grows the reach again, row by row (computing the rows again when they are
-  // not kept).
+  // The second sweep grows the reach again, row by row, while it looks at every trial (and
+  // always when the rows are not kept, as it computes them again); then it takes the reach of the
+  // few trials it looks at from the entries.
   startReach();
 
   // Second sweep, in loop order. Until a trial of ratio at most 1.2f turns up, the earliest of
@@ -701,9 +702,10 @@ void RectanglePacking::boundedSearch() {
   size_t bestI = 0, bestQ = 0;
   for (size_t i = 0; i <= p; ++i) {
     const float *low = lowHalfPerimeters.data() + (keptRows ? i * padded : 0);
+    const bool grown = !keptRows || seeking;
     if (!keptRows)
       sweepRow(i, lowHalfPerimeters.data(), false);
-    else if (i > 0)
+    else if (seeking && i > 0)
       raisedRows(belowReach, belowReach, farTop[i - 1], leftReach, leftReach, farRight[i - 1], padded,
                  static_cast<size_t>(seconds[i - 1]));
     if (keptRows && !seeking && !(rowLeast[i] < cut))
@@ -717,7 +719,10 @@ void RectanglePacking::boundedSearch() {
         if (q >= slots)
           break;
       }
-      const TrialBounds b = margins.bounds(leftReach[q], belowReach[q], right[q], up[q]);
+      float left = leftReach[q], below = belowReach[q];
+      if (!grown)
+        reachAt(i, q, left, below);
+      const TrialBounds b = margins.bounds(left, below, right[q], up[q]);
       if (seeking) {
         if (surelySquareTrial(b)) {
           // The first square trial: the long ones before it no longer count.
