@@ -93,6 +93,14 @@ bool surelySquareTrial(const TrialBounds &b) {
   return b.highWidth <= surelySquare * b.lowHeight && b.highHeight <= surelySquare * b.lowWidth;
 }
 
+/// Whether a trial's float ratio is surely at least ratio (sides above 0): its bounds give a
+/// real ratio of at least ratio with room for the float rounding of the quotient.
+bool ratioAtLeast(const TrialBounds &b, double ratio) {
+  const double low = 1 - 0x1p-22;
+  return static_cast<double>(b.lowWidth) * low >= ratio * static_cast<double>(b.highHeight) ||
+         static_cast<double>(b.lowHeight) * low >= ratio * static_cast<double>(b.highWidth);
+}
+
 bool surelyLongTrial(const TrialBounds &b) {
   return b.lowWidth > surelyLong * b.highHeight || b.lowHeight > surelyLong * b.highWidth;
 }
@@ -731,10 +739,7 @@ void RectanglePacking::boundedSearch() {
             continue;
         } else if (surelyLongTrial(b) &&
                    (someSquare || (haveBest && std::isfinite(bestRatio) && b.highWidth > 0 && b.highHeight > 0 &&
-                                   std::max(static_cast<double>(b.lowWidth) / static_cast<double>(b.highHeight),
-                                            static_cast<double>(b.lowHeight) / static_cast<double>(b.highWidth)) *
-                                           (1 - 0x1p-22) >=
-                                       static_cast<double>(bestRatio))))
+                                   ratioAtLeast(b, static_cast<double>(bestRatio)))))
           continue; // it cannot count, or its float ratio is at least the best one
       }
       if (!seeking && surelyLongTrial(b))
