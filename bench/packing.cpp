@@ -280,14 +280,15 @@ void BM_EqualValueDistinct(benchmark::State &state) {
 
 } // namespace
 
-#define PACKING_SIZES ->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)
-BENCHMARK(BM_Ombrix) PACKING_SIZES;
-BENCHMARK(BM_GraphvizPolyomino) PACKING_SIZES;
-BENCHMARK(BM_GraphvizArray) PACKING_SIZES;
+// Our engine and the array mode take microseconds: they are reported in microseconds.
+#define PACKING_SIZES ->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)
+BENCHMARK(BM_Ombrix) PACKING_SIZES->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GraphvizPolyomino) PACKING_SIZES->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GraphvizArray) PACKING_SIZES->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OmbrixDegenerate)
     ->ArgNames({"equal0_zero1_needle2", "n"})
     ->ArgsProduct({{0, 1, 2}, {24, 99}})
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMicrosecond);
 // One run each (in a child): the counters hold the figures.
 BENCHMARK(BM_ComponentPackingIsolated)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_EqualValueDistinct)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kSecond);

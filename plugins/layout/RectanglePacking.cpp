@@ -5,13 +5,42 @@
 #include <cstring>
 #include <limits>
 
+#include "Number.h"
 #include "rectanglePackingFunctions.h"
+
+#if defined(__SSE2__) && defined(__GNUC__)
+#include <emmintrin.h>
+#define PACKING_SSE2 1
+#if defined(__x86_64__)
+// Eight slots at a time where the processor has AVX (checked when the program starts).
+#include <immintrin.h>
+#define PACKING_AVX 1
+#endif
+#endif
 
 namespace {
 /// Up to this ratio of its longer side to its shorter, an arrangement counts as square.
 const double squareEnough = 1.2;
 /// Ratio of the block beyond which the second phase keeps growing the shorter side.
 const float rowColumnBalance = 1.1f;
+/// Up to this many placed entries, the chain rows and lower bounds of every first position are
+/// kept at once (three floats per trial); beyond, each row is computed when it is needed.
+const size_t keptRowsLimit = 1024;
+/// Beyond this many placed entries the rounding margins of the bounds would not hold.
+const int boundedSearchLimit = 8192;
+const float infinity = std::numeric_limits<float>::infinity();
+
+#ifdef PACKING_AVX
+const bool withAvx = __builtin_cpu_supports("avx");
+#else
+const bool withAvx = false;
+#endif
+
+/// Rows of slots are padded to whole blocks of four slots, or of eight with AVX.
+size_t paddedLength(size_t slots) {
+  const size_t block = withAvx ? 8 : 4;
+  return (slots + block - 1) & ~(block - 1);
+}
 
 float largerOverSmaller(float a, float b) {
   const float larger = std::max(a, b), smaller = std::min(a, b);
@@ -19,14 +48,69 @@ float largerOverSmaller(float a, float b) {
     return larger == 0.f ? 1.f : std::numeric_limits<float>::infinity();
   return larger / smaller;
 }
+
+/// Whether a trial replaces the best one so far: a trial square enough beats a best that is not
+/// or one of larger half-perimeter, a longer trial only a still longer best; ties keep the
+/// earlier trial, and a ratio that is no number beats nothing.
+bool beatsBest(float ratio, float halfPerimeter, const Number &bestRatio, const Number &bestHalfPerimeter) {
+  if (static_cast<double>(ratio) <= squareEnough)
+    return bestRatio > static_cast<float>(squareEnough) || bestHalfPerimeter > halfPerimeter;
+  if (static_cast<double>(ratio) > squareEnough)
+    return bestRatio > ratio;
+  return false;
+}
+
+/// Bounds on the extent of one trial, from the reach of the earlier entries (left and below
+/// the new rectangle) and the longest chains it pushes.
+struct TrialBounds {
+  float right, top, lowWidth, lowHeight, highWidth, highHeight;
+};
+
+struct Margins {
+  float committedWidth, committedHeight, newWidth, newHeight, shrink, stretch;
+
+  TrialBounds bounds(float left, float below, float chainRight, float chainUp) const {
+    TrialBounds b;
+    b.right = left + newWidth;
+    b.top = below + newHeight;
+    const float width = std::max(committedWidth, b.right), height = std::max(committedHeight, b.top);
+    const float pushRight = b.right + chainRight, pushUp = b.top + chainUp;
+    b.lowWidth = std::max(width, pushRight * shrink);
+    b.lowHeight = std::max(height, pushUp * shrink);
+    // Chains of zero length push nothing past the new rectangle.
+    b.highWidth = chainRight > 0 ? std::max(width, pushRight * stretch) : width;
+    b.highHeight = chainUp > 0 ? std::max(height, pushUp * stretch) : height;
+    return b;
+  }
+};
+
+/// 1.2 and 1.2f with room for the rounding of a float product and quotient: a trial within
+/// surelySquare on both sides has a float ratio of at most 1.2, one beyond surelyLong above 1.2f.
+const float surelySquare = static_cast<float>(squareEnough * (1 - 0x1p-18));
+const float surelyLong = static_cast<float>(static_cast<double>(static_cast<float>(squareEnough)) * (1 + 0x1p-18));
+
+bool surelySquareTrial(const TrialBounds &b) {
+  return b.highWidth <= surelySquare * b.lowHeight && b.highHeight <= surelySquare * b.lowWidth;
+}
+
+/// Whether a trial's float ratio is surely at least ratio (sides above 0): its bounds give a
+/// real ratio of at least ratio with room for the float rounding of the quotient.
+bool ratioAtLeast(const TrialBounds &b, double ratio) {
+  const double low = 1 - 0x1p-22;
+  return static_cast<double>(b.lowWidth) * low >= ratio * static_cast<double>(b.highHeight) ||
+         static_cast<double>(b.lowHeight) * low >= ratio * static_cast<double>(b.highWidth);
+}
+
+bool surelyLongTrial(const TrialBounds &b) {
+  return b.lowWidth > surelyLong * b.highHeight || b.lowHeight > surelyLong * b.highWidth;
+}
 } // namespace
 
 RectanglePacking::RectanglePacking(int numberOfRectangles)
-    : secondSequencePositions(static_cast<size_t>(std::max(numberOfRectangles, 0)), 0), numberOfPlacedRectangles(0),
-      numberOfRectangles(std::max(numberOfRectangles, 0)), bestFirstSequencePosition(0), bestSecondSequencePosition(0),
-      newRectangleWidth(0), newRectangleHeight(0), newRectangleX(0), newRectangleY(0), newRectangleBestX(0),
-      newRectangleBestY(0), boundingBoxWidth(0), boundingBoxHeight(0), bestBoundingBoxWidth(0),
-      bestBoundingBoxHeight(0) {}
+    : numberOfPlacedRectangles(0), numberOfRectangles(std::max(numberOfRectangles, 0)), bestFirstSequencePosition(0),
+      bestSecondSequencePosition(0), newRectangleWidth(0), newRectangleHeight(0), newRectangleBestX(0),
+      newRectangleBestY(0), bestBoundingBoxWidth(0), bestBoundingBoxHeight(0), placedLengthTotal(0),
+      placedLengthsUsable(true), committedWidth(0), committedHeight(0), scratchEntries(0) {}
 
 int RectanglePacking::calculOfNumberOptimalRepositionnedRectangles(const char *complexity) {
   const double n = numberOfRectangles;
@@ -59,356 +143,667 @@ int RectanglePacking::calculOfNumberOptimalRepositionnedRectangles(const char *c
   return k >= n ? numberOfRectangles : static_cast<int>(k);
 }
 
-int RectanglePacking::secondPositionOf(const RectangleRelativePosition &entry) const {
-  return secondSequencePositions[static_cast<size_t>(entry.rectangleNumber - 1)];
+void RectanglePacking::reserve(int count) {
+  const size_t n = static_cast<size_t>(std::max(count, 0));
+  for (std::vector<float> *v : {&xs, &ys, &widths, &heights})
+    v->reserve(n);
+  seconds.reserve(n);
+  rectangles.reserve(n);
+  // The last placement has n - 1 entries.
+  if (n > 0)
+    growScratch(n - 1);
+}
+
+void RectanglePacking::growScratch(size_t p) {
+  // Sized for every count of entries up to p, so that a first phase sized once never grows it.
+  if (scratchEntries != 0 && p <= scratchEntries - 1)
+    return;
+  scratchEntries = p + 1;
+  const size_t padded = paddedLength(p + 1);
+  const size_t kept = std::min(p, keptRowsLimit - 1), keptSize = (kept + 1) * paddedLength(kept + 1);
+  const auto atLeast = [](auto &v, size_t size) {
+    if (v.size() < size)
+      v.resize(size);
+  };
+  for (std::vector<float> *v : {&bestXs, &bestYs, &farRight, &farTop, &chainRight, &chainUp, &movedFar})
+    atLeast(*v, p);
+  atLeast(movedSeconds, p);
+  for (std::vector<float> *v : {&suffix, &prefix, &reachLeft, &reachBelow, &squareLeast, &squareHighs, &rowLeast})
+    atLeast(*v, padded);
+  for (std::vector<float> *v : {&lowHalfPerimeters, &rightChains, &upChains})
+    atLeast(*v, std::max(keptSize, padded));
+  if (p >= keptRowsLimit) {
+    atLeast(maskedRight, p);
+    atLeast(maskedUp, p);
+  }
 }
 
 void RectanglePacking::optimalPositionOfNewRectangle(RectangleIterator rectangle) {
   newRectangleWidth = packedRectangleWidth(*rectangle);
   newRectangleHeight = packedRectangleHeight(*rectangle);
-  PositionIterator bestPosition;
-  if (sizesAllowBoundedSearch()) {
+  growScratch(static_cast<size_t>(numberOfPlacedRectangles));
+  if (sizesAllowBoundedSearch())
     boundedSearch();
-    // The chosen trial again, in full: it leaves in the list the corners the commit reads.
-    newRectangleX = newRectangleY = 0;
-    boundingBoxWidth = boundingBoxHeight = 0;
-    bestPosition = testOfPositionOfNewRectangle(bestFirstSequencePosition, bestSecondSequencePosition);
-    bestBoundingBoxWidth = boundingBoxWidth;
-    bestBoundingBoxHeight = boundingBoxHeight;
-    newRectangleBestX = newRectangleX;
-    newRectangleBestY = newRectangleY;
-    placedRectangles.stockOfTemporaryBestCoordinates(bestFirstSequencePosition);
-  } else
-    bestPosition = exhaustiveSearch();
-  modificationOfSequencePair(rectangle, bestPosition);
+  else
+    plainSearch();
+  commit(rectangle);
 }
 
-namespace {
-/// Whether a trial replaces the best one so far: a trial square enough beats a best that is not
-/// or one of larger half-perimeter, a longer trial only a still longer best; ties keep the
-/// earlier trial, and a ratio that is no number beats nothing.
-bool beatsBest(float ratio, float halfPerimeter, const Number &bestRatio, const Number &bestHalfPerimeter) {
-  if (static_cast<double>(ratio) <= squareEnough)
-    return bestRatio > static_cast<float>(squareEnough) || bestHalfPerimeter > halfPerimeter;
-  if (static_cast<double>(ratio) > squareEnough)
-    return bestRatio > ratio;
-  return false;
+void RectanglePacking::commit(RectangleIterator rectangle) {
+  const size_t at = static_cast<size_t>(bestFirstSequencePosition - 1);
+  for (int &second : seconds)
+    if (second >= bestSecondSequencePosition)
+      ++second;
+  for (size_t e = at; e < xs.size(); ++e) {
+    xs[e] = bestXs[e];
+    ys[e] = bestYs[e];
+  }
+  const auto offset = static_cast<std::ptrdiff_t>(at);
+  xs.insert(xs.begin() + offset, newRectangleBestX);
+  ys.insert(ys.begin() + offset, newRectangleBestY);
+  widths.insert(widths.begin() + offset, newRectangleWidth);
+  heights.insert(heights.begin() + offset, newRectangleHeight);
+  seconds.insert(seconds.begin() + offset, bestSecondSequencePosition);
+  rectangles.insert(rectangles.begin() + offset, rectangle);
+  ++numberOfPlacedRectangles;
+  placedLengthTotal += static_cast<double>(newRectangleWidth) + static_cast<double>(newRectangleHeight);
+  placedLengthsUsable = placedLengthsUsable && std::isfinite(newRectangleWidth) && newRectangleWidth >= 0.f &&
+                        std::isfinite(newRectangleHeight) && newRectangleHeight >= 0.f;
+  // Every far side of the new arrangement is within the extent of the committed trial.
+  committedWidth = bestBoundingBoxWidth;
+  committedHeight = bestBoundingBoxHeight;
 }
 
-} // namespace
+void RectanglePacking::allocateCoordinates() {
+  for (size_t e = 0; e < xs.size(); ++e)
+    setPackedRectangle(*rectangles[e], xs[e], ys[e], xs[e] + widths[e], ys[e] + heights[e]);
+}
 
-RectanglePacking::PositionIterator RectanglePacking::exhaustiveSearch() {
+bool RectanglePacking::sizesAllowBoundedSearch() const {
+  // Finite lengths that are not negative, and few enough that no float sum of them overflows
+  // and that rounding stays within the margins of the bounds.
+  const auto usable = [](float length) { return std::isfinite(length) && length >= 0.f; };
+  if (numberOfPlacedRectangles >= boundedSearchLimit || !usable(newRectangleWidth) || !usable(newRectangleHeight) ||
+      !placedLengthsUsable)
+    return false;
+  const double total =
+      placedLengthTotal + static_cast<double>(newRectangleWidth) + static_cast<double>(newRectangleHeight);
+  return total < static_cast<double>(std::numeric_limits<float>::max()) / 4;
+}
+
+// The plain search: every trial in full, in the order of the operations that define the
+// arrangement (any size goes, so no shortcut that rounding or odd values could break).
+
+void RectanglePacking::plainTrial(int firstPosition, int secondPosition, float &newX, float &newY, float &width,
+                                  float &height) {
+  const size_t p = xs.size(), first = static_cast<size_t>(firstPosition - 1);
+  newX = newY = width = height = 0;
+  for (size_t e = 0; e < first && e < p; ++e) {
+    if (seconds[e] < secondPosition)
+      newX = std::max(newX, xs[e] + widths[e]);
+    else
+      newY = std::max(newY, ys[e] + heights[e]);
+    width = std::max(width, xs[e] + widths[e]);
+    height = std::max(height, ys[e] + heights[e]);
+  }
+  width = std::max(width, newX + newRectangleWidth);
+  height = std::max(height, newY + newRectangleHeight);
+  for (size_t c = first; c < p; ++c) {
+    trialXs[c] = xs[c];
+    trialYs[c] = ys[c];
+    if (seconds[c] >= secondPosition)
+      trialXs[c] = std::max(trialXs[c], newX + newRectangleWidth);
+    else
+      trialYs[c] = std::max(trialYs[c], newY + newRectangleHeight);
+    for (size_t f = first; f < c; ++f) {
+      if (seconds[f] < seconds[c])
+        trialXs[c] = std::max(trialXs[c], trialXs[f] + widths[f]);
+      else
+        trialYs[c] = std::max(trialYs[c], trialYs[f] + heights[f]);
+    }
+    width = std::max(width, trialXs[c] + widths[c]);
+    height = std::max(height, trialYs[c] + heights[c]);
+  }
+}
+
+void RectanglePacking::plainSearch() {
+  const size_t p = xs.size();
+  trialXs.resize(p);
+  trialYs.resize(p);
   Number bestRatio, bestHalfPerimeter;
   bestFirstSequencePosition = bestSecondSequencePosition = 0;
-  PositionIterator bestPosition = placedRectangles.end();
   const int candidates = numberOfPlacedRectangles + 1;
   for (int i = 1; i <= candidates; ++i)
     for (int j = 1; j <= candidates; ++j) {
-      newRectangleX = newRectangleY = 0;
-      boundingBoxWidth = boundingBoxHeight = 0;
-      PositionIterator position = testOfPositionOfNewRectangle(i, j);
-      const float ratio = calculateRatio();
-      const float halfPerimeter = boundingBoxWidth + boundingBoxHeight;
+      float newX, newY, width, height;
+      plainTrial(i, j, newX, newY, width, height);
+      const float ratio = largerOverSmaller(width, height);
+      const float halfPerimeter = width + height;
       // Some trial must be kept, even when no ratio is a number (sizes that are not finite).
       if (beatsBest(ratio, halfPerimeter, bestRatio, bestHalfPerimeter) || bestFirstSequencePosition == 0) {
         bestFirstSequencePosition = i;
         bestSecondSequencePosition = j;
         bestRatio.value = ratio;
         bestHalfPerimeter.value = halfPerimeter;
-        bestBoundingBoxWidth = boundingBoxWidth;
-        bestBoundingBoxHeight = boundingBoxHeight;
-        newRectangleBestX = newRectangleX;
-        newRectangleBestY = newRectangleY;
-        placedRectangles.stockOfTemporaryBestCoordinates(i);
-        bestPosition = position;
+        bestBoundingBoxWidth = width;
+        bestBoundingBoxHeight = height;
+        newRectangleBestX = newX;
+        newRectangleBestY = newY;
+        for (size_t c = static_cast<size_t>(i - 1); c < p; ++c) {
+          bestXs[c] = trialXs[c];
+          bestYs[c] = trialYs[c];
+        }
       }
     }
-  return bestPosition;
 }
 
-bool RectanglePacking::sizesAllowBoundedSearch() const {
-  // Finite lengths that are not negative, and few enough that no float sum of them overflows
-  // and that rounding stays within the margins of the bounds.
-  if (numberOfPlacedRectangles >= (1 << 20))
-    return false;
-  double total = 0;
-  const auto usable = [&total](float length) {
-    total += static_cast<double>(length);
-    return std::isfinite(length) && length >= 0.f;
-  };
-  if (!usable(newRectangleWidth) || !usable(newRectangleHeight))
-    return false;
-  for (const RectangleRelativePosition &e : placedRectangles)
-    if (!usable(e.width) || !usable(e.height))
-      return false;
-  return total < static_cast<double>(std::numeric_limits<float>::max()) / 4;
+// The bounded search. With finite sizes that are not negative, the committed arrangement
+// already satisfies every relation between placed entries, so in a trial only the entries that
+// the new rectangle pushes, directly or through other pushed entries, move: right for those
+// after it in both sequences, up for those after it in the first only. Maxima are exact, so
+// following them alone gives the corners of the full evaluation bit for bit.
+
+float RectanglePacking::pushedWidth(size_t first, size_t slot, float right, float otherSide, float limit,
+                                    float *corners) {
+  float width = std::max(committedWidth, right);
+  size_t moved = 0;
+  const size_t p = xs.size();
+  for (size_t e = first; e < p; ++e) {
+    const int second = seconds[e];
+    if (second <= static_cast<int>(slot)) {
+      if (corners != nullptr)
+        corners[e] = xs[e];
+      continue;
+    }
+    float x = std::max(xs[e], right);
+    for (size_t m = 0; m < moved; ++m)
+      if (movedSeconds[m] < second)
+        x = std::max(x, movedFar[m]);
+    if (x > xs[e]) {
+      const float far = x + widths[e];
+      movedSeconds[moved] = second;
+      movedFar[moved++] = far;
+      width = std::max(width, far);
+      if (corners == nullptr && width + otherSide >= limit)
+        return width;
+    }
+    if (corners != nullptr)
+      corners[e] = x;
+  }
+  return width;
+}
+
+float RectanglePacking::pushedHeight(size_t first, size_t slot, float top, float otherSide, float limit,
+                                     float *corners) {
+  float height = std::max(committedHeight, top);
+  size_t moved = 0;
+  const size_t p = xs.size();
+  for (size_t e = first; e < p; ++e) {
+    const int second = seconds[e];
+    if (second > static_cast<int>(slot)) {
+      if (corners != nullptr)
+        corners[e] = ys[e];
+      continue;
+    }
+    float y = std::max(ys[e], top);
+    for (size_t m = 0; m < moved; ++m)
+      if (movedSeconds[m] > second)
+        y = std::max(y, movedFar[m]);
+    if (y > ys[e]) {
+      const float far = y + heights[e];
+      movedSeconds[moved] = second;
+      movedFar[moved++] = far;
+      height = std::max(height, far);
+      if (corners == nullptr && height + otherSide >= limit)
+        return height;
+    }
+    if (corners != nullptr)
+      corners[e] = y;
+  }
+  return height;
+}
+
+namespace {
+#ifdef PACKING_AVX
+// Row operations eight slots at a time (rows padded to eight slots); see raisedRows and lowerRow.
+
+__attribute__((target("avx"))) void raisedRowsAvx(const float *lowFrom, float *low, float lowLength,
+                                                  const float *highFrom, float *high, float highLength, size_t padded,
+                                                  size_t split) {
+  const __m256 at = _mm256_set1_ps(static_cast<float>(split)), eight = _mm256_set1_ps(8.f);
+  const __m256 lows = _mm256_set1_ps(lowLength), highs = _mm256_set1_ps(highLength);
+  __m256 slot = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
+  for (size_t q = 0; q < padded; q += 8) {
+    const __m256 before = _mm256_cmp_ps(slot, at, _CMP_LT_OQ);
+    _mm256_storeu_ps(low + q, _mm256_max_ps(_mm256_loadu_ps(lowFrom + q), _mm256_and_ps(before, lows)));
+    _mm256_storeu_ps(high + q, _mm256_max_ps(_mm256_loadu_ps(highFrom + q), _mm256_andnot_ps(before, highs)));
+    slot = _mm256_add_ps(slot, eight);
+  }
+}
+
+/// lowerRow without the square trials.
+__attribute__((target("avx"))) float lowerRowAvx(const Margins &margins, float *left, float *below, size_t split,
+                                                 float farRight, float farTop, const float *right, const float *up,
+                                                 float *low, size_t padded) {
+  const __m256 committedWidth = _mm256_set1_ps(margins.committedWidth),
+               committedHeight = _mm256_set1_ps(margins.committedHeight);
+  const __m256 newWidth = _mm256_set1_ps(margins.newWidth), newHeight = _mm256_set1_ps(margins.newHeight);
+  const __m256 shrink = _mm256_set1_ps(margins.shrink);
+  const __m256 enteringRight = _mm256_set1_ps(farRight), enteringTop = _mm256_set1_ps(farTop);
+  const __m256 at = _mm256_set1_ps(static_cast<float>(split)), eight = _mm256_set1_ps(8.f);
+  __m256 slot = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
+  __m256 least = _mm256_set1_ps(infinity);
+  for (size_t q = 0; q < padded; q += 8) {
+    const __m256 before = _mm256_cmp_ps(slot, at, _CMP_LT_OQ);
+    slot = _mm256_add_ps(slot, eight);
+    const __m256 leftReach = _mm256_max_ps(_mm256_loadu_ps(left + q), _mm256_andnot_ps(before, enteringRight));
+    const __m256 belowReach = _mm256_max_ps(_mm256_loadu_ps(below + q), _mm256_and_ps(before, enteringTop));
+    _mm256_storeu_ps(left + q, leftReach);
+    _mm256_storeu_ps(below + q, belowReach);
+    const __m256 toRight = _mm256_add_ps(leftReach, newWidth), toTop = _mm256_add_ps(belowReach, newHeight);
+    const __m256 width = _mm256_max_ps(toRight, committedWidth), height = _mm256_max_ps(toTop, committedHeight);
+    const __m256 pushRight = _mm256_add_ps(toRight, _mm256_loadu_ps(right + q));
+    const __m256 pushUp = _mm256_add_ps(toTop, _mm256_loadu_ps(up + q));
+    const __m256 lowSum = _mm256_add_ps(_mm256_max_ps(_mm256_mul_ps(pushRight, shrink), width),
+                                        _mm256_max_ps(_mm256_mul_ps(pushUp, shrink), height));
+    _mm256_storeu_ps(low + q, lowSum);
+    least = _mm256_min_ps(least, lowSum);
+  }
+  __m128 half = _mm_min_ps(_mm256_castps256_ps128(least), _mm256_extractf128_ps(least, 1));
+  half = _mm_min_ps(half, _mm_movehl_ps(half, half));
+  half = _mm_min_ss(half, _mm_shuffle_ps(half, half, 1));
+  return _mm_cvtss_f32(half);
+}
+#endif
+
+// Row operations over padded rows, four slots at a time with SSE2 where the compiler offers it,
+// plain loops elsewhere. Maxima and minima of lengths that are never NaN are exact either way.
+
+/// One more entry in a pair of padded rows split at a slot: low[q] = max(lowFrom[q], lowLength)
+/// for the slots before split, high[q] = max(highFrom[q], highLength) for the others.
+void raisedRows(const float *lowFrom, float *low, float lowLength, const float *highFrom, float *high, float highLength,
+                size_t padded, size_t split) {
+#ifdef PACKING_AVX
+  if (withAvx) {
+    raisedRowsAvx(lowFrom, low, lowLength, highFrom, high, highLength, padded, split);
+    return;
+  }
+#endif
+#ifdef PACKING_SSE2
+  const __m128i at = _mm_set1_epi32(static_cast<int>(split)), four = _mm_set1_epi32(4);
+  const __m128 lows = _mm_set1_ps(lowLength), highs = _mm_set1_ps(highLength);
+  __m128i slot = _mm_setr_epi32(0, 1, 2, 3);
+  for (size_t q = 0; q < padded; q += 4) {
+    const __m128 before = _mm_castsi128_ps(_mm_cmplt_epi32(slot, at));
+    _mm_storeu_ps(low + q, _mm_max_ps(_mm_loadu_ps(lowFrom + q), _mm_and_ps(before, lows)));
+    _mm_storeu_ps(high + q, _mm_max_ps(_mm_loadu_ps(highFrom + q), _mm_andnot_ps(before, highs)));
+    slot = _mm_add_epi32(slot, four);
+  }
+#else
+  for (size_t q = 0; q < padded; ++q) {
+    low[q] = std::max(lowFrom[q], q < split ? lowLength : 0.f);
+    high[q] = std::max(highFrom[q], q < split ? 0.f : highLength);
+  }
+#endif
+}
+
+/// The first slot from q on whose value in a padded row is under cut; padded when none is.
+size_t nextUnder(const float *row, size_t q, size_t padded, float cut) {
+#ifdef PACKING_SSE2
+  const __m128 under = _mm_set1_ps(cut);
+  size_t block = q & ~static_cast<size_t>(3);
+  unsigned mask =
+      static_cast<unsigned>(_mm_movemask_ps(_mm_cmplt_ps(_mm_loadu_ps(row + block), under))) & (~0u << (q - block));
+  while (mask == 0) {
+    block += 4;
+    if (block >= padded)
+      return padded;
+    mask = static_cast<unsigned>(_mm_movemask_ps(_mm_cmplt_ps(_mm_loadu_ps(row + block), under)));
+  }
+  return block + static_cast<size_t>(__builtin_ctz(mask));
+#else
+  while (q < padded && !(row[q] < cut))
+    ++q;
+  return q;
+#endif
+}
+
+/// One row of bounds. First one more entry joins the reach of the earlier entries:
+/// left[q] = max(left[q], farRight) for the slots from split on (the entry is left of the new
+/// rectangle there), below[q] = max(below[q], farTop) before split. Then the lower
+/// half-perimeters of the row's trials; answers the least. With squares, also upper ones of the
+/// trials surely square (infinity for the others), whose least per slot goes to squareLeast.
+/// The bounds of Margins::bounds, the upper ones a little looser (a chain of zero length is
+/// stretched too).
+template <bool squares>
+float lowerRow(const Margins &margins, float *left, float *below, size_t split, float farRight, float farTop,
+               const float *right, const float *up, float *low, float *squareHigh, float *squareLeast, size_t padded) {
+#ifdef PACKING_AVX
+  if (!squares && withAvx)
+    return lowerRowAvx(margins, left, below, split, farRight, farTop, right, up, low, padded);
+#endif
+#ifdef PACKING_SSE2
+  const __m128 committedWidth = _mm_set1_ps(margins.committedWidth),
+               committedHeight = _mm_set1_ps(margins.committedHeight);
+  const __m128 newWidth = _mm_set1_ps(margins.newWidth), newHeight = _mm_set1_ps(margins.newHeight);
+  const __m128 shrink = _mm_set1_ps(margins.shrink), stretch = _mm_set1_ps(margins.stretch);
+  const __m128 square = _mm_set1_ps(surelySquare), infinite = _mm_set1_ps(infinity), zero = _mm_setzero_ps();
+  const __m128 enteringRight = _mm_set1_ps(farRight), enteringTop = _mm_set1_ps(farTop);
+  const __m128i at = _mm_set1_epi32(static_cast<int>(split)), four = _mm_set1_epi32(4);
+  __m128i slot = _mm_setr_epi32(0, 1, 2, 3);
+  __m128 least = infinite;
+  for (size_t q = 0; q < padded; q += 4) {
+    const __m128 before = _mm_castsi128_ps(_mm_cmplt_epi32(slot, at));
+    slot = _mm_add_epi32(slot, four);
+    const __m128 leftReach = _mm_max_ps(_mm_loadu_ps(left + q), _mm_andnot_ps(before, enteringRight));
+    const __m128 belowReach = _mm_max_ps(_mm_loadu_ps(below + q), _mm_and_ps(before, enteringTop));
+    _mm_storeu_ps(left + q, leftReach);
+    _mm_storeu_ps(below + q, belowReach);
+    const __m128 toRight = _mm_add_ps(leftReach, newWidth), toTop = _mm_add_ps(belowReach, newHeight);
+    const __m128 width = _mm_max_ps(toRight, committedWidth), height = _mm_max_ps(toTop, committedHeight);
+    const __m128 pushRight = _mm_add_ps(toRight, _mm_loadu_ps(right + q));
+    const __m128 pushUp = _mm_add_ps(toTop, _mm_loadu_ps(up + q));
+    const __m128 lowWidth = _mm_max_ps(_mm_mul_ps(pushRight, shrink), width);
+    const __m128 lowHeight = _mm_max_ps(_mm_mul_ps(pushUp, shrink), height);
+    const __m128 lowSum = _mm_add_ps(lowWidth, lowHeight);
+    _mm_storeu_ps(low + q, lowSum);
+    least = _mm_min_ps(least, lowSum);
+    if (squares) {
+      const __m128 highWidth = _mm_max_ps(_mm_mul_ps(pushRight, stretch), width);
+      const __m128 highHeight = _mm_max_ps(_mm_mul_ps(pushUp, stretch), height);
+      // A float difference has the sign of the exact one: above 0 when either side is too long.
+      const __m128 excess = _mm_max_ps(_mm_sub_ps(highWidth, _mm_mul_ps(square, lowHeight)),
+                                       _mm_sub_ps(highHeight, _mm_mul_ps(square, lowWidth)));
+      const __m128 high =
+          _mm_max_ps(_mm_add_ps(highWidth, highHeight), _mm_and_ps(_mm_cmpgt_ps(excess, zero), infinite));
+      _mm_storeu_ps(squareHigh + q, high);
+      _mm_storeu_ps(squareLeast + q, _mm_min_ps(_mm_loadu_ps(squareLeast + q), high));
+    }
+  }
+  least = _mm_min_ps(least, _mm_movehl_ps(least, least));
+  least = _mm_min_ss(least, _mm_shuffle_ps(least, least, 1));
+  return _mm_cvtss_f32(least);
+#else
+  float least = infinity;
+  for (size_t q = 0; q < padded; ++q) {
+    if (q < split)
+      below[q] = std::max(below[q], farTop);
+    else
+      left[q] = std::max(left[q], farRight);
+    const float toRight = left[q] + margins.newWidth, toTop = below[q] + margins.newHeight;
+    const float width = std::max(margins.committedWidth, toRight), height = std::max(margins.committedHeight, toTop);
+    const float pushRight = toRight + right[q], pushUp = toTop + up[q];
+    const float lowWidth = std::max(width, pushRight * margins.shrink);
+    const float lowHeight = std::max(height, pushUp * margins.shrink);
+    low[q] = lowWidth + lowHeight;
+    least = std::min(least, low[q]);
+    if (squares) {
+      const float highWidth = std::max(width, pushRight * margins.stretch);
+      const float highHeight = std::max(height, pushUp * margins.stretch);
+      const bool sure = highWidth <= surelySquare * lowHeight && highHeight <= surelySquare * lowWidth;
+      squareHigh[q] = sure ? highWidth + highHeight : infinity;
+      squareLeast[q] = std::min(squareLeast[q], squareHigh[q]);
+    }
+  }
+  return least;
+#endif
+}
+} // namespace
+
+void RectanglePacking::chainRows(size_t i, const float *&right, const float *&up) {
+  const size_t p = xs.size();
+  // Chains of the entries from i on, by second position, then their running maxima.
+  std::fill_n(maskedRight.data(), p, 0.f);
+  std::fill_n(maskedUp.data(), p, 0.f);
+  for (size_t e = i; e < p; ++e) {
+    maskedRight[static_cast<size_t>(seconds[e] - 1)] = chainRight[e];
+    maskedUp[static_cast<size_t>(seconds[e] - 1)] = chainUp[e];
+  }
+  suffix[p] = 0;
+  for (size_t q = p; q-- > 0;)
+    suffix[q] = std::max(suffix[q + 1], maskedRight[q]);
+  prefix[0] = 0;
+  for (size_t q = 0; q < p; ++q)
+    prefix[q + 1] = std::max(prefix[q], maskedUp[q]);
+  right = suffix.data();
+  up = prefix.data();
 }
 
 void RectanglePacking::boundedSearch() {
-  const size_t p = static_cast<size_t>(numberOfPlacedRectangles);
-  flat.resize(p);
-  bySecond.resize(p);
-  // Every trial's extent covers every committed corner: moved entries only move up or right.
-  float committedWidth = 0, committedHeight = 0;
-  size_t t = 0;
-  for (const RectangleRelativePosition &e : placedRectangles) {
-    FlatEntry &f = flat[t];
-    f.x = e.x;
-    f.y = e.y;
-    f.width = e.width;
-    f.height = e.height;
-    f.second = secondPositionOf(e);
-    SecondSlot &slot = bySecond[static_cast<size_t>(f.second - 1)];
-    slot.right = e.x + e.width;
-    slot.top = e.y + e.height;
-    slot.entry = static_cast<int>(t++);
-    committedWidth = std::max(committedWidth, slot.right);
-    committedHeight = std::max(committedHeight, slot.top);
+  const size_t p = xs.size(), slots = p + 1, padded = paddedLength(slots);
+  for (size_t e = 0; e < p; ++e) {
+    farRight[e] = xs[e] + widths[e];
+    farTop[e] = ys[e] + heights[e];
   }
-  // How far a push carries: from each entry, the longest sums of widths (heights) along chains
-  // of later entries in list order, each left of (below) the next. A trial's extent is the
-  // committed one or its new rectangle's far side plus the longest chain that it pushes, in
-  // real numbers; as floats round each of at most p sums, it stays between (s + low) * shrink
-  // and (s + high) * stretch for a start s, low and high being the chain rounded down and up.
-  chainSums.assign(2 * p, 0);
+
+  // Longest chains, in float sums: from each entry, along later entries in the first sequence,
+  // each left of (below) the next; and per first position i, the longest that starts at an
+  // entry from i on and lies right of (above) the new rectangle at each slot. Slot q stands
+  // for second position q + 1: an entry of second position s is right of it when s > q.
+  const bool keptRows = p < keptRowsLimit;
+  if (keptRows) {
+    std::fill_n(rightChains.data() + p * padded, padded, 0.f);
+    std::fill_n(upChains.data() + p * padded, padded, 0.f);
+  } else {
+    std::fill_n(suffix.data(), padded, 0.f);
+    std::fill_n(prefix.data(), padded, 0.f);
+  }
   for (size_t e = p; e-- > 0;) {
-    const FlatEntry &f = flat[e];
-    double toRight = 0, toTop = 0;
-    for (size_t g = e + 1; g < p; ++g)
-      if (flat[g].second > f.second)
-        toRight = std::max(toRight, chainSums[2 * g]);
-      else
-        toTop = std::max(toTop, chainSums[2 * g + 1]);
-    chainSums[2 * e] = toRight + static_cast<double>(f.width);
-    chainSums[2 * e + 1] = toTop + static_cast<double>(f.height);
-    SecondSlot &slot = bySecond[static_cast<size_t>(f.second - 1)];
-    slot.rightLow = static_cast<float>(chainSums[2 * e] * (1 - 0x1p-22));
-    slot.upLow = static_cast<float>(chainSums[2 * e + 1] * (1 - 0x1p-22));
-    slot.rightHigh = static_cast<float>(chainSums[2 * e] * (1 + 0x1p-22));
-    slot.upHigh = static_cast<float>(chainSums[2 * e + 1] * (1 + 0x1p-22));
+    const size_t second = static_cast<size_t>(seconds[e]);
+    float *right = keptRows ? rightChains.data() + e * padded : suffix.data();
+    float *up = keptRows ? upChains.data() + e * padded : prefix.data();
+    const float *nextRight = keptRows ? right + padded : right, *nextUp = keptRows ? up + padded : up;
+    const float toRight = widths[e] + nextRight[second], toTop = heights[e] + nextUp[second - 1];
+    chainRight[e] = toRight;
+    chainUp[e] = toTop;
+    raisedRows(nextRight, right, toRight, nextUp, up, toTop, padded, second);
   }
-  const float shrink = static_cast<float>(1 - static_cast<double>(p + 8) * 0x1p-24);
-  const float stretch = static_cast<float>(1 + static_cast<double>(2 * p + 16) * 0x1p-24);
+  // A float chain of k sums stays within (1 +- 2^-24)^k of the real one, and so does a pushed
+  // side: the margins cover both, the sums and products of the bounds, with room to spare.
+  Margins margins;
+  margins.committedWidth = committedWidth;
+  margins.committedHeight = committedHeight;
+  margins.newWidth = newRectangleWidth;
+  margins.newHeight = newRectangleHeight;
+  margins.shrink = static_cast<float>(1 - static_cast<double>(2 * p + 16) * 0x1p-24);
+  margins.stretch = static_cast<float>(1 + static_cast<double>(4 * p + 32) * 0x1p-24);
 
-  // Per second position, the lengths that the current split counts (0 for the others: a
-  // maximum with 0 changes no length): the far corners of the entries before the new rectangle
-  // in the first sequence, the chains of those after it. One entry changes side per row.
-  masked.resize(p);
-  for (size_t q = 0; q < p; ++q)
-    masked[q] = {0, 0, bySecond[q].rightLow, bySecond[q].upLow, bySecond[q].rightHigh, bySecond[q].upHigh};
-  // Row arrays, slot j - 1 for the new rectangle's second position j.
-  leftReach.resize(p + 1);
-  belowReach.resize(p + 1);
-  upLow.resize(p + 1);
-  upHigh.resize(p + 1);
-  rightHigh.resize(p + 1);
-  lowWidths.resize(p + 1);
-  lowHeights.resize(p + 1);
-  pushes.resize(p + 1);
+  // The reach of the entries before the new rectangle (left of it up to its slot, below it
+  // after) grows by one entry per first position. Slots past the last are infinitely far, so
+  // that no bound of theirs counts.
+  float *leftReach = reachLeft.data(), *belowReach = reachBelow.data();
+  const auto startReach = [&] {
+    std::fill_n(leftReach, slots, 0.f);
+    std::fill_n(leftReach + slots, padded - slots, infinity);
+    std::fill_n(belowReach, padded, 0.f);
+  };
+  const auto chainRowsOf = [&](size_t i, const float *&right, const float *&up) {
+    if (keptRows) {
+      right = rightChains.data() + i * padded;
+      up = upChains.data() + i * padded;
+    } else
+      chainRows(i, right, up);
+  };
+  // Row i of bounds, the reach grown by entry i - 1.
+  const auto sweepRow = [&](size_t i, float *low, bool squares) {
+    const float *right, *up;
+    chainRowsOf(i, right, up);
+    const size_t split = i > 0 ? static_cast<size_t>(seconds[i - 1]) : 0;
+    const float entering[2] = {i > 0 ? farRight[i - 1] : 0.f, i > 0 ? farTop[i - 1] : 0.f};
+    return squares ? lowerRow<true>(margins, leftReach, belowReach, split, entering[0], entering[1], right, up, low,
+                                    squareHighs.data(), squareLeast.data(), padded)
+                   : lowerRow<false>(margins, leftReach, belowReach, split, entering[0], entering[1], right, up, low,
+                                     squareHighs.data(), squareLeast.data(), padded);
+  };
+  // The reach of one trial, from the entries.
+  const auto reachAt = [&](size_t i, size_t q, float &left, float &below) {
+    left = below = 0;
+    for (size_t e = 0; e < i; ++e)
+      if (seconds[e] <= static_cast<int>(q))
+        left = std::max(left, farRight[e]);
+      else
+        below = std::max(below, farTop[e]);
+  };
 
-  Number bestRatio, bestHalfPerimeter;
-  bestFirstSequencePosition = bestSecondSequencePosition = 0;
-  // Once the best trial is square enough, only a square trial of smaller half-perimeter can
-  // replace it (and the best stays square enough). Before, a trial replaces a best that is
-  // too long only with a smaller ratio.
-  bool squareBest = false, longBest = false;
-  const float newWidth = newRectangleWidth, newHeight = newRectangleHeight;
-  for (size_t earlier = 0; earlier <= p; ++earlier) {
-    // The new rectangle at list position earlier + 1: the entries before it come before it in
-    // the first sequence. For each second position j: the corner that earlier entries leave it
-    // (those before j on its left, the others below), and the longest chains of later entries
-    // that it pushes right (those from j on) and up (the others).
-    if (earlier > 0) {
-      const SecondSlot &slot = bySecond[static_cast<size_t>(flat[earlier - 1].second - 1)];
-      masked[static_cast<size_t>(flat[earlier - 1].second - 1)] = {slot.right, slot.top, 0, 0, 0, 0};
+  // First sweep: the lower half-perimeter of every trial and the least of each row.
+  startReach();
+  for (size_t i = 0; i <= p; ++i)
+    rowLeast[i] = sweepRow(i, lowHalfPerimeters.data() + (keptRows ? i * padded : 0), false);
+  // A cut for the second sweep: the half-perimeter of a square trial. Most often the trial of
+  // least lower bound is square, and it is evaluated; otherwise a sweep again takes the least
+  // upper half-perimeter of the trials surely square.
+  float bound = infinity;
+  bool someSquare = false;
+  // That trial's extent, kept for when the second sweep comes to it.
+  size_t knownRow = slots, knownSlot = 0;
+  float knownWidth = 0, knownHeight = 0;
+  if (keptRows) {
+    size_t row = 0;
+    for (size_t i = 1; i <= p; ++i)
+      if (rowLeast[i] < rowLeast[row])
+        row = i;
+    const float *low = lowHalfPerimeters.data() + row * padded;
+    size_t slot = 0;
+    while (slot + 1 < slots && low[slot] != rowLeast[row])
+      ++slot;
+    float left, below;
+    reachAt(row, slot, left, below);
+    const float width = pushedWidth(row, slot, left + newRectangleWidth, 0, infinity, nullptr);
+    const float height = pushedHeight(row, slot, below + newRectangleHeight, 0, infinity, nullptr);
+    knownRow = row;
+    knownSlot = slot;
+    knownWidth = width;
+    knownHeight = height;
+    if (static_cast<double>(largerOverSmaller(width, height)) <= squareEnough) {
+      bound = width + height;
+      someSquare = true;
     }
-    leftReach[0] = upLow[0] = upHigh[0] = 0;
-    for (size_t q = 0; q < p; ++q) {
-      leftReach[q + 1] = std::max(leftReach[q], masked[q].right);
-      upLow[q + 1] = std::max(upLow[q], masked[q].upLow);
-      upHigh[q + 1] = std::max(upHigh[q], masked[q].upHigh);
-    }
-    float below = 0, rightLow = 0, rightHighest = 0;
-    for (size_t q = p + 1; q-- > 0;) {
-      if (q < p) {
-        below = std::max(below, masked[q].top);
-        rightLow = std::max(rightLow, masked[q].rightLow);
-        rightHighest = std::max(rightHighest, masked[q].rightHigh);
-      }
-      belowReach[q] = below;
-      rightHigh[q] = rightHighest;
-      const float x = leftReach[q] + newWidth, y = below + newHeight;
-      lowWidths[q] = std::max(std::max(committedWidth, x), (x + rightLow) * shrink);
-      lowHeights[q] = std::max(std::max(committedHeight, y), (y + upLow[q]) * shrink);
-    }
-
-    for (size_t slotOfJ = 0; slotOfJ <= p; ++slotOfJ) {
-      const float lowWidth = lowWidths[slotOfJ], lowHeight = lowHeights[slotOfJ];
-      if (squareBest && !(bestHalfPerimeter.value > lowWidth + lowHeight))
-        continue;
-      const float right = leftReach[slotOfJ] + newWidth, top = belowReach[slotOfJ] + newHeight;
-      float width = std::max(committedWidth, right), height = std::max(committedHeight, top);
-      const float highWidth = std::max(width, (right + rightHigh[slotOfJ]) * stretch);
-      const float highHeight = std::max(height, (top + upHigh[slotOfJ]) * stretch);
-      // The float ratio is at most one part in 2^24 below the real one.
-      if (longBest && highWidth > 0 && highHeight > 0 &&
-          std::max(static_cast<double>(lowWidth) / static_cast<double>(highHeight),
-                   static_cast<double>(lowHeight) / static_cast<double>(highWidth)) *
-                  (1 - 0x1p-22) >=
-              static_cast<double>(bestRatio.value))
-        continue;
-      const int j = static_cast<int>(slotOfJ) + 1;
-      // A side whose pushes cannot reach past it is known. Otherwise the entries that actually
-      // move are followed in list order (the others' pushes are already in the committed
-      // corners): an entry can move only when the new rectangle or a moved entry pushes it, on
-      // the x side one before it in the second sequence, on the y side one after it. The far
-      // sides of moved entries wait in a prefix-maximum tree over second positions.
-      bool lost = false;
-      if (highWidth > width) {
-        std::fill(pushes.begin(), pushes.end(), 0.f);
-        int firstMoved = j - 1;
-        for (size_t e = earlier; e < p && !lost; ++e) {
-          const FlatEntry &f = flat[e];
-          if (f.second <= firstMoved)
-            continue;
-          float ex = f.second >= j ? std::max(f.x, right) : f.x;
-          for (size_t k = static_cast<size_t>(f.second) - 1; k > 0; k &= k - 1)
-            ex = std::max(ex, pushes[k]);
-          if (ex > f.x) {
-            const float far = ex + f.width;
-            for (size_t k = static_cast<size_t>(f.second); k <= p; k += k & (~k + 1))
-              pushes[k] = std::max(pushes[k], far);
-            firstMoved = std::min(firstMoved, f.second);
-            width = std::max(width, far);
-            lost = squareBest && !(bestHalfPerimeter.value > width + lowHeight);
+  }
+  if (!someSquare) {
+    std::fill_n(squareLeast.data(), padded, infinity);
+    startReach();
+    for (size_t i = 0; i <= p; ++i) {
+      sweepRow(i, lowHalfPerimeters.data() + (keptRows ? i * padded : 0), true);
+      if (!someSquare)
+        for (size_t q = 0; q < slots; ++q)
+          if (squareHighs[q] != infinity) {
+            someSquare = true;
+            break;
           }
-        }
+    }
+    for (size_t q = 0; q < slots; ++q)
+      bound = std::min(bound, squareLeast[q]);
+  }
+  // The second sweep grows the reach again, row by row, while it looks at every trial (and
+  // always when the rows are not kept, as it computes them again); then it takes the reach of the
+  // few trials it looks at from the entries.
+  startReach();
+
+  // Second sweep, in loop order. Until a trial of ratio at most 1.2f turns up, the earliest of
+  // least ratio is kept (only needed when no trial is known to be square); from that trial on,
+  // only square trials of least half-perimeter count: those of lower half-perimeter under cut.
+  bool seeking = true, haveBest = false;
+  float bestHalfPerimeter = infinity, bestRatio = infinity;
+  // A trial of half-perimeter above the bound, or not below the best, cannot win.
+  const float aboveBound = std::nextafter(bound, infinity);
+  float cut = aboveBound;
+  size_t bestI = 0, bestQ = 0;
+  for (size_t i = 0; i <= p; ++i) {
+    const float *low = lowHalfPerimeters.data() + (keptRows ? i * padded : 0);
+    const bool grown = !keptRows || seeking;
+    if (!keptRows)
+      sweepRow(i, lowHalfPerimeters.data(), false);
+    else if (seeking && i > 0)
+      raisedRows(belowReach, belowReach, farTop[i - 1], leftReach, leftReach, farRight[i - 1], padded,
+                 static_cast<size_t>(seconds[i - 1]));
+    if (keptRows && !seeking && !(rowLeast[i] < cut))
+      continue;
+    const float *right, *up;
+    chainRowsOf(i, right, up);
+    for (size_t q = 0; q < slots; ++q) {
+      if (!seeking) {
+        // Straight to the next trial under the cut.
+        q = nextUnder(low, q, padded, cut);
+        if (q >= slots)
+          break;
       }
-      if (!lost && highHeight > height) {
-        std::fill(pushes.begin(), pushes.end(), 0.f);
-        int lastMoved = j - 1;
-        for (size_t e = earlier; e < p && !lost; ++e) {
-          const FlatEntry &f = flat[e];
-          if (f.second > lastMoved)
+      float left = leftReach[q], below = belowReach[q];
+      if (!grown)
+        reachAt(i, q, left, below);
+      const TrialBounds b = margins.bounds(left, below, right[q], up[q]);
+      if (seeking) {
+        if (surelySquareTrial(b)) {
+          // The first square trial: the long ones before it no longer count.
+          seeking = haveBest = false;
+          if (!(low[q] < cut))
             continue;
-          float ey = f.second < j ? std::max(f.y, top) : f.y;
-          const size_t reversed = p + 1 - static_cast<size_t>(f.second);
-          for (size_t k = reversed - 1; k > 0; k &= k - 1)
-            ey = std::max(ey, pushes[k]);
-          if (ey > f.y) {
-            const float far = ey + f.height;
-            for (size_t k = reversed; k <= p; k += k & (~k + 1))
-              pushes[k] = std::max(pushes[k], far);
-            lastMoved = std::max(lastMoved, f.second);
-            height = std::max(height, far);
-            lost = squareBest && !(bestHalfPerimeter.value > width + height);
-          }
-        }
+        } else if (surelyLongTrial(b) &&
+                   (someSquare || (haveBest && std::isfinite(bestRatio) && b.highWidth > 0 && b.highHeight > 0 &&
+                                   ratioAtLeast(b, static_cast<double>(bestRatio)))))
+          continue; // it cannot count, or its float ratio is at least the best one
       }
-      if (lost)
+      if (!seeking && surelyLongTrial(b))
+        continue;
+      const float limit = seeking ? infinity : cut;
+      float width, height;
+      if (i == knownRow && q == knownSlot) {
+        width = knownWidth;
+        height = knownHeight;
+      } else {
+        width = std::max(committedWidth, b.right);
+        if (b.highWidth > width)
+          width = pushedWidth(i, q, b.right, b.lowHeight, limit, nullptr);
+        if (width + b.lowHeight >= limit)
+          continue;
+        height = std::max(committedHeight, b.top);
+        if (b.highHeight > height)
+          height = pushedHeight(i, q, b.top, width, limit, nullptr);
+      }
+      const float halfPerimeter = width + height;
+      if (halfPerimeter >= limit)
         continue;
       const float ratio = largerOverSmaller(width, height);
-      const float halfPerimeter = width + height;
-      if (beatsBest(ratio, halfPerimeter, bestRatio, bestHalfPerimeter) || bestFirstSequencePosition == 0) {
-        bestFirstSequencePosition = static_cast<int>(earlier) + 1;
-        bestSecondSequencePosition = j;
-        bestRatio.value = ratio;
-        bestHalfPerimeter.value = halfPerimeter;
-        squareBest = bestRatio.value >= 1.f && bestRatio.value <= static_cast<float>(squareEnough) &&
-                     bestHalfPerimeter.value != Number::infini;
-        longBest = bestRatio.value > static_cast<float>(squareEnough) && std::isfinite(bestRatio.value);
+      if (seeking) {
+        if (ratio <= static_cast<float>(squareEnough)) {
+          // The first trial of ratio at most 1.2f: it stays unless a square trial beats it.
+          seeking = false;
+          haveBest = true;
+          bestHalfPerimeter = halfPerimeter;
+          cut = std::min(aboveBound, bestHalfPerimeter);
+          bestI = i;
+          bestQ = q;
+        } else if (!haveBest || bestRatio > ratio) {
+          haveBest = true;
+          bestRatio = ratio;
+          bestI = i;
+          bestQ = q;
+        }
+        continue;
+      }
+      if (static_cast<double>(ratio) <= squareEnough) {
+        // Under the cut, so below the best.
+        haveBest = true;
+        bestHalfPerimeter = halfPerimeter;
+        cut = std::min(aboveBound, bestHalfPerimeter);
+        bestI = i;
+        bestQ = q;
       }
     }
   }
-}
 
-RectanglePacking::PositionIterator RectanglePacking::testOfPositionOfNewRectangle(int firstPosition,
-                                                                                 int secondPosition) {
-  PositionIterator position = positionOfNewRectangle(firstPosition, secondPosition);
-  dimensionsBoundingBoxOfNewRectangleAndRectanglesLeftOrBelow();
-  if (numberOfPlacedRectangles >= firstPosition)
-    repositionOfRectanglesRightOrAboveNewRectangle(position, firstPosition, secondPosition);
-  return position;
-}
-
-void RectanglePacking::coordinatesOfNewRectangle(PositionIterator position, int, int secondPosition) {
-  if (secondPositionOf(*position) < secondPosition)
-    newRectangleX = std::max(newRectangleX, position->x + position->width);
-  else
-    newRectangleY = std::max(newRectangleY, position->y + position->height);
-}
-
-RectanglePacking::PositionIterator RectanglePacking::positionOfNewRectangle(int firstPosition, int secondPosition) {
-  PositionIterator position = placedRectangles.begin();
-  for (int p = 1; p < firstPosition && position != placedRectangles.end(); ++p, ++position) {
-    coordinatesOfNewRectangle(position, firstPosition, secondPosition);
-    dimensionsBoundingBoxOfRectanglesLeftOrBelowNewRectangle(position);
-  }
-  return position;
-}
-
-void RectanglePacking::repositionOfRectanglesRightOrAboveNewRectangle(PositionIterator position, int,
-                                                                      int secondPosition) {
-  for (PositionIterator current = position; current != placedRectangles.end(); ++current) {
-    current->temporaryX = current->x;
-    current->temporaryY = current->y;
-    modificationCoordinatesRectanglesRightOrAboveNewRectangleInFonctionNewRectangle(current, secondPosition);
-    if (current != position)
-      modificationCoordinatesRectanglesRightOrAboveNewRectangleInFonctionAlreadyRepositionnedRectangles(position,
-                                                                                                      current);
-    dimensionsBoundingBoxOfAllOptimalPositionnedRectangles(current);
-  }
-}
-
-void RectanglePacking::modificationCoordinatesRectanglesRightOrAboveNewRectangleInFonctionNewRectangle(
-    PositionIterator position, int secondPosition) {
-  if (secondPositionOf(*position) >= secondPosition)
-    position->temporaryX = std::max(position->temporaryX, newRectangleX + newRectangleWidth);
-  else
-    position->temporaryY = std::max(position->temporaryY, newRectangleY + newRectangleHeight);
-}
-
-void RectanglePacking::modificationCoordinatesRectanglesRightOrAboveNewRectangleInFonctionAlreadyRepositionnedRectangles(
-    PositionIterator first, PositionIterator current) {
-  const int currentSecond = secondPositionOf(*current);
-  for (PositionIterator f = first; f != current; ++f) {
-    if (secondPositionOf(*f) < currentSecond)
-      current->temporaryX = std::max(current->temporaryX, f->temporaryX + f->width);
+  // The chosen trial once more, writing the corners.
+  bestFirstSequencePosition = static_cast<int>(bestI) + 1;
+  bestSecondSequencePosition = static_cast<int>(bestQ) + 1;
+  float newX = 0, newY = 0;
+  for (size_t e = 0; e < bestI; ++e)
+    if (seconds[e] <= static_cast<int>(bestQ))
+      newX = std::max(newX, farRight[e]);
     else
-      current->temporaryY = std::max(current->temporaryY, f->temporaryY + f->height);
-  }
-}
-
-void RectanglePacking::dimensionsBoundingBoxOfRectanglesLeftOrBelowNewRectangle(PositionIterator position) {
-  boundingBoxWidth = std::max(boundingBoxWidth, position->x + position->width);
-  boundingBoxHeight = std::max(boundingBoxHeight, position->y + position->height);
-}
-
-void RectanglePacking::dimensionsBoundingBoxOfNewRectangleAndRectanglesLeftOrBelow() {
-  boundingBoxWidth = std::max(boundingBoxWidth, newRectangleX + newRectangleWidth);
-  boundingBoxHeight = std::max(boundingBoxHeight, newRectangleY + newRectangleHeight);
-}
-
-void RectanglePacking::dimensionsBoundingBoxOfAllOptimalPositionnedRectangles(PositionIterator position) {
-  boundingBoxWidth = std::max(boundingBoxWidth, position->temporaryX + position->width);
-  boundingBoxHeight = std::max(boundingBoxHeight, position->temporaryY + position->height);
-}
-
-float RectanglePacking::calculateRatio() const { return largerOverSmaller(boundingBoxWidth, boundingBoxHeight); }
-
-void RectanglePacking::modificationOfSequencePair(RectangleIterator rectangle, PositionIterator position) {
-  for (int r = 0; r < numberOfPlacedRectangles; ++r)
-    if (secondSequencePositions[static_cast<size_t>(r)] >= bestSecondSequencePosition)
-      ++secondSequencePositions[static_cast<size_t>(r)];
-  secondSequencePositions[static_cast<size_t>(numberOfPlacedRectangles)] = bestSecondSequencePosition;
-  ++numberOfPlacedRectangles;
-  placedRectangles.addRectangleRelativePosition(rectangle, numberOfPlacedRectangles, newRectangleWidth,
-                                                newRectangleHeight, newRectangleBestX, newRectangleBestY, position);
-  if (bestFirstSequencePosition < numberOfPlacedRectangles)
-    for (PositionIterator it = position; it != placedRectangles.end(); ++it) {
-      it->x = it->bestX;
-      it->y = it->bestY;
-    }
+      newY = std::max(newY, farTop[e]);
+  newRectangleBestX = newX;
+  newRectangleBestY = newY;
+  bestBoundingBoxWidth = pushedWidth(bestI, bestQ, newX + newRectangleWidth, 0, infinity, bestXs.data());
+  bestBoundingBoxHeight = pushedHeight(bestI, bestQ, newY + newRectangleHeight, 0, infinity, bestYs.data());
 }
 
 // Second phase. W and H are bestBoundingBoxWidth and bestBoundingBoxHeight.
@@ -442,8 +837,8 @@ void RectanglePacking::endOfColumn(float &runningWidth, float &runningHeight, bo
   chooseAfterColumn(line, column);
 }
 
-void RectanglePacking::continueLine(RectangleIterator rectangle, float &runningWidth, float &runningHeight,
-                                    bool &line, bool &column) {
+void RectanglePacking::continueLine(RectangleIterator rectangle, float &runningWidth, float &runningHeight, bool &line,
+                                    bool &column) {
   const float w = packedRectangleWidth(*rectangle), h = packedRectangleHeight(*rectangle);
   if (runningWidth == 0 && w > bestBoundingBoxWidth) {
     setPackedRectangle(*rectangle, 0, bestBoundingBoxHeight, w, bestBoundingBoxHeight + h);

@@ -4,131 +4,124 @@
 
 #include <ombrix/Rectangle.h>
 
-#include "Number.h"
-#include "RectangleRelativePositionList.h"
-
 /// The rectangle packing engine (see rectanglePackingFunctions.h for the whole algorithm).
 ///
 /// First phase: each new rectangle is tried at every pair of positions (i, j) of a sequence
-/// pair over the rectangles placed so far: i in the first sequence (the order of
-/// placedRectangles), j in the second (secondSequencePositions). Of a and b with a first in the
-/// first sequence, a lies left of b when a is also first in the second sequence, and below b
-/// otherwise; coordinates are the smallest that satisfy every relation. The trial kept is the
-/// one whose extent is closest to square (ratio of the longer side to the shorter, anything up
-/// to 1.2 counting as square, then the smaller half-perimeter), the earliest in loop order among
-/// equals. All lengths are 32-bit floats.
+/// pair over the rectangles placed so far: i in the first sequence (the order of the placed
+/// entries), j in the second. Of a and b with a first in the first sequence, a lies left of b
+/// when a is also first in the second sequence, and below b otherwise; coordinates are the
+/// smallest that satisfy every relation. The trial kept is the one whose extent is closest to
+/// square (ratio of the longer side to the shorter, anything up to 1.2 counting as square, then
+/// the smaller half-perimeter), the earliest in loop order among equals. All lengths are 32-bit
+/// floats.
 ///
-/// The search makes the same choice as trying every pair in full, faster. A trial's extent is
-/// the committed one, the new rectangle's far side, or that side plus the longest chain of
-/// later entries it pushes right (or up); from chain sums kept per entry, every trial of a
-/// first position gets bounds on its extent in constant time, within the rounding of float
-/// sums. Once the best trial is square enough, a trial whose lower half-perimeter cannot beat
-/// it is skipped; before, one whose ratio cannot fall below the best is. The trials left are
-/// evaluated on flat arrays, following only entries that move, one side at a time (not at all
-/// when no push reaches past it), and given up as soon as they lose. Floating-point sums and
-/// maxima are those of the full trial, and only trials that would be rejected are skipped; the
-/// chosen trial is replayed in full for the commit. Sizes that are negative or not finite, or
-/// too large to sum as floats, keep the plain search.
+/// The search makes the same choice as trying every pair in full, faster. Taken in loop order,
+/// the choice is the earliest trial of least half-perimeter among the square ones (plus the
+/// first trial of ratio exactly 1.2f when it comes before every square one), or when no trial
+/// is square enough, the earliest of least ratio. A trial's extent is the committed one, the new
+/// rectangle's far side, or that side plus the longest chain of later entries it pushes right
+/// (or up); from rows of chain lengths and of the reach of earlier entries, one per first
+/// position, every trial gets bounds on its extent within the rounding of float sums, a row of
+/// slots at a time (SSE2 or AVX where available). A first sweep takes the lower half-perimeter
+/// of every trial; the trial of least bound is evaluated, and its half-perimeter, when it is
+/// square, is the cut (otherwise the least upper half-perimeter of the trials surely square).
+/// A second sweep, in loop order, evaluates in full only the trials under the cut or the best
+/// so far, following only the entries that move and giving up as soon as they lose; the
+/// chosen trial is evaluated once more to write its corners. O(p^2) per placement for the
+/// bounds, plus O(p) to O(p^2) per trial evaluated. Sizes that are negative or not finite, or
+/// too large to sum as floats, keep the plain search (O(p^4) per placement).
 ///
 /// Second phase: the remaining rectangles are laid in rows on top of the block or in columns to
 /// its right, switching so that the block stays near square.
 class RectanglePacking {
 public:
   typedef std::vector<obx::Rectangle<float>>::iterator RectangleIterator;
-  typedef RectangleRelativePositionList::iterator PositionIterator;
 
   explicit RectanglePacking(int numberOfRectangles);
 
   /// Number k of rectangles of the first phase for a complexity name ("n5", "n4logn", "n4",
   /// "n3logn", "n3", "n2logn", "n2", "nlogn", "n"; anything else gives 0), never above n.
   int calculOfNumberOptimalRepositionnedRectangles(const char *complexity);
-  /// First phase for one rectangle: tries every (i, j) and commits the best trial.
+  /// Makes room for a first phase of count rectangles, so that it allocates nothing more.
+  void reserve(int count);
+  /// First phase for one rectangle: finds the best (i, j) and commits it.
   void optimalPositionOfNewRectangle(RectangleIterator rectangle);
-  /// One trial; answers the entry at list position firstPosition (the end when the new
-  /// rectangle would come last).
-  PositionIterator testOfPositionOfNewRectangle(int firstPosition, int secondPosition);
-  /// Constraint of one earlier entry on the new rectangle.
-  void coordinatesOfNewRectangle(PositionIterator position, int firstPosition, int secondPosition);
-  /// The constraints of all the entries before firstPosition; answers the entry at firstPosition.
-  PositionIterator positionOfNewRectangle(int firstPosition, int secondPosition);
-  /// Temporary corners of the entries from position onwards.
-  void repositionOfRectanglesRightOrAboveNewRectangle(PositionIterator position, int firstPosition,
-                                                      int secondPosition);
-  /// Constraint of the new rectangle on one later entry.
-  void modificationCoordinatesRectanglesRightOrAboveNewRectangleInFonctionNewRectangle(PositionIterator position,
-                                                                                     int secondPosition);
-  /// Constraints of the repositioned entries from first up to current on current.
-  void modificationCoordinatesRectanglesRightOrAboveNewRectangleInFonctionAlreadyRepositionnedRectangles(
-      PositionIterator first, PositionIterator current);
-  void dimensionsBoundingBoxOfRectanglesLeftOrBelowNewRectangle(PositionIterator position);
-  void dimensionsBoundingBoxOfNewRectangleAndRectanglesLeftOrBelow();
-  void dimensionsBoundingBoxOfAllOptimalPositionnedRectangles(PositionIterator position);
-  /// Longer side over shorter side of the trial extent; an extent of zero width and height
-  /// counts as square (1), one with a single zero side as infinitely long.
-  float calculateRatio() const;
-  /// Commits the best trial of the rectangle, inserting it before position.
-  void modificationOfSequencePair(RectangleIterator rectangle, PositionIterator position);
-
+  /// Writes the corners of every rectangle placed by the first phase.
+  void allocateCoordinates();
   /// Second phase over [first, last).
   void defaultPositionRestOfRectangles(RectangleIterator first, RectangleIterator last);
-  void lineOrColumnToStart(bool &line, bool &column) const;
-  void endOfLine(float &runningWidth, float &runningHeight, bool &line, bool &column);
-  void endOfColumn(float &runningWidth, float &runningHeight, bool &line, bool &column);
-  void continueLine(RectangleIterator rectangle, float &runningWidth, float &runningHeight, bool &line,
-                    bool &column);
-  void continueColumn(RectangleIterator rectangle, float &runningWidth, float &runningHeight, bool &line,
-                      bool &column);
 
-  RectangleRelativePositionList placedRectangles;
-  /// Slot r: second-sequence position (from 1) of the rectangle numbered r + 1.
-  std::vector<int> secondSequencePositions;
+private:
+  /// The placed entries in first-sequence order: committed lower-left corner, size, position
+  /// (from 1) in the second sequence, and the caller's rectangle.
+  std::vector<float> xs, ys, widths, heights;
+  std::vector<int> seconds;
+  std::vector<RectangleIterator> rectangles;
   int numberOfPlacedRectangles;
   int numberOfRectangles;
+
+  /// The trial to commit: list position and second position (both from 1), the new
+  /// rectangle's corner, and the corners of the entries from the list position on.
   int bestFirstSequencePosition;
   int bestSecondSequencePosition;
   float newRectangleWidth, newRectangleHeight;
-  float newRectangleX, newRectangleY;
   float newRectangleBestX, newRectangleBestY;
-  float boundingBoxWidth, boundingBoxHeight;
+  std::vector<float> bestXs, bestYs;
+  /// Extent of the last committed trial; the second phase grows it.
   float bestBoundingBoxWidth, bestBoundingBoxHeight;
+  /// Sum of the placed widths and heights, and whether all are finite and not negative.
+  double placedLengthTotal;
+  bool placedLengthsUsable;
 
-private:
-  /// Both searches leave the best pair in bestFirstSequencePosition and
-  /// bestSecondSequencePosition and commit nothing; exhaustiveSearch also leaves the best
-  /// trial's corners and extent and answers its list position.
-  PositionIterator exhaustiveSearch();
-  void boundedSearch();
   /// Whether every placed size and the new one are finite and not negative, and their float
   /// sums cannot overflow.
   bool sizesAllowBoundedSearch() const;
+  /// Sizes the scratch of the searches for p placed entries (it only grows).
+  void growScratch(size_t p);
+  /// Tries every pair in full, the temporary corners in trialXs and trialYs; fills the best.
+  void plainSearch();
+  void plainTrial(int firstPosition, int secondPosition, float &newX, float &newY, float &width, float &height);
+  /// The bounded search; fills the best (pair, corners and extent).
+  void boundedSearch();
+  /// Commits the best trial for the rectangle.
+  void commit(RectangleIterator rectangle);
 
-  /// Flat copies of the placed entries in list order and in second-sequence order, and the
-  /// trial scratch of boundedSearch.
-  struct FlatEntry {
-    float x, y, width, height;
-    int second;
-  };
-  struct SecondSlot {
-    /// Committed far corner; longest chains from the entry on, rounded down and up (see
-    /// boundedSearch).
-    float right, top, rightLow, upLow, rightHigh, upHigh;
-    int entry;
-  };
-  std::vector<FlatEntry> flat;
-  std::vector<SecondSlot> bySecond;
-  std::vector<double> chainSums;
-  /// A SecondSlot with only the lengths that the current first position counts.
-  struct MaskedSlot {
-    float right, top, rightLow, upLow, rightHigh, upHigh;
-  };
-  std::vector<MaskedSlot> masked;
-  std::vector<float> leftReach, belowReach, upLow, upHigh, rightHigh, lowWidths, lowHeights;
-  std::vector<float> pushes;
+  /// Extent along x of the trial with the new rectangle at list index first, before second
+  /// position slot + 1, its right side at right: only the entries it pushes are followed.
+  /// Stops once width + otherSide reaches limit (answering at least that much). When corners is
+  /// not null, writes there the x of every entry from first on.
+  float pushedWidth(size_t first, size_t slot, float right, float otherSide, float limit, float *corners);
+  float pushedHeight(size_t first, size_t slot, float top, float otherSide, float limit, float *corners);
 
-  int secondPositionOf(const RectangleRelativePosition &entry) const;
+  // Scratch of the searches.
+  std::vector<float> trialXs, trialYs;
+  std::vector<float> farRight, farTop, chainRight, chainUp;
+  /// Per first position i, a row of slots: the longest chain of entries from i on that the new
+  /// rectangle pushes right (up) from each slot, and the lower half-perimeter of each trial.
+  std::vector<float> rightChains, upChains, lowHalfPerimeters;
+  /// Per slot, the least upper half-perimeter of the trials surely square; the same for the
+  /// row at hand; the least lower half-perimeter of each row.
+  std::vector<float> squareLeast, squareHighs, rowLeast;
+  /// Running chain rows (when their rows are not kept), and the running reach of the earlier
+  /// entries left of and below the new rectangle at each slot.
+  std::vector<float> suffix, prefix, maskedRight, maskedUp, reachLeft, reachBelow;
+  std::vector<int> movedSeconds;
+  std::vector<float> movedFar;
+  /// Extent of the committed arrangement.
+  float committedWidth, committedHeight;
+  /// One more than the most entries the scratch is sized for (0 before any sizing).
+  size_t scratchEntries;
+  /// Chain rows of first position i (see rightChains) when they are not kept.
+  void chainRows(size_t i, const float *&right, const float *&up);
+
   /// Mode after a closed row (or a row of its own), and after a closed column.
   void chooseAfterLine(bool &line, bool &column) const;
   void chooseAfterColumn(bool &line, bool &column) const;
+  void lineOrColumnToStart(bool &line, bool &column) const;
+  void endOfLine(float &runningWidth, float &runningHeight, bool &line, bool &column);
+  void endOfColumn(float &runningWidth, float &runningHeight, bool &line, bool &column);
+  void continueLine(RectangleIterator rectangle, float &runningWidth, float &runningHeight, bool &line, bool &column);
+  void continueColumn(RectangleIterator rectangle, float &runningWidth, float &runningHeight, bool &line, bool &column);
 };
 
 #endif

@@ -23,12 +23,13 @@ const char *automaticPackingComplexity(size_t count) {
 }
 
 std::vector<obx::Rectangle<float>> &RectanglePackingLimitRectangles(std::vector<obx::Rectangle<float>> &rectangles,
-                                                                   const char *complexity,
-                                                                   obx::PluginProgress *progress) {
+                                                                    const char *complexity,
+                                                                    obx::PluginProgress *progress) {
   if (rectangles.empty())
     return rectangles;
   RectanglePacking packing(static_cast<int>(rectangles.size()));
   const int k = packing.calculOfNumberOptimalRepositionnedRectangles(complexity);
+  packing.reserve(k);
   std::vector<obx::Rectangle<float>>::iterator it = rectangles.begin();
   for (int i = 1; i <= k; ++i, ++it) {
     packing.optimalPositionOfNewRectangle(it);
@@ -37,20 +38,9 @@ std::vector<obx::Rectangle<float>> &RectanglePackingLimitRectangles(std::vector<
     if (progress != nullptr && progress->progress(i, k + 1) != obx::OBX_CONTINUE)
       return rectangles;
   }
-  packing.placedRectangles.allocateCoordinates();
+  packing.allocateCoordinates();
   packing.defaultPositionRestOfRectangles(it, rectangles.end());
   if (progress != nullptr)
     progress->progress(k + 1, k + 1);
   return rectangles;
-}
-
-float packedRectangleWidth(const obx::Rectangle<float> &rectangle) { return rectangle[1][0] - rectangle[0][0]; }
-
-float packedRectangleHeight(const obx::Rectangle<float> &rectangle) { return rectangle[1][1] - rectangle[0][1]; }
-
-void setPackedRectangle(obx::Rectangle<float> &rectangle, float x1, float y1, float x2, float y2) {
-  rectangle[0][0] = x1;
-  rectangle[0][1] = y1;
-  rectangle[1][0] = x2;
-  rectangle[1][1] = y2;
 }

@@ -20,8 +20,8 @@
 /// answers anything but go on, the call returns at once and every rectangle is left as given.
 /// After the second phase it is told (k + 1, k + 1), its answer ignored.
 std::vector<obx::Rectangle<float>> &RectanglePackingLimitRectangles(std::vector<obx::Rectangle<float>> &rectangles,
-                                                                   const char *complexity,
-                                                                   obx::PluginProgress *progress);
+                                                                    const char *complexity,
+                                                                    obx::PluginProgress *progress);
 
 /// The complexity that "auto" stands for with count rectangles: "n5" up to 24, "n4logn" up to
 /// 49, "n4" up to 99, "n3logn" up to 149, "n3" up to 249, "n2logn" up to 499, "n2" up to 999,
@@ -29,9 +29,14 @@ std::vector<obx::Rectangle<float>> &RectanglePackingLimitRectangles(std::vector<
 const char *automaticPackingComplexity(size_t count);
 
 /// Width and height of a rectangle, and the writing of its corners: the engine's only contact
-/// with the rectangle type.
-float packedRectangleWidth(const obx::Rectangle<float> &rectangle);
-float packedRectangleHeight(const obx::Rectangle<float> &rectangle);
-void setPackedRectangle(obx::Rectangle<float> &rectangle, float x1, float y1, float x2, float y2);
+/// with the rectangle type (inline: the second phase calls them for every rectangle).
+inline float packedRectangleWidth(const obx::Rectangle<float> &rectangle) { return rectangle[1][0] - rectangle[0][0]; }
+inline float packedRectangleHeight(const obx::Rectangle<float> &rectangle) { return rectangle[1][1] - rectangle[0][1]; }
+inline void setPackedRectangle(obx::Rectangle<float> &rectangle, float x1, float y1, float x2, float y2) {
+  rectangle[0][0] = x1;
+  rectangle[0][1] = y1;
+  rectangle[1][0] = x2;
+  rectangle[1][1] = y2;
+}
 
 #endif
