@@ -92,8 +92,6 @@ public:
 
   // --- the lists -------------------------------------------------------------------------------
   size_t lists() const { return refs.size(); }
-  /// Asks the cache for list i's place and length, ahead of a read of the list.
-  void prefetchRef(unsigned int i) const { __builtin_prefetch(&refs[i]); }
   void addList() { refs.emplace_back(); }
   /// Lists for ids below n (new ones empty).
   void resizeLists(size_t n) {
