@@ -54,13 +54,55 @@ public:
   /// Makes the value the default of every index and forgets every stored value.
   void setAll(const TYPE &value);
   void set(const unsigned int i, const TYPE &value) {
-    if (!setDense(i, value))
-      setOutside(i, value);
+    if (!setInline(i, value))
+      setSlow(i, value);
   }
   /// The same, moving the value into its slot.
   void set(const unsigned int i, TYPE &&value) {
-    if (!setDense(i, std::move(value)))
-      setOutside(i, value);
+    if (!setInline(i, std::move(value)))
+      setSlow(i, std::move(value));
+  }
+  /// Gives keys[j].id the value values[j] for every j below count (keys are nodes or edges), as
+  /// that many set calls in that order would. While the keys' ids follow one another, inside a
+  /// dense range without holes or just past its end, the values go straight into consecutive
+  /// slots.
+  template <class Keyed> void setMany(const Keyed *keys, const TYPE *values, const unsigned int count) {
+    unsigned int done = 0;
+    if (count != 0 && state == VECT && filled.size() == 0) {
+      const unsigned int first = keys[0].id, k = first - minIndex;
+      const size_t size = dense.size();
+      // A value other than the default keeps a range without holes as it is, and one appended
+      // past the end keeps the dense form below appendUntil; from the first default (a removal),
+      // the first gap in the ids or the end of the room on, the writes go one by one.
+      if (elementInserted == size && k < size) {
+        done = plainRun(keys, values, static_cast<unsigned int>(std::min<size_t>(count, size - k)));
+        std::copy(values, values + done, dense.data() + k);
+      } else if (k == size && k < appendUntil) {
+        done = plainRun(keys, values, static_cast<unsigned int>(std::min<size_t>(count, appendUntil - k)));
+        if (done != 0) {
+          dense.appendInRoom(values, done);
+          maxIndex = first + (done - 1);
+          elementInserted += done;
+        }
+      }
+    }
+    for (; done < count; ++done)
+      set(keys[done].id, values[done]);
+  }
+  /// out[j] = get(keys[j].id) for every j below count (keys are nodes or edges).
+  template <class Keyed> void getMany(const Keyed *keys, TYPE *out, const unsigned int count) const {
+    if (state != VECT) {
+      for (unsigned int j = 0; j < count; ++j)
+        out[j] = getSparse(keys[j].id);
+      return;
+    }
+    const TYPE *cells = dense.data();
+    const size_t size = dense.size();
+    const unsigned int low = minIndex;
+    for (unsigned int j = 0; j < count; ++j) {
+      const unsigned int k = keys[j].id - low;
+      out[j] = k < size ? cells[k] : defaultValue;
+    }
   }
   /// Makes room in the dense form for values at lowest..highest, so that setting them (in
   /// ascending order from lowest, or in any order once both ends hold values) allocates and
@@ -88,6 +130,50 @@ public:
   enum State : unsigned int { VECT = 0, HASH = 1 };
 
 private:
+  /// The two writes that most passes make, inline: a value other than the default into a dense
+  /// range without holes, and one appended just past the end while the room and the density
+  /// allow it. Moves (or copies) the value only when it answers true.
+  template <typename V> bool setInline(const unsigned int i, V &&value) {
+    if (state != VECT)
+      return false;
+    const unsigned int k = i - minIndex; // wraps for an index below the range
+    const size_t size = dense.size();
+    if (k < size) {
+      if (elementInserted != size || filled.size() != 0 || defaultValue == value)
+        return false;
+      dense.data()[k] = std::forward<V>(value);
+      return true;
+    }
+    if (k == size && k < appendUntil && !(defaultValue == value)) {
+      dense.appendInRoom(std::forward<V>(value));
+      maxIndex = i;
+      ++elementInserted;
+      return true;
+    }
+    return false;
+  }
+  /// How many of the first `most` keys have ids following one another from the first on, with
+  /// values other than the default. Eight at a time without a branch each, then one by one.
+  template <class Keyed> unsigned int plainRun(const Keyed *keys, const TYPE *values, const unsigned int most) const {
+    const unsigned int first = keys[0].id;
+    const TYPE none = defaultValue;
+    unsigned int done = 0;
+    for (; done + 8 <= most; done += 8) {
+      unsigned int off = 0;
+      for (unsigned int j = 0; j < 8; ++j)
+        off |= (keys[done + j].id - (first + done + j)) | static_cast<unsigned int>(none == values[done + j]);
+      if (off != 0)
+        break;
+    }
+    while (done < most && keys[done].id == first + done && !(none == values[done]))
+      ++done;
+    return done;
+  }
+  /// Every other write.
+  template <typename V> [[gnu::noinline]] void setSlow(const unsigned int i, V &&value) {
+    if (!setDense(i, std::forward<V>(value)))
+      setOutside(i, value);
+  }
   /// The writes that keep the dense form without asking the switching rule: inside the range, or
   /// one past its end while the room and the density allow it (appendUntil). Moves (or copies)
   /// the value only when it answers true; setOutside does everything else.

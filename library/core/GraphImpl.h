@@ -142,6 +142,7 @@ public:
                          &visit) const override;
   void forEdgeBlocks(const std::function<void(const edge *, const node *, const node *, unsigned int)> &visit)
       const override;
+  void forNodesInBlocks(const std::function<void(const node *, unsigned int)> &visit) const override;
 
   PropertyInterface *getProperty(const std::string &name) const override;
   bool hasProperty(const std::string &name) const override;
