@@ -19,7 +19,8 @@ template <class TPROPERTY> class PropertyFactory;
 /// setAllEdgeValue replace the default of one side and drop that side's own values.
 /// A write costs a flag test for the hook and a test for observers when the kind has no hook at
 /// work and none listens: passes over every element write values one by one, or a block at a
-/// time with setNodeValues and setEdgeValues.
+/// time with setNodeValues and setEdgeValues (a block of consecutive ids is copied straight into
+/// place), and read them a block at a time with getNodeValues and getEdgeValues.
 template <class Tnode, class Tedge, class TPROPERTY> class AbstractProperty : public PropertyInterface {
 public:
   typedef typename Tnode::RealType NodeValue;

@@ -54,13 +54,19 @@ public:
   /// Makes the value the default of every index and forgets every stored value.
   void setAll(const TYPE &value);
   void set(const unsigned int i, const TYPE &value) {
-    if (!setInline(i, value))
-      setSlow(i, value);
+    const unsigned int k = i - minIndex; // wraps for an index below the range
+    if (k < plainBelow && !(defaultValue == value))
+      dense.data()[k] = value;
+    else if (!setDense(i, value))
+      setOutside(i, value);
   }
   /// The same, moving the value into its slot.
   void set(const unsigned int i, TYPE &&value) {
-    if (!setInline(i, std::move(value)))
-      setSlow(i, std::move(value));
+    const unsigned int k = i - minIndex;
+    if (k < plainBelow && !(defaultValue == value))
+      dense.data()[k] = std::move(value);
+    else if (!setDense(i, std::move(value)))
+      setOutside(i, value);
   }
   /// Gives keys[j].id the value values[j] for every j below count (keys are nodes or edges), as
   /// that many set calls in that order would. While the keys' ids follow one another, inside a
@@ -74,8 +80,8 @@ public:
       // A value other than the default keeps a range without holes as it is, and one appended
       // past the end keeps the dense form below appendUntil; from the first default (a removal),
       // the first gap in the ids or the end of the room on, the writes go one by one.
-      if (elementInserted == size && k < size) {
-        done = plainRun(keys, values, static_cast<unsigned int>(std::min<size_t>(count, size - k)));
+      if (k < plainBelow) {
+        done = plainRun(keys, values, std::min(count, plainBelow - k));
         std::copy(values, values + done, dense.data() + k);
       } else if (k == size && k < appendUntil) {
         done = plainRun(keys, values, static_cast<unsigned int>(std::min<size_t>(count, appendUntil - k)));
@@ -130,28 +136,6 @@ public:
   enum State : unsigned int { VECT = 0, HASH = 1 };
 
 private:
-  /// The two writes that most passes make, inline: a value other than the default into a dense
-  /// range without holes, and one appended just past the end while the room and the density
-  /// allow it. Moves (or copies) the value only when it answers true.
-  template <typename V> bool setInline(const unsigned int i, V &&value) {
-    if (state != VECT)
-      return false;
-    const unsigned int k = i - minIndex; // wraps for an index below the range
-    const size_t size = dense.size();
-    if (k < size) {
-      if (elementInserted != size || filled.size() != 0 || defaultValue == value)
-        return false;
-      dense.data()[k] = std::forward<V>(value);
-      return true;
-    }
-    if (k == size && k < appendUntil && !(defaultValue == value)) {
-      dense.appendInRoom(std::forward<V>(value));
-      maxIndex = i;
-      ++elementInserted;
-      return true;
-    }
-    return false;
-  }
   /// How many of the first `most` keys have ids following one another from the first on, with
   /// values other than the default. Eight at a time without a branch each, then one by one.
   template <class Keyed> unsigned int plainRun(const Keyed *keys, const TYPE *values, const unsigned int most) const {
@@ -169,11 +153,6 @@ private:
       ++done;
     return done;
   }
-  /// Every other write.
-  template <typename V> [[gnu::noinline]] void setSlow(const unsigned int i, V &&value) {
-    if (!setDense(i, std::forward<V>(value)))
-      setOutside(i, value);
-  }
   /// The writes that keep the dense form without asking the switching rule: inside the range, or
   /// one past its end while the room and the density allow it (appendUntil). Moves (or copies)
   /// the value only when it answers true; setOutside does everything else.
@@ -187,6 +166,7 @@ private:
       if (defaultValue == value) {
         if (!(slot == defaultValue)) {
           elementInserted -= static_cast<unsigned int>(elementInserted != 0); // a lower bound while bits count
+          plainBelow = 0;
           slot = defaultValue;
           if (filled.size() != 0) {
             clearFilled(i);
@@ -218,6 +198,7 @@ private:
       // A range without holes keeps its count whatever is written into it.
       if (elementInserted == size) {
         slot = std::forward<V>(value);
+        plainBelow = static_cast<unsigned int>(size); // the range may have filled since it was set
         return true;
       }
       if (elementInserted < keepDenseFrom)
@@ -287,6 +268,10 @@ private:
   /// append and so for every one after it (each adds one value and switchRatio < 1 index
   /// share), until a removal. 0 when an append must go through the rule.
   unsigned int appendUntil;
+  /// A write of a value other than the default into a slot below this offset of the dense range
+  /// needs nothing else (the range has no hole and no bits count): the one test of most rewrites.
+  /// 0 when that may not hold; set again by refreshBounds, and by a write that finds it true.
+  unsigned int plainBelow;
   double ratio;
   double switchRatio;
   bool compressing;
