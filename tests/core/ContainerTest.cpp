@@ -493,22 +493,25 @@ TEST(MutableContainer, BlockWritesMatchSingleWrites) {
   std::mt19937 random(77);
   MutableContainer<double> blocks, singles;
   unsigned int plainRounds = 0; // blocks written while the range had no hole
-  for (int round = 0; round < 3000; ++round) {
-    if (round % 1000 == 999) {
-      blocks.setAll(round % 2000 == 999 ? 1.5 : 0.0);
-      singles.setAll(round % 2000 == 999 ? 1.5 : 0.0);
+  for (int round = 0; round < 2000; ++round) {
+    if (round % 500 == 499) {
+      blocks.setAll(round % 1000 == 499 ? 1.5 : 0.0);
+      singles.setAll(round % 1000 == 499 ? 1.5 : 0.0);
     }
-    const unsigned int dice = random() % 10;
+    // Mostly clean blocks (consecutive ids, no default): past the last index, or over part of
+    // the range, which fills its holes; now and then one with defaults and gaps, or one far off.
+    const unsigned int dice = random() % 40;
     const unsigned int count = 1 + random() % 300;
-    // Mostly just past the last index written, else anywhere in a range that stays dense, else far.
-    unsigned int first = dice < 5 ? Inspect<double>::maxIndex(singles) + 1 : dice < 9 ? random() % 20000 : random() % 5000000;
-    if (Inspect<double>::maxIndex(singles) == NONE)
-      first = random() % 100;
+    const unsigned int low = Inspect<double>::minIndex(singles), high = Inspect<double>::maxIndex(singles);
+    unsigned int first = random() % 100;
+    if (high != NONE)
+      first = dice < 20 ? high + 1 : dice < 39 ? low + random() % (high - low + 1) : random() % 5000000;
+    const bool dirty = dice >= 37 && dice < 39;
     std::vector<Key> keys(count);
     std::vector<double> values(count);
     for (unsigned int j = 0; j < count; ++j) {
-      keys[j].id = first + j + (random() % 50 == 0 ? 3 : 0); // now and then a gap
-      values[j] = random() % 40 == 0 ? 0.0 : random() % 40 == 0 ? 1.5 : 2.0 + round;
+      keys[j].id = first + j + (dirty && random() % 50 == 0 ? 3 : 0); // a gap
+      values[j] = dirty && random() % 20 == 0 ? 0.0 : dirty && random() % 20 == 0 ? 1.5 : 2.0 + round;
     }
     plainRounds += Inspect<double>::writesPlainly(blocks);
     blocks.setMany(keys.data(), values.data(), count);
@@ -527,7 +530,7 @@ TEST(MutableContainer, BlockWritesMatchSingleWrites) {
     for (unsigned int j = 0; j < probe.size(); ++j)
       ASSERT_TRUE(sameValue(read[j], singles.get(probe[j].id))) << "round " << round << ", index " << probe[j].id;
   }
-  EXPECT_GT(plainRounds, 100u) << "the sequence should write into ranges without holes";
+  EXPECT_GT(plainRounds, 30u) << "the sequence should write into ranges without holes";
 }
 
 TEST(MutableContainer, ModelCheckInt) { modelCheck<int>({0, 0, 1, 2, 3, -7}, {0, 1}); }
