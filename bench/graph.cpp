@@ -2,7 +2,8 @@
 // 5x10^6 edges (10^4 and 5x10^4 in the quick run; loops and parallel edges allowed, as both graphs
 // allow them):
 // building it, walking every node's neighbours (and its outgoing edges), and writing then reading a
-// double on every node (node by node through iterators, and a block at a time: "Blocks");
+// double on every node (node by node through iterators; a block at a time with the degrees:
+// "Blocks"; a block of nodes alone, read back a block at a time too: "NodeBlocks");
 // then the same on a sub-graph holding half the nodes (the even ids) with the edges among them.
 //
 // Peers: adjacency_list<vecS, vecS, bidirectionalS> is the fair one (our graph answers in- and
@@ -372,6 +373,27 @@ double obxPropertyBlockPass(obx::Graph *g, obx::DoubleProperty *p) {
   return sum;
 }
 
+/// The same pass through the walk of nodes alone and the property's block read: what a pass that
+/// needs no degree costs.
+double obxPropertyNodeBlockPass(obx::Graph *g, obx::DoubleProperty *p) {
+  g->forNodesInBlocks([p](const obx::node *nodes, unsigned int count) {
+    double values[obx::Graph::BLOCK];
+    for (unsigned int i = 0; i < count; ++i)
+      values[i] = double(nodes[i].id) * 0.5;
+    p->setNodeValues(nodes, values, count);
+  });
+  double sum = 0;
+  g->forNodesInBlocks([p, &sum](const obx::node *nodes, unsigned int count) {
+    double values[obx::Graph::BLOCK];
+    p->getNodeValues(nodes, values, count);
+    double blockSum = sum;
+    for (unsigned int i = 0; i < count; ++i)
+      blockSum += values[i];
+    sum = blockSum;
+  });
+  return sum;
+}
+
 template <class G> double boostPropertyPass(const G &g, std::vector<double> &values) {
   typename boost::graph_traits<G>::vertex_iterator v, vEnd;
   for (boost::tie(v, vEnd) = boost::vertices(g); v != vEnd; ++v)
@@ -393,6 +415,12 @@ void BM_DoublePropertyBlocks_Obx(benchmark::State &state) {
   obx::DoubleProperty *p = g->getLocalProperty<obx::DoubleProperty>("bench");
   for (auto _ : state)
     benchmark::DoNotOptimize(obxPropertyBlockPass(g, p));
+}
+void BM_DoublePropertyNodeBlocks_Obx(benchmark::State &state) {
+  obx::Graph *g = obxGraph();
+  obx::DoubleProperty *p = g->getLocalProperty<obx::DoubleProperty>("bench");
+  for (auto _ : state)
+    benchmark::DoNotOptimize(obxPropertyNodeBlockPass(g, p));
 }
 void BM_DoubleProperty_BoostBidir(benchmark::State &state) {
   BoostBidir &g = boostBidir();
@@ -438,6 +466,12 @@ void BM_SubGraphDoublePropertyBlocks_Obx(benchmark::State &state) {
   obx::DoubleProperty *p = sg->getLocalProperty<obx::DoubleProperty>("bench");
   for (auto _ : state)
     benchmark::DoNotOptimize(obxPropertyBlockPass(sg, p));
+}
+void BM_SubGraphDoublePropertyNodeBlocks_Obx(benchmark::State &state) {
+  obx::Graph *sg = obxSubGraph();
+  obx::DoubleProperty *p = sg->getLocalProperty<obx::DoubleProperty>("bench");
+  for (auto _ : state)
+    benchmark::DoNotOptimize(obxPropertyNodeBlockPass(sg, p));
 }
 void BM_SubGraphDoubleProperty_BoostFiltered(benchmark::State &state) {
   BoostBidir &g = boostBidir();
@@ -613,12 +647,14 @@ BENCHMARK(BM_AllNeighbours_Obx)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AllNeighbours_BoostBidir)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DoubleProperty_Obx)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DoublePropertyBlocks_Obx)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DoublePropertyNodeBlocks_Obx)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DoubleProperty_BoostBidir)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SubGraphBuild_Obx)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SubGraphAllNeighbours_Obx)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SubGraphAllNeighbours_BoostFiltered)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SubGraphDoubleProperty_Obx)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SubGraphDoublePropertyBlocks_Obx)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SubGraphDoublePropertyNodeBlocks_Obx)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SubGraphDoubleProperty_BoostFiltered)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Delete_Obx, nodes, true)->Name("DeleteNodes_Obx")->RangeMultiplier(4)->Range(1 << 14, 1 << 20)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Delete_Boost, nodes, true)->Name("DeleteNodes_BoostListS")->RangeMultiplier(4)->Range(1 << 14, 1 << 20)->Iterations(1)->Unit(benchmark::kMillisecond);

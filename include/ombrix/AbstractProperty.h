@@ -19,7 +19,8 @@ template <class TPROPERTY> class PropertyFactory;
 /// setAllEdgeValue replace the default of one side and drop that side's own values.
 /// A write costs a flag test for the hook and a test for observers when the kind has no hook at
 /// work and none listens: passes over every element write values one by one, or a block at a
-/// time with setNodeValues and setEdgeValues.
+/// time with setNodeValues and setEdgeValues (a block of consecutive ids is copied straight into
+/// place), and read them a block at a time with getNodeValues and getEdgeValues.
 template <class Tnode, class Tedge, class TPROPERTY> class AbstractProperty : public PropertyInterface {
 public:
   typedef typename Tnode::RealType NodeValue;
@@ -73,11 +74,14 @@ public:
         setNodeValue(nodes[i], values[i]);
       return;
     }
-    for (unsigned int i = 0; i < count; ++i) {
-      if (nodeWriteHook)
-        beforeSetNodeValue(nodes[i], values[i]);
-      nodeValues.set(nodes[i].id, values[i]);
-    }
+    if (!nodeWriteHook)
+      nodeValues.setMany(nodes, values, count);
+    else
+      for (unsigned int i = 0; i < count; ++i) {
+        if (nodeWriteHook)
+          beforeSetNodeValue(nodes[i], values[i]);
+        nodeValues.set(nodes[i].id, values[i]);
+      }
     notifyObservers();
   }
   /// The same for edges.
@@ -89,12 +93,23 @@ public:
         setEdgeValue(edges[i], values[i]);
       return;
     }
-    for (unsigned int i = 0; i < count; ++i) {
-      if (edgeWriteHook)
-        beforeSetEdgeValue(edges[i], values[i]);
-      edgeValues.set(edges[i].id, values[i]);
-    }
+    if (!edgeWriteHook)
+      edgeValues.setMany(edges, values, count);
+    else
+      for (unsigned int i = 0; i < count; ++i) {
+        if (edgeWriteHook)
+          beforeSetEdgeValue(edges[i], values[i]);
+        edgeValues.set(edges[i].id, values[i]);
+      }
     notifyObservers();
+  }
+  /// values[i] = getNodeValue(nodes[i]) for every i below count.
+  void getNodeValues(const node *nodes, NodeValue *values, unsigned int count) const {
+    nodeValues.getMany(nodes, values, count);
+  }
+  /// The same for edges.
+  void getEdgeValues(const edge *edges, EdgeValue *values, unsigned int count) const {
+    edgeValues.getMany(edges, values, count);
   }
   /// Makes room for the values of the nodes (edges) whose ids lie in lowest.id..highest.id, so
   /// that writing them in ascending id order allocates nothing but the values themselves.

@@ -2,6 +2,7 @@
 #define OBX_CONTAINERSTORES_H
 // The two stores behind MutableContainer: the dense array with room at both ends, and the sparse
 // tables of the non-default entries.
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -38,6 +39,11 @@ public:
   template <typename V> void appendInRoom(V &&v) {
     head[count] = std::forward<V>(v);
     ++count;
+  }
+  /// Adds values[0..n-1] after the last slot; the caller has checked roomAfter().
+  void appendInRoom(const TYPE *values, size_t n) {
+    std::copy(values, values + n, head + count);
+    count += n;
   }
   /// Empties the store and gives its memory back.
   void clear() {

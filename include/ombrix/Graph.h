@@ -149,6 +149,9 @@ public:
   /// The nodes with their in- and out-degrees in this graph: visit(nodes, in, out, count).
   virtual void forNodeBlocks(
       const std::function<void(const node *, const unsigned int *, const unsigned int *, unsigned int)> &visit) const;
+  /// The nodes alone: visit(nodes, count). Cheaper than forNodeBlocks for a pass that needs no
+  /// degree (a property pass): it reads no node's edge list.
+  virtual void forNodesInBlocks(const std::function<void(const node *, unsigned int)> &visit) const;
   /// The edges with their source and target: visit(edges, sources, targets, count).
   virtual void forEdgeBlocks(const std::function<void(const edge *, const node *, const node *, unsigned int)> &visit) const;
 

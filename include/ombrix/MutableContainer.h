@@ -54,13 +54,61 @@ public:
   /// Makes the value the default of every index and forgets every stored value.
   void setAll(const TYPE &value);
   void set(const unsigned int i, const TYPE &value) {
-    if (!setDense(i, value))
+    const unsigned int k = i - minIndex; // wraps for an index below the range
+    if (k < plainBelow && !(defaultValue == value))
+      dense.data()[k] = value;
+    else if (!setDense(i, value))
       setOutside(i, value);
   }
   /// The same, moving the value into its slot.
   void set(const unsigned int i, TYPE &&value) {
-    if (!setDense(i, std::move(value)))
+    const unsigned int k = i - minIndex;
+    if (k < plainBelow && !(defaultValue == value))
+      dense.data()[k] = std::move(value);
+    else if (!setDense(i, std::move(value)))
       setOutside(i, value);
+  }
+  /// Gives keys[j].id the value values[j] for every j below count (keys are nodes or edges), as
+  /// that many set calls in that order would. While the keys' ids follow one another, inside a
+  /// dense range without holes or just past its end, the values go straight into consecutive
+  /// slots.
+  template <class Keyed> void setMany(const Keyed *keys, const TYPE *values, const unsigned int count) {
+    unsigned int done = 0;
+    if (count != 0 && state == VECT && filled.size() == 0) {
+      const unsigned int first = keys[0].id, k = first - minIndex;
+      const size_t size = dense.size();
+      // A value other than the default keeps a range without holes as it is, and one appended
+      // past the end keeps the dense form below appendUntil; from the first default (a removal),
+      // the first gap in the ids or the end of the room on, the writes go one by one.
+      if (k < plainBelow) {
+        done = plainRun(keys, values, std::min(count, plainBelow - k));
+        std::copy(values, values + done, dense.data() + k);
+      } else if (k == size && k < appendUntil) {
+        done = plainRun(keys, values, static_cast<unsigned int>(std::min<size_t>(count, appendUntil - k)));
+        if (done != 0) {
+          dense.appendInRoom(values, done);
+          maxIndex = first + (done - 1);
+          elementInserted += done;
+        }
+      }
+    }
+    for (; done < count; ++done)
+      set(keys[done].id, values[done]);
+  }
+  /// out[j] = get(keys[j].id) for every j below count (keys are nodes or edges).
+  template <class Keyed> void getMany(const Keyed *keys, TYPE *out, const unsigned int count) const {
+    if (state != VECT) {
+      for (unsigned int j = 0; j < count; ++j)
+        out[j] = getSparse(keys[j].id);
+      return;
+    }
+    const TYPE *cells = dense.data();
+    const size_t size = dense.size();
+    const unsigned int low = minIndex;
+    for (unsigned int j = 0; j < count; ++j) {
+      const unsigned int k = keys[j].id - low;
+      out[j] = k < size ? cells[k] : defaultValue;
+    }
   }
   /// Makes room in the dense form for values at lowest..highest, so that setting them (in
   /// ascending order from lowest, or in any order once both ends hold values) allocates and
@@ -88,6 +136,23 @@ public:
   enum State : unsigned int { VECT = 0, HASH = 1 };
 
 private:
+  /// How many of the first `most` keys have ids following one another from the first on, with
+  /// values other than the default. Eight at a time without a branch each, then one by one.
+  template <class Keyed> unsigned int plainRun(const Keyed *keys, const TYPE *values, const unsigned int most) const {
+    const unsigned int first = keys[0].id;
+    const TYPE none = defaultValue;
+    unsigned int done = 0;
+    for (; done + 8 <= most; done += 8) {
+      unsigned int off = 0;
+      for (unsigned int j = 0; j < 8; ++j)
+        off |= (keys[done + j].id - (first + done + j)) | static_cast<unsigned int>(none == values[done + j]);
+      if (off != 0)
+        break;
+    }
+    while (done < most && keys[done].id == first + done && !(none == values[done]))
+      ++done;
+    return done;
+  }
   /// The writes that keep the dense form without asking the switching rule: inside the range, or
   /// one past its end while the room and the density allow it (appendUntil). Moves (or copies)
   /// the value only when it answers true; setOutside does everything else.
@@ -101,6 +166,7 @@ private:
       if (defaultValue == value) {
         if (!(slot == defaultValue)) {
           elementInserted -= static_cast<unsigned int>(elementInserted != 0); // a lower bound while bits count
+          plainBelow = 0;
           slot = defaultValue;
           if (filled.size() != 0) {
             clearFilled(i);
@@ -132,6 +198,7 @@ private:
       // A range without holes keeps its count whatever is written into it.
       if (elementInserted == size) {
         slot = std::forward<V>(value);
+        plainBelow = static_cast<unsigned int>(size); // the range may have filled since it was set
         return true;
       }
       if (elementInserted < keepDenseFrom)
@@ -201,6 +268,10 @@ private:
   /// append and so for every one after it (each adds one value and switchRatio < 1 index
   /// share), until a removal. 0 when an append must go through the rule.
   unsigned int appendUntil;
+  /// A write of a value other than the default into a slot below this offset of the dense range
+  /// needs nothing else (the range has no hole and no bits count): the one test of most rewrites.
+  /// 0 when that may not hold; set again by refreshBounds, and by a write that finds it true.
+  unsigned int plainBelow;
   double ratio;
   double switchRatio;
   bool compressing;

@@ -2,6 +2,7 @@
 #define OBX_ELEMENTSET_H
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "IdTable.h"
@@ -145,8 +146,14 @@ public:
       if (bitCount - base < 64)
         w &= (uint64_t(1) << (bitCount - base)) - 1;
       if (w == ~uint64_t(0) && max - count >= 64) {
-        for (unsigned int k = 0; k < 64; ++k)
-          out[count + k] = Element(static_cast<unsigned int>(base + k));
+        // A full word: 64 ascending ids, written four at a time.
+        typedef unsigned int Ids __attribute__((vector_size(16)));
+        static_assert(sizeof(Element) == sizeof(unsigned int), "an element is its id");
+        const unsigned int b = static_cast<unsigned int>(base);
+        Ids ids = {b, b + 1, b + 2, b + 3};
+        const Ids step = {4, 4, 4, 4};
+        for (unsigned int k = 0; k < 64; k += 4, ids += step)
+          std::memcpy(static_cast<void *>(out + count + k), &ids, sizeof ids);
         count += 64;
         cursor = base + 64;
         continue;

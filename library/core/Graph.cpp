@@ -50,6 +50,21 @@ void Graph::forNodeBlocks(
     visit(nodes, in, out, count);
 }
 
+void Graph::forNodesInBlocks(const std::function<void(const node *, unsigned int)> &visit) const {
+  node nodes[BLOCK];
+  unsigned int count = 0;
+  OwnedIterator<node> it(getAllNodes());
+  while (it->hasNext()) {
+    nodes[count] = it->next();
+    if (++count == BLOCK) {
+      visit(nodes, count);
+      count = 0;
+    }
+  }
+  if (count != 0)
+    visit(nodes, count);
+}
+
 void Graph::forEdgeBlocks(const std::function<void(const edge *, const node *, const node *, unsigned int)> &visit) const {
   edge edges[BLOCK];
   node sources[BLOCK], targets[BLOCK];

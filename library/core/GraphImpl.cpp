@@ -883,6 +883,13 @@ void GraphImpl::forNodeBlocks(
   }
 }
 
+void GraphImpl::forNodesInBlocks(const std::function<void(const node *, unsigned int)> &visit) const {
+  node nodes[BLOCK];
+  size_t cursor = 0;
+  while (const unsigned int count = nodeSet.nextBlock(cursor, nodes, BLOCK))
+    visit(nodes, count);
+}
+
 void GraphImpl::forEdgeBlocks(
     const std::function<void(const edge *, const node *, const node *, unsigned int)> &visit) const {
   edge edges[BLOCK];

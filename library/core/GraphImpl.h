@@ -144,6 +144,7 @@ public:
       const override;
   void appendIncidences(const node *nodes, size_t count, Incidence incidence, std::vector<edge> &edges,
                         std::vector<node> &ends) const override;
+  void forNodesInBlocks(const std::function<void(const node *, unsigned int)> &visit) const override;
 
   PropertyInterface *getProperty(const std::string &name) const override;
   bool hasProperty(const std::string &name) const override;

@@ -51,9 +51,7 @@ unsigned bfs(const GraphSnapshot &lg, unsigned s, std::vector<unsigned> &dist, i
 std::vector<node> nodesOf(const Graph *graph) {
   std::vector<node> nodes;
   nodes.reserve(graph->nbNodes());
-  graph->forNodeBlocks([&](const node *block, const unsigned int *, const unsigned int *, unsigned int count) {
-    nodes.insert(nodes.end(), block, block + count);
-  });
+  graph->forNodesInBlocks([&](const node *block, unsigned int count) { nodes.insert(nodes.end(), block, block + count); });
   return nodes;
 }
 

@@ -230,13 +230,11 @@ MeasuredSide<node> measuredNodes(const Graph *graph, const DoubleProperty &measu
   MeasuredSide<node> side;
   side.elements.reserve(graph->nbNodes());
   side.values.reserve(graph->nbNodes());
-  graph->forNodeBlocks([&](const node *block, const unsigned int *, const unsigned int *, unsigned int count) {
+  graph->forNodesInBlocks([&](const node *block, unsigned int count) {
     side.elements.insert(side.elements.end(), block, block + count);
     const size_t at = side.values.size();
     side.values.resize(at + count);
-    double *values = side.values.data() + at;
-    for (unsigned int i = 0; i < count; ++i)
-      values[i] = measure.getNodeValue(block[i]);
+    measure.getNodeValues(block, side.values.data() + at, count);
   });
   return side;
 }
@@ -249,9 +247,7 @@ MeasuredSide<edge> measuredEdges(const Graph *graph, const DoubleProperty &measu
     side.elements.insert(side.elements.end(), block, block + count);
     const size_t at = side.values.size();
     side.values.resize(at + count);
-    double *values = side.values.data() + at;
-    for (unsigned int i = 0; i < count; ++i)
-      values[i] = measure.getEdgeValue(block[i]);
+    measure.getEdgeValues(block, side.values.data() + at, count);
   });
   return side;
 }

@@ -30,6 +30,7 @@ public:
   static double ratio(const C &c) { return c.ratio; }
   static double switchRatio(const C &c) { return c.switchRatio; }
   static bool countsByBits(const C &c) { return c.filled.size() != 0; }
+  static bool writesPlainly(const C &c) { return c.plainBelow != 0; }
   // The structural invariants: exactly one store, the dense store covers the range, the sparse
   // store holds no default, the count matches the stored non-default values.
   static ::testing::AssertionResult invariantsHold(const C &c, bool (*same)(const T &, const T &)) {
@@ -59,6 +60,10 @@ public:
     } else {
       return ::testing::AssertionFailure() << "state " << c.state;
     }
+    if (c.plainBelow != 0 &&
+        (c.state != C::VECT || c.filled.size() != 0 || c.plainBelow > c.dense.size() || nonDefault != c.dense.size()))
+      return ::testing::AssertionFailure() << "plain writes allowed below " << c.plainBelow << " over a range of "
+                                           << c.dense.size() << " slots holding " << nonDefault << " values";
     if (c.filled.size() != 0 && c.elementInserted < c.keepDenseFrom)
       return ::testing::AssertionFailure() << "count bound " << c.elementInserted << " below " << c.keepDenseFrom;
     if (c.filled.size() != 0 && c.elementInserted > nonDefault)
@@ -476,6 +481,56 @@ template <typename T> void modelCheck(const std::vector<T> &values, const std::v
     }
   }
   EXPECT_GT(switches, 20u) << "the sequence should exercise both forms";
+}
+
+// Block writes against the same writes one by one, over blocks that run inside a full range,
+// past its end, into holes and sparse ranges, with a default or a gap in the ids here and there:
+// the same values, count, range and form after every block; block reads against single reads.
+TEST(MutableContainer, BlockWritesMatchSingleWrites) {
+  struct Key {
+    unsigned int id;
+  };
+  std::mt19937 random(77);
+  MutableContainer<double> blocks, singles;
+  unsigned int plainRounds = 0; // blocks written while the range had no hole
+  for (int round = 0; round < 2000; ++round) {
+    if (round % 500 == 499) {
+      blocks.setAll(round % 1000 == 499 ? 1.5 : 0.0);
+      singles.setAll(round % 1000 == 499 ? 1.5 : 0.0);
+    }
+    // Mostly clean blocks (consecutive ids, no default): past the last index, or over part of
+    // the range, which fills its holes; now and then one with defaults and gaps, or one far off.
+    const unsigned int dice = random() % 40;
+    const unsigned int count = 1 + random() % 300;
+    const unsigned int low = Inspect<double>::minIndex(singles), high = Inspect<double>::maxIndex(singles);
+    unsigned int first = random() % 100;
+    if (high != NONE)
+      first = dice < 20 ? high + 1 : dice < 39 ? low + random() % (high - low + 1) : random() % 5000000;
+    const bool dirty = dice >= 37 && dice < 39;
+    std::vector<Key> keys(count);
+    std::vector<double> values(count);
+    for (unsigned int j = 0; j < count; ++j) {
+      keys[j].id = first + j + (dirty && random() % 50 == 0 ? 3 : 0); // a gap
+      values[j] = dirty && random() % 20 == 0 ? 0.0 : dirty && random() % 20 == 0 ? 1.5 : 2.0 + round;
+    }
+    plainRounds += Inspect<double>::writesPlainly(blocks);
+    blocks.setMany(keys.data(), values.data(), count);
+    for (unsigned int j = 0; j < count; ++j)
+      singles.set(keys[j].id, values[j]);
+    ASSERT_TRUE(Inspect<double>::invariantsHold(blocks, sameValue<double>)) << "round " << round;
+    ASSERT_EQ(Inspect<double>::dense(blocks), Inspect<double>::dense(singles)) << "round " << round;
+    ASSERT_EQ(Inspect<double>::minIndex(blocks), Inspect<double>::minIndex(singles)) << "round " << round;
+    ASSERT_EQ(Inspect<double>::maxIndex(blocks), Inspect<double>::maxIndex(singles)) << "round " << round;
+    ASSERT_EQ(Inspect<double>::count(blocks), Inspect<double>::count(singles)) << "round " << round;
+    std::vector<Key> probe(400);
+    for (unsigned int j = 0; j < probe.size(); ++j)
+      probe[j].id = j < 200 ? first - 100 + j : random() % 5000000;
+    std::vector<double> read(probe.size());
+    blocks.getMany(probe.data(), read.data(), static_cast<unsigned int>(probe.size()));
+    for (unsigned int j = 0; j < probe.size(); ++j)
+      ASSERT_TRUE(sameValue(read[j], singles.get(probe[j].id))) << "round " << round << ", index " << probe[j].id;
+  }
+  EXPECT_GT(plainRounds, 30u) << "the sequence should write into ranges without holes";
 }
 
 TEST(MutableContainer, ModelCheckInt) { modelCheck<int>({0, 0, 1, 2, 3, -7}, {0, 1}); }

@@ -31,6 +31,7 @@ namespace {
 struct Walked {
   std::vector<node> nodes;
   std::vector<unsigned> in, out;
+  std::vector<node> nodesAlone; // from the walk without degrees
   std::vector<edge> edges;
   std::vector<node> sources, targets;
   unsigned largestBlock = 0;
@@ -50,12 +51,18 @@ Walked bulk(const Graph *g, bool base) {
     w.sources.insert(w.sources.end(), s, s + count);
     w.targets.insert(w.targets.end(), t, t + count);
   };
+  const auto onNodesAlone = [&](const node *n, unsigned count) {
+    w.largestBlock = std::max(w.largestBlock, count);
+    w.nodesAlone.insert(w.nodesAlone.end(), n, n + count);
+  };
   if (base) { // the element queries' version, for graphs other than the core's own
     g->Graph::forNodeBlocks(onNodes);
     g->Graph::forEdgeBlocks(onEdges);
+    g->Graph::forNodesInBlocks(onNodesAlone);
   } else {
     g->forNodeBlocks(onNodes);
     g->forEdgeBlocks(onEdges);
+    g->forNodesInBlocks(onNodesAlone);
   }
   return w;
 }
@@ -109,6 +116,7 @@ TEST(GraphBulkWalks, MatchTheElementQueriesOnRootAndSubGraphs) {
                    (base ? ", through the queries" : ""));
       const Walked got = bulk(g, base), expected = queried(g);
       EXPECT_EQ(got.nodes, expected.nodes);
+      EXPECT_EQ(got.nodesAlone, expected.nodes);
       EXPECT_EQ(got.in, expected.in);
       EXPECT_EQ(got.out, expected.out);
       EXPECT_EQ(got.edges, expected.edges);

@@ -8,7 +8,7 @@
 template <typename TYPE>
 obx::MutableContainer<TYPE>::MutableContainer()
     : hData(nullptr), filledBase(0), filledRewrites(0), minIndex(OBX_NONE), maxIndex(OBX_NONE), defaultValue(), state(VECT), elementInserted(0),
-      keepDenseFrom(0), appendUntil(0),
+      keepDenseFrom(0), appendUntil(0), plainBelow(0),
       ratio(double(sizeof(TYPE)) / (3.0 * double(sizeof(void *)) + double(sizeof(TYPE)))),
       switchRatio(ratio / ContainerSwitchShare<TYPE>::value), compressing(false) {}
 
@@ -48,6 +48,7 @@ template <typename TYPE> void obx::MutableContainer<TYPE>::setAll(const TYPE &va
   elementInserted = 0;
   keepDenseFrom = 0;
   appendUntil = 0;
+  plainBelow = 0;
 }
 
 template <typename TYPE> void obx::MutableContainer<TYPE>::reserve(unsigned int lowest, unsigned int highest) {
@@ -61,6 +62,7 @@ template <typename TYPE> void obx::MutableContainer<TYPE>::reserve(unsigned int 
 }
 
 template <typename TYPE> void obx::MutableContainer<TYPE>::refreshBounds() {
+  plainBelow = 0;
   if (state != VECT || minIndex == OBX_NONE) {
     keepDenseFrom = 0;
     appendUntil = 0;
@@ -80,9 +82,12 @@ template <typename TYPE> void obx::MutableContainer<TYPE>::refreshBounds() {
   else if (double(elementInserted) < switchRatio * (double(size) + 1.0))
     until = 0; // the next append turns the container sparse
   appendUntil = static_cast<unsigned int>(std::min<size_t>(until, OBX_NONE - minIndex));
+  if (filled.size() == 0 && elementInserted == size)
+    plainBelow = static_cast<unsigned int>(size);
 }
 
 template <typename TYPE> void obx::MutableContainer<TYPE>::afterRemoval() {
+  plainBelow = 0;
   keepDenseFrom = maxIndex - minIndex < 10 ? 0 : static_cast<unsigned int>(std::ceil(switchRatio * double(dense.size())));
   appendUntil = 0;
   if (filled.size() != 0 && elementInserted < keepDenseFrom)
@@ -109,6 +114,7 @@ template <typename TYPE> void obx::MutableContainer<TYPE>::setOutside(const unsi
         TYPE &slot = dense[i - minIndex];
         if (!(slot == defaultValue)) {
           elementInserted -= static_cast<unsigned int>(elementInserted != 0); // a lower bound while bits count
+          plainBelow = 0;
           slot = defaultValue;
           if (filled.size() != 0)
             clearFilled(i);
@@ -118,7 +124,7 @@ template <typename TYPE> void obx::MutableContainer<TYPE>::setOutside(const unsi
       return;
     case HASH:
       if (hData->erase(i))
-        --elementInserted;
+        --elementInserted; // plainBelow is 0 while sparse
       return;
     default:
       OBX_SERIOUS_BUG_IN("setOutside", "set");
@@ -201,6 +207,7 @@ obx::Iterator<unsigned int> *obx::MutableContainer<TYPE>::findAll(const TYPE &va
 }
 
 template <typename TYPE> void obx::MutableContainer<TYPE>::vecttohash() {
+  plainBelow = 0;
   hData = new Sparse(elementInserted);
   unsigned int newMaxIndex = 0;
   unsigned int newMinIndex = OBX_NONE;
@@ -230,6 +237,7 @@ template <typename TYPE> void obx::MutableContainer<TYPE>::hashtovect(unsigned i
   // one pass over the entries, then trimmed to the entries found; the room trimmed off takes the
   // index being set without moving anything.
   unsigned int low = OBX_NONE, high = 0, count = 0;
+  plainBelow = 0; // refreshBounds below sets it again
   dense.clear();
   if (hData->size() != 0) {
     // Room at both ends for the values still to come outside the span: without it the first
