@@ -277,10 +277,10 @@ private:
   void computeEmbedding();
   void clearTables();
   void reserveDarts(const std::vector<edge> &edges);
-  /// The placed darts whose origin is one of nodes (ids from low, sorted), grouped by origin in
-  /// ascending dart order: (far end, edge id) from first[k] to first[k + 1] for nodes[k]. False
-  /// when the dart table is not in vector form.
-  bool dartsByOrigin(const std::vector<node> &nodes, std::vector<unsigned> &first,
+  /// The placed darts whose origin is one of nodes, grouped by origin: (far end, edge id) from
+  /// first[k] to first[k + 1] for nodes[k], in ascending dart order when the dart table is in
+  /// vector form (read as a stream), around the rotation otherwise.
+  void dartsByOrigin(const std::vector<node> &nodes, std::vector<unsigned> &first,
                      std::vector<std::pair<unsigned, unsigned>> &ends) const;
   bool copyWhole(PlanarConMap *from);
   /// Calls walk(at) with at(d) reading placed dart d: straight from the dart vector when the

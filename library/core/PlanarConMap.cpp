@@ -507,7 +507,7 @@ edge PlanarConMap::soleEdgeJoining(const node v, const node w) {
   });
 }
 
-bool PlanarConMap::dartsByOrigin(const std::vector<node> &nodes, std::vector<unsigned> &first,
+void PlanarConMap::dartsByOrigin(const std::vector<node> &nodes, std::vector<unsigned> &first,
                                  std::vector<std::pair<unsigned, unsigned>> &ends) const {
   unsigned low = NO_FACE, high = 0;
   for (node v : nodes) {
@@ -527,8 +527,23 @@ bool PlanarConMap::dartsByOrigin(const std::vector<node> &nodes, std::vector<uns
   if (!darts.forEachSet([&](unsigned, const Dart &r) {
         if (const unsigned k = r.origin == NO_FACE ? 0 : slotOf(r.origin))
           ++first[k];
-      }))
-    return false;
+      })) {
+    // A table kept in the container cannot be streamed: each node's rotation gives its darts.
+    ends.clear();
+    for (size_t k = 0; k < nodes.size(); ++k) {
+      first[k] = static_cast<unsigned>(ends.size());
+      const unsigned start = nodeDart.get(nodes[k].id);
+      if (start == NO_FACE)
+        continue;
+      unsigned d = start;
+      do {
+        ends.push_back({darts.get(rev(d)).origin, edgeOf(d)});
+        d = darts.get(d).next;
+      } while (d != start);
+    }
+    first[nodes.size()] = static_cast<unsigned>(ends.size());
+    return;
+  }
   for (size_t k = 1; k < first.size(); ++k)
     first[k] += first[k - 1];
   ends.resize(first.back());
@@ -537,7 +552,6 @@ bool PlanarConMap::dartsByOrigin(const std::vector<node> &nodes, std::vector<uns
     if (const unsigned k = r.origin == NO_FACE ? 0 : slotOf(r.origin))
       ends[at[k - 1]++] = {darts.get(rev(d)).origin, edgeOf(d)};
   });
-  return true;
 }
 
 int PlanarConMap::biconnectedByRotations() {
@@ -548,91 +562,42 @@ int PlanarConMap::biconnectedByRotations() {
     return 1;
   std::vector<unsigned> first;
   std::vector<std::pair<unsigned, unsigned>> ends;
-  if (dartsByOrigin(all, first, ends)) {
-    // Depth-first from the first node over the darts grouped by origin (node k's from first[k]):
-    // the answer does not depend on the order in which a node's darts are tried.
-    unsigned low = NO_FACE;
-    for (node v : all)
-      low = std::min(low, v.id);
-    std::vector<unsigned> index;
-    {
-      unsigned high = 0;
-      for (node v : all)
-        high = std::max(high, v.id);
-      index.assign(static_cast<size_t>(high - low) + 1, NO_FACE);
-      for (size_t k = 0; k < all.size(); ++k)
-        index[all[k].id - low] = static_cast<unsigned>(k);
-    }
-    const size_t n = all.size();
-    std::vector<unsigned> disc(n, NO_FACE), lowPoint(n, 0), entry(n, NO_FACE), cursor(first.begin(), first.end() - 1);
-    std::vector<unsigned> stack;
-    unsigned time = 0, rootChildren = 0;
-    disc[0] = lowPoint[0] = time++;
-    stack.push_back(0);
-    while (!stack.empty()) {
-      const unsigned k = stack.back();
-      if (cursor[k] < first[k + 1]) {
-        const std::pair<unsigned, unsigned> fe = ends[cursor[k]++];
-        if (fe.second == entry[k])
-          continue; // the edge it came by
-        const unsigned w = fe.first;
-        const unsigned j = w >= low && w - low < index.size() ? index[w - low] : NO_FACE;
-        if (j == k || j == NO_FACE)
-          continue; // a loop, or an end off the graph
-        if (disc[j] == NO_FACE) {
-          disc[j] = lowPoint[j] = time++;
-          entry[j] = fe.second;
-          stack.push_back(j);
-          if (k == 0)
-            ++rootChildren;
-        } else {
-          lowPoint[k] = std::min(lowPoint[k], disc[j]);
-        }
-        continue;
-      }
-      stack.pop_back();
-      if (stack.empty())
-        break;
-      const unsigned p = stack.back();
-      lowPoint[p] = std::min(lowPoint[p], lowPoint[k]);
-      if (p != 0 && lowPoint[k] >= disc[p])
-        return 0; // p is a cut node
-    }
-    return time == n && rootChildren <= 1 ? 1 : 0;
-  }
-  unsigned low = NO_FACE, high = 0;
-  for (node v : all) {
+  dartsByOrigin(all, first, ends);
+  // Depth-first from the first node over the darts grouped by origin (node k's from first[k]):
+  // the answer does not depend on the order in which a node's darts are tried.
+  unsigned low = NO_FACE;
+  for (node v : all)
     low = std::min(low, v.id);
-    high = std::max(high, v.id);
+  std::vector<unsigned> index;
+  {
+    unsigned high = 0;
+    for (node v : all)
+      high = std::max(high, v.id);
+    index.assign(static_cast<size_t>(high - low) + 1, NO_FACE);
+    for (size_t k = 0; k < all.size(); ++k)
+      index[all[k].id - low] = static_cast<unsigned>(k);
   }
-  // Depth-first from the first node, by darts: discovery order and low point per node (by id
-  // offset), the dart by which each node was entered, and the next dart to try around it.
-  const size_t range = static_cast<size_t>(high - low) + 1;
-  std::vector<unsigned> disc(range, NO_FACE), lowPoint(range, 0), entry(range, NO_FACE), cursor(range, NO_FACE);
+  const size_t n = all.size();
+  std::vector<unsigned> disc(n, NO_FACE), lowPoint(n, 0), entry(n, NO_FACE), cursor(first.begin(), first.end() - 1);
   std::vector<unsigned> stack;
   unsigned time = 0, rootChildren = 0;
-  const unsigned root = all.front().id;
-  disc[root - low] = lowPoint[root - low] = time++;
-  cursor[root - low] = nodeDart.get(root);
-  stack.push_back(root);
+  disc[0] = lowPoint[0] = time++;
+  stack.push_back(0);
   while (!stack.empty()) {
-    const unsigned v = stack.back(), k = v - low;
-    const unsigned d = cursor[k];
-    if (d != NO_FACE) {
-      const unsigned next = darts.get(d).next;
-      cursor[k] = next == nodeDart.get(v) ? NO_FACE : next;
-      if (entry[k] != NO_FACE && edgeOf(d) == edgeOf(entry[k]))
+    const unsigned k = stack.back();
+    if (cursor[k] < first[k + 1]) {
+      const std::pair<unsigned, unsigned> fe = ends[cursor[k]++];
+      if (fe.second == entry[k])
         continue; // the edge it came by
-      const unsigned w = darts.get(rev(d)).origin;
-      if (w == v)
-        continue; // a loop
-      const unsigned j = w - low;
+      const unsigned w = fe.first;
+      const unsigned j = w >= low && w - low < index.size() ? index[w - low] : NO_FACE;
+      if (j == k || j == NO_FACE)
+        continue; // a loop, or an end off the graph
       if (disc[j] == NO_FACE) {
         disc[j] = lowPoint[j] = time++;
-        entry[j] = rev(d);
-        cursor[j] = nodeDart.get(w);
-        stack.push_back(w);
-        if (v == root)
+        entry[j] = fe.second;
+        stack.push_back(j);
+        if (k == 0)
           ++rootChildren;
       } else {
         lowPoint[k] = std::min(lowPoint[k], disc[j]);
@@ -642,14 +607,12 @@ int PlanarConMap::biconnectedByRotations() {
     stack.pop_back();
     if (stack.empty())
       break;
-    const unsigned parent = stack.back(), p = parent - low;
+    const unsigned p = stack.back();
     lowPoint[p] = std::min(lowPoint[p], lowPoint[k]);
-    if (parent != root && lowPoint[k] >= disc[p])
-      return 0; // parent is a cut node
+    if (p != 0 && lowPoint[k] >= disc[p])
+      return 0; // p is a cut node
   }
-  if (time != all.size() || rootChildren > 1)
-    return 0;
-  return 1;
+  return time == n && rootChildren <= 1 ? 1 : 0;
 }
 
 bool PlanarConMap::hasParallelEdges() {
@@ -659,37 +622,18 @@ bool PlanarConMap::hasParallelEdges() {
   const std::vector<node> all = nodesOf(graph);
   std::vector<unsigned> first;
   std::vector<std::pair<unsigned, unsigned>> ends;
-  if (dartsByOrigin(all, first, ends)) {
-    for (size_t k = 0; k < all.size(); ++k)
-      for (unsigned i = first[k]; i < first[k + 1]; ++i) {
-        const unsigned w = ends[i].first;
-        if (w == all[k].id)
-          return true;
-        if (w >= seenBy.size())
-          seenBy.resize(static_cast<size_t>(w) + 1 + w / 2, NO_FACE);
-        if (seenBy[w] == all[k].id)
-          return true;
-        seenBy[w] = all[k].id;
-      }
-    return false;
-  }
-  for (node v : all) {
-    const unsigned start = nodeDart.get(v.id);
-    if (start == NO_FACE)
-      continue;
-    unsigned d = start;
-    do {
-      const unsigned w = darts.get(rev(d)).origin;
-      if (w == v.id)
+  dartsByOrigin(all, first, ends);
+  for (size_t k = 0; k < all.size(); ++k)
+    for (unsigned i = first[k]; i < first[k + 1]; ++i) {
+      const unsigned w = ends[i].first;
+      if (w == all[k].id)
         return true;
       if (w >= seenBy.size())
         seenBy.resize(static_cast<size_t>(w) + 1 + w / 2, NO_FACE);
-      if (seenBy[w] == v.id)
+      if (seenBy[w] == all[k].id)
         return true;
-      seenBy[w] = v.id;
-      d = darts.get(d).next;
-    } while (d != start);
-  }
+      seenBy[w] = all[k].id;
+    }
   return false;
 }
 

@@ -303,64 +303,50 @@ void RectanglePacking::plainSearch() {
 // after it in both sequences, up for those after it in the first only. Maxima are exact, so
 // following them alone gives the corners of the full evaluation bit for bit.
 
-float RectanglePacking::pushedWidth(size_t first, size_t slot, float right, float otherSide, float limit,
+template <bool Right>
+float RectanglePacking::pushedAlong(size_t first, size_t slot, float reach, float otherSide, float limit,
                                     float *corners) {
-  float width = std::max(committedWidth, right);
+  // Right: entries after the slot in the second sequence are pushed, and a moved entry pushes
+  // the later ones that follow it there; up: those at or before the slot, pushed by the moved
+  // entries that follow them.
+  const std::vector<float> &starts = Right ? xs : ys;
+  const std::vector<float> &lengths = Right ? widths : heights;
+  float extent = std::max(Right ? committedWidth : committedHeight, reach);
   size_t moved = 0;
   const size_t p = xs.size();
   for (size_t e = first; e < p; ++e) {
     const int second = seconds[e];
-    if (second <= static_cast<int>(slot)) {
+    if (Right ? second <= static_cast<int>(slot) : second > static_cast<int>(slot)) {
       if (corners != nullptr)
-        corners[e] = xs[e];
+        corners[e] = starts[e];
       continue;
     }
-    float x = std::max(xs[e], right);
+    float at = std::max(starts[e], reach);
     for (size_t m = 0; m < moved; ++m)
-      if (movedSeconds[m] < second)
-        x = std::max(x, movedFar[m]);
-    if (x > xs[e]) {
-      const float far = x + widths[e];
+      if (Right ? movedSeconds[m] < second : movedSeconds[m] > second)
+        at = std::max(at, movedFar[m]);
+    if (at > starts[e]) {
+      const float far = at + lengths[e];
       movedSeconds[moved] = second;
       movedFar[moved++] = far;
-      width = std::max(width, far);
-      if (corners == nullptr && width + otherSide >= limit)
-        return width;
+      extent = std::max(extent, far);
+      if (corners == nullptr && extent + otherSide >= limit)
+        return extent;
     }
     if (corners != nullptr)
-      corners[e] = x;
+      corners[e] = at;
   }
-  return width;
+  return extent;
+}
+
+float RectanglePacking::pushedWidth(size_t first, size_t slot, float right, float otherSide, float limit,
+                                    float *corners) {
+  return pushedAlong<true>(first, slot, right, otherSide, limit, corners);
 }
 
 float RectanglePacking::pushedHeight(size_t first, size_t slot, float top, float otherSide, float limit,
                                      float *corners) {
-  float height = std::max(committedHeight, top);
-  size_t moved = 0;
-  const size_t p = xs.size();
-  for (size_t e = first; e < p; ++e) {
-    const int second = seconds[e];
-    if (second > static_cast<int>(slot)) {
-      if (corners != nullptr)
-        corners[e] = ys[e];
-      continue;
-    }
-    float y = std::max(ys[e], top);
-    for (size_t m = 0; m < moved; ++m)
-      if (movedSeconds[m] > second)
-        y = std::max(y, movedFar[m]);
-    if (y > ys[e]) {
-      const float far = y + heights[e];
-      movedSeconds[moved] = second;
-      movedFar[moved++] = far;
-      height = std::max(height, far);
-      if (corners == nullptr && height + otherSide >= limit)
-        return height;
-    }
-    if (corners != nullptr)
-      corners[e] = y;
-  }
-  return height;
+  return pushedAlong<false>(first, slot, top, otherSide, limit, corners);
 }
 
 namespace {

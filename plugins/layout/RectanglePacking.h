@@ -92,6 +92,8 @@ private:
   /// not null, writes there the x of every entry from first on.
   float pushedWidth(size_t first, size_t slot, float right, float otherSide, float limit, float *corners);
   float pushedHeight(size_t first, size_t slot, float top, float otherSide, float limit, float *corners);
+  template <bool Right>
+  float pushedAlong(size_t first, size_t slot, float reach, float otherSide, float limit, float *corners);
 
   // Scratch of the searches.
   std::vector<float> trialXs, trialYs;

@@ -315,8 +315,9 @@ TEST(PlanarConMap, AMapBuiltFromAChangedMapNumbersItsOwnFaces) {
     for (node v : drain(map.getAllNodes()))
       for (edge e : drain(map.getIncidentEdges(v))) {
         const Face f = map.faceAlong(e, v);
-        if (seen.insert(f.id).second)
+        if (seen.insert(f.id).second) {
           EXPECT_EQ(f.id, seen.size() - 1) << "node " << v.id << " edge " << e.id;
+        }
       }
     EXPECT_EQ(seen.size(), map.nbFaces());
   };
@@ -422,16 +423,35 @@ TEST(PlanarConMap, RotationsAnswerBiconnectivityParallelEdgesAndOtherEnds) {
   cases.push_back({"cycle and a pendant edge", 5, {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {3, 4}}, 2});
   for (const Family &c : cases) {
     SCOPED_TRACE(c.name);
-    std::unique_ptr<Graph> g(build(c.n, c.edges));
-    PlanarConMap map(g.get());
-    EXPECT_EQ(map.biconnectedByRotations(), -1) << "not fixed yet";
-    map.fixEmbedding();
-    EXPECT_EQ(map.biconnectedByRotations(), BiconnectedTest::isBiconnected(g.get()) ? 1 : 0);
-    const std::string name = c.name;
-    EXPECT_EQ(map.hasParallelEdges(), name == "parallel edges" || name == "triangle with two loops");
-    for (edge e : drain(g->getAllEdges()))
-      for (node end : {g->getEdgeSource(e), g->getEdgeTarget(e)})
-        EXPECT_EQ(map.placedOtherEnd(e, end), g->getOtherEnd(e, end));
+    // Alone, and as a sub-graph of a large graph whose ids lie far apart (the map's tables are
+    // then kept in the value container, not in vectors).
+    std::unique_ptr<Graph> alone(build(c.n, c.edges));
+    std::unique_ptr<Graph> large(newGraph());
+    std::vector<node> spread;
+    for (unsigned i = 0; i < c.n; ++i) {
+      for (int k = 0; k < 100; ++k)
+        large->addNode();
+      spread.push_back(large->addNode());
+    }
+    Graph *few = large->createSubGraph();
+    for (node v : spread)
+      few->addExistingNode(v);
+    for (const auto &e : c.edges) {
+      for (int k = 0; k < 100; ++k)
+        large->addEdge(spread[0], spread[c.n - 1]);
+      few->addExistingEdge(large->addEdge(spread[e.first], spread[e.second]));
+    }
+    for (Graph *g : {alone.get(), few}) {
+      PlanarConMap map(g);
+      EXPECT_EQ(map.biconnectedByRotations(), -1) << "not fixed yet";
+      map.fixEmbedding();
+      EXPECT_EQ(map.biconnectedByRotations(), BiconnectedTest::isBiconnected(g) ? 1 : 0);
+      const std::string name = c.name;
+      EXPECT_EQ(map.hasParallelEdges(), name == "parallel edges" || name == "triangle with two loops");
+      for (edge e : drain(g->getAllEdges()))
+        for (node end : {g->getEdgeSource(e), g->getEdgeTarget(e)})
+          EXPECT_EQ(map.placedOtherEnd(e, end), g->getOtherEnd(e, end));
+    }
   }
   // An edge the fixed map has not placed: the graph answers.
   std::vector<node> v;
