@@ -151,30 +151,10 @@ void BM_ReachableSubGraph(benchmark::State &state) {
   state.counters["edges selected"] = edgesSelected;
 }
 
-void BM_IgraphNeighborhood(benchmark::State &state) {
-  const Sample &s = sample(static_cast<int>(state.range(0)));
-  IgraphGraph g(s);
-  igraph_vector_int_t starts;
-  igraph_vector_int_init(&starts, static_cast<igraph_integer_t>(s.starts.size()));
-  for (size_t i = 0; i < s.starts.size(); ++i)
-    VECTOR(starts)[i] = s.starts[i];
-  igraph_vector_int_list_t balls;
-  igraph_vector_int_list_init(&balls, 0);
-  const igraph_integer_t order = state.range(1) < 0 ? s.n : state.range(1);
-  for (auto _ : state)
-    igraph_neighborhood(&g.graph, &balls, igraph_vss_vector(&starts), order, IGRAPH_OUT, 0);
-  igraph_integer_t total = 0;
-  for (igraph_integer_t i = 0; i < igraph_vector_int_list_size(&balls); ++i)
-    total += igraph_vector_int_size(igraph_vector_int_list_get_ptr(&balls, i));
-  state.counters["nodes in balls"] = static_cast<double>(total);
-  igraph_vector_int_list_destroy(&balls);
-  igraph_vector_int_destroy(&starts);
-}
-
 // igraph_neighborhood lists the nodes of each ball; ours selects the edges between the reached
-// nodes too. The same extra step on igraph's side: the balls' union, then each of its nodes'
-// outgoing edges whose target is in it.
-void BM_IgraphNeighborhoodEdges(benchmark::State &state) {
+// nodes too. With edges, igraph takes the same extra step: the balls' union, then each of its
+// nodes' outgoing edges whose target is in it.
+void igraphNeighbourhood(benchmark::State &state, bool withEdges) {
   const Sample &s = sample(static_cast<int>(state.range(0)));
   IgraphGraph g(s);
   igraph_vector_int_t starts;
@@ -190,6 +170,8 @@ void BM_IgraphNeighborhoodEdges(benchmark::State &state) {
   const igraph_integer_t order = state.range(1) < 0 ? s.n : state.range(1);
   for (auto _ : state) {
     igraph_neighborhood(&g.graph, &balls, igraph_vss_vector(&starts), order, IGRAPH_OUT, 0);
+    if (!withEdges)
+      continue;
     nodes.clear();
     edges.clear();
     for (igraph_integer_t b = 0; b < igraph_vector_int_list_size(&balls); ++b) {
@@ -209,12 +191,22 @@ void BM_IgraphNeighborhoodEdges(benchmark::State &state) {
     for (igraph_integer_t v : nodes)
       inUnion[v] = 0;
   }
-  state.counters["nodes selected"] = static_cast<double>(nodes.size());
-  state.counters["edges selected"] = static_cast<double>(edges.size());
+  if (withEdges) {
+    state.counters["nodes selected"] = static_cast<double>(nodes.size());
+    state.counters["edges selected"] = static_cast<double>(edges.size());
+  } else {
+    igraph_integer_t total = 0;
+    for (igraph_integer_t i = 0; i < igraph_vector_int_list_size(&balls); ++i)
+      total += igraph_vector_int_size(igraph_vector_int_list_get_ptr(&balls, i));
+    state.counters["nodes in balls"] = static_cast<double>(total);
+  }
   igraph_vector_int_destroy(&incident);
   igraph_vector_int_list_destroy(&balls);
   igraph_vector_int_destroy(&starts);
 }
+
+void BM_IgraphNeighborhood(benchmark::State &state) { igraphNeighbourhood(state, false); }
+void BM_IgraphNeighborhoodEdges(benchmark::State &state) { igraphNeighbourhood(state, true); }
 
 // --- Induced sub-graph ------------------------------------------------------------------------
 
