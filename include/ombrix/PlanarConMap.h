@@ -280,6 +280,9 @@ private:
   /// The placed darts whose origin is one of nodes, grouped by origin: (far end, edge id) from
   /// first[k] to first[k + 1] for nodes[k], in ascending dart order when the dart table is in
   /// vector form (read as a stream), around the rotation otherwise.
+  /// An edge joining v and w from the rotation of the end of smaller degree: the first met, or
+  /// (sole) the only one, invalid when there are several.
+  edge edgeJoining(const node v, const node w, bool sole);
   void dartsByOrigin(const std::vector<node> &nodes, std::vector<unsigned> &first,
                      std::vector<std::pair<unsigned, unsigned>> &ends) const;
   bool copyWhole(PlanarConMap *from);

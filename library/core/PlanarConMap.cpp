@@ -484,19 +484,32 @@ Face PlanarConMap::faceAlong(const edge e, const node v) {
 edge PlanarConMap::soleEdgeJoining(const node v, const node w) {
   fixEmbedding();
   // Every edge of the graph must be placed, or findEdge could name one the rotations lack.
+  if (placedDarts != 2 * graph->nbEdges())
+    return edge();
+  return edgeJoining(v, w, true);
+}
+
+edge PlanarConMap::firstPlacedEdgeJoining(const node v, const node w) {
+  fixEmbedding();
+  return edgeJoining(v, w, false);
+}
+
+edge PlanarConMap::edgeJoining(const node v, const node w, bool sole) {
   // A node off the map has no dart: nothing is found around it.
-  if (v == w || placedDarts != 2 * graph->nbEdges())
+  if (v == w)
     return edge();
   const bool fromV = nodeDegree.get(v.id) <= nodeDegree.get(w.id);
   const unsigned start = nodeDart.get(fromV ? v.id : w.id);
   if (start == NO_FACE)
     return edge();
   const unsigned other = fromV ? w.id : v.id;
-  return withDarts([start, other](auto at) {
+  return withDarts([start, other, sole](auto at) {
     unsigned found = NO_FACE;
     unsigned d = start;
     do {
       if (at(rev(d)).origin == other) {
+        if (!sole)
+          return edge(edgeOf(d));
         if (found != NO_FACE)
           return edge(); // several: the caller's order decides
         found = d;
@@ -1267,24 +1280,6 @@ Iterator<std::string> *PlanarConMap::getProperties() const {
   for (const auto &p : ownProperties)
     names.insert(p.first);
   return new VectorIterator<std::string>(std::vector<std::string>(names.begin(), names.end()));
-}
-
-edge PlanarConMap::firstPlacedEdgeJoining(const node v, const node w) {
-  fixEmbedding();
-  if (v == w)
-    return edge();
-  const bool fromV = nodeDegree.get(v.id) <= nodeDegree.get(w.id);
-  const unsigned start = nodeDart.get(fromV ? v.id : w.id);
-  if (start == NO_FACE)
-    return edge();
-  const unsigned other = fromV ? w.id : v.id;
-  unsigned d = start;
-  do {
-    if (darts.get(rev(d)).origin == other)
-      return edge(edgeOf(d));
-    d = darts.get(d).next;
-  } while (d != start);
-  return edge();
 }
 
 } // namespace obx
