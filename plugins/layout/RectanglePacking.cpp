@@ -555,13 +555,12 @@ void RectanglePacking::chainRows(size_t i, const float *&right, const float *&up
   up = prefix.data();
 }
 
-void RectanglePacking::boundedSearch() {
-  const size_t p = xs.size(), slots = p + 1, padded = paddedLength(slots);
+void RectanglePacking::longestChains() {
+  const size_t p = xs.size(), padded = paddedLength(p + 1);
   for (size_t e = 0; e < p; ++e) {
     farRight[e] = xs[e] + widths[e];
     farTop[e] = ys[e] + heights[e];
   }
-
   // Longest chains, in float sums: from each entry, along later entries in the first sequence,
   // each left of (below) the next; and per first position i, the longest that starts at an
   // entry from i on and lies right of (above) the new rectangle at each slot. Slot q stands
@@ -584,6 +583,48 @@ void RectanglePacking::boundedSearch() {
     chainUp[e] = toTop;
     raisedRows(nextRight, right, toRight, nextUp, up, toTop, padded, second);
   }
+}
+
+void RectanglePacking::chainRowsAt(size_t i, const float *&right, const float *&up) {
+  const size_t p = xs.size(), padded = paddedLength(p + 1);
+  if (p < keptRowsLimit) {
+    right = rightChains.data() + i * padded;
+    up = upChains.data() + i * padded;
+  } else
+    chainRows(i, right, up);
+}
+
+void RectanglePacking::reachOf(size_t i, size_t q, float &left, float &below) const {
+  left = below = 0;
+  for (size_t e = 0; e < i; ++e)
+    if (seconds[e] <= static_cast<int>(q))
+      left = std::max(left, farRight[e]);
+    else
+      below = std::max(below, farTop[e]);
+}
+
+void RectanglePacking::startReach() {
+  const size_t slots = xs.size() + 1, padded = paddedLength(slots);
+  std::fill_n(reachLeft.data(), slots, 0.f);
+  std::fill_n(reachLeft.data() + slots, padded - slots, infinity);
+  std::fill_n(reachBelow.data(), padded, 0.f);
+}
+
+void RectanglePacking::placeBest(size_t bestI, size_t bestQ) {
+  bestFirstSequencePosition = static_cast<int>(bestI) + 1;
+  bestSecondSequencePosition = static_cast<int>(bestQ) + 1;
+  float newX, newY;
+  reachOf(bestI, bestQ, newX, newY);
+  newRectangleBestX = newX;
+  newRectangleBestY = newY;
+  bestBoundingBoxWidth = pushedWidth(bestI, bestQ, newX + newRectangleWidth, 0, infinity, bestXs.data());
+  bestBoundingBoxHeight = pushedHeight(bestI, bestQ, newY + newRectangleHeight, 0, infinity, bestYs.data());
+}
+
+void RectanglePacking::boundedSearch() {
+  longestChains();
+  const size_t p = xs.size(), slots = p + 1, padded = paddedLength(slots);
+  const bool keptRows = p < keptRowsLimit;
   // A float chain of k sums stays within (1 +- 2^-24)^k of the real one, and so does a pushed
   // side: the margins cover both, the sums and products of the bounds, with room to spare.
   Margins margins;
@@ -598,22 +639,10 @@ void RectanglePacking::boundedSearch() {
   // after) grows by one entry per first position. Slots past the last are infinitely far, so
   // that no bound of theirs counts.
   float *leftReach = reachLeft.data(), *belowReach = reachBelow.data();
-  const auto startReach = [&] {
-    std::fill_n(leftReach, slots, 0.f);
-    std::fill_n(leftReach + slots, padded - slots, infinity);
-    std::fill_n(belowReach, padded, 0.f);
-  };
-  const auto chainRowsOf = [&](size_t i, const float *&right, const float *&up) {
-    if (keptRows) {
-      right = rightChains.data() + i * padded;
-      up = upChains.data() + i * padded;
-    } else
-      chainRows(i, right, up);
-  };
   // Row i of bounds, the reach grown by entry i - 1.
   const auto sweepRow = [&](size_t i, float *low, bool squares) {
     const float *right, *up;
-    chainRowsOf(i, right, up);
+    chainRowsAt(i, right, up);
     const size_t split = i > 0 ? static_cast<size_t>(seconds[i - 1]) : 0;
     const float entering[2] = {i > 0 ? farRight[i - 1] : 0.f, i > 0 ? farTop[i - 1] : 0.f};
     return squares ? lowerRow<true>(margins, leftReach, belowReach, split, entering[0], entering[1], right, up, low,
@@ -621,16 +650,6 @@ void RectanglePacking::boundedSearch() {
                    : lowerRow<false>(margins, leftReach, belowReach, split, entering[0], entering[1], right, up, low,
                                      squareHighs.data(), squareLeast.data(), padded);
   };
-  // The reach of one trial, from the entries.
-  const auto reachAt = [&](size_t i, size_t q, float &left, float &below) {
-    left = below = 0;
-    for (size_t e = 0; e < i; ++e)
-      if (seconds[e] <= static_cast<int>(q))
-        left = std::max(left, farRight[e]);
-      else
-        below = std::max(below, farTop[e]);
-  };
-
   // First sweep: the lower half-perimeter of every trial and the least of each row.
   startReach();
   for (size_t i = 0; i <= p; ++i)
@@ -653,7 +672,7 @@ void RectanglePacking::boundedSearch() {
     while (slot + 1 < slots && low[slot] != rowLeast[row])
       ++slot;
     float left, below;
-    reachAt(row, slot, left, below);
+    reachOf(row, slot, left, below);
     const float width = pushedWidth(row, slot, left + newRectangleWidth, 0, infinity, nullptr);
     const float height = pushedHeight(row, slot, below + newRectangleHeight, 0, infinity, nullptr);
     knownRow = row;
@@ -705,7 +724,7 @@ void RectanglePacking::boundedSearch() {
     if (keptRows && !seeking && !(rowLeast[i] < cut))
       continue;
     const float *right, *up;
-    chainRowsOf(i, right, up);
+    chainRowsAt(i, right, up);
     for (size_t q = 0; q < slots; ++q) {
       if (!seeking) {
         // Straight to the next trial under the cut.
@@ -715,7 +734,7 @@ void RectanglePacking::boundedSearch() {
       }
       float left = leftReach[q], below = belowReach[q];
       if (!grown)
-        reachAt(i, q, left, below);
+        reachOf(i, q, left, below);
       const TrialBounds b = margins.bounds(left, below, right[q], up[q]);
       if (seeking) {
         if (surelySquareTrial(b)) {
@@ -778,18 +797,7 @@ void RectanglePacking::boundedSearch() {
   }
 
   // The chosen trial once more, writing the corners.
-  bestFirstSequencePosition = static_cast<int>(bestI) + 1;
-  bestSecondSequencePosition = static_cast<int>(bestQ) + 1;
-  float newX = 0, newY = 0;
-  for (size_t e = 0; e < bestI; ++e)
-    if (seconds[e] <= static_cast<int>(bestQ))
-      newX = std::max(newX, farRight[e]);
-    else
-      newY = std::max(newY, farTop[e]);
-  newRectangleBestX = newX;
-  newRectangleBestY = newY;
-  bestBoundingBoxWidth = pushedWidth(bestI, bestQ, newX + newRectangleWidth, 0, infinity, bestXs.data());
-  bestBoundingBoxHeight = pushedHeight(bestI, bestQ, newY + newRectangleHeight, 0, infinity, bestYs.data());
+  placeBest(bestI, bestQ);
 }
 
 // Second phase. W and H are bestBoundingBoxWidth and bestBoundingBoxHeight.

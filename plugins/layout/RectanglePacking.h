@@ -115,6 +115,14 @@ private:
   size_t scratchEntries;
   /// Chain rows of first position i (see rightChains) when they are not kept.
   void chainRows(size_t i, const float *&right, const float *&up);
+  /// Steps of the bounded search: the far sides and longest chains of the entries; the chain
+  /// rows of first position i, kept or not; the reach of the entries before trial (i, q) left
+  /// of and below it; the running reach cleared; the chosen trial placed, corners written.
+  void longestChains();
+  void chainRowsAt(size_t i, const float *&right, const float *&up);
+  void reachOf(size_t i, size_t q, float &left, float &below) const;
+  void startReach();
+  void placeBest(size_t bestI, size_t bestQ);
 
   /// Mode after a closed row (or a row of its own), and after a closed column.
   void chooseAfterLine(bool &line, bool &column) const;
