@@ -60,6 +60,9 @@ bool beatsBest(float ratio, float halfPerimeter, const Number &bestRatio, const 
   return false;
 }
 
+} // namespace
+
+namespace packing {
 /// Bounds on the extent of one trial, from the reach of the earlier entries (left and below
 /// the new rectangle) and the longest chains it pushes.
 struct TrialBounds {
@@ -83,6 +86,11 @@ struct Margins {
     return b;
   }
 };
+} // namespace packing
+
+namespace {
+using packing::Margins;
+using packing::TrialBounds;
 
 /// 1.2 and 1.2f with room for the rounding of a float product and quotient: a trial within
 /// surelySquare on both sides has a float ratio of at most 1.2, one beyond surelyLong above 1.2f.
@@ -585,7 +593,7 @@ void RectanglePacking::longestChains() {
   }
 }
 
-void RectanglePacking::chainRowsAt(size_t i, const float *&right, const float *&up) {
+inline void RectanglePacking::chainRowsAt(size_t i, const float *&right, const float *&up) {
   const size_t p = xs.size(), padded = paddedLength(p + 1);
   if (p < keptRowsLimit) {
     right = rightChains.data() + i * padded;
@@ -594,7 +602,7 @@ void RectanglePacking::chainRowsAt(size_t i, const float *&right, const float *&
     chainRows(i, right, up);
 }
 
-void RectanglePacking::reachOf(size_t i, size_t q, float &left, float &below) const {
+inline void RectanglePacking::reachOf(size_t i, size_t q, float &left, float &below) const {
   left = below = 0;
   for (size_t e = 0; e < i; ++e)
     if (seconds[e] <= static_cast<int>(q))
@@ -623,8 +631,7 @@ void RectanglePacking::placeBest(size_t bestI, size_t bestQ) {
 
 void RectanglePacking::boundedSearch() {
   longestChains();
-  const size_t p = xs.size(), slots = p + 1, padded = paddedLength(slots);
-  const bool keptRows = p < keptRowsLimit;
+  const size_t p = xs.size();
   // A float chain of k sums stays within (1 +- 2^-24)^k of the real one, and so does a pushed
   // side: the margins cover both, the sums and products of the bounds, with room to spare.
   Margins margins;
@@ -635,25 +642,36 @@ void RectanglePacking::boundedSearch() {
   margins.shrink = static_cast<float>(1 - static_cast<double>(2 * p + 16) * 0x1p-24);
   margins.stretch = static_cast<float>(1 + static_cast<double>(4 * p + 32) * 0x1p-24);
 
-  // The reach of the entries before the new rectangle (left of it up to its slot, below it
-  // after) grows by one entry per first position. Slots past the last are infinitely far, so
-  // that no bound of theirs counts.
+  const SquareCut square = squareCut(margins);
+  size_t bestI, bestQ;
+  bestTrial(margins, square, bestI, bestQ);
+  // The chosen trial once more, writing the corners.
+  placeBest(bestI, bestQ);
+}
+
+// The reach of the entries before the new rectangle (left of it up to its slot, below it after)
+// grows by one entry per first position. Slots past the last are infinitely far, so that no
+// bound of theirs counts.
+inline float RectanglePacking::sweepRow(const packing::Margins &margins, size_t i, float *low, bool squares) {
+  const size_t padded = paddedLength(xs.size() + 1);
   float *leftReach = reachLeft.data(), *belowReach = reachBelow.data();
-  // Row i of bounds, the reach grown by entry i - 1.
-  const auto sweepRow = [&](size_t i, float *low, bool squares) {
-    const float *right, *up;
-    chainRowsAt(i, right, up);
-    const size_t split = i > 0 ? static_cast<size_t>(seconds[i - 1]) : 0;
-    const float entering[2] = {i > 0 ? farRight[i - 1] : 0.f, i > 0 ? farTop[i - 1] : 0.f};
-    return squares ? lowerRow<true>(margins, leftReach, belowReach, split, entering[0], entering[1], right, up, low,
-                                    squareHighs.data(), squareLeast.data(), padded)
-                   : lowerRow<false>(margins, leftReach, belowReach, split, entering[0], entering[1], right, up, low,
-                                     squareHighs.data(), squareLeast.data(), padded);
-  };
+  const float *right, *up;
+  chainRowsAt(i, right, up);
+  const size_t split = i > 0 ? static_cast<size_t>(seconds[i - 1]) : 0;
+  const float entering[2] = {i > 0 ? farRight[i - 1] : 0.f, i > 0 ? farTop[i - 1] : 0.f};
+  return squares ? lowerRow<true>(margins, leftReach, belowReach, split, entering[0], entering[1], right, up, low,
+                                  squareHighs.data(), squareLeast.data(), padded)
+                 : lowerRow<false>(margins, leftReach, belowReach, split, entering[0], entering[1], right, up, low,
+                                   squareHighs.data(), squareLeast.data(), padded);
+}
+
+RectanglePacking::SquareCut RectanglePacking::squareCut(const packing::Margins &margins) {
+  const size_t p = xs.size(), slots = p + 1, padded = paddedLength(slots);
+  const bool keptRows = p < keptRowsLimit;
   // First sweep: the lower half-perimeter of every trial and the least of each row.
   startReach();
   for (size_t i = 0; i <= p; ++i)
-    rowLeast[i] = sweepRow(i, lowHalfPerimeters.data() + (keptRows ? i * padded : 0), false);
+    rowLeast[i] = sweepRow(margins, i, lowHalfPerimeters.data() + (keptRows ? i * padded : 0), false);
   // A cut for the second sweep: the half-perimeter of a square trial. Most often the trial of
   // least lower bound is square, and it is evaluated; otherwise a sweep again takes the least
   // upper half-perimeter of the trials surely square.
@@ -688,7 +706,7 @@ void RectanglePacking::boundedSearch() {
     std::fill_n(squareLeast.data(), padded, infinity);
     startReach();
     for (size_t i = 0; i <= p; ++i) {
-      sweepRow(i, lowHalfPerimeters.data() + (keptRows ? i * padded : 0), true);
+      sweepRow(margins, i, lowHalfPerimeters.data() + (keptRows ? i * padded : 0), true);
       if (!someSquare)
         for (size_t q = 0; q < slots; ++q)
           if (squareHighs[q] != infinity) {
@@ -699,6 +717,17 @@ void RectanglePacking::boundedSearch() {
     for (size_t q = 0; q < slots; ++q)
       bound = std::min(bound, squareLeast[q]);
   }
+  return {bound, someSquare, knownRow, knownSlot, knownWidth, knownHeight};
+}
+
+void RectanglePacking::bestTrial(const packing::Margins &givenMargins, const SquareCut &givenSquare, size_t &bestI,
+                                 size_t &bestQ) {
+  // Local copies: the loop's stores into the scratch rows cannot then be taken to change them.
+  const Margins margins = givenMargins;
+  const SquareCut square = givenSquare;
+  const size_t p = xs.size(), slots = p + 1, padded = paddedLength(slots);
+  const bool keptRows = p < keptRowsLimit;
+  float *leftReach = reachLeft.data(), *belowReach = reachBelow.data();
   // The second sweep grows the reach again, row by row, while it looks at every trial (and
   // always when the rows are not kept, as it computes them again); then it takes the reach of the
   // few trials it looks at from the entries.
@@ -710,14 +739,14 @@ void RectanglePacking::boundedSearch() {
   bool seeking = true, haveBest = false;
   float bestHalfPerimeter = infinity, bestRatio = infinity;
   // A trial of half-perimeter above the bound, or not below the best, cannot win.
-  const float aboveBound = std::nextafter(bound, infinity);
+  const float aboveBound = std::nextafter(square.bound, infinity);
   float cut = aboveBound;
-  size_t bestI = 0, bestQ = 0;
+  bestI = bestQ = 0;
   for (size_t i = 0; i <= p; ++i) {
     const float *low = lowHalfPerimeters.data() + (keptRows ? i * padded : 0);
     const bool grown = !keptRows || seeking;
     if (!keptRows)
-      sweepRow(i, lowHalfPerimeters.data(), false);
+      sweepRow(margins, i, lowHalfPerimeters.data(), false);
     else if (seeking && i > 0)
       raisedRows(belowReach, belowReach, farTop[i - 1], leftReach, leftReach, farRight[i - 1], padded,
                  static_cast<size_t>(seconds[i - 1]));
@@ -743,7 +772,7 @@ void RectanglePacking::boundedSearch() {
           if (!(low[q] < cut))
             continue;
         } else if (surelyLongTrial(b) &&
-                   (someSquare || (haveBest && std::isfinite(bestRatio) && b.highWidth > 0 && b.highHeight > 0 &&
+                   (square.someSquare || (haveBest && std::isfinite(bestRatio) && b.highWidth > 0 && b.highHeight > 0 &&
                                    ratioAtLeast(b, static_cast<double>(bestRatio)))))
           continue; // it cannot count, or its float ratio is at least the best one
       }
@@ -751,9 +780,9 @@ void RectanglePacking::boundedSearch() {
         continue;
       const float limit = seeking ? infinity : cut;
       float width, height;
-      if (i == knownRow && q == knownSlot) {
-        width = knownWidth;
-        height = knownHeight;
+      if (i == square.knownRow && q == square.knownSlot) {
+        width = square.knownWidth;
+        height = square.knownHeight;
       } else {
         width = std::max(committedWidth, b.right);
         if (b.highWidth > width)
@@ -796,8 +825,6 @@ void RectanglePacking::boundedSearch() {
     }
   }
 
-  // The chosen trial once more, writing the corners.
-  placeBest(bestI, bestQ);
 }
 
 // Second phase. W and H are bestBoundingBoxWidth and bestBoundingBoxHeight.

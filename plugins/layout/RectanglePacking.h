@@ -4,6 +4,10 @@
 
 #include <ombrix/Rectangle.h>
 
+namespace packing {
+struct Margins;
+}
+
 /// The rectangle packing engine (see rectanglePackingFunctions.h for the whole algorithm).
 ///
 /// First phase: each new rectangle is tried at every pair of positions (i, j) of a sequence
@@ -123,6 +127,23 @@ private:
   void reachOf(size_t i, size_t q, float &left, float &below) const;
   void startReach();
   void placeBest(size_t bestI, size_t bestQ);
+  /// Row i of lower half-perimeters into low (and, with squares, the upper half-perimeters of
+  /// the trials surely square into squareHighs and squareLeast), the running reach grown by
+  /// entry i - 1; answers the row's least.
+  float sweepRow(const packing::Margins &margins, size_t i, float *low, bool squares);
+  /// The cut of the second sweep: the half-perimeter of a square trial (infinity when none is
+  /// known), whether some trial may be square, and the one trial already evaluated (row past the
+  /// last when none).
+  struct SquareCut {
+    float bound;
+    bool someSquare;
+    size_t knownRow, knownSlot;
+    float knownWidth, knownHeight;
+  };
+  /// The first sweep, then the cut.
+  SquareCut squareCut(const packing::Margins &margins);
+  /// The second sweep: the chosen trial.
+  void bestTrial(const packing::Margins &margins, const SquareCut &square, size_t &bestI, size_t &bestQ);
 
   /// Mode after a closed row (or a row of its own), and after a closed column.
   void chooseAfterLine(bool &line, bool &column) const;
