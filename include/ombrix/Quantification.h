@@ -38,5 +38,32 @@ MeasuredSide<edge> measuredEdges(const Graph *graph, const DoubleProperty &measu
 /// (so a leading value not a number stays both), 0 and 0 when there is none.
 void valueRange(const std::vector<double> &values, double &minimum, double &maximum);
 
+/// Maps every element of one side of a mapping plug-in, in order: write(element, valueOf(x)).
+/// Linear, x is the element's value and setRange gets the values' range (valueRange);
+/// quantified in classes (uniformQuantificationClassNumbers), x is the element's class and
+/// setRange gets the least and greatest class, and each class's result is worked out once.
+/// setRange is called once, before any valueOf.
+template <class Element, class SetRange, class ValueOf, class Write>
+void mapMeasuredSide(const MeasuredSide<Element> &side, bool linear, unsigned int classCount, SetRange setRange,
+                     ValueOf valueOf, Write write) {
+  const std::vector<Element> &elements = side.elements;
+  const std::vector<double> &values = side.values;
+  if (linear) {
+    double minimum, maximum;
+    valueRange(values, minimum, maximum);
+    setRange(minimum, maximum);
+    for (size_t i = 0; i < elements.size(); ++i)
+      write(elements[i], valueOf(values[i]));
+    return;
+  }
+  const ClassNumbers classes = uniformQuantificationClassNumbers(values, classCount);
+  setRange(classes.least, classes.greatest);
+  std::vector<decltype(valueOf(0.0))> ofClass(classes.greatest + 1);
+  for (unsigned int c = classes.least; c <= classes.greatest; ++c)
+    ofClass[c] = valueOf(c);
+  for (size_t i = 0; i < elements.size(); ++i)
+    write(elements[i], ofClass[classes.of[i]]);
+}
+
 } // namespace obx
 #endif

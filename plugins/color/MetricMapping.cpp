@@ -174,24 +174,16 @@ private:
   /// Colours the elements of one side after the measure, or after its classes when the mapping
   /// is quantified, from their minimum to their maximum.
   template <class Element> void paint(const MeasuredSide<Element> &side, bool linear) {
-    const std::vector<Element> &elements = side.elements;
-    const std::vector<double> &values = side.values;
-    if (linear) {
-      double minimum, maximum;
-      valueRange(values, minimum, maximum);
-      computeSteps(minimum, maximum);
-      for (size_t i = 0; i < elements.size(); ++i)
-        setColor(elements[i], colorOf(values[i], minimum, maximum));
-      return;
-    }
-    // At most 300 classes: each class's colour is worked out once, then looked up.
-    const ClassNumbers classes = uniformQuantificationClassNumbers(values, quantificationClasses);
-    computeSteps(classes.least, classes.greatest);
-    std::vector<Color> colorOfClass(classes.greatest + 1);
-    for (unsigned int c = classes.least; c <= classes.greatest; ++c)
-      colorOfClass[c] = colorOf(c, classes.least, classes.greatest);
-    for (size_t i = 0; i < elements.size(); ++i)
-      setColor(elements[i], colorOfClass[classes.of[i]]);
+    double minimum = 0, maximum = 0;
+    mapMeasuredSide(
+        side, linear, quantificationClasses,
+        [&](double low, double high) {
+          minimum = low;
+          maximum = high;
+          computeSteps(minimum, maximum);
+        },
+        [&](double x) { return colorOf(x, minimum, maximum); },
+        [this](Element element, const Color &c) { setColor(element, c); });
   }
   void setColor(node n, const Color &c) { result->setNodeValue(n, c); }
   void setColor(edge e, const Color &c) { result->setEdgeValue(e, c); }

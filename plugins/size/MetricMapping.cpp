@@ -131,7 +131,7 @@ public:
         size.setH(s);
         result->setEdgeValue(e, size);
       });
-      graph->forNodeBlocks([&](const node *nodes, const unsigned int *, const unsigned int *, unsigned int count) {
+      graph->forNodesInBlocks([&](const node *nodes, unsigned int count) {
         for (unsigned int i = 0; i < count; ++i)
           result->setNodeValue(nodes[i], input->getNodeValue(nodes[i]));
       });
@@ -144,24 +144,9 @@ private:
   /// of its value, or of its class when the mapping is quantified (only this side is quantified:
   /// the other is not mapped), from their minimum and maximum.
   template <class Element, class Write> void mapSide(const MeasuredSide<Element> &side, Write write) {
-    const std::vector<Element> &elements = side.elements;
-    const std::vector<double> &values = side.values;
-    if (linear) {
-      double low, high;
-      valueRange(values, low, high);
-      setRange(low, high);
-      for (size_t i = 0; i < elements.size(); ++i)
-        write(elements[i], mapped(values[i]));
-      return;
-    }
-    // At most 300 classes: each class's size is worked out once, then looked up.
-    const ClassNumbers classes = uniformQuantificationClassNumbers(values, quantificationClasses);
-    setRange(classes.least, classes.greatest);
-    std::vector<float> sizeOfClass(classes.greatest + 1);
-    for (unsigned int c = classes.least; c <= classes.greatest; ++c)
-      sizeOfClass[c] = mapped(c);
-    for (size_t i = 0; i < elements.size(); ++i)
-      write(elements[i], sizeOfClass[classes.of[i]]);
+    mapMeasuredSide(
+        side, linear, quantificationClasses, [this](double low, double high) { setRange(low, high); },
+        [this](double x) { return mapped(x); }, write);
   }
 
   void setRange(double low, double high) {
