@@ -1050,14 +1050,8 @@ void GraphImpl::appendIncidences(const node *nodes, size_t count, Incidence inci
   for (size_t k = 0; k < count; ++k) {
     if (k + 2 * AHEAD < count && nodes[k + 2 * AHEAD].id < listCount)
       lists.prefetchRef(nodes[k + 2 * AHEAD].id);
-    if (k + AHEAD < count && nodes[k + AHEAD].id < listCount) {
-      const unsigned int ahead = nodes[k + AHEAD].id;
-      if (const unsigned int size = lists.extent(ahead)) {
-        const GraphStorage::Adjacency *first = lists.data(ahead);
-        __builtin_prefetch(first);
-        __builtin_prefetch(first + (size - 1)); // a list often spans two cache lines
-      }
-    }
+    if (k + AHEAD < count && nodes[k + AHEAD].id < listCount)
+      lists.prefetchList(nodes[k + AHEAD].id);
     const node n = nodes[k];
     if (!hasNode(n))
       continue;

@@ -109,13 +109,16 @@ public:
   /// Whether the span holds tombstones.
   bool hasDead(unsigned int i) const { return refs[i].dead != 0; }
   const T *data(unsigned int i) const { return slots + refs[i].at; }
-  /// Asks for list i's place (prefetchRef) or its first entries (prefetchList, which reads the
-  /// place) to be fetched into cache ahead of use, so that the misses of several lists overlap.
+  /// Asks for list i's place (prefetchRef) or its first and last entries (prefetchList, which
+  /// reads the place) to be fetched into cache ahead of use, so that the misses of several lists
+  /// overlap.
   void prefetchRef(unsigned int i) const { __builtin_prefetch(refs.data() + i); }
   void prefetchList(unsigned int i) const {
     const Ref &r = refs[i];
-    if (r.size != 0)
+    if (r.size != 0) {
       __builtin_prefetch(slots + r.at);
+      __builtin_prefetch(slots + r.at + (r.size - 1)); // a list often spans two cache lines
+    }
   }
   Span list(unsigned int i) {
     const Ref &r = refs[i];
