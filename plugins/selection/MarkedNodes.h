@@ -10,6 +10,25 @@
 #include <ombrix/Graph.h>
 #include <ombrix/MutableContainer.h>
 
+/// Calls visit(n) for every node of the graph that the selection marks true. A selection whose
+/// node default is false lists what it holds (cost proportional to that); else every node is
+/// looked at.
+template <class Visit>
+void forSelectedNodes(const obx::Graph *graph, const obx::BooleanProperty *selection, Visit visit) {
+  std::vector<unsigned int> ids;
+  if (selection->nodeIdsHolding(true, ids)) {
+    for (unsigned int id : ids)
+      if (graph->hasNode(obx::node(id)))
+        visit(obx::node(id));
+    return;
+  }
+  obx::node n;
+  forEach(n, graph->getAllNodes()) {
+    if (selection->getNodeValue(n))
+      visit(n);
+  }
+}
+
 class MarkedNodes {
 public:
   MarkedNodes() { member.setAll(0); }
@@ -22,21 +41,9 @@ public:
     list.push_back(n);
     return true;
   }
-  /// Adds the nodes of the graph that the selection marks true. A selection whose node default
-  /// is false lists what it holds (cost proportional to that); else every node is looked at.
+  /// Adds the nodes of the graph that the selection marks true (see forSelectedNodes).
   void addSelected(const obx::Graph *graph, const obx::BooleanProperty *selection) {
-    std::vector<unsigned int> ids;
-    if (selection->nodeIdsHolding(true, ids)) {
-      for (unsigned int id : ids)
-        if (graph->hasNode(obx::node(id)))
-          add(obx::node(id));
-      return;
-    }
-    obx::node n;
-    forEach(n, graph->getAllNodes()) {
-      if (selection->getNodeValue(n))
-        add(n);
-    }
+    forSelectedNodes(graph, selection, [this](obx::node n) { add(n); });
   }
   /// Sets to true in result every outgoing edge of u whose target is in the set. The out-neighbours
   /// come in the order of the outgoing edges, one per edge, so the targets are read from the

@@ -23,6 +23,8 @@
 #include <ombrix/Graph.h>
 #include <ombrix/PropertyAlgorithm.h>
 
+#include "MarkedNodes.h"
+
 using namespace obx;
 
 namespace {
@@ -173,7 +175,10 @@ public:
     ReachedIds reached;
     std::vector<node> nodes; // in the order they are reached
     if (start != nullptr)
-      addStartingNodes(start, reached, nodes);
+      forSelectedNodes(graph, start, [&](node n) {
+        if (reached.insert(n.id))
+          nodes.push_back(n);
+      });
 
     // Breadth-first search from every starting node at once, one distance layer at a time,
     // walking the edges of a whole layer in the walking direction with their far ends. Every
@@ -215,24 +220,6 @@ public:
         edges, [this](edge lowest, edge highest) { result->reserveEdgeValues(lowest, highest); },
         [this](const edge *e, const bool *v, unsigned int k) { result->setEdgeValues(e, v, k); });
     return true;
-  }
-
-private:
-  /// Adds the graph's own nodes that the selection marks. A selection whose node default is
-  /// false lists what it holds (cost proportional to that); else every node is looked at.
-  void addStartingNodes(const BooleanProperty *selection, ReachedIds &reached, std::vector<node> &nodes) const {
-    std::vector<unsigned int> ids;
-    if (selection->nodeIdsHolding(true, ids)) {
-      for (unsigned int id : ids)
-        if (graph->hasNode(node(id)) && reached.insert(id))
-          nodes.push_back(node(id));
-      return;
-    }
-    node n;
-    forEach(n, graph->getAllNodes()) {
-      if (selection->getNodeValue(n) && reached.insert(n.id))
-        nodes.push_back(n);
-    }
   }
 };
 
