@@ -198,7 +198,12 @@ const bool gmlCases = [] {
   for (int kind : {0, 1})
     for (int n : {10000, 100000, 1000000})
       for (const auto &c : cases)
-        benchmark::RegisterBenchmark(c.first, c.second)->Args({kind, n})->Unit(benchmark::kMillisecond)->Iterations(1);
+        // Several runs at the smallest size: one write there is a few ms, and a single run
+        // mostly measures the disk's fsync and the first run's warm-up.
+        benchmark::RegisterBenchmark(c.first, c.second)
+            ->Args({kind, n})
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(n <= 10000 ? 5 : 1);
   return true;
 }();
 
