@@ -192,7 +192,7 @@ void RectanglePacking::growScratch(size_t p) {
   const size_t kept = std::min(p, keptRowsLimit - 1), trials = std::max((kept + 1) * paddedLength(kept + 1), slots);
   const size_t masked = p >= keptRowsLimit ? entries : 0;
   scratch.clear();
-  scratch.resize(7 * entries + 7 * slots + 3 * trials + 2 * masked);
+  scratch.resize(7 * entries + 7 * slots + 5 * trials + 2 * masked);
   float *next = scratch.data();
   const auto carve = [&next](std::initializer_list<float **> rows, size_t length) {
     for (float **row : rows) {
@@ -201,8 +201,9 @@ void RectanglePacking::growScratch(size_t p) {
     }
   };
   carve({&bestXs, &bestYs, &farRight, &farTop, &chainRight, &chainUp, &movedFar}, entries);
-  carve({&suffix, &prefix, &reachLeft, &reachBelow, &squareLeast, &squareHighs, &rowLeast}, slots);
+  carve({&suffix, &prefix, &squareLeast, &squareHighs, &rowLeast}, slots);
   carve({&lowHalfPerimeters, &rightChains, &upChains}, trials);
+  carve({&reachLeft, &reachBelow}, slots + trials);
   carve({&maskedRight, &maskedUp}, masked);
   if (movedSeconds.size() < p)
     movedSeconds.resize(p);
@@ -481,7 +482,8 @@ template <int Lanes> PACKING_ROWS void sweepChainsWith(const ChainSweep &c) {
 }
 
 /// Rows of bounds for first positions [from, to) (see RectanglePacking::sweepRows). Row i of
-/// chains and of lower half-perimeters starts at i * stride; a stride of 0 is one running row.
+/// chains and of lower half-perimeters starts at i * stride, its reach at (i + 1) * stride after
+/// the reach before the first row; a stride of 0 is one running row.
 struct BoundSweep {
   Margins margins;
   const int *seconds;
@@ -508,6 +510,8 @@ template <int Lanes, bool squares> PACKING_ROWS void sweepBoundsWith(const Bound
   for (size_t i = from; i < to; ++i) {
     const float *right = s.rightChains + i * s.stride, *up = s.upChains + i * s.stride;
     float *low = s.low + i * s.stride;
+    const float *leftBefore = s.left + i * s.stride, *belowBefore = s.below + i * s.stride;
+    float *left = s.left + (i + 1) * s.stride, *below = s.below + (i + 1) * s.stride;
     const Floats at = V::all(i > 0 ? static_cast<float>(s.seconds[i - 1]) : 0.f);
     const Floats enteringRight = V::all(i > 0 ? s.farRight[i - 1] : 0.f);
     const Floats enteringTop = V::all(i > 0 ? s.farTop[i - 1] : 0.f);
@@ -515,10 +519,10 @@ template <int Lanes, bool squares> PACKING_ROWS void sweepBoundsWith(const Bound
     for (size_t q = 0; q < s.padded; q += Lanes) {
       const auto before = slot < at;
       slot += step;
-      const Floats leftReach = V::larger(V::load(s.left + q), before ? zero : enteringRight);
-      const Floats belowReach = V::larger(V::load(s.below + q), before ? enteringTop : zero);
-      V::store(s.left + q, leftReach);
-      V::store(s.below + q, belowReach);
+      const Floats leftReach = V::larger(V::load(leftBefore + q), before ? zero : enteringRight);
+      const Floats belowReach = V::larger(V::load(belowBefore + q), before ? enteringTop : zero);
+      V::store(left + q, leftReach);
+      V::store(below + q, belowReach);
       const Floats toRight = leftReach + newWidth, toTop = belowReach + newHeight;
       const Floats width = V::larger(toRight, committedWidth), height = V::larger(toTop, committedHeight);
       const Floats pushRight = toRight + V::load(right + q), pushUp = toTop + V::load(up + q);
@@ -541,11 +545,6 @@ template <int Lanes, bool squares> PACKING_ROWS void sweepBoundsWith(const Bound
 }
 
 #ifdef PACKING_AVX
-__attribute__((target("avx"))) void raisedRowsAvx(const float *lowFrom, float *low, float lowLength,
-                                                  const float *highFrom, float *high, float highLength, size_t padded,
-                                                  size_t split) {
-  raisedRowsWith<8>(lowFrom, low, lowLength, highFrom, high, highLength, padded, split);
-}
 __attribute__((target("avx"))) void sweepChainsAvx(const ChainSweep &c) { sweepChainsWith<8>(c); }
 template <bool squares>
 __attribute__((target("avx"))) void sweepBoundsAvx(const BoundSweep &s, size_t from, size_t to) {
@@ -554,15 +553,6 @@ __attribute__((target("avx"))) void sweepBoundsAvx(const BoundSweep &s, size_t f
 #endif
 
 // The row operations at the widest the processor offers.
-
-void raisedRows(const float *lowFrom, float *low, float lowLength, const float *highFrom, float *high, float highLength,
-                size_t padded, size_t split) {
-#ifdef PACKING_AVX
-  if (withAvx)
-    return raisedRowsAvx(lowFrom, low, lowLength, highFrom, high, highLength, padded, split);
-#endif
-  raisedRowsWith<defaultLanes>(lowFrom, low, lowLength, highFrom, high, highLength, padded, split);
-}
 
 void sweepChains(const ChainSweep &c) {
 #ifdef PACKING_AVX
@@ -775,11 +765,10 @@ void RectanglePacking::bestTrial(const packing::Margins &givenMargins, const Squ
   const SquareCut square = givenSquare;
   const size_t p = xs.size(), slots = p + 1, padded = rowLength;
   const bool keptRows = p < keptRowsLimit;
-  float *leftReach = reachLeft, *belowReach = reachBelow;
-  // The second sweep grows the reach again, row by row, while it looks at every trial (and
-  // always when the rows are not kept, as it computes them again); then it takes the reach of the
-  // few trials it looks at from the entries.
-  startReach();
+  // The reach of every trial is in the rows of the first sweep, or, when the rows are not kept,
+  // grows again as they are computed again.
+  if (!keptRows)
+    startReach();
 
   // Second sweep, in loop order. Until a trial of ratio at most 1.2f turns up, the earliest of
   // least ratio is kept (only needed when no trial is known to be square); from that trial on,
@@ -792,13 +781,11 @@ void RectanglePacking::bestTrial(const packing::Margins &givenMargins, const Squ
   bestI = bestQ = 0;
   for (size_t i = 0; i <= p; ++i) {
     const float *low = lowHalfPerimeters + (keptRows ? i * padded : 0);
-    const bool grown = !keptRows || seeking;
+    const float *leftReach = reachLeft + (keptRows ? (i + 1) * padded : 0);
+    const float *belowReach = reachBelow + (keptRows ? (i + 1) * padded : 0);
     if (!keptRows)
       sweepRows(margins, i, i + 1, false);
-    else if (seeking && i > 0)
-      raisedRows(belowReach, belowReach, farTop[i - 1], leftReach, leftReach, farRight[i - 1], padded,
-                 static_cast<size_t>(seconds[i - 1]));
-    if (keptRows && !seeking && !(rowLeast[i] < cut))
+    else if (!seeking && !(rowLeast[i] < cut))
       continue;
     const float *right, *up;
     chainRowsAt(i, right, up);
@@ -809,10 +796,7 @@ void RectanglePacking::bestTrial(const packing::Margins &givenMargins, const Squ
         if (q >= slots)
           break;
       }
-      float left = leftReach[q], below = belowReach[q];
-      if (!grown)
-        reachOf(i, q, left, below);
-      const TrialBounds b = margins.bounds(left, below, right[q], up[q]);
+      const TrialBounds b = margins.bounds(leftReach[q], belowReach[q], right[q], up[q]);
       if (seeking) {
         if (surelySquareTrial(b)) {
           // The first square trial: the long ones before it no longer count.

@@ -113,8 +113,9 @@ private:
   /// Per slot, the least upper half-perimeter of the trials surely square; the same for the
   /// row at hand; the least lower half-perimeter of each row.
   float *squareLeast = nullptr, *squareHighs = nullptr, *rowLeast = nullptr;
-  /// Running chain rows (when their rows are not kept), and the running reach of the earlier
-  /// entries left of and below the new rectangle at each slot.
+  /// Running chain rows (when their rows are not kept), and the reach of the earlier entries
+  /// left of and below the new rectangle at each slot: before the first row, then one row per
+  /// first position (one running row when the rows are not kept).
   float *suffix = nullptr, *prefix = nullptr, *maskedRight = nullptr, *maskedUp = nullptr;
   float *reachLeft = nullptr, *reachBelow = nullptr;
   std::vector<int> movedSeconds;
@@ -137,7 +138,7 @@ private:
   void placeBest(size_t bestI, size_t bestQ);
   /// Rows [from, to) of lower half-perimeters and their least into rowLeast (and, with squares,
   /// the upper half-perimeters of the trials surely square into squareHighs and squareLeast),
-  /// the running reach grown by entry i - 1 before row i.
+  /// the reach grown by entry i - 1 for row i.
   void sweepRows(const packing::Margins &margins, size_t from, size_t to, bool squares);
   /// The cut of the second sweep: the half-perimeter of a square trial (infinity when none is
   /// known), whether some trial may be square, and the one trial already evaluated (row past the
