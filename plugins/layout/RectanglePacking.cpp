@@ -474,7 +474,21 @@ template <int Lanes> PACKING_ROWS void sweepChainsWith(const ChainSweep &c) {
     const size_t second = static_cast<size_t>(c.seconds[e]);
     float *right = c.rightChains + e * c.stride, *up = c.upChains + e * c.stride;
     const float *nextRight = right + c.stride, *nextUp = up + c.stride;
-    const float toRight = c.widths[e] + nextRight[second], toTop = c.heights[e] + nextUp[second - 1];
+    float rightOfNext, upOfNext;
+    if (c.stride != 0 && e + 1 < c.entries) {
+      // The same slots of the row after, raised by entry e + 1 as raisedRowsWith does: reading
+      // the row just stored would wait for the stores to reach the cache.
+      const float *afterRight = nextRight + c.stride, *afterUp = nextUp + c.stride;
+      const size_t split = static_cast<size_t>(c.seconds[e + 1]);
+      const float nextToRight = second < split ? c.chainRight[e + 1] : 0.f;
+      const float nextToTop = second - 1 < split ? 0.f : c.chainUp[e + 1];
+      rightOfNext = afterRight[second] > nextToRight ? afterRight[second] : nextToRight;
+      upOfNext = afterUp[second - 1] > nextToTop ? afterUp[second - 1] : nextToTop;
+    } else {
+      rightOfNext = nextRight[second];
+      upOfNext = nextUp[second - 1];
+    }
+    const float toRight = c.widths[e] + rightOfNext, toTop = c.heights[e] + upOfNext;
     c.chainRight[e] = toRight;
     c.chainUp[e] = toTop;
     raisedRowsWith<Lanes>(nextRight, right, toRight, nextUp, up, toTop, c.padded, second);
