@@ -668,13 +668,19 @@ void RectanglePacking::startReach() {
   std::fill_n(reachBelow, padded, 0.f);
 }
 
-void RectanglePacking::placeBest(size_t bestI, size_t bestQ) {
+void RectanglePacking::placeBest(size_t bestI, size_t bestQ, const SquareCut &square) {
   bestFirstSequencePosition = static_cast<int>(bestI) + 1;
   bestSecondSequencePosition = static_cast<int>(bestQ) + 1;
   float newX, newY;
   reachOf(bestI, bestQ, newX, newY);
   newRectangleBestX = newX;
   newRectangleBestY = newY;
+  if (bestI == square.knownRow && bestQ == square.knownSlot) {
+    // Its corners were written when it was evaluated for the cut.
+    bestBoundingBoxWidth = square.knownWidth;
+    bestBoundingBoxHeight = square.knownHeight;
+    return;
+  }
   bestBoundingBoxWidth = pushedWidth(bestI, bestQ, newX + newRectangleWidth, 0, infinity, bestXs);
   bestBoundingBoxHeight = pushedHeight(bestI, bestQ, newY + newRectangleHeight, 0, infinity, bestYs);
 }
@@ -696,8 +702,8 @@ void RectanglePacking::boundedSearch() {
   const SquareCut square = squareCut(margins);
   size_t bestI, bestQ;
   bestTrial(margins, square, bestI, bestQ);
-  // The chosen trial once more, writing the corners.
-  placeBest(bestI, bestQ);
+  // The chosen trial once more, writing the corners (unless they are written).
+  placeBest(bestI, bestQ, square);
 }
 
 // The reach of the entries before the new rectangle (left of it up to its slot, below it after)
@@ -746,8 +752,9 @@ RectanglePacking::SquareCut RectanglePacking::squareCut(const packing::Margins &
       ++slot;
     float left, below;
     reachOf(row, slot, left, below);
-    const float width = pushedWidth(row, slot, left + newRectangleWidth, 0, infinity, nullptr);
-    const float height = pushedHeight(row, slot, below + newRectangleHeight, 0, infinity, nullptr);
+    // With its corners: most often it is the one chosen.
+    const float width = pushedWidth(row, slot, left + newRectangleWidth, 0, infinity, bestXs);
+    const float height = pushedHeight(row, slot, below + newRectangleHeight, 0, infinity, bestYs);
     knownRow = row;
     knownSlot = slot;
     knownWidth = width;

@@ -135,7 +135,6 @@ private:
   void chainRowsAt(size_t i, const float *&right, const float *&up);
   void reachOf(size_t i, size_t q, float &left, float &below) const;
   void startReach();
-  void placeBest(size_t bestI, size_t bestQ);
   /// Rows [from, to) of lower half-perimeters and their least into rowLeast (and, with squares,
   /// the upper half-perimeters of the trials surely square into squareHighs and squareLeast),
   /// the reach grown by entry i - 1 for row i.
@@ -149,8 +148,9 @@ private:
     size_t knownRow, knownSlot;
     float knownWidth, knownHeight;
   };
-  /// The first sweep, then the cut.
+  /// The first sweep, then the cut (the trial it evaluates has its corners in bestXs and bestYs).
   SquareCut squareCut(const packing::Margins &margins);
+  void placeBest(size_t bestI, size_t bestQ, const SquareCut &square);
   /// The second sweep: the chosen trial.
   void bestTrial(const packing::Margins &margins, const SquareCut &square, size_t &bestI, size_t &bestQ);
 
