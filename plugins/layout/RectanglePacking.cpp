@@ -417,11 +417,12 @@ template <int Lanes> struct RowOps {
   static PACKING_ROWS void store(float *at, const Floats &value) {
     *reinterpret_cast<typename LanesOf<Lanes>::Unaligned *>(at) = value;
   }
+  /// value in every lane (through memory: the compiler makes it one broadcast at any width).
   static PACKING_ROWS Floats all(float value) {
-    Floats v;
+    float lanes[Lanes];
     for (int k = 0; k < Lanes; ++k)
-      v[k] = value;
-    return v;
+      lanes[k] = value;
+    return load(lanes);
   }
   static PACKING_ROWS Floats larger(const Floats &a, const Floats &b) { return a > b ? a : b; }
   static PACKING_ROWS Floats smaller(const Floats &a, const Floats &b) { return a < b ? a : b; }
