@@ -225,13 +225,16 @@ void RectanglePacking::commit(RectangleIterator rectangle) {
   for (int &second : seconds)
     if (second >= bestSecondSequencePosition)
       ++second;
-  for (size_t e = at; e < xs.size(); ++e) {
-    xs[e] = bestXs[e];
-    ys[e] = bestYs[e];
+  // The entries from at on move one place up, with their corners in the chosen trial.
+  xs.push_back(0);
+  ys.push_back(0);
+  for (size_t e = xs.size() - 1; e-- > at;) {
+    xs[e + 1] = bestXs[e];
+    ys[e + 1] = bestYs[e];
   }
+  xs[at] = newRectangleBestX;
+  ys[at] = newRectangleBestY;
   const auto offset = static_cast<std::ptrdiff_t>(at);
-  xs.insert(xs.begin() + offset, newRectangleBestX);
-  ys.insert(ys.begin() + offset, newRectangleBestY);
   widths.insert(widths.begin() + offset, newRectangleWidth);
   heights.insert(heights.begin() + offset, newRectangleHeight);
   seconds.insert(seconds.begin() + offset, bestSecondSequencePosition);
@@ -688,6 +691,11 @@ void RectanglePacking::placeBest(size_t bestI, size_t bestQ, const SquareCut &sq
 
 void RectanglePacking::boundedSearch() {
   const size_t p = xs.size();
+  if (p == 0) {
+    // The one trial is the choice.
+    placeBest(0, 0, SquareCut{infinity, false, 1, 0, 0, 0});
+    return;
+  }
   rowLength = paddedLength(p + 1);
   longestChains();
   // A float chain of k sums stays within (1 +- 2^-24)^k of the real one, and so does a pushed
