@@ -26,12 +26,13 @@ struct Margins;
 /// rectangle's far side, or that side plus the longest chain of later entries it pushes right
 /// (or up); from rows of chain lengths and of the reach of earlier entries, one per first
 /// position, every trial gets bounds on its extent within the rounding of float sums, a row of
-/// slots at a time (SSE2 or AVX where available). A first sweep takes the lower half-perimeter
-/// of every trial; the trial of least bound is evaluated, and its half-perimeter, when it is
-/// square, is the cut (otherwise the least upper half-perimeter of the trials surely square).
-/// A second sweep, in loop order, evaluates in full only the trials under the cut or the best
-/// so far, following only the entries that move and giving up as soon as they lose; the
-/// chosen trial is evaluated once more to write its corners. O(p^2) per placement for the
+/// slots at a time (four, or eight with AVX where available). A first sweep takes the lower
+/// half-perimeter of every trial; the trial of least bound is evaluated, corners and all, and
+/// its half-perimeter, when it is square, is the cut (otherwise the least upper half-perimeter
+/// of the trials surely square). A second sweep, in loop order, evaluates in full only the
+/// trials under the cut or the best so far, following only the entries that move and giving up
+/// as soon as they lose; the chosen trial, unless it is the one evaluated first, is evaluated
+/// once more to write its corners. O(p^2) per placement for the
 /// bounds, plus O(p) to O(p^2) per trial evaluated. Sizes that are negative or not finite, or
 /// too large to sum as floats, keep the plain search (O(p^4) per placement).
 ///
