@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 
 #include "Number.h"
@@ -13,7 +15,6 @@
 #define PACKING_SSE2 1
 #if defined(__x86_64__)
 // Eight slots at a time where the processor has AVX (checked when the program starts).
-#include <immintrin.h>
 #define PACKING_AVX 1
 #endif
 #endif
@@ -26,6 +27,10 @@ const float rowColumnBalance = 1.1f;
 /// Up to this many placed entries, the chain rows and lower bounds of every first position are
 /// kept at once (three floats per trial); beyond, each row is computed when it is needed.
 const size_t keptRowsLimit = 1024;
+/// Under this many placed entries the first sweep takes the upper bounds of the trials surely
+/// square as well: its rows are short, and the trial of least lower bound is often not square,
+/// which would call for a sweep again.
+const size_t squaresWithFirstSweep = 8;
 /// Beyond this many placed entries the rounding margins of the bounds would not hold.
 const int boundedSearchLimit = 8192;
 const float infinity = std::numeric_limits<float>::infinity();
@@ -109,6 +114,20 @@ bool ratioAtLeast(const TrialBounds &b, double ratio) {
          static_cast<double>(b.lowHeight) * low >= ratio * static_cast<double>(b.highWidth);
 }
 
+/// The next float up from a length (not negative, maybe infinite): std::nextafter toward
+/// infinity, without the library call.
+float justAbove(float length) {
+  if (length == 0.f)
+    return std::numeric_limits<float>::denorm_min();
+  if (length == infinity)
+    return length;
+  std::uint32_t bits;
+  std::memcpy(&bits, &length, sizeof bits);
+  ++bits;
+  std::memcpy(&length, &bits, sizeof bits);
+  return length;
+}
+
 bool surelyLongTrial(const TrialBounds &b) {
   return b.lowWidth > surelyLong * b.highHeight || b.lowHeight > surelyLong * b.highWidth;
 }
@@ -118,7 +137,7 @@ RectanglePacking::RectanglePacking(int numberOfRectangles)
     : numberOfPlacedRectangles(0), numberOfRectangles(std::max(numberOfRectangles, 0)), bestFirstSequencePosition(0),
       bestSecondSequencePosition(0), newRectangleWidth(0), newRectangleHeight(0), newRectangleBestX(0),
       newRectangleBestY(0), bestBoundingBoxWidth(0), bestBoundingBoxHeight(0), placedLengthTotal(0),
-      placedLengthsUsable(true), committedWidth(0), committedHeight(0), scratchEntries(0) {}
+      placedLengthsUsable(true), committedWidth(0), committedHeight(0), scratchEntries(0), rowLength(0) {}
 
 int RectanglePacking::calculOfNumberOptimalRepositionnedRectangles(const char *complexity) {
   const double n = numberOfRectangles;
@@ -167,23 +186,27 @@ void RectanglePacking::growScratch(size_t p) {
   if (scratchEntries != 0 && p <= scratchEntries - 1)
     return;
   scratchEntries = p + 1;
-  const size_t padded = paddedLength(p + 1);
-  const size_t kept = std::min(p, keptRowsLimit - 1), keptSize = (kept + 1) * paddedLength(kept + 1);
-  const auto atLeast = [](auto &v, size_t size) {
-    if (v.size() < size)
-      v.resize(size);
+  // Rows of entries, of slots, and of trials (a row per first position while they are kept),
+  // each padded so that every row starts on a whole block of slots.
+  const size_t entries = paddedLength(p), slots = paddedLength(p + 1);
+  const size_t kept = std::min(p, keptRowsLimit - 1), trials = std::max((kept + 1) * paddedLength(kept + 1), slots);
+  const size_t masked = p >= keptRowsLimit ? entries : 0;
+  scratch.clear();
+  scratch.resize(7 * entries + 7 * slots + 5 * trials + 2 * masked);
+  float *next = scratch.data();
+  const auto carve = [&next](std::initializer_list<float **> rows, size_t length) {
+    for (float **row : rows) {
+      *row = next;
+      next += length;
+    }
   };
-  for (std::vector<float> *v : {&bestXs, &bestYs, &farRight, &farTop, &chainRight, &chainUp, &movedFar})
-    atLeast(*v, p);
-  atLeast(movedSeconds, p);
-  for (std::vector<float> *v : {&suffix, &prefix, &reachLeft, &reachBelow, &squareLeast, &squareHighs, &rowLeast})
-    atLeast(*v, padded);
-  for (std::vector<float> *v : {&lowHalfPerimeters, &rightChains, &upChains})
-    atLeast(*v, std::max(keptSize, padded));
-  if (p >= keptRowsLimit) {
-    atLeast(maskedRight, p);
-    atLeast(maskedUp, p);
-  }
+  carve({&bestXs, &bestYs, &farRight, &farTop, &chainRight, &chainUp, &movedFar}, entries);
+  carve({&suffix, &prefix, &squareLeast, &squareHighs, &rowLeast}, slots);
+  carve({&lowHalfPerimeters, &rightChains, &upChains}, trials);
+  carve({&reachLeft, &reachBelow}, slots + trials);
+  carve({&maskedRight, &maskedUp}, masked);
+  if (movedSeconds.size() < p)
+    movedSeconds.resize(p);
 }
 
 void RectanglePacking::optimalPositionOfNewRectangle(RectangleIterator rectangle) {
@@ -202,13 +225,16 @@ void RectanglePacking::commit(RectangleIterator rectangle) {
   for (int &second : seconds)
     if (second >= bestSecondSequencePosition)
       ++second;
-  for (size_t e = at; e < xs.size(); ++e) {
-    xs[e] = bestXs[e];
-    ys[e] = bestYs[e];
+  // The entries from at on move one place up, with their corners in the chosen trial.
+  xs.push_back(0);
+  ys.push_back(0);
+  for (size_t e = xs.size() - 1; e-- > at;) {
+    xs[e + 1] = bestXs[e];
+    ys[e + 1] = bestYs[e];
   }
+  xs[at] = newRectangleBestX;
+  ys[at] = newRectangleBestY;
   const auto offset = static_cast<std::ptrdiff_t>(at);
-  xs.insert(xs.begin() + offset, newRectangleBestX);
-  ys.insert(ys.begin() + offset, newRectangleBestY);
   widths.insert(widths.begin() + offset, newRectangleWidth);
   heights.insert(heights.begin() + offset, newRectangleHeight);
   seconds.insert(seconds.begin() + offset, bestSecondSequencePosition);
@@ -358,87 +384,208 @@ float RectanglePacking::pushedHeight(size_t first, size_t slot, float top, float
 }
 
 namespace {
-#ifdef PACKING_AVX
-// Row operations eight slots at a time (rows padded to eight slots); see raisedRows and lowerRow.
-
-__attribute__((target("avx"))) void raisedRowsAvx(const float *lowFrom, float *low, float lowLength,
-                                                  const float *highFrom, float *high, float highLength, size_t padded,
-                                                  size_t split) {
-  const __m256 at = _mm256_set1_ps(static_cast<float>(split)), eight = _mm256_set1_ps(8.f);
-  const __m256 lows = _mm256_set1_ps(lowLength), highs = _mm256_set1_ps(highLength);
-  __m256 slot = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
-  for (size_t q = 0; q < padded; q += 8) {
-    const __m256 before = _mm256_cmp_ps(slot, at, _CMP_LT_OQ);
-    _mm256_storeu_ps(low + q, _mm256_max_ps(_mm256_loadu_ps(lowFrom + q), _mm256_and_ps(before, lows)));
-    _mm256_storeu_ps(high + q, _mm256_max_ps(_mm256_loadu_ps(highFrom + q), _mm256_andnot_ps(before, highs)));
-    slot = _mm256_add_ps(slot, eight);
-  }
-}
-
-/// lowerRow without the square trials.
-__attribute__((target("avx"))) float lowerRowAvx(const Margins &margins, float *left, float *below, size_t split,
-                                                 float farRight, float farTop, const float *right, const float *up,
-                                                 float *low, size_t padded) {
-  const __m256 committedWidth = _mm256_set1_ps(margins.committedWidth),
-               committedHeight = _mm256_set1_ps(margins.committedHeight);
-  const __m256 newWidth = _mm256_set1_ps(margins.newWidth), newHeight = _mm256_set1_ps(margins.newHeight);
-  const __m256 shrink = _mm256_set1_ps(margins.shrink);
-  const __m256 enteringRight = _mm256_set1_ps(farRight), enteringTop = _mm256_set1_ps(farTop);
-  const __m256 at = _mm256_set1_ps(static_cast<float>(split)), eight = _mm256_set1_ps(8.f);
-  __m256 slot = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
-  __m256 least = _mm256_set1_ps(infinity);
-  for (size_t q = 0; q < padded; q += 8) {
-    const __m256 before = _mm256_cmp_ps(slot, at, _CMP_LT_OQ);
-    slot = _mm256_add_ps(slot, eight);
-    const __m256 leftReach = _mm256_max_ps(_mm256_loadu_ps(left + q), _mm256_andnot_ps(before, enteringRight));
-    const __m256 belowReach = _mm256_max_ps(_mm256_loadu_ps(below + q), _mm256_and_ps(before, enteringTop));
-    _mm256_storeu_ps(left + q, leftReach);
-    _mm256_storeu_ps(below + q, belowReach);
-    const __m256 toRight = _mm256_add_ps(leftReach, newWidth), toTop = _mm256_add_ps(belowReach, newHeight);
-    const __m256 width = _mm256_max_ps(toRight, committedWidth), height = _mm256_max_ps(toTop, committedHeight);
-    const __m256 pushRight = _mm256_add_ps(toRight, _mm256_loadu_ps(right + q));
-    const __m256 pushUp = _mm256_add_ps(toTop, _mm256_loadu_ps(up + q));
-    const __m256 lowSum = _mm256_add_ps(_mm256_max_ps(_mm256_mul_ps(pushRight, shrink), width),
-                                        _mm256_max_ps(_mm256_mul_ps(pushUp, shrink), height));
-    _mm256_storeu_ps(low + q, lowSum);
-    least = _mm256_min_ps(least, lowSum);
-  }
-  __m128 half = _mm_min_ps(_mm256_castps256_ps128(least), _mm256_extractf128_ps(least, 1));
-  half = _mm_min_ps(half, _mm_movehl_ps(half, half));
-  half = _mm_min_ss(half, _mm_shuffle_ps(half, half, 1));
-  return _mm_cvtss_f32(half);
-}
+// Row operations over padded rows, written once over GCC's vector extensions: Lanes slots at a
+// time, eight in code compiled for AVX where the processor has it, four (SSE2 on x86) elsewhere,
+// and one where the compiler has no vector extensions. a > b ? a : b is the processor's maximum
+// (b when equal), a < b ? a : b its minimum; maxima and minima of lengths that are never NaN are
+// exact, so every width gives the same bounds. Slot numbers are floats, exact below 2^24.
+#ifdef __GNUC__
+#define PACKING_ROWS inline __attribute__((always_inline))
+const int defaultLanes = 4;
+template <int Lanes> struct LanesOf {
+  typedef float Floats __attribute__((vector_size(Lanes * sizeof(float))));
+  typedef float Unaligned __attribute__((vector_size(Lanes * sizeof(float)), aligned(alignof(float)), may_alias));
+};
+#else
+#define PACKING_ROWS inline
+const int defaultLanes = 1;
+template <int Lanes> struct LanesOf {
+  typedef float Floats;
+  typedef float Unaligned;
+};
 #endif
 
-// Row operations over padded rows, four slots at a time with SSE2 where the compiler offers it,
-// plain loops elsewhere. Maxima and minima of lengths that are never NaN are exact either way.
+// Eight-lane vectors pass only between functions inlined into AVX code, so no call crosses an
+// ABI (the compiler warns at the end of the file, so the warning stays off to the end).
+#if defined(__GNUC__)
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+const float slotNumbers[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+
+template <int Lanes> struct RowOps {
+  typedef typename LanesOf<Lanes>::Floats Floats;
+  static PACKING_ROWS Floats load(const float *at) {
+    return *reinterpret_cast<const typename LanesOf<Lanes>::Unaligned *>(at);
+  }
+  static PACKING_ROWS void store(float *at, const Floats &value) {
+    *reinterpret_cast<typename LanesOf<Lanes>::Unaligned *>(at) = value;
+  }
+  /// value in every lane (through memory: the compiler makes it one broadcast at any width).
+  static PACKING_ROWS Floats all(float value) {
+    float lanes[Lanes];
+    for (int k = 0; k < Lanes; ++k)
+      lanes[k] = value;
+    return load(lanes);
+  }
+  static PACKING_ROWS Floats larger(const Floats &a, const Floats &b) { return a > b ? a : b; }
+  static PACKING_ROWS Floats smaller(const Floats &a, const Floats &b) { return a < b ? a : b; }
+  /// The least lane, halving the vector.
+  static PACKING_ROWS float least(const Floats &v) {
+    if constexpr (Lanes == 1) {
+      return v[0];
+    } else {
+      typename LanesOf<Lanes / 2>::Floats low, high;
+      std::memcpy(&low, &v, sizeof low);
+      std::memcpy(&high, reinterpret_cast<const char *>(&v) + sizeof low, sizeof high);
+      return RowOps<Lanes / 2>::least(RowOps<Lanes / 2>::smaller(low, high));
+    }
+  }
+};
+#ifndef __GNUC__
+// One lane: a float is its own lane.
+template <> PACKING_ROWS float RowOps<1>::all(float value) { return value; }
+template <> PACKING_ROWS float RowOps<1>::least(const float &v) { return v; }
+#endif
 
 /// One more entry in a pair of padded rows split at a slot: low[q] = max(lowFrom[q], lowLength)
 /// for the slots before split, high[q] = max(highFrom[q], highLength) for the others.
-void raisedRows(const float *lowFrom, float *low, float lowLength, const float *highFrom, float *high, float highLength,
-                size_t padded, size_t split) {
+template <int Lanes>
+PACKING_ROWS void raisedRowsWith(const float *lowFrom, float *low, float lowLength, const float *highFrom, float *high,
+                                 float highLength, size_t padded, size_t split) {
+  typedef RowOps<Lanes> V;
+  const typename V::Floats at = V::all(static_cast<float>(split)), step = V::all(static_cast<float>(Lanes));
+  const typename V::Floats lows = V::all(lowLength), highs = V::all(highLength), zero = V::all(0.f);
+  typename V::Floats slot = V::load(slotNumbers);
+  for (size_t q = 0; q < padded; q += Lanes) {
+    const auto before = slot < at;
+    V::store(low + q, V::larger(V::load(lowFrom + q), before ? lows : zero));
+    V::store(high + q, V::larger(V::load(highFrom + q), before ? zero : highs));
+    slot += step;
+  }
+}
+
+/// The chain rows of every entry, from the last back (see RectanglePacking::longestChains).
+/// Row e starts at e * stride; a stride of 0 keeps one running pair of rows.
+struct ChainSweep {
+  const float *widths, *heights;
+  const int *seconds;
+  float *rightChains, *upChains, *chainRight, *chainUp;
+  size_t entries, stride, padded;
+};
+
+template <int Lanes> PACKING_ROWS void sweepChainsWith(const ChainSweep &c) {
+  for (size_t e = c.entries; e-- > 0;) {
+    const size_t second = static_cast<size_t>(c.seconds[e]);
+    float *right = c.rightChains + e * c.stride, *up = c.upChains + e * c.stride;
+    const float *nextRight = right + c.stride, *nextUp = up + c.stride;
+    float rightOfNext, upOfNext;
+    if (c.stride != 0 && e + 1 < c.entries) {
+      // The same slots of the row after, raised by entry e + 1 as raisedRowsWith does: reading
+      // the row just stored would wait for the stores to reach the cache.
+      const float *afterRight = nextRight + c.stride, *afterUp = nextUp + c.stride;
+      const size_t split = static_cast<size_t>(c.seconds[e + 1]);
+      const float nextToRight = second < split ? c.chainRight[e + 1] : 0.f;
+      const float nextToTop = second - 1 < split ? 0.f : c.chainUp[e + 1];
+      rightOfNext = afterRight[second] > nextToRight ? afterRight[second] : nextToRight;
+      upOfNext = afterUp[second - 1] > nextToTop ? afterUp[second - 1] : nextToTop;
+    } else {
+      rightOfNext = nextRight[second];
+      upOfNext = nextUp[second - 1];
+    }
+    const float toRight = c.widths[e] + rightOfNext, toTop = c.heights[e] + upOfNext;
+    c.chainRight[e] = toRight;
+    c.chainUp[e] = toTop;
+    raisedRowsWith<Lanes>(nextRight, right, toRight, nextUp, up, toTop, c.padded, second);
+  }
+}
+
+/// Rows of bounds for first positions [from, to) (see RectanglePacking::sweepRows). Row i of
+/// chains and of lower half-perimeters starts at i * stride, its reach at (i + 1) * stride after
+/// the reach before the first row; a stride of 0 is one running row.
+struct BoundSweep {
+  Margins margins;
+  const int *seconds;
+  const float *farRight, *farTop, *rightChains, *upChains;
+  float *low, *left, *below, *squareHigh, *squareLeast, *rowLeast;
+  size_t stride, padded;
+};
+
+/// Per row, first one more entry joins the reach of the earlier entries: left[q] =
+/// max(left[q], farRight) for the slots from split on (the entry is left of the new rectangle
+/// there), below[q] = max(below[q], farTop) before split. Then the lower half-perimeters of the
+/// row's trials, and their least. With squares, also upper ones of the trials surely square
+/// (infinity for the others), whose least per slot goes to squareLeast. The bounds of
+/// Margins::bounds, the upper ones a little looser (a chain of zero length is stretched too).
+template <int Lanes, bool squares> PACKING_ROWS void sweepBoundsWith(const BoundSweep &s, size_t from, size_t to) {
+  typedef RowOps<Lanes> V;
+  typedef typename V::Floats Floats;
+  const Margins &m = s.margins;
+  const Floats committedWidth = V::all(m.committedWidth), committedHeight = V::all(m.committedHeight);
+  const Floats newWidth = V::all(m.newWidth), newHeight = V::all(m.newHeight);
+  const Floats shrink = V::all(m.shrink), stretch = V::all(m.stretch);
+  const Floats square = V::all(surelySquare), infinite = V::all(infinity), zero = V::all(0.f);
+  const Floats step = V::all(static_cast<float>(Lanes)), firstSlots = V::load(slotNumbers);
+  for (size_t i = from; i < to; ++i) {
+    const float *right = s.rightChains + i * s.stride, *up = s.upChains + i * s.stride;
+    float *low = s.low + i * s.stride;
+    const float *leftBefore = s.left + i * s.stride, *belowBefore = s.below + i * s.stride;
+    float *left = s.left + (i + 1) * s.stride, *below = s.below + (i + 1) * s.stride;
+    const Floats at = V::all(i > 0 ? static_cast<float>(s.seconds[i - 1]) : 0.f);
+    const Floats enteringRight = V::all(i > 0 ? s.farRight[i - 1] : 0.f);
+    const Floats enteringTop = V::all(i > 0 ? s.farTop[i - 1] : 0.f);
+    Floats slot = firstSlots, least = infinite;
+    for (size_t q = 0; q < s.padded; q += Lanes) {
+      const auto before = slot < at;
+      slot += step;
+      const Floats leftReach = V::larger(V::load(leftBefore + q), before ? zero : enteringRight);
+      const Floats belowReach = V::larger(V::load(belowBefore + q), before ? enteringTop : zero);
+      V::store(left + q, leftReach);
+      V::store(below + q, belowReach);
+      const Floats toRight = leftReach + newWidth, toTop = belowReach + newHeight;
+      const Floats width = V::larger(toRight, committedWidth), height = V::larger(toTop, committedHeight);
+      const Floats pushRight = toRight + V::load(right + q), pushUp = toTop + V::load(up + q);
+      const Floats lowWidth = V::larger(pushRight * shrink, width), lowHeight = V::larger(pushUp * shrink, height);
+      const Floats lowSum = lowWidth + lowHeight;
+      V::store(low + q, lowSum);
+      least = V::smaller(least, lowSum);
+      if (squares) {
+        const Floats highWidth = V::larger(pushRight * stretch, width);
+        const Floats highHeight = V::larger(pushUp * stretch, height);
+        // A float difference has the sign of the exact one: above 0 when either side is too long.
+        const Floats excess = V::larger(highWidth - square * lowHeight, highHeight - square * lowWidth);
+        const Floats high = V::larger(highWidth + highHeight, excess > zero ? infinite : zero);
+        V::store(s.squareHigh + q, high);
+        V::store(s.squareLeast + q, V::smaller(V::load(s.squareLeast + q), high));
+      }
+    }
+    s.rowLeast[i] = V::least(least);
+  }
+}
+
 #ifdef PACKING_AVX
-  if (withAvx) {
-    raisedRowsAvx(lowFrom, low, lowLength, highFrom, high, highLength, padded, split);
-    return;
-  }
+__attribute__((target("avx"))) void sweepChainsAvx(const ChainSweep &c) { sweepChainsWith<8>(c); }
+template <bool squares>
+__attribute__((target("avx"))) void sweepBoundsAvx(const BoundSweep &s, size_t from, size_t to) {
+  sweepBoundsWith<8, squares>(s, from, to);
+}
 #endif
-#ifdef PACKING_SSE2
-  const __m128i at = _mm_set1_epi32(static_cast<int>(split)), four = _mm_set1_epi32(4);
-  const __m128 lows = _mm_set1_ps(lowLength), highs = _mm_set1_ps(highLength);
-  __m128i slot = _mm_setr_epi32(0, 1, 2, 3);
-  for (size_t q = 0; q < padded; q += 4) {
-    const __m128 before = _mm_castsi128_ps(_mm_cmplt_epi32(slot, at));
-    _mm_storeu_ps(low + q, _mm_max_ps(_mm_loadu_ps(lowFrom + q), _mm_and_ps(before, lows)));
-    _mm_storeu_ps(high + q, _mm_max_ps(_mm_loadu_ps(highFrom + q), _mm_andnot_ps(before, highs)));
-    slot = _mm_add_epi32(slot, four);
-  }
-#else
-  for (size_t q = 0; q < padded; ++q) {
-    low[q] = std::max(lowFrom[q], q < split ? lowLength : 0.f);
-    high[q] = std::max(highFrom[q], q < split ? 0.f : highLength);
-  }
+
+// The row operations at the widest the processor offers.
+
+void sweepChains(const ChainSweep &c) {
+#ifdef PACKING_AVX
+  if (withAvx)
+    return sweepChainsAvx(c);
 #endif
+  sweepChainsWith<defaultLanes>(c);
+}
+
+template <bool squares> void sweepBounds(const BoundSweep &s, size_t from, size_t to) {
+#ifdef PACKING_AVX
+  if (withAvx)
+    return sweepBoundsAvx<squares>(s, from, to);
+#endif
+  sweepBoundsWith<defaultLanes, squares>(s, from, to);
 }
 
 /// The first slot from q on whose value in a padded row is under cut; padded when none is.
@@ -461,94 +608,13 @@ size_t nextUnder(const float *row, size_t q, size_t padded, float cut) {
   return q;
 #endif
 }
-
-/// One row of bounds. First one more entry joins the reach of the earlier entries:
-/// left[q] = max(left[q], farRight) for the slots from split on (the entry is left of the new
-/// rectangle there), below[q] = max(below[q], farTop) before split. Then the lower
-/// half-perimeters of the row's trials; answers the least. With squares, also upper ones of the
-/// trials surely square (infinity for the others), whose least per slot goes to squareLeast.
-/// The bounds of Margins::bounds, the upper ones a little looser (a chain of zero length is
-/// stretched too).
-template <bool squares>
-float lowerRow(const Margins &margins, float *left, float *below, size_t split, float farRight, float farTop,
-               const float *right, const float *up, float *low, float *squareHigh, float *squareLeast, size_t padded) {
-#ifdef PACKING_AVX
-  if (!squares && withAvx)
-    return lowerRowAvx(margins, left, below, split, farRight, farTop, right, up, low, padded);
-#endif
-#ifdef PACKING_SSE2
-  const __m128 committedWidth = _mm_set1_ps(margins.committedWidth),
-               committedHeight = _mm_set1_ps(margins.committedHeight);
-  const __m128 newWidth = _mm_set1_ps(margins.newWidth), newHeight = _mm_set1_ps(margins.newHeight);
-  const __m128 shrink = _mm_set1_ps(margins.shrink), stretch = _mm_set1_ps(margins.stretch);
-  const __m128 square = _mm_set1_ps(surelySquare), infinite = _mm_set1_ps(infinity), zero = _mm_setzero_ps();
-  const __m128 enteringRight = _mm_set1_ps(farRight), enteringTop = _mm_set1_ps(farTop);
-  const __m128i at = _mm_set1_epi32(static_cast<int>(split)), four = _mm_set1_epi32(4);
-  __m128i slot = _mm_setr_epi32(0, 1, 2, 3);
-  __m128 least = infinite;
-  for (size_t q = 0; q < padded; q += 4) {
-    const __m128 before = _mm_castsi128_ps(_mm_cmplt_epi32(slot, at));
-    slot = _mm_add_epi32(slot, four);
-    const __m128 leftReach = _mm_max_ps(_mm_loadu_ps(left + q), _mm_andnot_ps(before, enteringRight));
-    const __m128 belowReach = _mm_max_ps(_mm_loadu_ps(below + q), _mm_and_ps(before, enteringTop));
-    _mm_storeu_ps(left + q, leftReach);
-    _mm_storeu_ps(below + q, belowReach);
-    const __m128 toRight = _mm_add_ps(leftReach, newWidth), toTop = _mm_add_ps(belowReach, newHeight);
-    const __m128 width = _mm_max_ps(toRight, committedWidth), height = _mm_max_ps(toTop, committedHeight);
-    const __m128 pushRight = _mm_add_ps(toRight, _mm_loadu_ps(right + q));
-    const __m128 pushUp = _mm_add_ps(toTop, _mm_loadu_ps(up + q));
-    const __m128 lowWidth = _mm_max_ps(_mm_mul_ps(pushRight, shrink), width);
-    const __m128 lowHeight = _mm_max_ps(_mm_mul_ps(pushUp, shrink), height);
-    const __m128 lowSum = _mm_add_ps(lowWidth, lowHeight);
-    _mm_storeu_ps(low + q, lowSum);
-    least = _mm_min_ps(least, lowSum);
-    if (squares) {
-      const __m128 highWidth = _mm_max_ps(_mm_mul_ps(pushRight, stretch), width);
-      const __m128 highHeight = _mm_max_ps(_mm_mul_ps(pushUp, stretch), height);
-      // A float difference has the sign of the exact one: above 0 when either side is too long.
-      const __m128 excess = _mm_max_ps(_mm_sub_ps(highWidth, _mm_mul_ps(square, lowHeight)),
-                                       _mm_sub_ps(highHeight, _mm_mul_ps(square, lowWidth)));
-      const __m128 high =
-          _mm_max_ps(_mm_add_ps(highWidth, highHeight), _mm_and_ps(_mm_cmpgt_ps(excess, zero), infinite));
-      _mm_storeu_ps(squareHigh + q, high);
-      _mm_storeu_ps(squareLeast + q, _mm_min_ps(_mm_loadu_ps(squareLeast + q), high));
-    }
-  }
-  least = _mm_min_ps(least, _mm_movehl_ps(least, least));
-  least = _mm_min_ss(least, _mm_shuffle_ps(least, least, 1));
-  return _mm_cvtss_f32(least);
-#else
-  float least = infinity;
-  for (size_t q = 0; q < padded; ++q) {
-    if (q < split)
-      below[q] = std::max(below[q], farTop);
-    else
-      left[q] = std::max(left[q], farRight);
-    const float toRight = left[q] + margins.newWidth, toTop = below[q] + margins.newHeight;
-    const float width = std::max(margins.committedWidth, toRight), height = std::max(margins.committedHeight, toTop);
-    const float pushRight = toRight + right[q], pushUp = toTop + up[q];
-    const float lowWidth = std::max(width, pushRight * margins.shrink);
-    const float lowHeight = std::max(height, pushUp * margins.shrink);
-    low[q] = lowWidth + lowHeight;
-    least = std::min(least, low[q]);
-    if (squares) {
-      const float highWidth = std::max(width, pushRight * margins.stretch);
-      const float highHeight = std::max(height, pushUp * margins.stretch);
-      const bool sure = highWidth <= surelySquare * lowHeight && highHeight <= surelySquare * lowWidth;
-      squareHigh[q] = sure ? highWidth + highHeight : infinity;
-      squareLeast[q] = std::min(squareLeast[q], squareHigh[q]);
-    }
-  }
-  return least;
-#endif
-}
 } // namespace
 
 void RectanglePacking::chainRows(size_t i, const float *&right, const float *&up) {
   const size_t p = xs.size();
   // Chains of the entries from i on, by second position, then their running maxima.
-  std::fill_n(maskedRight.data(), p, 0.f);
-  std::fill_n(maskedUp.data(), p, 0.f);
+  std::fill_n(maskedRight, p, 0.f);
+  std::fill_n(maskedUp, p, 0.f);
   for (size_t e = i; e < p; ++e) {
     maskedRight[static_cast<size_t>(seconds[e] - 1)] = chainRight[e];
     maskedUp[static_cast<size_t>(seconds[e] - 1)] = chainUp[e];
@@ -559,12 +625,12 @@ void RectanglePacking::chainRows(size_t i, const float *&right, const float *&up
   prefix[0] = 0;
   for (size_t q = 0; q < p; ++q)
     prefix[q + 1] = std::max(prefix[q], maskedUp[q]);
-  right = suffix.data();
-  up = prefix.data();
+  right = suffix;
+  up = prefix;
 }
 
 void RectanglePacking::longestChains() {
-  const size_t p = xs.size(), padded = paddedLength(p + 1);
+  const size_t p = xs.size(), padded = rowLength;
   for (size_t e = 0; e < p; ++e) {
     farRight[e] = xs[e] + widths[e];
     farTop[e] = ys[e] + heights[e];
@@ -574,30 +640,18 @@ void RectanglePacking::longestChains() {
   // entry from i on and lies right of (above) the new rectangle at each slot. Slot q stands
   // for second position q + 1: an entry of second position s is right of it when s > q.
   const bool keptRows = p < keptRowsLimit;
-  if (keptRows) {
-    std::fill_n(rightChains.data() + p * padded, padded, 0.f);
-    std::fill_n(upChains.data() + p * padded, padded, 0.f);
-  } else {
-    std::fill_n(suffix.data(), padded, 0.f);
-    std::fill_n(prefix.data(), padded, 0.f);
-  }
-  for (size_t e = p; e-- > 0;) {
-    const size_t second = static_cast<size_t>(seconds[e]);
-    float *right = keptRows ? rightChains.data() + e * padded : suffix.data();
-    float *up = keptRows ? upChains.data() + e * padded : prefix.data();
-    const float *nextRight = keptRows ? right + padded : right, *nextUp = keptRows ? up + padded : up;
-    const float toRight = widths[e] + nextRight[second], toTop = heights[e] + nextUp[second - 1];
-    chainRight[e] = toRight;
-    chainUp[e] = toTop;
-    raisedRows(nextRight, right, toRight, nextUp, up, toTop, padded, second);
-  }
+  const size_t stride = keptRows ? padded : 0;
+  float *right = keptRows ? rightChains : suffix, *up = keptRows ? upChains : prefix;
+  std::fill_n(right + p * stride, padded, 0.f);
+  std::fill_n(up + p * stride, padded, 0.f);
+  sweepChains({widths.data(), heights.data(), seconds.data(), right, up, chainRight, chainUp, p, stride, padded});
 }
 
 inline void RectanglePacking::chainRowsAt(size_t i, const float *&right, const float *&up) {
-  const size_t p = xs.size(), padded = paddedLength(p + 1);
+  const size_t p = xs.size(), padded = rowLength;
   if (p < keptRowsLimit) {
-    right = rightChains.data() + i * padded;
-    up = upChains.data() + i * padded;
+    right = rightChains + i * padded;
+    up = upChains + i * padded;
   } else
     chainRows(i, right, up);
 }
@@ -612,26 +666,38 @@ inline void RectanglePacking::reachOf(size_t i, size_t q, float &left, float &be
 }
 
 void RectanglePacking::startReach() {
-  const size_t slots = xs.size() + 1, padded = paddedLength(slots);
-  std::fill_n(reachLeft.data(), slots, 0.f);
-  std::fill_n(reachLeft.data() + slots, padded - slots, infinity);
-  std::fill_n(reachBelow.data(), padded, 0.f);
+  const size_t slots = xs.size() + 1, padded = rowLength;
+  std::fill_n(reachLeft, slots, 0.f);
+  std::fill_n(reachLeft + slots, padded - slots, infinity);
+  std::fill_n(reachBelow, padded, 0.f);
 }
 
-void RectanglePacking::placeBest(size_t bestI, size_t bestQ) {
+void RectanglePacking::placeBest(size_t bestI, size_t bestQ, const SquareCut &square) {
   bestFirstSequencePosition = static_cast<int>(bestI) + 1;
   bestSecondSequencePosition = static_cast<int>(bestQ) + 1;
   float newX, newY;
   reachOf(bestI, bestQ, newX, newY);
   newRectangleBestX = newX;
   newRectangleBestY = newY;
-  bestBoundingBoxWidth = pushedWidth(bestI, bestQ, newX + newRectangleWidth, 0, infinity, bestXs.data());
-  bestBoundingBoxHeight = pushedHeight(bestI, bestQ, newY + newRectangleHeight, 0, infinity, bestYs.data());
+  if (bestI == square.knownRow && bestQ == square.knownSlot) {
+    // Its corners were written when it was evaluated for the cut.
+    bestBoundingBoxWidth = square.knownWidth;
+    bestBoundingBoxHeight = square.knownHeight;
+    return;
+  }
+  bestBoundingBoxWidth = pushedWidth(bestI, bestQ, newX + newRectangleWidth, 0, infinity, bestXs);
+  bestBoundingBoxHeight = pushedHeight(bestI, bestQ, newY + newRectangleHeight, 0, infinity, bestYs);
 }
 
 void RectanglePacking::boundedSearch() {
-  longestChains();
   const size_t p = xs.size();
+  if (p == 0) {
+    // The one trial is the choice.
+    placeBest(0, 0, SquareCut{infinity, false, 1, 0, 0, 0});
+    return;
+  }
+  rowLength = paddedLength(p + 1);
+  longestChains();
   // A float chain of k sums stays within (1 +- 2^-24)^k of the real one, and so does a pushed
   // side: the margins cover both, the sums and products of the bounds, with room to spare.
   Margins margins;
@@ -645,36 +711,40 @@ void RectanglePacking::boundedSearch() {
   const SquareCut square = squareCut(margins);
   size_t bestI, bestQ;
   bestTrial(margins, square, bestI, bestQ);
-  // The chosen trial once more, writing the corners.
-  placeBest(bestI, bestQ);
+  // The chosen trial once more, writing the corners (unless they are written).
+  placeBest(bestI, bestQ, square);
 }
 
 // The reach of the entries before the new rectangle (left of it up to its slot, below it after)
 // grows by one entry per first position. Slots past the last are infinitely far, so that no
 // bound of theirs counts.
-inline float RectanglePacking::sweepRow(const packing::Margins &margins, size_t i, float *low, bool squares) {
-  const size_t padded = paddedLength(xs.size() + 1);
-  float *leftReach = reachLeft.data(), *belowReach = reachBelow.data();
-  const float *right, *up;
-  chainRowsAt(i, right, up);
-  const size_t split = i > 0 ? static_cast<size_t>(seconds[i - 1]) : 0;
-  const float entering[2] = {i > 0 ? farRight[i - 1] : 0.f, i > 0 ? farTop[i - 1] : 0.f};
-  return squares ? lowerRow<true>(margins, leftReach, belowReach, split, entering[0], entering[1], right, up, low,
-                                  squareHighs.data(), squareLeast.data(), padded)
-                 : lowerRow<false>(margins, leftReach, belowReach, split, entering[0], entering[1], right, up, low,
-                                   squareHighs.data(), squareLeast.data(), padded);
+void RectanglePacking::sweepRows(const packing::Margins &margins, size_t from, size_t to, bool squares) {
+  const bool keptRows = xs.size() < keptRowsLimit;
+  BoundSweep s{margins,    seconds.data(), farRight,    farTop,   rightChains, upChains, lowHalfPerimeters,
+               reachLeft,  reachBelow,     squareHighs, squareLeast, rowLeast, keptRows ? rowLength : 0, rowLength};
+  if (keptRows) {
+    squares ? sweepBounds<true>(s, from, to) : sweepBounds<false>(s, from, to);
+    return;
+  }
+  for (size_t i = from; i < to; ++i) {
+    chainRows(i, s.rightChains, s.upChains);
+    squares ? sweepBounds<true>(s, i, i + 1) : sweepBounds<false>(s, i, i + 1);
+  }
 }
 
 RectanglePacking::SquareCut RectanglePacking::squareCut(const packing::Margins &margins) {
-  const size_t p = xs.size(), slots = p + 1, padded = paddedLength(slots);
+  const size_t p = xs.size(), slots = p + 1, padded = rowLength;
   const bool keptRows = p < keptRowsLimit;
-  // First sweep: the lower half-perimeter of every trial and the least of each row.
+  // First sweep: the lower half-perimeter of every trial and the least of each row (with few
+  // entries, the upper bounds of the trials surely square as well).
+  const bool squaresFirst = p < squaresWithFirstSweep;
+  if (squaresFirst)
+    std::fill_n(squareLeast, padded, infinity);
   startReach();
-  for (size_t i = 0; i <= p; ++i)
-    rowLeast[i] = sweepRow(margins, i, lowHalfPerimeters.data() + (keptRows ? i * padded : 0), false);
+  sweepRows(margins, 0, p + 1, squaresFirst);
   // A cut for the second sweep: the half-perimeter of a square trial. Most often the trial of
-  // least lower bound is square, and it is evaluated; otherwise a sweep again takes the least
-  // upper half-perimeter of the trials surely square.
+  // least lower bound is square, and it is evaluated; otherwise the least upper half-perimeter
+  // of the trials surely square, from the first sweep or a sweep again.
   float bound = infinity;
   bool someSquare = false;
   // That trial's extent, kept for when the second sweep comes to it.
@@ -685,14 +755,15 @@ RectanglePacking::SquareCut RectanglePacking::squareCut(const packing::Margins &
     for (size_t i = 1; i <= p; ++i)
       if (rowLeast[i] < rowLeast[row])
         row = i;
-    const float *low = lowHalfPerimeters.data() + row * padded;
+    const float *low = lowHalfPerimeters + row * padded;
     size_t slot = 0;
     while (slot + 1 < slots && low[slot] != rowLeast[row])
       ++slot;
     float left, below;
     reachOf(row, slot, left, below);
-    const float width = pushedWidth(row, slot, left + newRectangleWidth, 0, infinity, nullptr);
-    const float height = pushedHeight(row, slot, below + newRectangleHeight, 0, infinity, nullptr);
+    // With its corners: most often it is the one chosen.
+    const float width = pushedWidth(row, slot, left + newRectangleWidth, 0, infinity, bestXs);
+    const float height = pushedHeight(row, slot, below + newRectangleHeight, 0, infinity, bestYs);
     knownRow = row;
     knownSlot = slot;
     knownWidth = width;
@@ -703,19 +774,16 @@ RectanglePacking::SquareCut RectanglePacking::squareCut(const packing::Margins &
     }
   }
   if (!someSquare) {
-    std::fill_n(squareLeast.data(), padded, infinity);
-    startReach();
-    for (size_t i = 0; i <= p; ++i) {
-      sweepRow(margins, i, lowHalfPerimeters.data() + (keptRows ? i * padded : 0), true);
-      if (!someSquare)
-        for (size_t q = 0; q < slots; ++q)
-          if (squareHighs[q] != infinity) {
-            someSquare = true;
-            break;
-          }
+    if (!squaresFirst) {
+      std::fill_n(squareLeast, padded, infinity);
+      startReach();
+      sweepRows(margins, 0, p + 1, true);
     }
-    for (size_t q = 0; q < slots; ++q)
+    // Some trial is surely square where the least of its slot is finite.
+    for (size_t q = 0; q < slots; ++q) {
+      someSquare = someSquare || squareLeast[q] != infinity;
       bound = std::min(bound, squareLeast[q]);
+    }
   }
   return {bound, someSquare, knownRow, knownSlot, knownWidth, knownHeight};
 }
@@ -725,13 +793,12 @@ void RectanglePacking::bestTrial(const packing::Margins &givenMargins, const Squ
   // Local copies: the loop's stores into the scratch rows cannot then be taken to change them.
   const Margins margins = givenMargins;
   const SquareCut square = givenSquare;
-  const size_t p = xs.size(), slots = p + 1, padded = paddedLength(slots);
+  const size_t p = xs.size(), slots = p + 1, padded = rowLength;
   const bool keptRows = p < keptRowsLimit;
-  float *leftReach = reachLeft.data(), *belowReach = reachBelow.data();
-  // The second sweep grows the reach again, row by row, while it looks at every trial (and
-  // always when the rows are not kept, as it computes them again); then it takes the reach of the
-  // few trials it looks at from the entries.
-  startReach();
+  // The reach of every trial is in the rows of the first sweep, or, when the rows are not kept,
+  // grows again as they are computed again.
+  if (!keptRows)
+    startReach();
 
   // Second sweep, in loop order. Until a trial of ratio at most 1.2f turns up, the earliest of
   // least ratio is kept (only needed when no trial is known to be square); from that trial on,
@@ -739,18 +806,16 @@ void RectanglePacking::bestTrial(const packing::Margins &givenMargins, const Squ
   bool seeking = true, haveBest = false;
   float bestHalfPerimeter = infinity, bestRatio = infinity;
   // A trial of half-perimeter above the bound, or not below the best, cannot win.
-  const float aboveBound = std::nextafter(square.bound, infinity);
+  const float aboveBound = justAbove(square.bound);
   float cut = aboveBound;
   bestI = bestQ = 0;
   for (size_t i = 0; i <= p; ++i) {
-    const float *low = lowHalfPerimeters.data() + (keptRows ? i * padded : 0);
-    const bool grown = !keptRows || seeking;
+    const float *low = lowHalfPerimeters + (keptRows ? i * padded : 0);
+    const float *leftReach = reachLeft + (keptRows ? (i + 1) * padded : 0);
+    const float *belowReach = reachBelow + (keptRows ? (i + 1) * padded : 0);
     if (!keptRows)
-      sweepRow(margins, i, lowHalfPerimeters.data(), false);
-    else if (seeking && i > 0)
-      raisedRows(belowReach, belowReach, farTop[i - 1], leftReach, leftReach, farRight[i - 1], padded,
-                 static_cast<size_t>(seconds[i - 1]));
-    if (keptRows && !seeking && !(rowLeast[i] < cut))
+      sweepRows(margins, i, i + 1, false);
+    else if (!seeking && !(rowLeast[i] < cut))
       continue;
     const float *right, *up;
     chainRowsAt(i, right, up);
@@ -761,10 +826,7 @@ void RectanglePacking::bestTrial(const packing::Margins &givenMargins, const Squ
         if (q >= slots)
           break;
       }
-      float left = leftReach[q], below = belowReach[q];
-      if (!grown)
-        reachOf(i, q, left, below);
-      const TrialBounds b = margins.bounds(left, below, right[q], up[q]);
+      const TrialBounds b = margins.bounds(leftReach[q], belowReach[q], right[q], up[q]);
       if (seeking) {
         if (surelySquareTrial(b)) {
           // The first square trial: the long ones before it no longer count.

@@ -26,12 +26,13 @@ struct Margins;
 /// rectangle's far side, or that side plus the longest chain of later entries it pushes right
 /// (or up); from rows of chain lengths and of the reach of earlier entries, one per first
 /// position, every trial gets bounds on its extent within the rounding of float sums, a row of
-/// slots at a time (SSE2 or AVX where available). A first sweep takes the lower half-perimeter
-/// of every trial; the trial of least bound is evaluated, and its half-perimeter, when it is
-/// square, is the cut (otherwise the least upper half-perimeter of the trials surely square).
-/// A second sweep, in loop order, evaluates in full only the trials under the cut or the best
-/// so far, following only the entries that move and giving up as soon as they lose; the
-/// chosen trial is evaluated once more to write its corners. O(p^2) per placement for the
+/// slots at a time (four, or eight with AVX where available). A first sweep takes the lower
+/// half-perimeter of every trial; the trial of least bound is evaluated, corners and all, and
+/// its half-perimeter, when it is square, is the cut (otherwise the least upper half-perimeter
+/// of the trials surely square). A second sweep, in loop order, evaluates in full only the
+/// trials under the cut or the best so far, following only the entries that move and giving up
+/// as soon as they lose; the chosen trial, unless it is the one evaluated first, is evaluated
+/// once more to write its corners. O(p^2) per placement for the
 /// bounds, plus O(p) to O(p^2) per trial evaluated. Sizes that are negative or not finite, or
 /// too large to sum as floats, keep the plain search (O(p^4) per placement).
 ///
@@ -42,6 +43,9 @@ public:
   typedef std::vector<obx::Rectangle<float>>::iterator RectangleIterator;
 
   explicit RectanglePacking(int numberOfRectangles);
+  // The scratch rows point into one block of the object.
+  RectanglePacking(const RectanglePacking &) = delete;
+  RectanglePacking &operator=(const RectanglePacking &) = delete;
 
   /// Number k of rectangles of the first phase for a complexity name ("n5", "n4logn", "n4",
   /// "n3logn", "n3", "n2logn", "n2", "nlogn", "n"; anything else gives 0), never above n.
@@ -70,7 +74,7 @@ private:
   int bestSecondSequencePosition;
   float newRectangleWidth, newRectangleHeight;
   float newRectangleBestX, newRectangleBestY;
-  std::vector<float> bestXs, bestYs;
+  float *bestXs = nullptr, *bestYs = nullptr;
   /// Extent of the last committed trial; the second phase grows it.
   float bestBoundingBoxWidth, bestBoundingBoxHeight;
   /// Sum of the placed widths and heights, and whether all are finite and not negative.
@@ -99,24 +103,30 @@ private:
   template <bool Right>
   float pushedAlong(size_t first, size_t slot, float reach, float otherSide, float limit, float *corners);
 
-  // Scratch of the searches.
+  // Scratch of the searches. The plain search has its own rows; every row of the bounded search
+  // (and bestXs, bestYs) lies in scratch, so that a packing allocates it once.
   std::vector<float> trialXs, trialYs;
-  std::vector<float> farRight, farTop, chainRight, chainUp;
+  std::vector<float> scratch;
+  float *farRight = nullptr, *farTop = nullptr, *chainRight = nullptr, *chainUp = nullptr;
   /// Per first position i, a row of slots: the longest chain of entries from i on that the new
   /// rectangle pushes right (up) from each slot, and the lower half-perimeter of each trial.
-  std::vector<float> rightChains, upChains, lowHalfPerimeters;
+  float *rightChains = nullptr, *upChains = nullptr, *lowHalfPerimeters = nullptr;
   /// Per slot, the least upper half-perimeter of the trials surely square; the same for the
   /// row at hand; the least lower half-perimeter of each row.
-  std::vector<float> squareLeast, squareHighs, rowLeast;
-  /// Running chain rows (when their rows are not kept), and the running reach of the earlier
-  /// entries left of and below the new rectangle at each slot.
-  std::vector<float> suffix, prefix, maskedRight, maskedUp, reachLeft, reachBelow;
+  float *squareLeast = nullptr, *squareHighs = nullptr, *rowLeast = nullptr;
+  /// Running chain rows (when their rows are not kept), and the reach of the earlier entries
+  /// left of and below the new rectangle at each slot: before the first row, then one row per
+  /// first position (one running row when the rows are not kept).
+  float *suffix = nullptr, *prefix = nullptr, *maskedRight = nullptr, *maskedUp = nullptr;
+  float *reachLeft = nullptr, *reachBelow = nullptr;
   std::vector<int> movedSeconds;
-  std::vector<float> movedFar;
+  float *movedFar = nullptr;
   /// Extent of the committed arrangement.
   float committedWidth, committedHeight;
   /// One more than the most entries the scratch is sized for (0 before any sizing).
   size_t scratchEntries;
+  /// Slots of a padded row in the bounded search at hand.
+  size_t rowLength;
   /// Chain rows of first position i (see rightChains) when they are not kept.
   void chainRows(size_t i, const float *&right, const float *&up);
   /// Steps of the bounded search: the far sides and longest chains of the entries; the chain
@@ -126,11 +136,10 @@ private:
   void chainRowsAt(size_t i, const float *&right, const float *&up);
   void reachOf(size_t i, size_t q, float &left, float &below) const;
   void startReach();
-  void placeBest(size_t bestI, size_t bestQ);
-  /// Row i of lower half-perimeters into low (and, with squares, the upper half-perimeters of
-  /// the trials surely square into squareHighs and squareLeast), the running reach grown by
-  /// entry i - 1; answers the row's least.
-  float sweepRow(const packing::Margins &margins, size_t i, float *low, bool squares);
+  /// Rows [from, to) of lower half-perimeters and their least into rowLeast (and, with squares,
+  /// the upper half-perimeters of the trials surely square into squareHighs and squareLeast),
+  /// the reach grown by entry i - 1 for row i.
+  void sweepRows(const packing::Margins &margins, size_t from, size_t to, bool squares);
   /// The cut of the second sweep: the half-perimeter of a square trial (infinity when none is
   /// known), whether some trial may be square, and the one trial already evaluated (row past the
   /// last when none).
@@ -140,8 +149,9 @@ private:
     size_t knownRow, knownSlot;
     float knownWidth, knownHeight;
   };
-  /// The first sweep, then the cut.
+  /// The first sweep, then the cut (the trial it evaluates has its corners in bestXs and bestYs).
   SquareCut squareCut(const packing::Margins &margins);
+  void placeBest(size_t bestI, size_t bestQ, const SquareCut &square);
   /// The second sweep: the chosen trial.
   void bestTrial(const packing::Margins &margins, const SquareCut &square, size_t &bestI, size_t &bestQ);
 
