@@ -36,6 +36,588 @@ template <class Handle> Handle firstMarked(const ordering::OrderedMarks &marks) 
 }
 } // namespace
 
+// --- the ordering's copy of the map -------------------------------------------------------------------
+
+namespace {
+constexpr unsigned MAX_EDGE_ID = 0x7FFFFFFEu;
+inline unsigned rev(unsigned d) { return d ^ 1u; }
+inline unsigned edgeOf(unsigned d) { return d >> 1; }
+} // namespace
+
+ordering::FlatMap::FlatMap(Graph *g, PlanarConMap *from) : graph(g) {
+  if (g == nullptr || from == nullptr)
+    throw ImpossibleOperation("no graph to map");
+  if (g->getRootGraph() != from->getRootGraph())
+    throw ImpossibleOperation("the graph and the map do not share a root");
+  from->fixEmbedding();
+  const std::vector<node> nodes = nodesOf(g);
+  unsigned low = NONE, high = 0;
+  for (node v : nodes) {
+    low = std::min(low, v.id);
+    high = std::max(high, v.id);
+  }
+  if (low <= high) {
+    nodeBase = low;
+    firstDarts.assign(static_cast<size_t>(high - low) + 1, NONE);
+    degrees.assign(firstDarts.size(), 0);
+    inGraph.assign(firstDarts.size(), 0);
+  }
+  // Each node's darts in from's rotation order, from its first one, as from holds them.
+  std::vector<unsigned> order, origins, rotation;
+  order.reserve(2 * static_cast<size_t>(g->nbEdges()));
+  origins.reserve(order.capacity());
+  unsigned dLow = NONE, dHigh = 0;
+  for (node v : nodes) {
+    inGraph[v.id - nodeBase] = 1;
+    from->rotationDarts(v, rotation);
+    for (unsigned d : rotation) {
+      order.push_back(d);
+      origins.push_back(v.id);
+      dLow = std::min(dLow, d);
+      dHigh = std::max(dHigh, d);
+    }
+  }
+  if (order.size() != 2 * static_cast<size_t>(g->nbEdges()))
+    throw ImpossibleOperation("an edge of the graph is not in the map");
+  if (!order.empty())
+    coverDarts(dLow, dHigh);
+  for (size_t i = 0, from_ = 0; i < order.size(); i = from_) {
+    const unsigned v = origins[i];
+    for (from_ = i; from_ < order.size() && origins[from_] == v;)
+      ++from_;
+    const size_t count = from_ - i;
+    for (size_t j = 0; j < count; ++j) {
+      const unsigned d = order[i + j];
+      dartSlot(d) = Dart{order[i + (j + 1) % count], order[i + (j + count - 1) % count], v, NONE};
+    }
+    firstDarts[v - nodeBase] = order[i];
+    degrees[v - nodeBase] = static_cast<unsigned>(count);
+  }
+  placedDarts = static_cast<unsigned>(order.size());
+  // Faces numbered in the order the walks from the darts, node by node, meet them.
+  for (unsigned d : order) {
+    if (dartSlot(d).face != NONE)
+      continue;
+    const unsigned f = newFace(d, 0);
+    unsigned size = 0, c = d;
+    do {
+      dartSlot(c).face = f;
+      ++size;
+      c = dart(rev(c)).next;
+    } while (c != d);
+    faces[f].size = size;
+  }
+  if (aliveFaces == 0)
+    newFace(NONE, 0);
+}
+
+void ordering::FlatMap::coverDarts(unsigned low, unsigned high) {
+  if (darts.empty()) {
+    dartBase = low;
+    darts.assign(static_cast<size_t>(high - low) + 1, blankDart);
+    return;
+  }
+  if (low < dartBase) {
+    darts.insert(darts.begin(), dartBase - low, blankDart);
+    dartBase = low;
+  }
+  if (static_cast<size_t>(high) - dartBase + 1 > darts.size())
+    darts.resize(std::max<size_t>(static_cast<size_t>(high) - dartBase + 1, darts.size() + darts.size() / 2), blankDart);
+}
+
+unsigned ordering::FlatMap::nbNodes() const { return graph->nbNodes(); }
+unsigned ordering::FlatMap::nbEdges() const { return graph->nbEdges(); }
+bool ordering::FlatMap::hasEdge(edge e) const { return graph->hasEdge(e); }
+edge ordering::FlatMap::findEdge(node a, node b) const { return graph->findEdge(a, b); }
+node ordering::FlatMap::getEdgeSource(edge e) const { return graph->getEdgeSource(e); }
+node ordering::FlatMap::getEdgeTarget(edge e) const { return graph->getEdgeTarget(e); }
+
+unsigned ordering::FlatMap::dartAt(edge e, node v) const {
+  if (!e.isValid() || e.id > MAX_EDGE_ID)
+    return NONE;
+  const unsigned d = 2 * e.id;
+  if (dart(d).origin == v.id)
+    return d;
+  if (dart(rev(d)).origin == v.id)
+    return rev(d);
+  return NONE;
+}
+
+void ordering::FlatMap::checkFace(Face f) const {
+  if (!isFace(f))
+    throw ImpossibleOperation("not a face of this map");
+}
+
+void ordering::FlatMap::checkNode(node v, const char *what) const {
+  const size_t k = static_cast<size_t>(v.id) - nodeBase;
+  if (!(v.isValid() && v.id >= nodeBase && k < inGraph.size() && inGraph[k]))
+    throw ImpossibleOperation(std::string(what) + " is not a node of the map");
+}
+
+std::vector<Face> ordering::FlatMap::getFaces() const {
+  std::vector<Face> out;
+  out.reserve(aliveFaces);
+  for (unsigned f = 0; f < faces.size(); ++f)
+    if (faces[f].alive)
+      out.push_back(Face(f));
+  return out;
+}
+
+void ordering::FlatMap::facesAdj(node v, std::vector<Face> &out) {
+  checkNode(v, "the node");
+  out.clear();
+  const unsigned start = nodeDart(v.id);
+  if (start == NONE)
+    return;
+  if (faceStamp.size() < faces.size())
+    faceStamp.resize(faces.size() + faces.size() / 2 + 1, 0);
+  if (++stamp == 0) {
+    std::fill(faceStamp.begin(), faceStamp.end(), 0);
+    stamp = 1;
+  }
+  unsigned d = start;
+  do {
+    const Dart &r = dart(d);
+    if (faceStamp[r.face] != stamp) {
+      faceStamp[r.face] = stamp;
+      out.push_back(Face(r.face));
+    }
+    d = r.next;
+  } while (d != start);
+}
+
+void ordering::FlatMap::faceNodes(Face f, std::vector<node> &out) const {
+  checkFace(f);
+  out.clear();
+  const FaceData &fd = faces[f.id];
+  if (fd.first == NONE)
+    return;
+  unsigned d = fd.first;
+  do {
+    out.push_back(node(dart(d).origin));
+    d = dart(rev(d)).next;
+  } while (d != fd.first);
+}
+
+std::vector<edge> ordering::FlatMap::getFaceEdges(Face f) const {
+  checkFace(f);
+  std::vector<edge> out;
+  const FaceData &fd = faces[f.id];
+  if (fd.first != NONE) {
+    unsigned d = fd.first;
+    do {
+      out.push_back(edge(edgeOf(d)));
+      d = dart(rev(d)).next;
+    } while (d != fd.first);
+  }
+  return out;
+}
+
+unsigned ordering::FlatMap::nbFacesNodes(Face f) const {
+  checkFace(f);
+  return faces[f.id].size;
+}
+
+Face ordering::FlatMap::getFaceContaining(node v, node w) const {
+  checkNode(v, "the first node");
+  checkNode(w, "the second node");
+  const edge sole = soleEdgeJoining(v, w);
+  if (sole.isValid())
+    return Face(dart(dartAt(sole, v)).face);
+  unsigned d = dartAt(graph->findEdge(v, w), v);
+  if (d == NONE)
+    d = dartAt(graph->findEdge(w, v), v);
+  if (d == NONE || dart(rev(d)).origin != w.id) {
+    d = NONE;
+    const unsigned start = nodeDart(v.id);
+    if (start != NONE) {
+      unsigned c = start;
+      do {
+        if (dart(rev(c)).origin == w.id) {
+          d = c;
+          break;
+        }
+        c = dart(c).next;
+      } while (c != start);
+    }
+  }
+  if (d == NONE)
+    throw ImpossibleOperation("no edge of the map joins the two nodes");
+  return Face(dart(d).face);
+}
+
+Face ordering::FlatMap::faceAlong(edge e, node v) const {
+  const unsigned d = dartAt(e, v);
+  if (d == NONE)
+    throw ImpossibleOperation("the edge has no end at the node in the map");
+  return Face(dart(d).face);
+}
+
+// Every edge of the graph is placed: the copy starts so and every change keeps it so.
+edge ordering::FlatMap::soleEdgeJoining(node v, node w) const { return edgeJoining(v, w, true); }
+
+edge ordering::FlatMap::edgeJoining(node v, node w, bool sole) const {
+  if (v == w)
+    return edge();
+  const bool fromV = rotationDegree(v) <= rotationDegree(w);
+  const unsigned start = nodeDart(fromV ? v.id : w.id);
+  if (start == NONE)
+    return edge();
+  const unsigned other = fromV ? w.id : v.id;
+  unsigned found = NONE, d = start;
+  do {
+    if (dart(rev(d)).origin == other) {
+      if (!sole)
+        return edge(edgeOf(d));
+      if (found != NONE)
+        return edge();
+      found = d;
+    }
+    d = dart(d).next;
+  } while (d != start);
+  return found == NONE ? edge() : edge(edgeOf(found));
+}
+
+unsigned ordering::FlatMap::corners(Face f, node v, bool first) const {
+  checkFace(f);
+  checkNode(v, "the node");
+  const unsigned start = nodeDart(v.id);
+  if (start == NONE)
+    return 0;
+  unsigned count = 0;
+  const FaceData &fd = faces[f.id];
+  if (fd.first != NONE && fd.size < rotationDegree(v)) {
+    unsigned d = fd.first;
+    do {
+      if (dart(d).origin == v.id) {
+        ++count;
+        if (first)
+          return count;
+      }
+      d = dart(rev(d)).next;
+    } while (d != fd.first);
+    return count;
+  }
+  unsigned d = start;
+  do {
+    const Dart &r = dart(d);
+    if (r.face == f.id) {
+      ++count;
+      if (first)
+        return count;
+    }
+    d = r.next;
+  } while (d != start);
+  return count;
+}
+
+bool ordering::FlatMap::containEdge(Face f, edge e) const {
+  checkFace(f);
+  if (!e.isValid() || e.id > MAX_EDGE_ID || dart(2 * e.id).origin == NONE)
+    throw ImpossibleOperation("the edge is not an edge of the map");
+  return dart(2 * e.id).face == f.id || dart(2 * e.id + 1).face == f.id;
+}
+
+edge ordering::FlatMap::succCycleEdge(edge e, node v) const {
+  const unsigned d = dartAt(e, v);
+  if (d == NONE)
+    throw ImpossibleOperation("the edge has no end at the node in the map");
+  return edge(edgeOf(dart(d).next));
+}
+
+edge ordering::FlatMap::predCycleEdge(edge e, node v) const {
+  const unsigned d = dartAt(e, v);
+  if (d == NONE)
+    throw ImpossibleOperation("the edge has no end at the node in the map");
+  return edge(edgeOf(dart(d).prev));
+}
+
+bool ordering::FlatMap::hasParallelEdges() const {
+  std::vector<unsigned> seenBy;
+  for (size_t k = 0; k < firstDarts.size(); ++k) {
+    const unsigned start = firstDarts[k], v = nodeBase + static_cast<unsigned>(k);
+    if (start == NONE)
+      continue;
+    unsigned d = start;
+    do {
+      const unsigned w = dart(rev(d)).origin;
+      if (w == v)
+        return true;
+      if (w >= seenBy.size())
+        seenBy.resize(static_cast<size_t>(w) + 1 + w / 2, NONE);
+      if (seenBy[w] == v)
+        return true;
+      seenBy[w] = v;
+      d = dart(d).next;
+    } while (d != start);
+  }
+  return false;
+}
+
+node ordering::FlatMap::placedOtherEnd(edge e, node v) const {
+  const unsigned d = dartAt(e, v);
+  if (d == NONE)
+    return graph->getOtherEnd(e, v);
+  return node(dart(rev(d)).origin);
+}
+
+std::vector<edge> ordering::FlatMap::getIncidentEdges(node v) const {
+  std::vector<edge> out;
+  const size_t k = static_cast<size_t>(v.id) - nodeBase;
+  const bool in = v.isValid() && v.id >= nodeBase && k < inGraph.size() && inGraph[k];
+  const unsigned start = in ? nodeDart(v.id) : NONE;
+  if (start != NONE) {
+    unsigned d = start;
+    do {
+      out.push_back(edge(edgeOf(d)));
+      d = dart(d).next;
+    } while (d != start);
+  }
+  return out;
+}
+
+unsigned ordering::FlatMap::newFace(unsigned first, unsigned size) {
+  const unsigned f = static_cast<unsigned>(faces.size());
+  faces.push_back(FaceData{first, size, true});
+  ++aliveFaces;
+  return f;
+}
+
+void ordering::FlatMap::killFace(unsigned f) {
+  if (faces[f].alive)
+    --aliveFaces;
+  faces[f] = FaceData{NONE, 0, false};
+}
+
+void ordering::FlatMap::linkBefore(unsigned d, unsigned v, unsigned before) {
+  Dart &r = dartSlot(d);
+  r.origin = v;
+  if (before == NONE) {
+    r.next = r.prev = d;
+    firstDarts[v - nodeBase] = d;
+    degrees[v - nodeBase] = 1;
+    return;
+  }
+  ++degrees[v - nodeBase];
+  const unsigned after = dart(before).prev;
+  r.prev = after;
+  r.next = before;
+  dartSlot(after).next = d;
+  dartSlot(before).prev = d;
+}
+
+void ordering::FlatMap::unlink(unsigned d) {
+  const Dart r = dart(d);
+  --degrees[r.origin - nodeBase];
+  if (r.next == d) {
+    firstDarts[r.origin - nodeBase] = NONE;
+  } else {
+    dartSlot(r.prev).next = r.next;
+    dartSlot(r.next).prev = r.prev;
+    if (firstDarts[r.origin - nodeBase] == d)
+      firstDarts[r.origin - nodeBase] = r.next;
+  }
+  dartSlot(d) = Dart{NONE, NONE, NONE, 0};
+  --placedDarts;
+}
+
+// As the core's map: the shared darts must be one run of g's walk (whose reverses run backwards
+// in f's); they leave the rotations, g's other darts go to f, and the edges leave the graph.
+void ordering::FlatMap::mergeFaces(Face fFace, Face gFace) {
+  checkFace(fFace);
+  checkFace(gFace);
+  if (fFace == gFace)
+    throw ImpossibleOperation("a face cannot be merged with itself");
+  const unsigned f = fFace.id, g = gFace.id;
+  const FaceData gd = faces[g];
+  mergeWalk.clear();
+  mergeShared.clear();
+  size_t start = 0, k = 0;
+  if (gd.first != NONE) {
+    unsigned d = gd.first;
+    do {
+      mergeWalk.push_back(d);
+      const Dart &r = dart(rev(d));
+      const bool s = r.face == f;
+      mergeShared.push_back(s);
+      k += s;
+      d = r.next;
+    } while (d != gd.first);
+  }
+  if (k == 0)
+    throw ImpossibleOperation("the faces share no edge");
+  const size_t n = mergeWalk.size();
+  if (k < n) {
+    size_t starts = 0;
+    for (size_t i = 0; i < n; ++i)
+      if (mergeShared[i] && !mergeShared[(i + n - 1) % n]) {
+        start = i;
+        ++starts;
+      }
+    if (starts != 1)
+      throw ImpossibleOperation("the shared edges of the faces are not one path");
+  }
+  const auto followsInF = [&](size_t i) {
+    const unsigned a = rev(mergeWalk[(i + 1) % n]);
+    return dart(rev(a)).next == rev(mergeWalk[i]);
+  };
+  if (k < n) {
+    for (size_t j = 0; j + 1 < k; ++j)
+      if (!followsInF((start + j) % n))
+        throw ImpossibleOperation("the shared edges of the faces are not one path");
+  } else {
+    size_t breaks = 0;
+    for (size_t i = 0; i < n; ++i)
+      if (!followsInF(i)) {
+        ++breaks;
+        start = (i + 1) % n;
+      }
+    if (breaks > 1)
+      throw ImpossibleOperation("the shared edges of the faces are not one path");
+  }
+  // Joined across the run.
+  const FaceData fd = faces[f];
+  unsigned fFirst = fd.first;
+  const unsigned afterRunInF = dart(mergeWalk[start]).next;
+  unsigned gKeep = NONE;
+  for (size_t j = 0; j < n; ++j)
+    if (!mergeShared[(start + k + j) % n]) {
+      gKeep = mergeWalk[(start + k + j) % n];
+      break;
+    }
+  removed.clear();
+  bool firstRemoved = false;
+  for (size_t j = 0; j < k; ++j) {
+    const unsigned d = mergeWalk[(start + j) % n];
+    firstRemoved = firstRemoved || rev(d) == fFirst;
+    removed.push_back(edge(edgeOf(d)));
+  }
+  for (size_t j = 0; j < k; ++j) {
+    const unsigned d = mergeWalk[(start + j) % n];
+    unlink(d);
+    unlink(rev(d));
+  }
+  for (size_t i = 0; i < n; ++i)
+    if (!mergeShared[i])
+      dartSlot(mergeWalk[i]).face = f;
+  FaceData merged = fd;
+  merged.size = fd.size + static_cast<unsigned>(n) - 2 * static_cast<unsigned>(k);
+  if (firstRemoved) {
+    if (dart(afterRunInF).face == f && dart(afterRunInF).origin != NONE)
+      fFirst = afterRunInF;
+    else
+      fFirst = gKeep;
+    if (merged.size == 0)
+      fFirst = NONE;
+  }
+  merged.first = fFirst;
+  faces[f] = merged;
+  killFace(g);
+  for (edge e : removed)
+    graph->delEdge(e);
+}
+
+Face ordering::FlatMap::splitAt(unsigned f, unsigned dv, unsigned dw, unsigned x, unsigned y, bool keepFirstPiece,
+                                unsigned arcLength) {
+  const FaceData fd = faces[f];
+  const unsigned v = dart(dv).origin, w = dart(dw).origin;
+  dartSlot(x) = Dart{NONE, NONE, v, f};
+  dartSlot(y) = Dart{NONE, NONE, w, f};
+  linkBefore(x, v, dv);
+  linkBefore(y, w, dw);
+  placedDarts += 2;
+  const unsigned size1 = arcLength + 1, size2 = fd.size - arcLength + 1;
+  bool firstInP1 = false;
+  if (fd.first != NONE) {
+    unsigned d = dv;
+    for (unsigned i = 0; i < arcLength; ++i) {
+      if (d == fd.first) {
+        firstInP1 = true;
+        break;
+      }
+      d = dart(rev(d)).next;
+    }
+  }
+  const bool fKeepsP1 = keepFirstPiece;
+  const unsigned newStart = fKeepsP1 ? x : y;
+  const unsigned nf = newFace(newStart, fKeepsP1 ? size2 : size1);
+  unsigned d = newStart;
+  do {
+    dartSlot(d).face = nf;
+    d = dart(rev(d)).next;
+  } while (d != newStart);
+  FaceData kept = fd;
+  kept.size = fKeepsP1 ? size1 : size2;
+  if (fd.first == NONE || firstInP1 != fKeepsP1)
+    kept.first = fKeepsP1 ? y : x;
+  faces[f] = kept;
+  return Face(nf);
+}
+
+Face ordering::FlatMap::splitFace(Face fFace, node v, node w, node n) {
+  checkFace(fFace);
+  checkNode(v, "the first end");
+  checkNode(w, "the second end");
+  checkNode(n, "the node to keep");
+  if (v == w)
+    throw ImpossibleOperation("a face is not split by a loop");
+  const FaceData fd = faces[fFace.id];
+  if (fd.first == NONE)
+    throw ImpossibleOperation("the end is not on the face");
+  unsigned dv = NONE, d = fd.first;
+  do {
+    if (dart(d).origin == v.id) {
+      dv = d;
+      break;
+    }
+    d = dart(rev(d)).next;
+  } while (d != fd.first);
+  if (dv == NONE)
+    throw ImpossibleOperation("the first end is not on the face");
+  unsigned dw = NONE, arc = 0;
+  bool nOnArc1 = false, nOnArc2 = false;
+  d = dv;
+  do {
+    const unsigned o = dart(d).origin;
+    if (o == w.id) {
+      dw = d;
+      break;
+    }
+    if (d != dv && o == n.id)
+      nOnArc1 = true;
+    ++arc;
+    d = dart(rev(d)).next;
+  } while (d != dv);
+  if (dw == NONE)
+    throw ImpossibleOperation("the second end is not on the face");
+  bool keepP1;
+  if (n == v) {
+    keepP1 = false;
+  } else if (n == w) {
+    keepP1 = true;
+  } else if (nOnArc1) {
+    keepP1 = true;
+  } else {
+    for (d = dart(rev(dw)).next; d != dv; d = dart(rev(d)).next)
+      if (dart(d).origin == n.id) {
+        nOnArc2 = true;
+        break;
+      }
+    if (!nOnArc2)
+      throw ImpossibleOperation("the node to keep is not on the face");
+    keepP1 = false;
+  }
+  const edge e = graph->addEdge(v, w);
+  if (!e.isValid())
+    throw ImpossibleOperation("the edge could not be added");
+  if (e.id > MAX_EDGE_ID) {
+    graph->delEdge(e);
+    throw ImpossibleOperation("edge id too large for a planar map");
+  }
+  coverDarts(2 * e.id, 2 * e.id + 1);
+  return splitAt(fFace.id, dv, dw, 2 * e.id, 2 * e.id + 1, keepP1, arc);
+}
+
 unsigned ordering::OrderedMarks::findFirst() const {
   if (order.numberOfNonDefaultValues() == 0)
     return static_cast<unsigned>(-1);
@@ -65,7 +647,7 @@ ConstraintOrdering::ConstraintOrdering(PlanarConMap *map, const Constraints &giv
   try {
     map->fixEmbedding();
     Graph *clone = newCloneSubGraph(map, "unnamed");
-    planarMap = new PlanarConMap(clone, map);
+    planarMap = new ordering::FlatMap(clone, map);
     init(givenConstraints);
     mainLoop(progress, minProgress, deltaProgress, maxProgress);
   } catch (const ImpossibleOperation &) {
@@ -505,7 +1087,7 @@ Face ConstraintOrdering::split(Face f, node v, node w, node n) {
     for (unsigned k = degree(near); k > 0; --k, e = planarMap->succCycleEdge(e, near))
       consider(e);
   } else {
-    for (edge e : all(planarMap->getIncidentEdges(near)))
+    for (edge e : planarMap->getIncidentEdges(near))
       consider(e);
   }
   if (joiningCount > 1)
@@ -526,7 +1108,7 @@ void ConstraintOrdering::resetTables(const Constraints &givenConstraints) {
   // Node tables over the range of the map's node ids; face tables from 0, growing as faces are
   // split off.
   unsigned low = static_cast<unsigned>(-1), high = 0;
-  const std::vector<node> mapNodes = nodesOf(planarMap);
+  const std::vector<node> mapNodes = nodesOf(planarMap->graph);
   for (node v : mapNodes) {
     low = std::min(low, v.id);
     high = std::max(high, v.id);
@@ -577,7 +1159,7 @@ void ConstraintOrdering::init(const Constraints &givenConstraints) {
   // Every edge placed, no loop and no two edges joining the same nodes: an edge is found by
   // the first one met around an end.
   size_t darts = 0;
-  for (node v : nodesOf(planarMap))
+  for (node v : nodesOf(planarMap->graph))
     darts += planarMap->rotationDegree(v);
   parallelFree = darts == 2 * static_cast<size_t>(planarMap->nbEdges()) && !planarMap->hasParallelEdges();
   constraints = &givenConstraints;
@@ -601,7 +1183,7 @@ void ConstraintOrdering::init(const Constraints &givenConstraints) {
   left.set(L.back().id, L.front());
   right.set(L.front().id, L.back());
   // The walk's edge i joins its nodes i and i + 1.
-  const std::vector<edge> walk = all(planarMap->getFaceEdges(outerFace));
+  const std::vector<edge> walk = planarMap->getFaceEdges(outerFace);
   for (size_t i = 0; i < L.size() && walk.size() == L.size(); ++i)
     linkContour(L[(i + 1) % L.size()], L[i], walk[i]);
   init_v1(L);
@@ -619,7 +1201,7 @@ void ConstraintOrdering::init(const Constraints &givenConstraints) {
 
 void ConstraintOrdering::init_outerface() {
   unsigned most = 0;
-  for (Face f : all(planarMap->getFaces())) {
+  for (Face f : planarMap->getFaces()) {
     const unsigned size = planarMap->nbFacesNodes(f);
     if (!outerFace.isValid() || size > most) {
       outerFace = f;
@@ -745,7 +1327,7 @@ void ConstraintOrdering::markSelectableContour() {
 
 void ConstraintOrdering::init_selectableFaces() {
   const Face base = baseFace();
-  for (Face f : all(planarMap->getFaces()))
+  for (Face f : planarMap->getFaces())
     if (f != base && f != outerFace && outv.get(f.id) > 2 && outv.get(f.id) == oute.get(f.id) + 1)
       setFaceMark(selectableFaces, f.id, true);
 }
@@ -1747,7 +2329,7 @@ node ConstraintOrdering::lastOfContourPath(Face f, node p, edge e, bool successo
         }
       }
     } else {
-      for (edge a : all(planarMap->getIncidentEdges(y))) {
+      for (edge a : planarMap->getIncidentEdges(y)) {
         const node z = otherEnd(a, y);
         if (z != path.back() && onPath.count(z)) {
           closes = true;

@@ -357,6 +357,115 @@ private:
   mutable bool known = false;
 };
 
+/// The ordering's own copy of a planar map's embedding, in plain vectors: darts by id (2 edge
+/// id, + 1 for the target's end) with their neighbours around the origin and their face, and a
+/// first dart and a length per face. It answers and changes exactly as the core's map over the
+/// same graph would (face ids, walk starts, errors), and keeps that graph in step: a split adds
+/// its edge there, a merge deletes the shared edges there, in the same order.
+class FlatMap {
+public:
+  static constexpr unsigned NONE = static_cast<unsigned>(-1);
+  struct Dart {
+    unsigned next, prev, origin, face;
+  };
+  struct FaceData {
+    unsigned first, size;
+    bool alive;
+  };
+  /// The rotations of from over graph (a clone of from's graph, sharing its root).
+  FlatMap(obx::Graph *graph, obx::PlanarConMap *from);
+  obx::Graph *graph;
+
+  unsigned nbNodes() const;
+  unsigned nbEdges() const;
+  bool hasEdge(obx::edge e) const;
+  obx::edge findEdge(obx::node a, obx::node b) const;
+  obx::node getEdgeSource(obx::edge e) const;
+  obx::node getEdgeTarget(obx::edge e) const;
+
+  bool isFace(obx::Face f) const { return f.isValid() && f.id < faces.size() && faces[f.id].alive; }
+  unsigned nbFaces() const { return aliveFaces; }
+  std::vector<obx::Face> getFaces() const;
+  void facesAdj(obx::node v, std::vector<obx::Face> &out);
+  void faceNodes(obx::Face f, std::vector<obx::node> &out) const;
+  std::vector<obx::edge> getFaceEdges(obx::Face f) const;
+  unsigned nbFacesNodes(obx::Face f) const;
+  obx::Face getFaceContaining(obx::node v, obx::node w) const;
+  bool containNode(obx::Face f, obx::node v) const { return corners(f, v, true) != 0; }
+  unsigned nbCorners(obx::Face f, obx::node v) const { return corners(f, v, false); }
+  obx::Face faceAlong(obx::edge e, obx::node v) const;
+  obx::edge soleEdgeJoining(obx::node v, obx::node w) const;
+  obx::edge firstPlacedEdgeJoining(obx::node v, obx::node w) const { return edgeJoining(v, w, false); }
+  template <typename Accept> obx::Face findFaceAroundIf(obx::node v, Accept accept, bool backwards = false) const {
+    checkNode(v, "the node");
+    const unsigned first = nodeDart(v.id);
+    if (first == NONE)
+      return obx::Face();
+    const unsigned start = backwards ? dart(first).prev : first;
+    unsigned d = start;
+    do {
+      const Dart &r = dart(d);
+      const obx::Face f(r.face);
+      if (accept(f))
+        return f;
+      d = backwards ? r.prev : r.next;
+    } while (d != start);
+    return obx::Face();
+  }
+  unsigned rotationDegree(obx::node v) const {
+    const size_t k = static_cast<size_t>(v.id) - nodeBase;
+    return v.id >= nodeBase && k < degrees.size() ? degrees[k] : 0;
+  }
+  bool containEdge(obx::Face f, obx::edge e) const;
+  obx::edge succCycleEdge(obx::edge e, obx::node v) const;
+  obx::edge predCycleEdge(obx::edge e, obx::node v) const;
+  bool hasParallelEdges() const;
+  obx::node placedOtherEnd(obx::edge e, obx::node v) const;
+  std::vector<obx::edge> getIncidentEdges(obx::node v) const;
+
+  void mergeFaces(obx::Face f, obx::Face g);
+  obx::Face splitFace(obx::Face f, obx::node v, obx::node w, obx::node n);
+
+private:
+  const Dart &dart(unsigned d) const {
+    const size_t k = static_cast<size_t>(d) - dartBase;
+    return d >= dartBase && k < darts.size() ? darts[k] : blankDart;
+  }
+  Dart &dartSlot(unsigned d) { return darts[static_cast<size_t>(d) - dartBase]; }
+  /// Makes room for dart ids low..high.
+  void coverDarts(unsigned low, unsigned high);
+  unsigned nodeDart(unsigned v) const {
+    const size_t k = static_cast<size_t>(v) - nodeBase;
+    return v >= nodeBase && k < firstDarts.size() ? firstDarts[k] : NONE;
+  }
+  unsigned dartAt(obx::edge e, obx::node v) const;
+  void checkFace(obx::Face f) const;
+  void checkNode(obx::node v, const char *what) const;
+  unsigned corners(obx::Face f, obx::node v, bool first) const;
+  obx::edge edgeJoining(obx::node v, obx::node w, bool sole) const;
+  unsigned newFace(unsigned first, unsigned size);
+  void killFace(unsigned f);
+  void linkBefore(unsigned d, unsigned v, unsigned before);
+  void unlink(unsigned d);
+  obx::Face splitAt(unsigned f, unsigned dv, unsigned dw, unsigned x, unsigned y, bool keepFirstPiece,
+                    unsigned arcLength);
+
+  std::vector<Dart> darts;
+  unsigned dartBase = 0;
+  Dart blankDart{NONE, NONE, NONE, NONE};
+  std::vector<unsigned> firstDarts, degrees; ///< by node id from nodeBase
+  std::vector<char> inGraph;                 ///< by node id from nodeBase: the node is graph's
+  unsigned nodeBase = 0;
+  std::vector<FaceData> faces;
+  unsigned aliveFaces = 0;
+  unsigned placedDarts = 0;
+  std::vector<unsigned> faceStamp;
+  unsigned stamp = 0;
+  std::vector<unsigned> mergeWalk;
+  std::vector<char> mergeShared;
+  std::vector<obx::edge> removed;
+};
+
 } // namespace ordering
 
 /// Constrained canonical ordering of a biconnected planar map (Kant's canonical ordering for
@@ -546,7 +655,7 @@ private:
   std::vector<obx::node> partitionNodes;
   std::vector<size_t> partitionEnds;
   void closeSet() { partitionEnds.push_back(partitionNodes.size()); }
-  obx::PlanarConMap *planarMap;
+  ordering::FlatMap *planarMap;
   using FaceRecord = ordering::FaceRecord;
   std::vector<FaceRecord> faceRecords; ///< by face id, the fields below
   ordering::FaceField<int, &FaceRecord::oute> oute{faceRecords};
