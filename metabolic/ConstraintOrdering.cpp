@@ -44,13 +44,11 @@ inline unsigned rev(unsigned d) { return d ^ 1u; }
 inline unsigned edgeOf(unsigned d) { return d >> 1; }
 } // namespace
 
-ordering::FlatMap::FlatMap(Graph *g, PlanarConMap *from) : graph(g) {
-  if (g == nullptr || from == nullptr)
-    throw ImpossibleOperation("no graph to map");
-  if (g->getRootGraph() != from->getRootGraph())
-    throw ImpossibleOperation("the graph and the map do not share a root");
+ordering::FlatMap::FlatMap(PlanarConMap *from) : graph(from->getGraph()) {
+  Graph *g = graph;
   from->fixEmbedding();
   const std::vector<node> nodes = nodesOf(g);
+  nodeCount = static_cast<unsigned>(nodes.size());
   unsigned low = NONE, high = 0;
   for (node v : nodes) {
     low = std::min(low, v.id);
@@ -125,10 +123,23 @@ void ordering::FlatMap::coverDarts(unsigned low, unsigned high) {
     darts.resize(std::max<size_t>(static_cast<size_t>(high) - dartBase + 1, darts.size() + darts.size() / 2), blankDart);
 }
 
-unsigned ordering::FlatMap::nbNodes() const { return graph->nbNodes(); }
-unsigned ordering::FlatMap::nbEdges() const { return graph->nbEdges(); }
-bool ordering::FlatMap::hasEdge(edge e) const { return graph->hasEdge(e); }
-edge ordering::FlatMap::findEdge(node a, node b) const { return graph->findEdge(a, b); }
+bool ordering::FlatMap::hasEdge(edge e) const {
+  return e.isValid() && e.id <= MAX_EDGE_ID && dart(2 * e.id).origin != NONE;
+}
+
+// The clone's answer: the first of a's outgoing edges to b, in the graph's order, that it holds.
+edge ordering::FlatMap::findEdge(node a, node b) const {
+  const auto in = [&](node v) {
+    const size_t k = static_cast<size_t>(v.id) - nodeBase;
+    return v.isValid() && v.id >= nodeBase && k < inGraph.size() && inGraph[k];
+  };
+  if (!in(a) || !in(b))
+    return edge();
+  for (edge e : all(graph->getOutgoingEdges(a)))
+    if (graph->getEdgeTarget(e) == b && hasEdge(e))
+      return e;
+  return edge();
+}
 node ordering::FlatMap::getEdgeSource(edge e) const { return graph->getEdgeSource(e); }
 node ordering::FlatMap::getEdgeTarget(edge e) const { return graph->getEdgeTarget(e); }
 
@@ -485,13 +496,9 @@ void ordering::FlatMap::mergeFaces(Face fFace, Face gFace) {
       gKeep = mergeWalk[(start + k + j) % n];
       break;
     }
-  removed.clear();
   bool firstRemoved = false;
-  for (size_t j = 0; j < k; ++j) {
-    const unsigned d = mergeWalk[(start + j) % n];
-    firstRemoved = firstRemoved || rev(d) == fFirst;
-    removed.push_back(edge(edgeOf(d)));
-  }
+  for (size_t j = 0; j < k; ++j)
+    firstRemoved = firstRemoved || rev(mergeWalk[(start + j) % n]) == fFirst;
   for (size_t j = 0; j < k; ++j) {
     const unsigned d = mergeWalk[(start + j) % n];
     unlink(d);
@@ -513,8 +520,6 @@ void ordering::FlatMap::mergeFaces(Face fFace, Face gFace) {
   merged.first = fFirst;
   faces[f] = merged;
   killFace(g);
-  for (edge e : removed)
-    graph->delEdge(e);
 }
 
 Face ordering::FlatMap::splitAt(unsigned f, unsigned dv, unsigned dw, unsigned x, unsigned y, bool keepFirstPiece,
@@ -610,10 +615,8 @@ Face ordering::FlatMap::splitFace(Face fFace, node v, node w, node n) {
   const edge e = graph->addEdge(v, w);
   if (!e.isValid())
     throw ImpossibleOperation("the edge could not be added");
-  if (e.id > MAX_EDGE_ID) {
-    graph->delEdge(e);
+  if (e.id > MAX_EDGE_ID) // the clone would have dropped it again
     throw ImpossibleOperation("edge id too large for a planar map");
-  }
   coverDarts(2 * e.id, 2 * e.id + 1);
   return splitAt(fFace.id, dv, dw, 2 * e.id, 2 * e.id + 1, keepP1, arc);
 }
@@ -644,10 +647,14 @@ ConstraintOrdering::ConstraintOrdering(PlanarConMap *map, const Constraints &giv
     const Constraints *&table;
     ~Forget() { table = nullptr; }
   } forget{constraints};
+  // The clone is made when the ordering leaves, however it leaves.
+  struct Clone {
+    ConstraintOrdering &order;
+    ~Clone() { order.leaveClone(); }
+  } leave{*this};
   try {
     map->fixEmbedding();
-    Graph *clone = newCloneSubGraph(map, "unnamed");
-    planarMap = new ordering::FlatMap(clone, map);
+    planarMap = new ordering::FlatMap(map);
     init(givenConstraints);
     mainLoop(progress, minProgress, deltaProgress, maxProgress);
   } catch (const ImpossibleOperation &) {
@@ -670,6 +677,20 @@ ConstraintOrdering::ConstraintOrdering(PlanarConMap *map, const Constraints &giv
 }
 
 ConstraintOrdering::~ConstraintOrdering() { delete planarMap; }
+
+void ConstraintOrdering::leaveClone() {
+  // As newCloneSubGraph, then the splits' edges added and the merges' edges deleted: the
+  // sub-graph keeps its elements in the order they joined, which is the graph's order.
+  Graph *clone = givenMap->createSubGraph();
+  const std::string name = "unnamed";
+  clone->setAttribute("name", name);
+  Graph *graph = givenMap->getGraph();
+  for (node v : nodesOf(graph))
+    clone->addExistingNode(v);
+  for (edge e : all(graph->getAllEdges()))
+    if (planarMap == nullptr || planarMap->hasEdge(e))
+      clone->addExistingEdge(e);
+}
 
 void ConstraintOrdering::fail() {
   std::cerr << "erreur : partition non-initialisée" << std::endl;

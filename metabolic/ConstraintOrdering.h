@@ -359,9 +359,10 @@ private:
 
 /// The ordering's own copy of a planar map's embedding, in plain vectors: darts by id (2 edge
 /// id, + 1 for the target's end) with their neighbours around the origin and their face, and a
-/// first dart and a length per face. It answers and changes exactly as the core's map over the
-/// same graph would (face ids, walk starts, errors), and keeps that graph in step: a split adds
-/// its edge there, a merge deletes the shared edges there, in the same order.
+/// first dart and a length per face. It answers and changes exactly as the core's map over a
+/// clone of the given map's graph would (face ids, walk starts, errors), without the clone: a
+/// split adds its edge to the given map's graph, a merge only drops the shared edges from the
+/// copy, and the graph's queries are answered as the clone would (its edges are the placed ones).
 class FlatMap {
 public:
   static constexpr unsigned NONE = static_cast<unsigned>(-1);
@@ -372,12 +373,13 @@ public:
     unsigned first, size;
     bool alive;
   };
-  /// The rotations of from over graph (a clone of from's graph, sharing its root).
-  FlatMap(obx::Graph *graph, obx::PlanarConMap *from);
-  obx::Graph *graph;
+  /// The rotations of from, over from's graph.
+  explicit FlatMap(obx::PlanarConMap *from);
+  obx::Graph *graph; ///< from's graph
 
-  unsigned nbNodes() const;
-  unsigned nbEdges() const;
+  unsigned nbNodes() const { return nodeCount; }
+  unsigned nbEdges() const { return placedDarts / 2; }
+  /// Whether the edge is placed (it would be in the clone).
   bool hasEdge(obx::edge e) const;
   obx::edge findEdge(obx::node a, obx::node b) const;
   obx::node getEdgeSource(obx::edge e) const;
@@ -459,11 +461,11 @@ private:
   std::vector<FaceData> faces;
   unsigned aliveFaces = 0;
   unsigned placedDarts = 0;
+  unsigned nodeCount = 0;
   std::vector<unsigned> faceStamp;
   unsigned stamp = 0;
   std::vector<unsigned> mergeWalk;
   std::vector<char> mergeShared;
-  std::vector<obx::edge> removed;
 };
 
 } // namespace ordering
@@ -649,6 +651,10 @@ private:
   int baseOutv(obx::Face f, obx::Face base);
   int baseOute(obx::Face f, obx::Face base);
   void fail();
+  /// The clone sub-graph "unnamed" of the given map's graph, as a clone changed by the
+  /// ordering's splits and merges would be left: every node, and the edges placed in the
+  /// ordering's map (all of them when it could not be built), in the graph's order.
+  void leaveClone();
 
   /// The sets taken off so far, in the order taken, one after the other; partitionEnds holds
   /// where each ends (one vector in place of one per set).
