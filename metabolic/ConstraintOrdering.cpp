@@ -49,6 +49,8 @@ ordering::FlatMap::FlatMap(PlanarConMap *from) : graph(from->getGraph()) {
   from->fixEmbedding();
   const std::vector<node> nodes = nodesOf(g);
   nodeCount = static_cast<unsigned>(nodes.size());
+  if (!nodes.empty())
+    firstNode = nodes.front().id;
   unsigned low = NONE, high = 0;
   for (node v : nodes) {
     low = std::min(low, v.id);
@@ -154,16 +156,11 @@ unsigned ordering::FlatMap::dartAt(edge e, node v) const {
   return NONE;
 }
 
-void ordering::FlatMap::checkFace(Face f) const {
-  if (!isFace(f))
-    throw ImpossibleOperation("not a face of this map");
+void ordering::FlatMap::refuseNode(const char *what) {
+  throw ImpossibleOperation(std::string(what) + " is not a node of the map");
 }
 
-void ordering::FlatMap::checkNode(node v, const char *what) const {
-  const size_t k = static_cast<size_t>(v.id) - nodeBase;
-  if (!(v.isValid() && v.id >= nodeBase && k < inGraph.size() && inGraph[k]))
-    throw ImpossibleOperation(std::string(what) + " is not a node of the map");
-}
+void ordering::FlatMap::refuseFace() { throw ImpossibleOperation("not a face of this map"); }
 
 std::vector<Face> ordering::FlatMap::getFaces() const {
   std::vector<Face> out;
@@ -199,15 +196,21 @@ void ordering::FlatMap::facesAdj(node v, std::vector<Face> &out) {
 
 void ordering::FlatMap::faceNodes(Face f, std::vector<node> &out) const {
   checkFace(f);
-  out.clear();
   const FaceData &fd = faces[f.id];
-  if (fd.first == NONE)
+  if (fd.first == NONE) {
+    out.clear();
     return;
+  }
+  // The walk's length is the face's: written in place (every dart of a walk is placed, so in
+  // the vector).
+  out.resize(fd.size);
+  const Dart *at = darts.data() - dartBase;
+  node *o = out.data();
   unsigned d = fd.first;
-  do {
-    out.push_back(node(dart(d).origin));
-    d = dart(rev(d)).next;
-  } while (d != fd.first);
+  for (unsigned i = 0; i < fd.size; ++i) {
+    o[i] = node(at[d].origin);
+    d = at[rev(d)].next;
+  }
 }
 
 std::vector<edge> ordering::FlatMap::getFaceEdges(Face f) const {
@@ -363,6 +366,55 @@ bool ordering::FlatMap::hasParallelEdges() const {
     } while (d != start);
   }
   return false;
+}
+
+bool ordering::FlatMap::biconnected() const {
+  if (nodeCount == 0)
+    return true;
+  // Depth-first from the first node, low points by discovery time; the edge a node was reached
+  // by is not a way back.
+  const size_t span = firstDarts.size();
+  std::vector<unsigned> disc(span, NONE), low(span, 0), entry(span, NONE), cursor(span, NONE), left(span, 0);
+  std::vector<unsigned> stack;
+  const unsigned root = firstNode - nodeBase;
+  unsigned time = 0, rootChildren = 0;
+  const auto enter = [&](unsigned k, unsigned via) {
+    disc[k] = low[k] = time++;
+    entry[k] = via;
+    cursor[k] = firstDarts[k];
+    left[k] = degrees[k];
+    stack.push_back(k);
+  };
+  enter(root, NONE);
+  while (!stack.empty()) {
+    const unsigned k = stack.back();
+    if (left[k] > 0) {
+      const unsigned d = cursor[k];
+      cursor[k] = dart(d).next;
+      --left[k];
+      if (edgeOf(d) == entry[k])
+        continue;
+      const unsigned j = dart(rev(d)).origin - nodeBase;
+      if (j == k || j >= span || !inGraph[j])
+        continue;
+      if (disc[j] == NONE) {
+        enter(j, edgeOf(d));
+        if (k == root)
+          ++rootChildren;
+      } else {
+        low[k] = std::min(low[k], disc[j]);
+      }
+      continue;
+    }
+    stack.pop_back();
+    if (stack.empty())
+      break;
+    const unsigned p = stack.back();
+    low[p] = std::min(low[p], low[k]);
+    if (p != root && low[k] >= disc[p])
+      return false;
+  }
+  return time == nodeCount && rootChildren <= 1;
 }
 
 node ordering::FlatMap::placedOtherEnd(edge e, node v) const {
@@ -633,12 +685,20 @@ ConstraintOrdering::ConstraintOrdering(PlanarConMap *map, const Constraints &giv
                                        int maxProgress)
     : planarMap(nullptr), constraints(nullptr), existMarkedFace(false), givenMap(map), hasFailed(false), stopped(false) {
   minMarkedFace = MarkedFace{Face(), node(), node()};
-  // A fixed map holding every edge answers from its rotations, without a copy of the graph.
-  const auto biconnected = [](PlanarConMap *m) {
-    const int byRotations = m->biconnectedByRotations();
-    return byRotations >= 0 ? byRotations == 1 : BiconnectedTest::isBiconnected(m);
-  };
-  if (map == nullptr || map->nbNodes() < 4 || !biconnected(map)) {
+  if (map == nullptr || map->nbNodes() < 4) {
+    hasFailed = true;
+    return;
+  }
+  // A fixed map holding every edge answers from its rotations: the ordering's copy of them is
+  // made first and read.
+  if (map->isEmbeddingFixed()) {
+    try {
+      planarMap = new ordering::FlatMap(map);
+    } catch (const ImpossibleOperation &) {
+      planarMap = nullptr; // an edge is not placed
+    }
+  }
+  if (!(planarMap != nullptr ? planarMap->biconnected() : BiconnectedTest::isBiconnected(map))) {
     hasFailed = true;
     return;
   }
@@ -654,7 +714,8 @@ ConstraintOrdering::ConstraintOrdering(PlanarConMap *map, const Constraints &giv
   } leave{*this};
   try {
     map->fixEmbedding();
-    planarMap = new ordering::FlatMap(map);
+    if (planarMap == nullptr)
+      planarMap = new ordering::FlatMap(map);
     init(givenConstraints);
     mainLoop(progress, minProgress, deltaProgress, maxProgress);
   } catch (const ImpossibleOperation &) {

@@ -422,6 +422,9 @@ public:
   obx::edge succCycleEdge(obx::edge e, obx::node v) const;
   obx::edge predCycleEdge(obx::edge e, obx::node v) const;
   bool hasParallelEdges() const;
+  /// Whether the graph is connected without a cut node (loops and parallel edges change
+  /// nothing), read from the rotations.
+  bool biconnected() const;
   obx::node placedOtherEnd(obx::edge e, obx::node v) const;
   std::vector<obx::edge> getIncidentEdges(obx::node v) const;
 
@@ -441,8 +444,17 @@ private:
     return v >= nodeBase && k < firstDarts.size() ? firstDarts[k] : NONE;
   }
   unsigned dartAt(obx::edge e, obx::node v) const;
-  void checkFace(obx::Face f) const;
-  void checkNode(obx::node v, const char *what) const;
+  void checkFace(obx::Face f) const {
+    if (!isFace(f))
+      refuseFace();
+  }
+  void checkNode(obx::node v, const char *what) const {
+    const size_t k = static_cast<size_t>(v.id) - nodeBase;
+    if (!(v.isValid() && v.id >= nodeBase && k < inGraph.size() && inGraph[k]))
+      refuseNode(what);
+  }
+  [[noreturn]] static void refuseFace();
+  [[noreturn]] static void refuseNode(const char *what);
   unsigned corners(obx::Face f, obx::node v, bool first) const;
   obx::edge edgeJoining(obx::node v, obx::node w, bool sole) const;
   unsigned newFace(unsigned first, unsigned size);
@@ -462,6 +474,7 @@ private:
   unsigned aliveFaces = 0;
   unsigned placedDarts = 0;
   unsigned nodeCount = 0;
+  unsigned firstNode = NONE; ///< the graph's first node
   std::vector<unsigned> faceStamp;
   unsigned stamp = 0;
   std::vector<unsigned> mergeWalk;
