@@ -177,6 +177,17 @@ void ordering::FlatMap::facesAdj(node v, std::vector<Face> &out) {
   const unsigned start = nodeDart(v.id);
   if (start == NONE)
     return;
+  if (rotationDegree(v) <= 16) {
+    // A few faces: the ones listed are searched, rather than a stamp per face far in memory.
+    unsigned d = start;
+    do {
+      const Dart &r = dart(d);
+      if (std::find(out.begin(), out.end(), Face(r.face)) == out.end())
+        out.push_back(Face(r.face));
+      d = r.next;
+    } while (d != start);
+    return;
+  }
   if (faceStamp.size() < faces.size())
     faceStamp.resize(faces.size() + faces.size() / 2 + 1, 0);
   if (++stamp == 0) {
@@ -347,7 +358,8 @@ edge ordering::FlatMap::predCycleEdge(edge e, node v) const {
 }
 
 bool ordering::FlatMap::hasParallelEdges() const {
-  std::vector<unsigned> seenBy;
+  // Around each node, its neighbours get the node's stamp: a neighbour met twice is joined twice.
+  std::vector<unsigned> seenBy(firstDarts.size(), NONE);
   for (size_t k = 0; k < firstDarts.size(); ++k) {
     const unsigned start = firstDarts[k], v = nodeBase + static_cast<unsigned>(k);
     if (start == NONE)
@@ -355,13 +367,11 @@ bool ordering::FlatMap::hasParallelEdges() const {
     unsigned d = start;
     do {
       const unsigned w = dart(rev(d)).origin;
-      if (w == v)
+      const size_t j = static_cast<size_t>(w) - nodeBase;
+      if (w == v || (w >= nodeBase && j < seenBy.size() && seenBy[j] == v))
         return true;
-      if (w >= seenBy.size())
-        seenBy.resize(static_cast<size_t>(w) + 1 + w / 2, NONE);
-      if (seenBy[w] == v)
-        return true;
-      seenBy[w] = v;
+      if (w >= nodeBase && j < seenBy.size())
+        seenBy[j] = v;
       d = dart(d).next;
     } while (d != start);
   }
