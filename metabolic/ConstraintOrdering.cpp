@@ -62,50 +62,84 @@ ordering::FlatMap::FlatMap(PlanarConMap *from) : graph(from->getGraph()) {
     degrees.assign(firstDarts.size(), 0);
     inGraph.assign(firstDarts.size(), 0);
   }
-  // Each node's darts in from's rotation order, from its first one, as from holds them.
-  std::vector<unsigned> order, origins, rotation;
-  order.reserve(2 * static_cast<size_t>(g->nbEdges()));
-  origins.reserve(order.capacity());
-  unsigned dLow = NONE, dHigh = 0;
-  for (node v : nodes) {
+  for (node v : nodes)
     inGraph[v.id - nodeBase] = 1;
-    from->rotationDarts(v, rotation);
-    for (unsigned d : rotation) {
-      order.push_back(d);
-      origins.push_back(v.id);
+  const auto inRange = [&](unsigned v) {
+    const size_t k = static_cast<size_t>(v) - nodeBase;
+    return v >= nodeBase && k < inGraph.size() && inGraph[k];
+  };
+  // The darts around the graph's nodes, as from holds them: read as a stream when from's table
+  // allows it (twice: their span, then the darts), else node by node along the rotations.
+  size_t total = 0;
+  unsigned dLow = NONE, dHigh = 0;
+  const bool streamed = from->forEachPlacedDart([&](unsigned d, const PlanarConMap::Dart &r) {
+    if (inRange(r.origin)) {
+      ++total;
       dLow = std::min(dLow, d);
       dHigh = std::max(dHigh, d);
     }
-  }
-  if (order.size() != 2 * static_cast<size_t>(g->nbEdges()))
-    throw ImpossibleOperation("an edge of the graph is not in the map");
-  if (!order.empty())
-    coverDarts(dLow, dHigh);
-  for (size_t i = 0, from_ = 0; i < order.size(); i = from_) {
-    const unsigned v = origins[i];
-    for (from_ = i; from_ < order.size() && origins[from_] == v;)
-      ++from_;
-    const size_t count = from_ - i;
-    for (size_t j = 0; j < count; ++j) {
-      const unsigned d = order[i + j];
-      dartSlot(d) = Dart{order[i + (j + 1) % count], order[i + (j + count - 1) % count], v, NONE};
+  });
+  if (streamed) {
+    if (total != 2 * static_cast<size_t>(g->nbEdges()))
+      throw ImpossibleOperation("an edge of the graph is not in the map");
+    if (total != 0)
+      coverDarts(dLow, dHigh);
+    from->forEachPlacedDart([&](unsigned d, const PlanarConMap::Dart &r) {
+      if (inRange(r.origin)) {
+        dartSlot(d) = Dart{r.next, r.prev, r.origin, NONE};
+        ++degrees[r.origin - nodeBase];
+      }
+    });
+    for (node v : nodes)
+      firstDarts[v.id - nodeBase] = from->firstDart(v);
+  } else {
+    std::vector<unsigned> order, origins, rotation;
+    for (node v : nodes) {
+      from->rotationDarts(v, rotation);
+      for (unsigned d : rotation) {
+        order.push_back(d);
+        origins.push_back(v.id);
+        dLow = std::min(dLow, d);
+        dHigh = std::max(dHigh, d);
+      }
     }
-    firstDarts[v - nodeBase] = order[i];
-    degrees[v - nodeBase] = static_cast<unsigned>(count);
+    total = order.size();
+    if (total != 2 * static_cast<size_t>(g->nbEdges()))
+      throw ImpossibleOperation("an edge of the graph is not in the map");
+    if (total != 0)
+      coverDarts(dLow, dHigh);
+    for (size_t i = 0, end = 0; i < order.size(); i = end) {
+      const unsigned v = origins[i];
+      for (end = i; end < order.size() && origins[end] == v;)
+        ++end;
+      const size_t count = end - i;
+      for (size_t j = 0; j < count; ++j)
+        dartSlot(order[i + j]) = Dart{order[i + (j + 1) % count], order[i + (j + count - 1) % count], v, NONE};
+      firstDarts[v - nodeBase] = order[i];
+      degrees[v - nodeBase] = static_cast<unsigned>(count);
+    }
   }
-  placedDarts = static_cast<unsigned>(order.size());
-  // Faces numbered in the order the walks from the darts, node by node, meet them.
-  for (unsigned d : order) {
-    if (dartSlot(d).face != NONE)
+  placedDarts = static_cast<unsigned>(total);
+  // Faces numbered in the order the walks meet them: nodes in the graph's order, each node's
+  // darts in rotation order.
+  for (node v : nodes) {
+    const unsigned start = firstDarts[v.id - nodeBase];
+    if (start == NONE)
       continue;
-    const unsigned f = newFace(d, 0);
-    unsigned size = 0, c = d;
+    unsigned d = start;
     do {
-      dartSlot(c).face = f;
-      ++size;
-      c = dart(rev(c)).next;
-    } while (c != d);
-    faces[f].size = size;
+      if (dart(d).face == NONE) {
+        const unsigned f = newFace(d, 0);
+        unsigned size = 0, c = d;
+        do {
+          dartSlot(c).face = f;
+          ++size;
+          c = dart(rev(c)).next;
+        } while (c != d);
+        faces[f].size = size;
+      }
+      d = dart(d).next;
+    } while (d != start);
   }
   if (aliveFaces == 0)
     newFace(NONE, 0);
