@@ -391,58 +391,75 @@ edge ordering::FlatMap::predCycleEdge(edge e, node v) const {
   return edge(edgeOf(dart(d).prev));
 }
 
+void ordering::FlatMap::adjacency() const {
+  if (adjAt == changes)
+    return;
+  const size_t span = firstDarts.size();
+  adjFirst.assign(span + 1, 0);
+  for (size_t k = 0; k < span; ++k)
+    adjFirst[k + 1] = adjFirst[k] + degrees[k];
+  adj.assign(adjFirst[span], Far{NONE, NONE});
+  std::vector<unsigned> at(adjFirst.begin(), adjFirst.end() - 1);
+  // The darts in id order, an edge's two side by side.
+  const size_t end = static_cast<size_t>(dartBase) + darts.size();
+  for (size_t d = dartBase & ~1u; d + 1 < end; d += 2) {
+    const unsigned s = dart(static_cast<unsigned>(d)).origin, t = dart(static_cast<unsigned>(d + 1)).origin;
+    if (s == NONE || t == NONE)
+      continue;
+    const unsigned e = static_cast<unsigned>(d >> 1), i = s - nodeBase, j = t - nodeBase;
+    if (at[i] < adjFirst[i + 1])
+      adj[at[i]++] = Far{j, e};
+    if (at[j] < adjFirst[j + 1])
+      adj[at[j]++] = Far{i, e};
+  }
+  adjAt = changes;
+}
+
 bool ordering::FlatMap::hasParallelEdges() const {
   // Around each node, its neighbours get the node's stamp: a neighbour met twice is joined twice.
-  std::vector<unsigned> seenBy(firstDarts.size(), NONE);
-  for (size_t k = 0; k < firstDarts.size(); ++k) {
-    const unsigned start = firstDarts[k], v = nodeBase + static_cast<unsigned>(k);
-    if (start == NONE)
-      continue;
-    unsigned d = start;
-    do {
-      const unsigned w = dart(rev(d)).origin;
-      const size_t j = static_cast<size_t>(w) - nodeBase;
-      if (w == v || (w >= nodeBase && j < seenBy.size() && seenBy[j] == v))
+  adjacency();
+  const size_t span = firstDarts.size();
+  std::vector<unsigned> seenBy(span, NONE);
+  for (unsigned k = 0; k < span; ++k)
+    for (unsigned i = adjFirst[k]; i < adjFirst[k + 1]; ++i) {
+      const unsigned w = adj[i].node;
+      if (w == NONE)
+        continue;
+      if (w == k || seenBy[w] == k)
         return true;
-      if (w >= nodeBase && j < seenBy.size())
-        seenBy[j] = v;
-      d = dart(d).next;
-    } while (d != start);
-  }
+      seenBy[w] = k;
+    }
   return false;
 }
 
 bool ordering::FlatMap::biconnected() const {
   if (nodeCount == 0)
     return true;
+  adjacency();
   // Depth-first from the first node, low points by discovery time; the edge a node was reached
   // by is not a way back.
   const size_t span = firstDarts.size();
-  std::vector<unsigned> disc(span, NONE), low(span, 0), entry(span, NONE), cursor(span, NONE), left(span, 0);
+  std::vector<unsigned> disc(span, NONE), low(span, 0), entry(span, NONE), cursor(adjFirst.begin(), adjFirst.end() - 1);
   std::vector<unsigned> stack;
   const unsigned root = firstNode - nodeBase;
   unsigned time = 0, rootChildren = 0;
   const auto enter = [&](unsigned k, unsigned via) {
     disc[k] = low[k] = time++;
     entry[k] = via;
-    cursor[k] = firstDarts[k];
-    left[k] = degrees[k];
     stack.push_back(k);
   };
   enter(root, NONE);
   while (!stack.empty()) {
     const unsigned k = stack.back();
-    if (left[k] > 0) {
-      const unsigned d = cursor[k];
-      cursor[k] = dart(d).next;
-      --left[k];
-      if (edgeOf(d) == entry[k])
+    if (cursor[k] < adjFirst[k + 1]) {
+      const Far far = adj[cursor[k]++];
+      if (far.edge == entry[k])
         continue;
-      const unsigned j = dart(rev(d)).origin - nodeBase;
+      const unsigned j = far.node;
       if (j == k || j >= span || !inGraph[j])
         continue;
       if (disc[j] == NONE) {
-        enter(j, edgeOf(d));
+        enter(j, far.edge);
         if (k == root)
           ++rootChildren;
       } else {
@@ -616,6 +633,7 @@ void ordering::FlatMap::mergeFaces(Face fFace, Face gFace) {
   merged.first = fFirst;
   faces[f] = merged;
   killFace(g);
+  ++changes;
 }
 
 Face ordering::FlatMap::splitAt(unsigned f, unsigned dv, unsigned dw, unsigned x, unsigned y, bool keepFirstPiece,
@@ -714,6 +732,7 @@ Face ordering::FlatMap::splitFace(Face fFace, node v, node w, node n) {
   if (e.id > MAX_EDGE_ID) // the clone would have dropped it again
     throw ImpossibleOperation("edge id too large for a planar map");
   coverDarts(2 * e.id, 2 * e.id + 1);
+  ++changes;
   return splitAt(fFace.id, dv, dw, 2 * e.id, 2 * e.id + 1, keepP1, arc);
 }
 
@@ -1288,6 +1307,7 @@ void ConstraintOrdering::init(const Constraints &givenConstraints) {
   for (node v : nodesOf(planarMap->graph))
     darts += planarMap->rotationDegree(v);
   parallelFree = darts == 2 * static_cast<size_t>(planarMap->nbEdges()) && !planarMap->hasParallelEdges();
+  planarMap->releaseAdjacency();
   constraints = &givenConstraints;
   resetTables(givenConstraints);
   queuedSelectableVisited.clear();

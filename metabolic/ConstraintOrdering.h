@@ -479,6 +479,25 @@ private:
   unsigned stamp = 0;
   std::vector<unsigned> mergeWalk;
   std::vector<char> mergeShared;
+  /// Each node's far ends (node index from nodeBase, edge id) side by side, node after node,
+  /// for the whole-graph tests: made when first asked for after a change, read in node order
+  /// where the rotations would be read in memory order.
+  struct Far {
+    unsigned node, edge;
+  };
+  mutable std::vector<unsigned> adjFirst;
+  mutable std::vector<Far> adj;
+  mutable uint64_t adjAt = static_cast<uint64_t>(-1);
+  uint64_t changes = 0;
+  void adjacency() const;
+
+public:
+  /// Frees the tables of the whole-graph tests.
+  void releaseAdjacency() {
+    std::vector<unsigned>().swap(adjFirst);
+    std::vector<Far>().swap(adj);
+    adjAt = static_cast<uint64_t>(-1);
+  }
 };
 
 } // namespace ordering
