@@ -120,6 +120,7 @@ ordering::FlatMap::FlatMap(PlanarConMap *from) : graph(from->getGraph()) {
     }
   }
   placedDarts = static_cast<unsigned>(total);
+  faces.reserve(total / 2 + 2); // Euler: at most edges - nodes + 2 faces, until splits add more
   // Faces numbered in the order the walks meet them: nodes in the graph's order, each node's
   // darts in rotation order.
   for (node v : nodes) {
@@ -811,9 +812,15 @@ void ConstraintOrdering::leaveClone() {
   Graph *graph = givenMap->getGraph();
   for (node v : nodesOf(graph))
     clone->addExistingNode(v);
-  for (edge e : all(graph->getAllEdges()))
-    if (planarMap == nullptr || planarMap->hasEdge(e))
-      clone->addExistingEdge(e);
+  // The graph's edges are read in blocks (a merge left few of them placed), then added.
+  std::vector<edge> kept;
+  graph->forEdgeBlocks([&](const edge *edges, const node *, const node *, unsigned count) {
+    for (unsigned i = 0; i < count; ++i)
+      if (planarMap == nullptr || planarMap->hasEdge(edges[i]))
+        kept.push_back(edges[i]);
+  });
+  for (edge e : kept)
+    clone->addExistingEdge(e);
 }
 
 void ConstraintOrdering::fail() {
