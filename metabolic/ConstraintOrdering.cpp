@@ -1017,10 +1017,14 @@ void ConstraintOrdering::setContour(unsigned id, bool value) {
 }
 
 template <class Table> void ConstraintOrdering::setCounter(Table &table, unsigned id, int value) {
-  table.set(id, value);
-  refreshAugmentable(id);
-  if (!std::is_same<Table, SeqPField>::value)
-    touchFace(id);
+  table.set(id, value); // the face's record exists from here on
+  FaceRecord &r = faceRecords[id];
+  if (passesRule9(id, r))
+    augmentable.insert(id);
+  if (!std::is_same<Table, SeqPField>::value && !r.touched) {
+    r.touched = 1;
+    touchedFaces.push_back(id);
+  }
 }
 
 void ConstraintOrdering::setVisitedFace(unsigned id, bool value) {
@@ -1172,7 +1176,10 @@ void ConstraintOrdering::refreshQueued(node v) {
 }
 
 bool ConstraintOrdering::passesRule9(unsigned faceId) const {
-  const FaceRecord r = faceId < faceRecords.size() ? faceRecords[faceId] : FaceRecord();
+  return passesRule9(faceId, faceId < faceRecords.size() ? faceRecords[faceId] : FaceRecord());
+}
+
+bool ConstraintOrdering::passesRule9(unsigned faceId, const FaceRecord &r) const {
   int V = r.outv, E = r.oute;
   const int S = r.seqP;
   if (faceId == notedBase.id) {

@@ -753,6 +753,7 @@ private:
   void refreshQueued(obx::node v);
   void refreshAugmentable(unsigned faceId);
   bool passesRule9(unsigned faceId) const;
+  bool passesRule9(unsigned faceId, const FaceRecord &record) const;
   /// The first node of the queue that is queued (on the contour, not placed) and selectable
   /// (visited when visitedMark), or none.
   obx::node firstQueued(bool visitedMark) const;
