@@ -1210,14 +1210,6 @@ Face ConstraintOrdering::firstFaceOfQueued(const OrderedMarks &marks) {
   return planarMap->findFaceAroundIf(constrainedNodes[first], [&](Face h) { return marks.get(h.id); });
 }
 
-int ConstraintOrdering::baseOutv(Face f, Face base) {
-  return f == base ? outv.get(f.id) - (static_cast<int>(v1.size()) - 2) : outv.get(f.id);
-}
-
-int ConstraintOrdering::baseOute(Face f, Face base) {
-  return f == base ? oute.get(f.id) - (static_cast<int>(v1.size()) - 1) : oute.get(f.id);
-}
-
 Face ConstraintOrdering::split(Face f, node v, node w, node n) {
   bool marked[2];
   uncountShape(f, marked);
@@ -1507,9 +1499,11 @@ bool ConstraintOrdering::isSelectable(node v) {
   const auto forbids = [&](Face g) {
     if (g == outerFace)
       return false;
-    if (markedFaces.get(g.id))
+    // The face's flags and counters lie in one record: read once.
+    const FaceRecord rec = g.id < faceRecords.size() ? faceRecords[g.id] : FaceRecord();
+    if (rec.marked)
       return true;
-    const int ov = outv.get(g.id), oe = oute.get(g.id);
+    const int ov = rec.outv, oe = rec.oute;
     if (!(ov > 2 || (ov == 2 && oe == 0)))
       return false; // not a separation face
     if (!looked) {
@@ -1520,8 +1514,11 @@ bool ConstraintOrdering::isSelectable(node v) {
       vl = parallelFree && record.toLeft.isValid() ? record.toLeft : joining(v, l);
       base = baseFace();
     }
-    const int s = seqP.get(g.id);
-    if (!(s + 1 == baseOutv(g, base) && s - baseOute(g, base) == 1))
+    const int s = rec.seqP;
+    // The base face's counters with the base path counted as one edge.
+    const int bv = g == base ? ov - (static_cast<int>(v1.size()) - 2) : ov;
+    const int be = g == base ? oe - (static_cast<int>(v1.size()) - 1) : oe;
+    if (!(s + 1 == bv && s - be == 1))
       return true;
     const bool besideR = r.isValid() && !(vr.isValid() && planarMap->containEdge(g, vr)) && planarMap->containNode(g, r);
     const bool besideL = l.isValid() && !(vl.isValid() && planarMap->containEdge(g, vl)) && planarMap->containNode(g, l);

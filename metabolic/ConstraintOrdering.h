@@ -679,9 +679,6 @@ private:
   /// Splits f by v-w (keeping the piece with n), lists the new edge and places it in the given
   /// map too. Answers the new face.
   obx::Face split(obx::Face f, obx::node v, obx::node w, obx::node n);
-  /// The counters of the base face with the base path counted as one edge.
-  int baseOutv(obx::Face f, obx::Face base);
-  int baseOute(obx::Face f, obx::Face base);
   void fail();
   /// The clone sub-graph "unnamed" of the given map's graph, as a clone changed by the
   /// ordering's splits and merges would be left: every node, and the edges placed in the
