@@ -61,6 +61,7 @@ ordering::FlatMap::FlatMap(PlanarConMap *from) : graph(from->getGraph()) {
     firstDarts.assign(static_cast<size_t>(high - low) + 1, NONE);
     degrees.assign(firstDarts.size(), 0);
     inGraph.assign(firstDarts.size(), 0);
+    nodeSpan = static_cast<unsigned>(firstDarts.size());
   }
   for (node v : nodes)
     inGraph[v.id - nodeBase] = 1;
@@ -147,6 +148,12 @@ ordering::FlatMap::FlatMap(PlanarConMap *from) : graph(from->getGraph()) {
 }
 
 void ordering::FlatMap::coverDarts(unsigned low, unsigned high) {
+  growDarts(low, high);
+  dartData = darts.data();
+  dartSpan = static_cast<unsigned>(darts.size());
+}
+
+void ordering::FlatMap::growDarts(unsigned low, unsigned high) {
   if (darts.empty()) {
     dartBase = low;
     darts.assign(static_cast<size_t>(high - low) + 1, blankDart);
@@ -504,6 +511,7 @@ std::vector<edge> ordering::FlatMap::getIncidentEdges(node v) const {
 unsigned ordering::FlatMap::newFace(unsigned first, unsigned size) {
   const unsigned f = static_cast<unsigned>(faces.size());
   faces.push_back(FaceData{first, size, true});
+  faceCount = static_cast<unsigned>(faces.size());
   ++aliveFaces;
   return f;
 }

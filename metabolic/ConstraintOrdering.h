@@ -385,7 +385,7 @@ public:
   obx::node getEdgeSource(obx::edge e) const;
   obx::node getEdgeTarget(obx::edge e) const;
 
-  bool isFace(obx::Face f) const { return f.isValid() && f.id < faces.size() && faces[f.id].alive; }
+  bool isFace(obx::Face f) const { return f.id < faceCount && faces[f.id].alive; }
   unsigned nbFaces() const { return aliveFaces; }
   std::vector<obx::Face> getFaces() const;
   void facesAdj(obx::node v, std::vector<obx::Face> &out);
@@ -415,8 +415,8 @@ public:
     return obx::Face();
   }
   unsigned rotationDegree(obx::node v) const {
-    const size_t k = static_cast<size_t>(v.id) - nodeBase;
-    return v.id >= nodeBase && k < degrees.size() ? degrees[k] : 0;
+    const unsigned k = v.id - nodeBase;
+    return k < nodeSpan ? degrees[k] : 0;
   }
   bool containEdge(obx::Face f, obx::edge e) const;
   obx::edge succCycleEdge(obx::edge e, obx::node v) const;
@@ -432,16 +432,19 @@ public:
   obx::Face splitFace(obx::Face f, obx::node v, obx::node w, obx::node n);
 
 private:
+  // Read through a pointer and span kept beside the vector: the darts are read at every step of
+  // every walk.
   const Dart &dart(unsigned d) const {
-    const size_t k = static_cast<size_t>(d) - dartBase;
-    return d >= dartBase && k < darts.size() ? darts[k] : blankDart;
+    const unsigned k = d - dartBase;
+    return k < dartSpan ? dartData[k] : blankDart;
   }
-  Dart &dartSlot(unsigned d) { return darts[static_cast<size_t>(d) - dartBase]; }
+  Dart &dartSlot(unsigned d) { return dartData[d - dartBase]; }
   /// Makes room for dart ids low..high.
   void coverDarts(unsigned low, unsigned high);
+  void growDarts(unsigned low, unsigned high);
   unsigned nodeDart(unsigned v) const {
-    const size_t k = static_cast<size_t>(v) - nodeBase;
-    return v >= nodeBase && k < firstDarts.size() ? firstDarts[k] : NONE;
+    const unsigned k = v - nodeBase;
+    return k < nodeSpan ? firstDarts[k] : NONE;
   }
   unsigned dartAt(obx::edge e, obx::node v) const;
   void checkFace(obx::Face f) const {
@@ -449,8 +452,8 @@ private:
       refuseFace();
   }
   void checkNode(obx::node v, const char *what) const {
-    const size_t k = static_cast<size_t>(v.id) - nodeBase;
-    if (!(v.isValid() && v.id >= nodeBase && k < inGraph.size() && inGraph[k]))
+    const unsigned k = v.id - nodeBase;
+    if (!(v.isValid() && k < nodeSpan && inGraph[k]))
       refuseNode(what);
   }
   [[noreturn]] static void refuseFace();
@@ -466,6 +469,10 @@ private:
 
   std::vector<Dart> darts;
   unsigned dartBase = 0;
+  Dart *dartData = nullptr;
+  unsigned dartSpan = 0;
+  unsigned nodeSpan = 0;  ///< the size of the tables by node id
+  unsigned faceCount = 0; ///< faces.size()
   Dart blankDart{NONE, NONE, NONE, NONE};
   std::vector<unsigned> firstDarts, degrees; ///< by node id from nodeBase
   std::vector<char> inGraph;                 ///< by node id from nodeBase: the node is graph's
