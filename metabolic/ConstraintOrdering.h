@@ -31,19 +31,21 @@ public:
     fallback = value;
     growing = grows;
     data.assign(count, value);
+    span = data.size();
   }
   T get(unsigned id) const {
     const size_t k = static_cast<size_t>(id) - base;
-    return id >= base && k < data.size() ? data[k] : fallback;
+    return id >= base && k < span ? data[k] : fallback;
   }
   void set(unsigned id, T value) {
     const size_t k = static_cast<size_t>(id) - base;
     if (id < base)
       return;
-    if (k >= data.size()) {
+    if (k >= span) {
       if (!growing)
         return;
       data.resize(k + 1 + k / 2, fallback);
+      span = data.size();
     }
     data[k] = value;
   }
@@ -51,6 +53,7 @@ public:
 
 private:
   std::vector<T> data;
+  size_t span = 0; ///< data.size(), kept: read at every look-up
   unsigned base = 0;
   T fallback = T();
   bool growing = true;
@@ -103,18 +106,20 @@ public:
   void reset(unsigned first, size_t count) {
     base = first;
     records.assign(count, NodeRecord());
+    span = records.size();
   }
   const NodeRecord &get(unsigned id) const {
     const size_t k = static_cast<size_t>(id) - base;
-    return id >= base && k < records.size() ? records[k] : blank;
+    return id >= base && k < span ? records[k] : blank;
   }
   NodeRecord *find(unsigned id) {
     const size_t k = static_cast<size_t>(id) - base;
-    return id >= base && k < records.size() ? &records[k] : nullptr;
+    return id >= base && k < span ? &records[k] : nullptr;
   }
 
 private:
   std::vector<NodeRecord> records;
+  size_t span = 0; ///< records.size(), kept: read at every look-up
   unsigned base = 0;
   NodeRecord blank;
 };
