@@ -846,6 +846,7 @@ std::vector<std::vector<node>> ConstraintOrdering::computeConstraintCanonicalOrd
   if (hasFailed)
     return result;
   const int K = static_cast<int>(partitionEnds.size()) - 1;
+  result.reserve(partitionEnds.size());
   for (int k = 0; k <= K; ++k) {
     if (progress != nullptr) {
       const int step = K > 0 ? minProgress + (k * deltaProgress) / K : minProgress;
