@@ -529,9 +529,11 @@ public:
 /// failed()), the constraints (node -> nodes to queue once it is taken off; read during the
 /// construction only), a progress reporter (may be null) and the range of its reports
 /// (minProgress + k deltaProgress / n of maxProgress at step k of n). The computation works on
-/// a map of its own over a clone sub-graph "unnamed" of the given map's graph (left in the
-/// hierarchy when the object goes); every edge it adds is listed in addedEdges and also placed
-/// in the given map at the same place.
+/// a copy of its own of the given map's embedding (FlatMap); when the constructor leaves (also
+/// after a failure or a stop), it leaves a clone sub-graph "unnamed" of the given map's graph in
+/// the hierarchy, as a clone changed by the copy's splits and merges would be: every node, and
+/// the edges left in the copy. Every edge the computation adds is added to the given map's
+/// graph, listed in addedEdges and also placed in the given map at the same place.
 ///
 /// Cost: each step touches the faces around what it takes off and the new stretch of contour.
 /// The queued candidates of rules 1, 3, 5 and 7 and the faces rule 9 may augment are kept in
@@ -547,7 +549,8 @@ public:
 /// by face id; rules 2, 4, 6 and 8 take the first mark in the order a MutableContainer of the
 /// marks yields them, so the four selectable tables keep one beside their vector and the steps
 /// keep the order of every change that reaches it. Memory: a record of one cache line (64 bytes)
-/// and a few bytes more per id of the map's node id range, a few bytes per face id.
+/// and a few bytes more per id of the map's node id range, a few bytes per face id, and the
+/// copy: 16 bytes per dart id in the span of the map's edge ids (two per edge).
 class ConstraintOrdering {
   template <class T> using IdTable = ordering::IdTable<T>;
   using OrderedIds = ordering::OrderedIds;
