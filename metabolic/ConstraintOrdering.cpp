@@ -36,6 +36,715 @@ template <class Handle> Handle firstMarked(const ordering::OrderedMarks &marks) 
 }
 } // namespace
 
+// --- the ordering's copy of the map -------------------------------------------------------------------
+
+namespace {
+constexpr unsigned MAX_EDGE_ID = 0x7FFFFFFEu;
+inline unsigned rev(unsigned d) { return d ^ 1u; }
+inline unsigned edgeOf(unsigned d) { return d >> 1; }
+} // namespace
+
+ordering::FlatMap::FlatMap(PlanarConMap *from) : graph(from->getGraph()) {
+  Graph *g = graph;
+  from->fixEmbedding();
+  const std::vector<node> nodes = nodesOf(g);
+  nodeCount = static_cast<unsigned>(nodes.size());
+  if (!nodes.empty())
+    firstNode = nodes.front().id;
+  unsigned low = NONE, high = 0;
+  for (node v : nodes) {
+    low = std::min(low, v.id);
+    high = std::max(high, v.id);
+  }
+  if (low <= high) {
+    nodeBase = low;
+    firstDarts.assign(static_cast<size_t>(high - low) + 1, NONE);
+    degrees.assign(firstDarts.size(), 0);
+    inGraph.assign(firstDarts.size(), 0);
+    nodeSpan = static_cast<unsigned>(firstDarts.size());
+  }
+  for (node v : nodes)
+    inGraph[v.id - nodeBase] = 1;
+  const auto inRange = [&](unsigned v) {
+    const size_t k = static_cast<size_t>(v) - nodeBase;
+    return v >= nodeBase && k < inGraph.size() && inGraph[k];
+  };
+  // The darts around the graph's nodes, as from holds them: read as a stream when from's table
+  // allows it (twice: their span, then the darts), else node by node along the rotations.
+  size_t total = 0;
+  unsigned dLow = NONE, dHigh = 0;
+  const bool streamed = from->forEachPlacedDart([&](unsigned d, const PlanarConMap::Dart &r) {
+    if (inRange(r.origin)) {
+      ++total;
+      dLow = std::min(dLow, d);
+      dHigh = std::max(dHigh, d);
+    }
+  });
+  if (streamed) {
+    if (total != 2 * static_cast<size_t>(g->nbEdges()))
+      throw ImpossibleOperation("an edge of the graph is not in the map");
+    if (total != 0)
+      coverDarts(dLow, dHigh);
+    from->forEachPlacedDart([&](unsigned d, const PlanarConMap::Dart &r) {
+      if (inRange(r.origin)) {
+        dartSlot(d) = Dart{r.next, r.prev, r.origin, NONE};
+        ++degrees[r.origin - nodeBase];
+      }
+    });
+    for (node v : nodes)
+      firstDarts[v.id - nodeBase] = from->firstDart(v);
+  } else {
+    std::vector<unsigned> order, origins, rotation;
+    for (node v : nodes) {
+      from->rotationDarts(v, rotation);
+      for (unsigned d : rotation) {
+        order.push_back(d);
+        origins.push_back(v.id);
+        dLow = std::min(dLow, d);
+        dHigh = std::max(dHigh, d);
+      }
+    }
+    total = order.size();
+    if (total != 2 * static_cast<size_t>(g->nbEdges()))
+      throw ImpossibleOperation("an edge of the graph is not in the map");
+    if (total != 0)
+      coverDarts(dLow, dHigh);
+    for (size_t i = 0, end = 0; i < order.size(); i = end) {
+      const unsigned v = origins[i];
+      for (end = i; end < order.size() && origins[end] == v;)
+        ++end;
+      const size_t count = end - i;
+      for (size_t j = 0; j < count; ++j)
+        dartSlot(order[i + j]) = Dart{order[i + (j + 1) % count], order[i + (j + count - 1) % count], v, NONE};
+      firstDarts[v - nodeBase] = order[i];
+      degrees[v - nodeBase] = static_cast<unsigned>(count);
+    }
+  }
+  placedDarts = static_cast<unsigned>(total);
+  faces.reserve(total / 2 + 2); // Euler: at most edges - nodes + 2 faces, until splits add more
+  // Faces numbered in the order the walks meet them: nodes in the graph's order, each node's
+  // darts in rotation order.
+  for (node v : nodes) {
+    const unsigned start = firstDarts[v.id - nodeBase];
+    if (start == NONE)
+      continue;
+    unsigned d = start;
+    do {
+      if (dart(d).face == NONE) {
+        const unsigned f = newFace(d, 0);
+        unsigned size = 0, c = d;
+        do {
+          dartSlot(c).face = f;
+          ++size;
+          c = dart(rev(c)).next;
+        } while (c != d);
+        faces[f].size = size;
+      }
+      d = dart(d).next;
+    } while (d != start);
+  }
+  if (aliveFaces == 0)
+    newFace(NONE, 0);
+}
+
+void ordering::FlatMap::coverDarts(unsigned low, unsigned high) {
+  growDarts(low, high);
+  dartData = darts.data();
+  dartSpan = static_cast<unsigned>(darts.size());
+}
+
+void ordering::FlatMap::growDarts(unsigned low, unsigned high) {
+  if (darts.empty()) {
+    dartBase = low;
+    darts.assign(static_cast<size_t>(high - low) + 1, blankDart);
+    return;
+  }
+  if (low < dartBase) {
+    darts.insert(darts.begin(), dartBase - low, blankDart);
+    dartBase = low;
+  }
+  if (static_cast<size_t>(high) - dartBase + 1 > darts.size())
+    darts.resize(std::max<size_t>(static_cast<size_t>(high) - dartBase + 1, darts.size() + darts.size() / 2), blankDart);
+}
+
+bool ordering::FlatMap::hasEdge(edge e) const {
+  return e.isValid() && e.id <= MAX_EDGE_ID && dart(2 * e.id).origin != NONE;
+}
+
+// The clone's answer: the first of a's outgoing edges to b, in the graph's order, that it holds.
+edge ordering::FlatMap::findEdge(node a, node b) const {
+  const auto in = [&](node v) {
+    const size_t k = static_cast<size_t>(v.id) - nodeBase;
+    return v.isValid() && v.id >= nodeBase && k < inGraph.size() && inGraph[k];
+  };
+  if (!in(a) || !in(b))
+    return edge();
+  for (edge e : all(graph->getOutgoingEdges(a)))
+    if (graph->getEdgeTarget(e) == b && hasEdge(e))
+      return e;
+  return edge();
+}
+node ordering::FlatMap::getEdgeSource(edge e) const { return graph->getEdgeSource(e); }
+node ordering::FlatMap::getEdgeTarget(edge e) const { return graph->getEdgeTarget(e); }
+
+unsigned ordering::FlatMap::dartAt(edge e, node v) const {
+  if (!e.isValid() || e.id > MAX_EDGE_ID)
+    return NONE;
+  const unsigned d = 2 * e.id;
+  if (dart(d).origin == v.id)
+    return d;
+  if (dart(rev(d)).origin == v.id)
+    return rev(d);
+  return NONE;
+}
+
+void ordering::FlatMap::refuseNode(const char *what) {
+  throw ImpossibleOperation(std::string(what) + " is not a node of the map");
+}
+
+void ordering::FlatMap::refuseFace() { throw ImpossibleOperation("not a face of this map"); }
+
+std::vector<Face> ordering::FlatMap::getFaces() const {
+  std::vector<Face> out;
+  out.reserve(aliveFaces);
+  for (unsigned f = 0; f < faces.size(); ++f)
+    if (faces[f].alive)
+      out.push_back(Face(f));
+  return out;
+}
+
+void ordering::FlatMap::facesAdj(node v, std::vector<Face> &out) {
+  checkNode(v, "the node");
+  out.clear();
+  const unsigned start = nodeDart(v.id);
+  if (start == NONE)
+    return;
+  if (rotationDegree(v) <= 16) {
+    // A few faces: the ones listed are searched, rather than a stamp per face far in memory.
+    unsigned d = start;
+    do {
+      const Dart &r = dart(d);
+      if (std::find(out.begin(), out.end(), Face(r.face)) == out.end())
+        out.push_back(Face(r.face));
+      d = r.next;
+    } while (d != start);
+    return;
+  }
+  if (faceStamp.size() < faces.size())
+    faceStamp.resize(faces.size() + faces.size() / 2 + 1, 0);
+  if (++stamp == 0) {
+    std::fill(faceStamp.begin(), faceStamp.end(), 0);
+    stamp = 1;
+  }
+  unsigned d = start;
+  do {
+    const Dart &r = dart(d);
+    if (faceStamp[r.face] != stamp) {
+      faceStamp[r.face] = stamp;
+      out.push_back(Face(r.face));
+    }
+    d = r.next;
+  } while (d != start);
+}
+
+void ordering::FlatMap::faceNodes(Face f, std::vector<node> &out) const {
+  checkFace(f);
+  const FaceData &fd = faces[f.id];
+  if (fd.first == NONE) {
+    out.clear();
+    return;
+  }
+  // The walk's length is the face's: written in place (every dart of a walk is placed, so in
+  // the vector).
+  out.resize(fd.size);
+  const Dart *at = darts.data() - dartBase;
+  node *o = out.data();
+  unsigned d = fd.first;
+  for (unsigned i = 0; i < fd.size; ++i) {
+    o[i] = node(at[d].origin);
+    d = at[rev(d)].next;
+  }
+}
+
+std::vector<edge> ordering::FlatMap::getFaceEdges(Face f) const {
+  checkFace(f);
+  std::vector<edge> out;
+  const FaceData &fd = faces[f.id];
+  if (fd.first != NONE) {
+    unsigned d = fd.first;
+    do {
+      out.push_back(edge(edgeOf(d)));
+      d = dart(rev(d)).next;
+    } while (d != fd.first);
+  }
+  return out;
+}
+
+unsigned ordering::FlatMap::nbFacesNodes(Face f) const {
+  checkFace(f);
+  return faces[f.id].size;
+}
+
+Face ordering::FlatMap::getFaceContaining(node v, node w) const {
+  checkNode(v, "the first node");
+  checkNode(w, "the second node");
+  const edge sole = soleEdgeJoining(v, w);
+  if (sole.isValid())
+    return Face(dart(dartAt(sole, v)).face);
+  unsigned d = dartAt(graph->findEdge(v, w), v);
+  if (d == NONE)
+    d = dartAt(graph->findEdge(w, v), v);
+  if (d == NONE || dart(rev(d)).origin != w.id) {
+    d = NONE;
+    const unsigned start = nodeDart(v.id);
+    if (start != NONE) {
+      unsigned c = start;
+      do {
+        if (dart(rev(c)).origin == w.id) {
+          d = c;
+          break;
+        }
+        c = dart(c).next;
+      } while (c != start);
+    }
+  }
+  if (d == NONE)
+    throw ImpossibleOperation("no edge of the map joins the two nodes");
+  return Face(dart(d).face);
+}
+
+Face ordering::FlatMap::faceAlong(edge e, node v) const {
+  const unsigned d = dartAt(e, v);
+  if (d == NONE)
+    throw ImpossibleOperation("the edge has no end at the node in the map");
+  return Face(dart(d).face);
+}
+
+// Every edge of the graph is placed: the copy starts so and every change keeps it so.
+edge ordering::FlatMap::soleEdgeJoining(node v, node w) const { return edgeJoining(v, w, true); }
+
+edge ordering::FlatMap::edgeJoining(node v, node w, bool sole) const {
+  if (v == w)
+    return edge();
+  const bool fromV = rotationDegree(v) <= rotationDegree(w);
+  const unsigned start = nodeDart(fromV ? v.id : w.id);
+  if (start == NONE)
+    return edge();
+  const unsigned other = fromV ? w.id : v.id;
+  unsigned found = NONE, d = start;
+  do {
+    if (dart(rev(d)).origin == other) {
+      if (!sole)
+        return edge(edgeOf(d));
+      if (found != NONE)
+        return edge();
+      found = d;
+    }
+    d = dart(d).next;
+  } while (d != start);
+  return found == NONE ? edge() : edge(edgeOf(found));
+}
+
+unsigned ordering::FlatMap::corners(Face f, node v, bool first) const {
+  checkFace(f);
+  checkNode(v, "the node");
+  const unsigned start = nodeDart(v.id);
+  if (start == NONE)
+    return 0;
+  unsigned count = 0;
+  const FaceData &fd = faces[f.id];
+  if (fd.first != NONE && fd.size < rotationDegree(v)) {
+    unsigned d = fd.first;
+    do {
+      if (dart(d).origin == v.id) {
+        ++count;
+        if (first)
+          return count;
+      }
+      d = dart(rev(d)).next;
+    } while (d != fd.first);
+    return count;
+  }
+  unsigned d = start;
+  do {
+    const Dart &r = dart(d);
+    if (r.face == f.id) {
+      ++count;
+      if (first)
+        return count;
+    }
+    d = r.next;
+  } while (d != start);
+  return count;
+}
+
+bool ordering::FlatMap::containEdge(Face f, edge e) const {
+  checkFace(f);
+  if (!e.isValid() || e.id > MAX_EDGE_ID || dart(2 * e.id).origin == NONE)
+    throw ImpossibleOperation("the edge is not an edge of the map");
+  return dart(2 * e.id).face == f.id || dart(2 * e.id + 1).face == f.id;
+}
+
+edge ordering::FlatMap::succCycleEdge(edge e, node v) const {
+  const unsigned d = dartAt(e, v);
+  if (d == NONE)
+    throw ImpossibleOperation("the edge has no end at the node in the map");
+  return edge(edgeOf(dart(d).next));
+}
+
+edge ordering::FlatMap::predCycleEdge(edge e, node v) const {
+  const unsigned d = dartAt(e, v);
+  if (d == NONE)
+    throw ImpossibleOperation("the edge has no end at the node in the map");
+  return edge(edgeOf(dart(d).prev));
+}
+
+void ordering::FlatMap::adjacency() const {
+  if (adjAt == changes)
+    return;
+  const size_t span = firstDarts.size();
+  adjFirst.assign(span + 1, 0);
+  for (size_t k = 0; k < span; ++k)
+    adjFirst[k + 1] = adjFirst[k] + degrees[k];
+  adj.assign(adjFirst[span], Far{NONE, NONE});
+  std::vector<unsigned> at(adjFirst.begin(), adjFirst.end() - 1);
+  // The darts in id order, an edge's two side by side.
+  const size_t end = static_cast<size_t>(dartBase) + darts.size();
+  for (size_t d = dartBase & ~1u; d + 1 < end; d += 2) {
+    const unsigned s = dart(static_cast<unsigned>(d)).origin, t = dart(static_cast<unsigned>(d + 1)).origin;
+    if (s == NONE || t == NONE)
+      continue;
+    const unsigned e = static_cast<unsigned>(d >> 1), i = s - nodeBase, j = t - nodeBase;
+    if (at[i] < adjFirst[i + 1])
+      adj[at[i]++] = Far{j, e};
+    if (at[j] < adjFirst[j + 1])
+      adj[at[j]++] = Far{i, e};
+  }
+  adjAt = changes;
+}
+
+bool ordering::FlatMap::hasParallelEdges() const {
+  // Around each node, its neighbours get the node's stamp: a neighbour met twice is joined twice.
+  adjacency();
+  const size_t span = firstDarts.size();
+  std::vector<unsigned> seenBy(span, NONE);
+  for (unsigned k = 0; k < span; ++k)
+    for (unsigned i = adjFirst[k]; i < adjFirst[k + 1]; ++i) {
+      const unsigned w = adj[i].node;
+      if (w == NONE)
+        continue;
+      if (w == k || seenBy[w] == k)
+        return true;
+      seenBy[w] = k;
+    }
+  return false;
+}
+
+bool ordering::FlatMap::biconnected() const {
+  if (nodeCount == 0)
+    return true;
+  adjacency();
+  // Depth-first from the first node, low points by discovery time; the edge a node was reached
+  // by is not a way back.
+  const size_t span = firstDarts.size();
+  std::vector<unsigned> disc(span, NONE), low(span, 0), entry(span, NONE), cursor(adjFirst.begin(), adjFirst.end() - 1);
+  std::vector<unsigned> stack;
+  const unsigned root = firstNode - nodeBase;
+  unsigned time = 0, rootChildren = 0;
+  const auto enter = [&](unsigned k, unsigned via) {
+    disc[k] = low[k] = time++;
+    entry[k] = via;
+    stack.push_back(k);
+  };
+  enter(root, NONE);
+  while (!stack.empty()) {
+    const unsigned k = stack.back();
+    if (cursor[k] < adjFirst[k + 1]) {
+      const Far far = adj[cursor[k]++];
+      if (far.edge == entry[k])
+        continue;
+      const unsigned j = far.node;
+      if (j == k || j >= span || !inGraph[j])
+        continue;
+      if (disc[j] == NONE) {
+        enter(j, far.edge);
+        if (k == root)
+          ++rootChildren;
+      } else {
+        low[k] = std::min(low[k], disc[j]);
+      }
+      continue;
+    }
+    stack.pop_back();
+    if (stack.empty())
+      break;
+    const unsigned p = stack.back();
+    low[p] = std::min(low[p], low[k]);
+    if (p != root && low[k] >= disc[p])
+      return false;
+  }
+  return time == nodeCount && rootChildren <= 1;
+}
+
+node ordering::FlatMap::placedOtherEnd(edge e, node v) const {
+  const unsigned d = dartAt(e, v);
+  if (d == NONE)
+    return graph->getOtherEnd(e, v);
+  return node(dart(rev(d)).origin);
+}
+
+std::vector<edge> ordering::FlatMap::getIncidentEdges(node v) const {
+  std::vector<edge> out;
+  const size_t k = static_cast<size_t>(v.id) - nodeBase;
+  const bool in = v.isValid() && v.id >= nodeBase && k < inGraph.size() && inGraph[k];
+  const unsigned start = in ? nodeDart(v.id) : NONE;
+  if (start != NONE) {
+    unsigned d = start;
+    do {
+      out.push_back(edge(edgeOf(d)));
+      d = dart(d).next;
+    } while (d != start);
+  }
+  return out;
+}
+
+unsigned ordering::FlatMap::newFace(unsigned first, unsigned size) {
+  const unsigned f = static_cast<unsigned>(faces.size());
+  faces.push_back(FaceData{first, size, true});
+  faceCount = static_cast<unsigned>(faces.size());
+  ++aliveFaces;
+  return f;
+}
+
+void ordering::FlatMap::killFace(unsigned f) {
+  if (faces[f].alive)
+    --aliveFaces;
+  faces[f] = FaceData{NONE, 0, false};
+}
+
+void ordering::FlatMap::linkBefore(unsigned d, unsigned v, unsigned before) {
+  Dart &r = dartSlot(d);
+  r.origin = v;
+  if (before == NONE) {
+    r.next = r.prev = d;
+    firstDarts[v - nodeBase] = d;
+    degrees[v - nodeBase] = 1;
+    return;
+  }
+  ++degrees[v - nodeBase];
+  const unsigned after = dart(before).prev;
+  r.prev = after;
+  r.next = before;
+  dartSlot(after).next = d;
+  dartSlot(before).prev = d;
+}
+
+void ordering::FlatMap::unlink(unsigned d) {
+  const Dart r = dart(d);
+  --degrees[r.origin - nodeBase];
+  if (r.next == d) {
+    firstDarts[r.origin - nodeBase] = NONE;
+  } else {
+    dartSlot(r.prev).next = r.next;
+    dartSlot(r.next).prev = r.prev;
+    if (firstDarts[r.origin - nodeBase] == d)
+      firstDarts[r.origin - nodeBase] = r.next;
+  }
+  dartSlot(d) = Dart{NONE, NONE, NONE, 0};
+  --placedDarts;
+}
+
+// As the core's map: the shared darts must be one run of g's walk (whose reverses run backwards
+// in f's); they leave the rotations, g's other darts go to f, and the edges leave the graph.
+void ordering::FlatMap::mergeFaces(Face fFace, Face gFace) {
+  checkFace(fFace);
+  checkFace(gFace);
+  if (fFace == gFace)
+    throw ImpossibleOperation("a face cannot be merged with itself");
+  const unsigned f = fFace.id, g = gFace.id;
+  const FaceData gd = faces[g];
+  mergeWalk.clear();
+  mergeShared.clear();
+  size_t start = 0, k = 0;
+  if (gd.first != NONE) {
+    unsigned d = gd.first;
+    do {
+      mergeWalk.push_back(d);
+      const Dart &r = dart(rev(d));
+      const bool s = r.face == f;
+      mergeShared.push_back(s);
+      k += s;
+      d = r.next;
+    } while (d != gd.first);
+  }
+  if (k == 0)
+    throw ImpossibleOperation("the faces share no edge");
+  const size_t n = mergeWalk.size();
+  if (k < n) {
+    size_t starts = 0;
+    for (size_t i = 0; i < n; ++i)
+      if (mergeShared[i] && !mergeShared[(i + n - 1) % n]) {
+        start = i;
+        ++starts;
+      }
+    if (starts != 1)
+      throw ImpossibleOperation("the shared edges of the faces are not one path");
+  }
+  const auto followsInF = [&](size_t i) {
+    const unsigned a = rev(mergeWalk[(i + 1) % n]);
+    return dart(rev(a)).next == rev(mergeWalk[i]);
+  };
+  if (k < n) {
+    for (size_t j = 0; j + 1 < k; ++j)
+      if (!followsInF((start + j) % n))
+        throw ImpossibleOperation("the shared edges of the faces are not one path");
+  } else {
+    size_t breaks = 0;
+    for (size_t i = 0; i < n; ++i)
+      if (!followsInF(i)) {
+        ++breaks;
+        start = (i + 1) % n;
+      }
+    if (breaks > 1)
+      throw ImpossibleOperation("the shared edges of the faces are not one path");
+  }
+  // Joined across the run.
+  const FaceData fd = faces[f];
+  unsigned fFirst = fd.first;
+  const unsigned afterRunInF = dart(mergeWalk[start]).next;
+  unsigned gKeep = NONE;
+  for (size_t j = 0; j < n; ++j)
+    if (!mergeShared[(start + k + j) % n]) {
+      gKeep = mergeWalk[(start + k + j) % n];
+      break;
+    }
+  bool firstRemoved = false;
+  for (size_t j = 0; j < k; ++j)
+    firstRemoved = firstRemoved || rev(mergeWalk[(start + j) % n]) == fFirst;
+  for (size_t j = 0; j < k; ++j) {
+    const unsigned d = mergeWalk[(start + j) % n];
+    unlink(d);
+    unlink(rev(d));
+  }
+  for (size_t i = 0; i < n; ++i)
+    if (!mergeShared[i])
+      dartSlot(mergeWalk[i]).face = f;
+  FaceData merged = fd;
+  merged.size = fd.size + static_cast<unsigned>(n) - 2 * static_cast<unsigned>(k);
+  if (firstRemoved) {
+    if (dart(afterRunInF).face == f && dart(afterRunInF).origin != NONE)
+      fFirst = afterRunInF;
+    else
+      fFirst = gKeep;
+    if (merged.size == 0)
+      fFirst = NONE;
+  }
+  merged.first = fFirst;
+  faces[f] = merged;
+  killFace(g);
+  ++changes;
+}
+
+Face ordering::FlatMap::splitAt(unsigned f, unsigned dv, unsigned dw, unsigned x, unsigned y, bool keepFirstPiece,
+                                unsigned arcLength) {
+  const FaceData fd = faces[f];
+  const unsigned v = dart(dv).origin, w = dart(dw).origin;
+  dartSlot(x) = Dart{NONE, NONE, v, f};
+  dartSlot(y) = Dart{NONE, NONE, w, f};
+  linkBefore(x, v, dv);
+  linkBefore(y, w, dw);
+  placedDarts += 2;
+  const unsigned size1 = arcLength + 1, size2 = fd.size - arcLength + 1;
+  bool firstInP1 = false;
+  if (fd.first != NONE) {
+    unsigned d = dv;
+    for (unsigned i = 0; i < arcLength; ++i) {
+      if (d == fd.first) {
+        firstInP1 = true;
+        break;
+      }
+      d = dart(rev(d)).next;
+    }
+  }
+  const bool fKeepsP1 = keepFirstPiece;
+  const unsigned newStart = fKeepsP1 ? x : y;
+  const unsigned nf = newFace(newStart, fKeepsP1 ? size2 : size1);
+  unsigned d = newStart;
+  do {
+    dartSlot(d).face = nf;
+    d = dart(rev(d)).next;
+  } while (d != newStart);
+  FaceData kept = fd;
+  kept.size = fKeepsP1 ? size1 : size2;
+  if (fd.first == NONE || firstInP1 != fKeepsP1)
+    kept.first = fKeepsP1 ? y : x;
+  faces[f] = kept;
+  return Face(nf);
+}
+
+Face ordering::FlatMap::splitFace(Face fFace, node v, node w, node n) {
+  checkFace(fFace);
+  checkNode(v, "the first end");
+  checkNode(w, "the second end");
+  checkNode(n, "the node to keep");
+  if (v == w)
+    throw ImpossibleOperation("a face is not split by a loop");
+  const FaceData fd = faces[fFace.id];
+  if (fd.first == NONE)
+    throw ImpossibleOperation("the end is not on the face");
+  unsigned dv = NONE, d = fd.first;
+  do {
+    if (dart(d).origin == v.id) {
+      dv = d;
+      break;
+    }
+    d = dart(rev(d)).next;
+  } while (d != fd.first);
+  if (dv == NONE)
+    throw ImpossibleOperation("the first end is not on the face");
+  unsigned dw = NONE, arc = 0;
+  bool nOnArc1 = false, nOnArc2 = false;
+  d = dv;
+  do {
+    const unsigned o = dart(d).origin;
+    if (o == w.id) {
+      dw = d;
+      break;
+    }
+    if (d != dv && o == n.id)
+      nOnArc1 = true;
+    ++arc;
+    d = dart(rev(d)).next;
+  } while (d != dv);
+  if (dw == NONE)
+    throw ImpossibleOperation("the second end is not on the face");
+  bool keepP1;
+  if (n == v) {
+    keepP1 = false;
+  } else if (n == w) {
+    keepP1 = true;
+  } else if (nOnArc1) {
+    keepP1 = true;
+  } else {
+    for (d = dart(rev(dw)).next; d != dv; d = dart(rev(d)).next)
+      if (dart(d).origin == n.id) {
+        nOnArc2 = true;
+        break;
+      }
+    if (!nOnArc2)
+      throw ImpossibleOperation("the node to keep is not on the face");
+    keepP1 = false;
+  }
+  const edge e = graph->addEdge(v, w);
+  if (!e.isValid())
+    throw ImpossibleOperation("the edge could not be added");
+  if (e.id > MAX_EDGE_ID) // the clone would have dropped it again
+    throw ImpossibleOperation("edge id too large for a planar map");
+  coverDarts(2 * e.id, 2 * e.id + 1);
+  ++changes;
+  return splitAt(fFace.id, dv, dw, 2 * e.id, 2 * e.id + 1, keepP1, arc);
+}
+
 unsigned ordering::OrderedMarks::findFirst() const {
   if (order.numberOfNonDefaultValues() == 0)
     return static_cast<unsigned>(-1);
@@ -48,12 +757,20 @@ ConstraintOrdering::ConstraintOrdering(PlanarConMap *map, const Constraints &giv
                                        int maxProgress)
     : planarMap(nullptr), constraints(nullptr), existMarkedFace(false), givenMap(map), hasFailed(false), stopped(false) {
   minMarkedFace = MarkedFace{Face(), node(), node()};
-  // A fixed map holding every edge answers from its rotations, without a copy of the graph.
-  const auto biconnected = [](PlanarConMap *m) {
-    const int byRotations = m->biconnectedByRotations();
-    return byRotations >= 0 ? byRotations == 1 : BiconnectedTest::isBiconnected(m);
-  };
-  if (map == nullptr || map->nbNodes() < 4 || !biconnected(map)) {
+  if (map == nullptr || map->nbNodes() < 4) {
+    hasFailed = true;
+    return;
+  }
+  // A fixed map holding every edge answers from its rotations: the ordering's copy of them is
+  // made first and read.
+  if (map->isEmbeddingFixed()) {
+    try {
+      planarMap = new ordering::FlatMap(map);
+    } catch (const ImpossibleOperation &) {
+      planarMap = nullptr; // an edge is not placed
+    }
+  }
+  if (!(planarMap != nullptr ? planarMap->biconnected() : BiconnectedTest::isBiconnected(map))) {
     hasFailed = true;
     return;
   }
@@ -62,10 +779,15 @@ ConstraintOrdering::ConstraintOrdering(PlanarConMap *map, const Constraints &giv
     const Constraints *&table;
     ~Forget() { table = nullptr; }
   } forget{constraints};
+  // The clone is made when the ordering leaves, however it leaves.
+  struct Clone {
+    ConstraintOrdering &order;
+    ~Clone() { order.leaveClone(); }
+  } leave{*this};
   try {
     map->fixEmbedding();
-    Graph *clone = newCloneSubGraph(map, "unnamed");
-    planarMap = new PlanarConMap(clone, map);
+    if (planarMap == nullptr)
+      planarMap = new ordering::FlatMap(map);
     init(givenConstraints);
     mainLoop(progress, minProgress, deltaProgress, maxProgress);
   } catch (const ImpossibleOperation &) {
@@ -89,6 +811,26 @@ ConstraintOrdering::ConstraintOrdering(PlanarConMap *map, const Constraints &giv
 
 ConstraintOrdering::~ConstraintOrdering() { delete planarMap; }
 
+void ConstraintOrdering::leaveClone() {
+  // As newCloneSubGraph, then the splits' edges added and the merges' edges deleted: the
+  // sub-graph keeps its elements in the order they joined, which is the graph's order.
+  Graph *clone = givenMap->createSubGraph();
+  const std::string name = "unnamed";
+  clone->setAttribute("name", name);
+  Graph *graph = givenMap->getGraph();
+  for (node v : nodesOf(graph))
+    clone->addExistingNode(v);
+  // The graph's edges are read in blocks (a merge left few of them placed), then added.
+  std::vector<edge> kept;
+  graph->forEdgeBlocks([&](const edge *edges, const node *, const node *, unsigned count) {
+    for (unsigned i = 0; i < count; ++i)
+      if (planarMap == nullptr || planarMap->hasEdge(edges[i]))
+        kept.push_back(edges[i]);
+  });
+  for (edge e : kept)
+    clone->addExistingEdge(e);
+}
+
 void ConstraintOrdering::fail() {
   std::cerr << "erreur : partition non-initialisée" << std::endl;
   hasFailed = true;
@@ -104,6 +846,7 @@ std::vector<std::vector<node>> ConstraintOrdering::computeConstraintCanonicalOrd
   if (hasFailed)
     return result;
   const int K = static_cast<int>(partitionEnds.size()) - 1;
+  result.reserve(partitionEnds.size());
   for (int k = 0; k <= K; ++k) {
     if (progress != nullptr) {
       const int step = K > 0 ? minProgress + (k * deltaProgress) / K : minProgress;
@@ -283,10 +1026,14 @@ void ConstraintOrdering::setContour(unsigned id, bool value) {
 }
 
 template <class Table> void ConstraintOrdering::setCounter(Table &table, unsigned id, int value) {
-  table.set(id, value);
-  refreshAugmentable(id);
-  if (!std::is_same<Table, SeqPField>::value)
-    touchFace(id);
+  table.set(id, value); // the face's record exists from here on
+  FaceRecord &r = faceRecords[id];
+  if (passesRule9(id, r))
+    augmentable.insert(id);
+  if (!std::is_same<Table, SeqPField>::value && !r.touched) {
+    r.touched = 1;
+    touchedFaces.push_back(id);
+  }
 }
 
 void ConstraintOrdering::setVisitedFace(unsigned id, bool value) {
@@ -438,7 +1185,10 @@ void ConstraintOrdering::refreshQueued(node v) {
 }
 
 bool ConstraintOrdering::passesRule9(unsigned faceId) const {
-  const FaceRecord r = faceId < faceRecords.size() ? faceRecords[faceId] : FaceRecord();
+  return passesRule9(faceId, faceId < faceRecords.size() ? faceRecords[faceId] : FaceRecord());
+}
+
+bool ConstraintOrdering::passesRule9(unsigned faceId, const FaceRecord &r) const {
   int V = r.outv, E = r.oute;
   const int S = r.seqP;
   if (faceId == notedBase.id) {
@@ -469,14 +1219,6 @@ Face ConstraintOrdering::firstFaceOfQueued(const OrderedMarks &marks) {
   return planarMap->findFaceAroundIf(constrainedNodes[first], [&](Face h) { return marks.get(h.id); });
 }
 
-int ConstraintOrdering::baseOutv(Face f, Face base) {
-  return f == base ? outv.get(f.id) - (static_cast<int>(v1.size()) - 2) : outv.get(f.id);
-}
-
-int ConstraintOrdering::baseOute(Face f, Face base) {
-  return f == base ? oute.get(f.id) - (static_cast<int>(v1.size()) - 1) : oute.get(f.id);
-}
-
 Face ConstraintOrdering::split(Face f, node v, node w, node n) {
   bool marked[2];
   uncountShape(f, marked);
@@ -505,7 +1247,7 @@ Face ConstraintOrdering::split(Face f, node v, node w, node n) {
     for (unsigned k = degree(near); k > 0; --k, e = planarMap->succCycleEdge(e, near))
       consider(e);
   } else {
-    for (edge e : all(planarMap->getIncidentEdges(near)))
+    for (edge e : planarMap->getIncidentEdges(near))
       consider(e);
   }
   if (joiningCount > 1)
@@ -526,7 +1268,7 @@ void ConstraintOrdering::resetTables(const Constraints &givenConstraints) {
   // Node tables over the range of the map's node ids; face tables from 0, growing as faces are
   // split off.
   unsigned low = static_cast<unsigned>(-1), high = 0;
-  const std::vector<node> mapNodes = nodesOf(planarMap);
+  const std::vector<node> mapNodes = nodesOf(planarMap->graph);
   for (node v : mapNodes) {
     low = std::min(low, v.id);
     high = std::max(high, v.id);
@@ -577,9 +1319,10 @@ void ConstraintOrdering::init(const Constraints &givenConstraints) {
   // Every edge placed, no loop and no two edges joining the same nodes: an edge is found by
   // the first one met around an end.
   size_t darts = 0;
-  for (node v : nodesOf(planarMap))
+  for (node v : nodesOf(planarMap->graph))
     darts += planarMap->rotationDegree(v);
   parallelFree = darts == 2 * static_cast<size_t>(planarMap->nbEdges()) && !planarMap->hasParallelEdges();
+  planarMap->releaseAdjacency();
   constraints = &givenConstraints;
   resetTables(givenConstraints);
   queuedSelectableVisited.clear();
@@ -601,7 +1344,7 @@ void ConstraintOrdering::init(const Constraints &givenConstraints) {
   left.set(L.back().id, L.front());
   right.set(L.front().id, L.back());
   // The walk's edge i joins its nodes i and i + 1.
-  const std::vector<edge> walk = all(planarMap->getFaceEdges(outerFace));
+  const std::vector<edge> walk = planarMap->getFaceEdges(outerFace);
   for (size_t i = 0; i < L.size() && walk.size() == L.size(); ++i)
     linkContour(L[(i + 1) % L.size()], L[i], walk[i]);
   init_v1(L);
@@ -619,7 +1362,7 @@ void ConstraintOrdering::init(const Constraints &givenConstraints) {
 
 void ConstraintOrdering::init_outerface() {
   unsigned most = 0;
-  for (Face f : all(planarMap->getFaces())) {
+  for (Face f : planarMap->getFaces()) {
     const unsigned size = planarMap->nbFacesNodes(f);
     if (!outerFace.isValid() || size > most) {
       outerFace = f;
@@ -745,7 +1488,7 @@ void ConstraintOrdering::markSelectableContour() {
 
 void ConstraintOrdering::init_selectableFaces() {
   const Face base = baseFace();
-  for (Face f : all(planarMap->getFaces()))
+  for (Face f : planarMap->getFaces())
     if (f != base && f != outerFace && outv.get(f.id) > 2 && outv.get(f.id) == oute.get(f.id) + 1)
       setFaceMark(selectableFaces, f.id, true);
 }
@@ -765,9 +1508,11 @@ bool ConstraintOrdering::isSelectable(node v) {
   const auto forbids = [&](Face g) {
     if (g == outerFace)
       return false;
-    if (markedFaces.get(g.id))
+    // The face's flags and counters lie in one record: read once.
+    const FaceRecord rec = g.id < faceRecords.size() ? faceRecords[g.id] : FaceRecord();
+    if (rec.marked)
       return true;
-    const int ov = outv.get(g.id), oe = oute.get(g.id);
+    const int ov = rec.outv, oe = rec.oute;
     if (!(ov > 2 || (ov == 2 && oe == 0)))
       return false; // not a separation face
     if (!looked) {
@@ -778,8 +1523,11 @@ bool ConstraintOrdering::isSelectable(node v) {
       vl = parallelFree && record.toLeft.isValid() ? record.toLeft : joining(v, l);
       base = baseFace();
     }
-    const int s = seqP.get(g.id);
-    if (!(s + 1 == baseOutv(g, base) && s - baseOute(g, base) == 1))
+    const int s = rec.seqP;
+    // The base face's counters with the base path counted as one edge.
+    const int bv = g == base ? ov - (static_cast<int>(v1.size()) - 2) : ov;
+    const int be = g == base ? oe - (static_cast<int>(v1.size()) - 1) : oe;
+    if (!(s + 1 == bv && s - be == 1))
       return true;
     const bool besideR = r.isValid() && !(vr.isValid() && planarMap->containEdge(g, vr)) && planarMap->containNode(g, r);
     const bool besideL = l.isValid() && !(vl.isValid() && planarMap->containEdge(g, vl)) && planarMap->containNode(g, l);
@@ -1747,7 +2495,7 @@ node ConstraintOrdering::lastOfContourPath(Face f, node p, edge e, bool successo
         }
       }
     } else {
-      for (edge a : all(planarMap->getIncidentEdges(y))) {
+      for (edge a : planarMap->getIncidentEdges(y)) {
         const node z = otherEnd(a, y);
         if (z != path.back() && onPath.count(z)) {
           closes = true;

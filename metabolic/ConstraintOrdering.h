@@ -31,19 +31,21 @@ public:
     fallback = value;
     growing = grows;
     data.assign(count, value);
+    span = data.size();
   }
   T get(unsigned id) const {
     const size_t k = static_cast<size_t>(id) - base;
-    return id >= base && k < data.size() ? data[k] : fallback;
+    return id >= base && k < span ? data[k] : fallback;
   }
   void set(unsigned id, T value) {
     const size_t k = static_cast<size_t>(id) - base;
     if (id < base)
       return;
-    if (k >= data.size()) {
+    if (k >= span) {
       if (!growing)
         return;
       data.resize(k + 1 + k / 2, fallback);
+      span = data.size();
     }
     data[k] = value;
   }
@@ -51,6 +53,7 @@ public:
 
 private:
   std::vector<T> data;
+  size_t span = 0; ///< data.size(), kept: read at every look-up
   unsigned base = 0;
   T fallback = T();
   bool growing = true;
@@ -103,18 +106,20 @@ public:
   void reset(unsigned first, size_t count) {
     base = first;
     records.assign(count, NodeRecord());
+    span = records.size();
   }
   const NodeRecord &get(unsigned id) const {
     const size_t k = static_cast<size_t>(id) - base;
-    return id >= base && k < records.size() ? records[k] : blank;
+    return id >= base && k < span ? records[k] : blank;
   }
   NodeRecord *find(unsigned id) {
     const size_t k = static_cast<size_t>(id) - base;
-    return id >= base && k < records.size() ? &records[k] : nullptr;
+    return id >= base && k < span ? &records[k] : nullptr;
   }
 
 private:
   std::vector<NodeRecord> records;
+  size_t span = 0; ///< records.size(), kept: read at every look-up
   unsigned base = 0;
   NodeRecord blank;
 };
@@ -357,6 +362,156 @@ private:
   mutable bool known = false;
 };
 
+/// The ordering's own copy of a planar map's embedding, in plain vectors: darts by id (2 edge
+/// id, + 1 for the target's end) with their neighbours around the origin and their face, and a
+/// first dart and a length per face. It answers and changes exactly as the core's map over a
+/// clone of the given map's graph would (face ids, walk starts, errors), without the clone: a
+/// split adds its edge to the given map's graph, a merge only drops the shared edges from the
+/// copy, and the graph's queries are answered as the clone would (its edges are the placed ones).
+class FlatMap {
+public:
+  static constexpr unsigned NONE = static_cast<unsigned>(-1);
+  struct Dart {
+    unsigned next, prev, origin, face;
+  };
+  struct FaceData {
+    unsigned first, size;
+    bool alive;
+  };
+  /// The rotations of from, over from's graph.
+  explicit FlatMap(obx::PlanarConMap *from);
+  obx::Graph *graph; ///< from's graph
+
+  unsigned nbNodes() const { return nodeCount; }
+  unsigned nbEdges() const { return placedDarts / 2; }
+  /// Whether the edge is placed (it would be in the clone).
+  bool hasEdge(obx::edge e) const;
+  obx::edge findEdge(obx::node a, obx::node b) const;
+  obx::node getEdgeSource(obx::edge e) const;
+  obx::node getEdgeTarget(obx::edge e) const;
+
+  bool isFace(obx::Face f) const { return f.id < faceCount && faces[f.id].alive; }
+  unsigned nbFaces() const { return aliveFaces; }
+  std::vector<obx::Face> getFaces() const;
+  void facesAdj(obx::node v, std::vector<obx::Face> &out);
+  void faceNodes(obx::Face f, std::vector<obx::node> &out) const;
+  std::vector<obx::edge> getFaceEdges(obx::Face f) const;
+  unsigned nbFacesNodes(obx::Face f) const;
+  obx::Face getFaceContaining(obx::node v, obx::node w) const;
+  bool containNode(obx::Face f, obx::node v) const { return corners(f, v, true) != 0; }
+  unsigned nbCorners(obx::Face f, obx::node v) const { return corners(f, v, false); }
+  obx::Face faceAlong(obx::edge e, obx::node v) const;
+  obx::edge soleEdgeJoining(obx::node v, obx::node w) const;
+  obx::edge firstPlacedEdgeJoining(obx::node v, obx::node w) const { return edgeJoining(v, w, false); }
+  template <typename Accept> obx::Face findFaceAroundIf(obx::node v, Accept accept, bool backwards = false) const {
+    checkNode(v, "the node");
+    const unsigned first = nodeDart(v.id);
+    if (first == NONE)
+      return obx::Face();
+    const unsigned start = backwards ? dart(first).prev : first;
+    unsigned d = start;
+    do {
+      const Dart &r = dart(d);
+      const obx::Face f(r.face);
+      if (accept(f))
+        return f;
+      d = backwards ? r.prev : r.next;
+    } while (d != start);
+    return obx::Face();
+  }
+  unsigned rotationDegree(obx::node v) const {
+    const unsigned k = v.id - nodeBase;
+    return k < nodeSpan ? degrees[k] : 0;
+  }
+  bool containEdge(obx::Face f, obx::edge e) const;
+  obx::edge succCycleEdge(obx::edge e, obx::node v) const;
+  obx::edge predCycleEdge(obx::edge e, obx::node v) const;
+  bool hasParallelEdges() const;
+  /// Whether the graph is connected without a cut node (loops and parallel edges change
+  /// nothing), read from the rotations.
+  bool biconnected() const;
+  obx::node placedOtherEnd(obx::edge e, obx::node v) const;
+  std::vector<obx::edge> getIncidentEdges(obx::node v) const;
+
+  void mergeFaces(obx::Face f, obx::Face g);
+  obx::Face splitFace(obx::Face f, obx::node v, obx::node w, obx::node n);
+
+private:
+  // Read through a pointer and span kept beside the vector: the darts are read at every step of
+  // every walk.
+  const Dart &dart(unsigned d) const {
+    const unsigned k = d - dartBase;
+    return k < dartSpan ? dartData[k] : blankDart;
+  }
+  Dart &dartSlot(unsigned d) { return dartData[d - dartBase]; }
+  /// Makes room for dart ids low..high.
+  void coverDarts(unsigned low, unsigned high);
+  void growDarts(unsigned low, unsigned high);
+  unsigned nodeDart(unsigned v) const {
+    const unsigned k = v - nodeBase;
+    return k < nodeSpan ? firstDarts[k] : NONE;
+  }
+  unsigned dartAt(obx::edge e, obx::node v) const;
+  void checkFace(obx::Face f) const {
+    if (!isFace(f))
+      refuseFace();
+  }
+  void checkNode(obx::node v, const char *what) const {
+    const unsigned k = v.id - nodeBase;
+    if (!(v.isValid() && k < nodeSpan && inGraph[k]))
+      refuseNode(what);
+  }
+  [[noreturn]] static void refuseFace();
+  [[noreturn]] static void refuseNode(const char *what);
+  unsigned corners(obx::Face f, obx::node v, bool first) const;
+  obx::edge edgeJoining(obx::node v, obx::node w, bool sole) const;
+  unsigned newFace(unsigned first, unsigned size);
+  void killFace(unsigned f);
+  void linkBefore(unsigned d, unsigned v, unsigned before);
+  void unlink(unsigned d);
+  obx::Face splitAt(unsigned f, unsigned dv, unsigned dw, unsigned x, unsigned y, bool keepFirstPiece,
+                    unsigned arcLength);
+
+  std::vector<Dart> darts;
+  unsigned dartBase = 0;
+  Dart *dartData = nullptr;
+  unsigned dartSpan = 0;
+  unsigned nodeSpan = 0;  ///< the size of the tables by node id
+  unsigned faceCount = 0; ///< faces.size()
+  Dart blankDart{NONE, NONE, NONE, NONE};
+  std::vector<unsigned> firstDarts, degrees; ///< by node id from nodeBase
+  std::vector<char> inGraph;                 ///< by node id from nodeBase: the node is graph's
+  unsigned nodeBase = 0;
+  std::vector<FaceData> faces;
+  unsigned aliveFaces = 0;
+  unsigned placedDarts = 0;
+  unsigned nodeCount = 0;
+  unsigned firstNode = NONE; ///< the graph's first node
+  std::vector<unsigned> faceStamp;
+  unsigned stamp = 0;
+  std::vector<unsigned> mergeWalk;
+  std::vector<char> mergeShared;
+  /// Each node's far ends (node index from nodeBase, edge id) side by side, node after node,
+  /// for the whole-graph tests: made when first asked for after a change, read in node order
+  /// where the rotations would be read in memory order.
+  struct Far {
+    unsigned node, edge;
+  };
+  mutable std::vector<unsigned> adjFirst;
+  mutable std::vector<Far> adj;
+  mutable uint64_t adjAt = static_cast<uint64_t>(-1);
+  uint64_t changes = 0;
+  void adjacency() const;
+
+public:
+  /// Frees the tables of the whole-graph tests.
+  void releaseAdjacency() {
+    std::vector<unsigned>().swap(adjFirst);
+    std::vector<Far>().swap(adj);
+    adjAt = static_cast<uint64_t>(-1);
+  }
+};
+
 } // namespace ordering
 
 /// Constrained canonical ordering of a biconnected planar map (Kant's canonical ordering for
@@ -374,9 +529,11 @@ private:
 /// failed()), the constraints (node -> nodes to queue once it is taken off; read during the
 /// construction only), a progress reporter (may be null) and the range of its reports
 /// (minProgress + k deltaProgress / n of maxProgress at step k of n). The computation works on
-/// a map of its own over a clone sub-graph "unnamed" of the given map's graph (left in the
-/// hierarchy when the object goes); every edge it adds is listed in addedEdges and also placed
-/// in the given map at the same place.
+/// a copy of its own of the given map's embedding (FlatMap); when the constructor leaves (also
+/// after a failure or a stop), it leaves a clone sub-graph "unnamed" of the given map's graph in
+/// the hierarchy, as a clone changed by the copy's splits and merges would be: every node, and
+/// the edges left in the copy. Every edge the computation adds is added to the given map's
+/// graph, listed in addedEdges and also placed in the given map at the same place.
 ///
 /// Cost: each step touches the faces around what it takes off and the new stretch of contour.
 /// The queued candidates of rules 1, 3, 5 and 7 and the faces rule 9 may augment are kept in
@@ -392,7 +549,8 @@ private:
 /// by face id; rules 2, 4, 6 and 8 take the first mark in the order a MutableContainer of the
 /// marks yields them, so the four selectable tables keep one beside their vector and the steps
 /// keep the order of every change that reaches it. Memory: a record of one cache line (64 bytes)
-/// and a few bytes more per id of the map's node id range, a few bytes per face id.
+/// and a few bytes more per id of the map's node id range, a few bytes per face id, and the
+/// copy: 16 bytes per dart id in the span of the map's edge ids (two per edge).
 class ConstraintOrdering {
   template <class T> using IdTable = ordering::IdTable<T>;
   using OrderedIds = ordering::OrderedIds;
@@ -536,17 +694,18 @@ private:
   /// Splits f by v-w (keeping the piece with n), lists the new edge and places it in the given
   /// map too. Answers the new face.
   obx::Face split(obx::Face f, obx::node v, obx::node w, obx::node n);
-  /// The counters of the base face with the base path counted as one edge.
-  int baseOutv(obx::Face f, obx::Face base);
-  int baseOute(obx::Face f, obx::Face base);
   void fail();
+  /// The clone sub-graph "unnamed" of the given map's graph, as a clone changed by the
+  /// ordering's splits and merges would be left: every node, and the edges placed in the
+  /// ordering's map (all of them when it could not be built), in the graph's order.
+  void leaveClone();
 
   /// The sets taken off so far, in the order taken, one after the other; partitionEnds holds
   /// where each ends (one vector in place of one per set).
   std::vector<obx::node> partitionNodes;
   std::vector<size_t> partitionEnds;
   void closeSet() { partitionEnds.push_back(partitionNodes.size()); }
-  obx::PlanarConMap *planarMap;
+  ordering::FlatMap *planarMap;
   using FaceRecord = ordering::FaceRecord;
   std::vector<FaceRecord> faceRecords; ///< by face id, the fields below
   ordering::FaceField<int, &FaceRecord::oute> oute{faceRecords};
@@ -606,6 +765,7 @@ private:
   void refreshQueued(obx::node v);
   void refreshAugmentable(unsigned faceId);
   bool passesRule9(unsigned faceId) const;
+  bool passesRule9(unsigned faceId, const FaceRecord &record) const;
   /// The first node of the queue that is queued (on the contour, not placed) and selectable
   /// (visited when visitedMark), or none.
   obx::node firstQueued(bool visitedMark) const;

@@ -139,6 +139,21 @@ public:
   /// The number of darts around v (a loop gives two): its degree once every edge of the graph
   /// is placed; 0 for a node off the map. Constant time.
   unsigned int rotationDegree(const node v) const;
+  /// v's darts in rotation order from its first one (2 edge id, + 1 for the dart leaving the
+  /// edge's target; a loop's outgoing end first), into a vector the caller keeps (emptied first).
+  void rotationDarts(const node v, std::vector<unsigned int> &out);
+  /// The first of v's darts in rotation order (as rotationDarts), or all ones for a node without
+  /// one. The embedding must be fixed.
+  unsigned int firstDart(const node v) const { return nodeDart.get(v.id); }
+  /// Calls visit(d, dart) for every placed dart d in ascending order, reading the dart table as a
+  /// stream, and answers true; answers false, calling nothing, when the table is not a vector.
+  /// The embedding must be fixed.
+  template <typename Visit> bool forEachPlacedDart(Visit visit) const {
+    return darts.forEachSet([&visit](unsigned int d, const Dart &r) {
+      if (r.origin != static_cast<unsigned int>(-1))
+        visit(d, r);
+    });
+  }
   /// How many times f's walk passes v (the shorter of the face's walk and v's rotation is read).
   unsigned nbCorners(const Face f, const node v);
   bool containEdge(const Face f, const edge e);

@@ -650,6 +650,21 @@ bool PlanarConMap::hasParallelEdges() {
   return false;
 }
 
+void PlanarConMap::rotationDarts(const node v, std::vector<unsigned> &out) {
+  fixEmbedding();
+  out.clear();
+  const unsigned start = nodeDart.get(v.id);
+  if (start == NO_FACE)
+    return;
+  withDarts([&](auto at) {
+    unsigned d = start;
+    do {
+      out.push_back(d);
+      d = at(d).next;
+    } while (d != start);
+  });
+}
+
 node PlanarConMap::placedOtherEnd(const edge e, const node v) const {
   const unsigned d = fixed ? dartAt(e, v) : NO_FACE;
   if (d == NO_FACE)
