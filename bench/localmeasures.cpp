@@ -67,22 +67,25 @@ double meanOfNodes(DoubleProperty &p, const std::vector<node> &nodes) {
 
 void runOurs(benchmark::State &state, const char *algorithm, bool edgeMean = false) {
   Fixture f(state);
-  double mean = 0;
+  // A new property per run, made and dropped inside the timed loop (the previous run's is
+  // dropped when the next is made); the last one is read afterwards, so that no pause of the
+  // clock, which costs about a microsecond, falls in the timed loop.
+  std::unique_ptr<DoubleProperty> result;
   for (auto _ : state) {
-    DoubleProperty result(f.graph.get());
+    result.reset();
+    result.reset(new DoubleProperty(f.graph.get()));
     std::string msg;
-    if (!f.graph->computeProperty(algorithm, &result, msg))
+    if (!f.graph->computeProperty(algorithm, result.get(), msg))
       state.SkipWithError(msg.c_str());
-    state.PauseTiming();
-    if (edgeMean) {
-      double sum = 0;
-      edge e;
-      forEach(e, f.graph->getAllEdges()) sum += result.getEdgeValue(e);
-      mean = sum / std::max<size_t>(1, f.edges.size());
-    } else {
-      mean = meanOfNodes(result, f.nodes);
-    }
-    state.ResumeTiming();
+  }
+  double mean = 0;
+  if (result && edgeMean) {
+    double sum = 0;
+    edge e;
+    forEach(e, f.graph->getAllEdges()) sum += result->getEdgeValue(e);
+    mean = sum / std::max<size_t>(1, f.edges.size());
+  } else if (result) {
+    mean = meanOfNodes(*result, f.nodes);
   }
   state.counters["mean"] = mean;
 }

@@ -154,6 +154,19 @@ public:
   virtual void forNodesInBlocks(const std::function<void(const node *, unsigned int)> &visit) const;
   /// The edges with their source and target: visit(edges, sources, targets, count).
   virtual void forEdgeBlocks(const std::function<void(const edge *, const node *, const node *, unsigned int)> &visit) const;
+  /// An edge's source and target side by side, as forEdgeEndBlocks hands them.
+  struct EdgeEnds {
+    node source, target;
+  };
+  /// The edges with their ends: visit(edges, ends, count), ends[i] those of edges[i]. Cheaper
+  /// than forEdgeBlocks for a pass that reads both ends: where the edges' ids follow one another
+  /// (the root's, between removals), the ends are handed in place rather than copied.
+  virtual void forEdgeEndBlocks(const std::function<void(const edge *, const EdgeEnds *, unsigned int)> &visit) const;
+  /// The nodes with one degree each, of the edges that incidence lists (a loop counting twice
+  /// for Incidence::All): visit(nodes, degrees, count). Cheaper than forNodeBlocks for a pass
+  /// that needs one kind of degree: the root reads one list per node for All and Outgoing.
+  virtual void forNodeDegreeBlocks(Incidence incidence,
+                                   const std::function<void(const node *, const unsigned int *, unsigned int)> &visit) const;
 
   // Attributes
   DataSet &getAttributeSet() { return attributes; }

@@ -84,6 +84,34 @@ void Graph::forEdgeBlocks(const std::function<void(const edge *, const node *, c
     visit(edges, sources, targets, count);
 }
 
+void Graph::forEdgeEndBlocks(const std::function<void(const edge *, const EdgeEnds *, unsigned int)> &visit) const {
+  edge edges[BLOCK];
+  EdgeEnds ends[BLOCK];
+  unsigned int count = 0;
+  OwnedIterator<edge> it(getAllEdges());
+  while (it->hasNext()) {
+    const edge e = it->next();
+    edges[count] = e;
+    ends[count] = {getEdgeSource(e), getEdgeTarget(e)};
+    if (++count == BLOCK) {
+      visit(edges, ends, count);
+      count = 0;
+    }
+  }
+  if (count != 0)
+    visit(edges, ends, count);
+}
+
+void Graph::forNodeDegreeBlocks(Incidence incidence,
+                                const std::function<void(const node *, const unsigned int *, unsigned int)> &visit) const {
+  forNodeBlocks([&](const node *nodes, const unsigned int *in, const unsigned int *out, unsigned int count) {
+    unsigned int degrees[BLOCK];
+    for (unsigned int i = 0; i < count; ++i)
+      degrees[i] = incidence == Incidence::Outgoing ? out[i] : incidence == Incidence::Incoming ? in[i] : in[i] + out[i];
+    visit(nodes, degrees, count);
+  });
+}
+
 void Graph::appendIncidences(const node *nodes, size_t count, Incidence incidence, std::vector<edge> &edges,
                              std::vector<node> &ends) const {
   for (size_t k = 0; k < count; ++k) {

@@ -905,6 +905,52 @@ void GraphImpl::forEdgeBlocks(
   }
 }
 
+// The root's edges come in ascending id order: a block of consecutive ids (no removal among
+// them) has its ends in one stretch of the edge table, handed as they lie.
+void GraphImpl::forEdgeEndBlocks(const std::function<void(const edge *, const EdgeEnds *, unsigned int)> &visit) const {
+  edge edges[BLOCK];
+  EdgeEnds gathered[BLOCK];
+  size_t cursor = 0;
+  const bool ascending = isRoot();
+  while (const unsigned int count = edgeSet.nextBlock(cursor, edges, BLOCK)) {
+    const EdgeEnds *table = storage->edges.data();
+    if (ascending && edges[count - 1].id - edges[0].id == count - 1) {
+      visit(edges, table + edges[0].id, count);
+      continue;
+    }
+    for (unsigned int i = 0; i < count; ++i)
+      gathered[i] = table[edges[i].id];
+    visit(edges, gathered, count);
+  }
+}
+
+void GraphImpl::forNodeDegreeBlocks(
+    Incidence incidence, const std::function<void(const node *, const unsigned int *, unsigned int)> &visit) const {
+  node nodes[BLOCK];
+  unsigned int degrees[BLOCK];
+  size_t cursor = 0;
+  while (const unsigned int count = nodeSet.nextBlock(cursor, nodes, BLOCK)) {
+    if (isRoot()) {
+      // A loop is listed twice in adj, as the total degree counts it.
+      if (incidence == Incidence::All)
+        for (unsigned int i = 0; i < count; ++i)
+          degrees[i] = storage->adj.size(nodes[i].id);
+      else if (incidence == Incidence::Outgoing)
+        for (unsigned int i = 0; i < count; ++i)
+          degrees[i] = storage->out.size(nodes[i].id);
+      else
+        for (unsigned int i = 0; i < count; ++i)
+          degrees[i] = storage->adj.size(nodes[i].id) - storage->out.size(nodes[i].id);
+    } else if (incidence == Incidence::All)
+      for (unsigned int i = 0; i < count; ++i)
+        degrees[i] = inDeg.get(nodes[i].id) + outDeg.get(nodes[i].id);
+    else
+      for (unsigned int i = 0; i < count; ++i)
+        degrees[i] = (incidence == Incidence::Outgoing ? outDeg : inDeg).get(nodes[i].id);
+    visit(nodes, degrees, count);
+  }
+}
+
 node GraphImpl::getEdgeSource(const edge e) const {
   return root->hasEdge(e) ? storage->edges[e.id].source : node();
 }

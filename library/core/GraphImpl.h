@@ -29,9 +29,8 @@ struct GraphStorage {
     void kill() { end = DEAD; }
   };
   typedef ListPool<Adjacency> Lists;
-  struct EdgeData {
-    node source, target;
-  };
+  /// The public form, so that a walk over edges in id order hands the table itself.
+  typedef Graph::EdgeEnds EdgeData;
   /// Node ids stay below this so that an adjacency entry can hold the far end and a direction bit.
   static constexpr unsigned int MAX_NODES = 0x7FFFFFFFu;
   /// Edge ids stay below this (the all-ones id means none).
@@ -144,6 +143,10 @@ public:
       const override;
   void appendIncidences(const node *nodes, size_t count, Incidence incidence, std::vector<edge> &edges,
                         std::vector<node> &ends) const override;
+  void forEdgeEndBlocks(const std::function<void(const edge *, const EdgeEnds *, unsigned int)> &visit) const override;
+  void forNodeDegreeBlocks(Incidence incidence,
+                           const std::function<void(const node *, const unsigned int *, unsigned int)> &visit)
+      const override;
   void forNodesInBlocks(const std::function<void(const node *, unsigned int)> &visit) const override;
 
   PropertyInterface *getProperty(const std::string &name) const override;

@@ -15,10 +15,10 @@ using namespace obx;
 namespace {
 constexpr unsigned int RUN = 16;
 /// Whether one of RUN edges is a loop.
-bool anyLoop(const node *sources, const node *targets) {
+bool anyLoop(const Graph::EdgeEnds *ends) {
   unsigned int loops = 0;
   for (unsigned int i = 0; i < RUN; ++i)
-    loops |= unsigned(sources[i].id == targets[i].id);
+    loops |= unsigned(ends[i].source.id == ends[i].target.id);
   return loops != 0;
 }
 } // namespace
@@ -38,9 +38,9 @@ public:
     // and looks at a mark only for the loops (few, usually).
     std::vector<unsigned int> selected;
     if (!result->edgeIdsHolding(true, selected)) {
-      graph->forEdgeBlocks([&](const edge *edges, const node *sources, const node *targets, unsigned int count) {
+      graph->forEdgeEndBlocks([&](const edge *edges, const Graph::EdgeEnds *ends, unsigned int count) {
         for (unsigned int i = 0; i < count; ++i) {
-          const bool loop = sources[i] == targets[i];
+          const bool loop = ends[i].source == ends[i].target;
           if (result->getEdgeValue(edges[i]) != loop)
             result->setEdgeValue(edges[i], loop);
         }
@@ -59,7 +59,7 @@ public:
     bool yes[Graph::BLOCK], no[Graph::BLOCK];
     std::fill(yes, yes + Graph::BLOCK, true);
     std::fill(no, no + Graph::BLOCK, false);
-    graph->forEdgeBlocks([&](const edge *edges, const node *sources, const node *targets, unsigned int count) {
+    graph->forEdgeEndBlocks([&](const edge *edges, const Graph::EdgeEnds *ends, unsigned int count) {
       // In locals: the compiler cannot tell that the writes below leave the vector alone.
       uint64_t *bits = marked.data();
       const size_t words = marked.size();
@@ -69,10 +69,10 @@ public:
         // A run without a loop, the usual case, is passed over after one comparison each, with
         // no branch per edge.
         const unsigned int end = std::min(count, start + RUN);
-        if (end - start == RUN && !anyLoop(sources + start, targets + start))
+        if (end - start == RUN && !anyLoop(ends + start))
           continue;
         for (unsigned int i = start; i < end; ++i)
-          if (sources[i] == targets[i]) {
+          if (ends[i].source == ends[i].target) {
             const unsigned int id = edges[i].id, word = id >> 6;
             const uint64_t bit = uint64_t(1) << (id & 63);
             if (word < words && (bits[word] & bit))

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <ombrix/GraphTools.h>
 #include <ombrix/ombrix.h>
 
 using namespace obx;
@@ -34,6 +35,9 @@ struct Walked {
   std::vector<node> nodesAlone; // from the walk without degrees
   std::vector<edge> edges;
   std::vector<node> sources, targets;
+  std::vector<edge> edgesWithEnds; // from the walk with the ends side by side
+  std::vector<node> pairedSources, pairedTargets;
+  std::vector<unsigned> all, incoming, outgoing; // from the walks with one degree
   unsigned largestBlock = 0;
 };
 
@@ -55,14 +59,36 @@ Walked bulk(const Graph *g, bool base) {
     w.largestBlock = std::max(w.largestBlock, count);
     w.nodesAlone.insert(w.nodesAlone.end(), n, n + count);
   };
+  const auto onEnds = [&](const edge *e, const Graph::EdgeEnds *ends, unsigned count) {
+    w.largestBlock = std::max(w.largestBlock, count);
+    w.edgesWithEnds.insert(w.edgesWithEnds.end(), e, e + count);
+    for (unsigned i = 0; i < count; ++i) {
+      w.pairedSources.push_back(ends[i].source);
+      w.pairedTargets.push_back(ends[i].target);
+    }
+  };
+  const auto onDegrees = [&](std::vector<unsigned> &into) {
+    return [&](const node *, const unsigned *degrees, unsigned count) {
+      w.largestBlock = std::max(w.largestBlock, count);
+      into.insert(into.end(), degrees, degrees + count);
+    };
+  };
   if (base) { // the element queries' version, for graphs other than the core's own
     g->Graph::forNodeBlocks(onNodes);
     g->Graph::forEdgeBlocks(onEdges);
     g->Graph::forNodesInBlocks(onNodesAlone);
+    g->Graph::forEdgeEndBlocks(onEnds);
+    g->Graph::forNodeDegreeBlocks(Graph::Incidence::All, onDegrees(w.all));
+    g->Graph::forNodeDegreeBlocks(Graph::Incidence::Incoming, onDegrees(w.incoming));
+    g->Graph::forNodeDegreeBlocks(Graph::Incidence::Outgoing, onDegrees(w.outgoing));
   } else {
     g->forNodeBlocks(onNodes);
     g->forEdgeBlocks(onEdges);
     g->forNodesInBlocks(onNodesAlone);
+    g->forEdgeEndBlocks(onEnds);
+    g->forNodeDegreeBlocks(Graph::Incidence::All, onDegrees(w.all));
+    g->forNodeDegreeBlocks(Graph::Incidence::Incoming, onDegrees(w.incoming));
+    g->forNodeDegreeBlocks(Graph::Incidence::Outgoing, onDegrees(w.outgoing));
   }
   return w;
 }
@@ -74,6 +100,7 @@ Walked queried(const Graph *g) {
     w.nodes.push_back(n);
     w.in.push_back(g->inDegree(n));
     w.out.push_back(g->outDegree(n));
+    w.all.push_back(g->inOutDegree(n));
   }
   edge e;
   forEach(e, g->getAllEdges()) {
@@ -109,10 +136,19 @@ TEST(GraphBulkWalks, MatchTheElementQueriesOnRootAndSubGraphs) {
     root->delNode(nodes[i]);
   sub->delNode(nodes[2999]);
   Graph *empty = newSubGraph(root.get());
+  // A root without removals, whose blocks of edges have consecutive ids.
+  std::unique_ptr<Graph> intact(newGraph());
+  for (int i = 0; i < 300; ++i)
+    intact->addNode();
+  const std::vector<node> intactNodes = nodesOf(intact.get());
+  for (int i = 0; i < 2500; ++i) {
+    const node a = intactNodes[random() % intactNodes.size()];
+    intact->addEdge(a, i % 40 == 0 ? a : intactNodes[random() % intactNodes.size()]);
+  }
   for (const Graph *g : {static_cast<const Graph *>(root.get()), static_cast<const Graph *>(sub),
-                         static_cast<const Graph *>(empty)})
+                         static_cast<const Graph *>(empty), static_cast<const Graph *>(intact.get())})
     for (bool base : {false, true}) {
-      SCOPED_TRACE(std::string(g == root.get() ? "root" : g == sub ? "sub-graph" : "empty") +
+      SCOPED_TRACE(std::string(g == root.get() ? "root" : g == sub ? "sub-graph" : g == empty ? "empty" : "intact") +
                    (base ? ", through the queries" : ""));
       const Walked got = bulk(g, base), expected = queried(g);
       EXPECT_EQ(got.nodes, expected.nodes);
@@ -122,6 +158,12 @@ TEST(GraphBulkWalks, MatchTheElementQueriesOnRootAndSubGraphs) {
       EXPECT_EQ(got.edges, expected.edges);
       EXPECT_EQ(got.sources, expected.sources);
       EXPECT_EQ(got.targets, expected.targets);
+      EXPECT_EQ(got.edgesWithEnds, expected.edges);
+      EXPECT_EQ(got.pairedSources, expected.sources);
+      EXPECT_EQ(got.pairedTargets, expected.targets);
+      EXPECT_EQ(got.all, expected.all);
+      EXPECT_EQ(got.incoming, expected.in);
+      EXPECT_EQ(got.outgoing, expected.out);
       EXPECT_LE(got.largestBlock, Graph::BLOCK);
     }
 }
