@@ -1306,7 +1306,9 @@ void ConstraintOrdering::resetTables(const Constraints &givenConstraints) {
     if (total <= limit) {
       r->constraintsFrom = static_cast<unsigned>(constraintNodes.size());
       r->constraintsCount = static_cast<unsigned>(entry.second.size());
-      constraintNodes.insert(constraintNodes.end(), entry.second.begin(), entry.second.end());
+      // One walk of the tree: a range insert would walk it twice (once to count).
+      for (node u : entry.second)
+        constraintNodes.push_back(u);
     }
   }
   constraintsCopied = total <= limit;
