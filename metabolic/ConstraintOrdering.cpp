@@ -1134,14 +1134,12 @@ const ordering::OrderedMarks &ConstraintOrdering::faceTable(unsigned t) const {
 }
 
 void ConstraintOrdering::countMarkedCorners(Face f, unsigned t, int delta) {
-  planarMap->faceNodes(f, cornerNodes);
-  for (node u : cornerNodes) {
-    ordering::NodeRecord *r = nodeRecords.find(u.id);
-    if (r == nullptr)
-      continue;
-    r->corners[t] += static_cast<unsigned>(delta);
-    refreshQueued(u);
-  }
+  planarMap->forFaceNodes(f, [&](node u) {
+    if (ordering::NodeRecord *r = nodeRecords.find(u.id)) {
+      r->corners[t] += static_cast<unsigned>(delta);
+      refreshQueued(u);
+    }
+  });
 }
 
 void ConstraintOrdering::uncountShape(Face f, bool marked[2]) {
@@ -1420,16 +1418,16 @@ void ConstraintOrdering::init_v1(const std::vector<node> &L) {
 int ConstraintOrdering::seqp(Face f) {
   // The contour nodes of f, each once, get this call's stamp; then the steps from one of them
   // (off the base) to a stamped right neighbour are counted.
-  planarMap->faceNodes(f, seqpNodes);
   const uint64_t stamp = nextStamp();
-  size_t on = 0;
-  for (node x : seqpNodes) {
+  seqpNodes.clear();
+  planarMap->forFaceNodes(f, [&](node x) {
     ordering::NodeRecord *r = nodeRecords.find(x.id);
     if (r == nullptr || !r->contour || r->seqpStamp == stamp)
-      continue;
+      return;
     r->seqpStamp = stamp;
-    seqpNodes[on++] = x;
-  }
+    seqpNodes.push_back(x);
+  });
+  const size_t on = seqpNodes.size();
   if (on < 2)
     return 0;
   int count = 0;
@@ -2206,8 +2204,7 @@ void ConstraintOrdering::updateNewSelectableNodes(node a, node b, edge, node c, 
     for (size_t i = 0; i < count; ++i) {
       const Face f = faces[i];
       const bool faceMarked = selectableFaces.get(f.id) || selectableVisitedFaces.get(f.id);
-      planarMap->faceNodes(f, listedFaceNodes);
-      for (node u : listedFaceNodes) {
+      planarMap->forFaceNodes(f, [&](node u) {
         if (!faceMarked) {
           dropIfStale(u);
         } else {
@@ -2215,7 +2212,7 @@ void ConstraintOrdering::updateNewSelectableNodes(node a, node b, edge, node c, 
           setNodeMark(selectableVisitedNodes, u.id, false);
         }
         seen.insert(u);
-      }
+      });
     }
   } else {
     // A chain taken off a face that was not visited. The faces listed gained contour nodes, so
@@ -2223,11 +2220,10 @@ void ConstraintOrdering::updateNewSelectableNodes(node a, node b, edge, node c, 
     // stretch of contour but off it: such a mark no longer holds and goes (taking that node off
     // could leave a neighbour hanging by one edge, after which nothing can be taken off).
     for (Face f : faces) {
-      planarMap->faceNodes(f, listedFaceNodes);
-      for (node u : listedFaceNodes) {
+      planarMap->forFaceNodes(f, [&](node u) {
         dropIfStale(u);
         seen.insert(u);
-      }
+      });
     }
   }
 }
