@@ -978,7 +978,7 @@ void ConstraintOrdering::place(node v, const char *tag, const char *signature) {
 
 // --- indexes ------------------------------------------------------------------------------------------
 
-void ConstraintOrdering::setNodeMark(OrderedMarks &table, unsigned id, bool value) {
+void ConstraintOrdering::changeNodeMark(OrderedMarks &table, unsigned id, bool value) {
   const bool before = table.get(id);
   table.set(id, value); // even unchanged: the write reaches the container as it always did
   if (before == value)
@@ -1165,21 +1165,23 @@ void ConstraintOrdering::refreshQueued(node v) {
   const unsigned char bits = static_cast<unsigned char>(
       (queued && selectableVisitedNodes.get(v.id) ? 1 : 0) | (queued && selectableNodes.get(v.id) ? 2 : 0) |
       (queued && r->corners[0] != 0 ? 4 : 0) | (queued && r->corners[1] != 0 ? 8 : 0));
-  const unsigned char before = r->queuedIn;
-  if (bits == before)
+  const unsigned changed = bits ^ r->queuedIn;
+  if (changed == 0)
     return;
   r->queuedIn = bits;
   const unsigned position = r->queuePosition;
-  OrderedIds *indexes[4] = {&queuedSelectableVisited, &queuedSelectable, &queuedOnMarked[0], &queuedOnMarked[1]};
-  for (unsigned i = 0; i < 4; ++i) {
-    const unsigned char bit = static_cast<unsigned char>(1u << i);
-    if ((bits & bit) == (before & bit))
-      continue;
+  const auto follow = [&](unsigned bit, OrderedIds &index) {
+    if (!(changed & bit))
+      return;
     if (bits & bit)
-      indexes[i]->insert(position);
+      index.insert(position);
     else
-      indexes[i]->erase(position);
-  }
+      index.erase(position);
+  };
+  follow(1, queuedSelectableVisited);
+  follow(2, queuedSelectable);
+  follow(4, queuedOnMarked[0]);
+  follow(8, queuedOnMarked[1]);
 }
 
 bool ConstraintOrdering::passesRule9(unsigned faceId) const {

@@ -767,7 +767,12 @@ private:
   // Indexes kept beside the marks and counters, so that a step reads the first queued candidate
   // and the faces rule 9 may augment without scanning the queue or every face. Every change of
   // a mark, a counter, the contour or the queue goes through the setters below.
-  void setNodeMark(OrderedMarks &table, unsigned id, bool value);
+  void setNodeMark(OrderedMarks &table, unsigned id, bool value) {
+    // Clearing an unmarked node changes nothing, and most clears are of one: no call for them.
+    if (value || table.get(id))
+      changeNodeMark(table, id, value);
+  }
+  void changeNodeMark(OrderedMarks &table, unsigned id, bool value);
   void setFaceMark(OrderedMarks &table, unsigned id, bool value);
   void setMarkedFace(unsigned id, bool value);
   /// Marks a node or a face selectable, in the visited table when it is visited.
