@@ -221,14 +221,26 @@ void ordering::FlatMap::facesAdj(node v, std::vector<Face> &out) {
     return;
   if (rotationDegree(v) <= 16) {
     // A few faces: the ones listed are searched, rather than a stamp per face far in memory.
+    // (A rotation longer than its count, were one ever, goes the stamped way below.)
+    Face met[16];
+    unsigned count = 0;
+    bool full = false;
     unsigned d = start;
     do {
       const Dart &r = dart(d);
-      if (std::find(out.begin(), out.end(), Face(r.face)) == out.end())
-        out.push_back(Face(r.face));
+      if (std::find(met, met + count, Face(r.face)) == met + count) {
+        if (count == 16) {
+          full = true;
+          break;
+        }
+        met[count++] = Face(r.face);
+      }
       d = r.next;
     } while (d != start);
-    return;
+    if (!full) {
+      out.assign(met, met + count);
+      return;
+    }
   }
   if (faceStamp.size() < faces.size())
     faceStamp.resize(faces.size() + faces.size() / 2 + 1, 0);
@@ -1364,7 +1376,11 @@ void ConstraintOrdering::init(const Constraints &givenConstraints) {
 
 void ConstraintOrdering::init_outerface() {
   unsigned most = 0;
-  for (Face f : planarMap->getFaces()) {
+  // The live faces in ascending order, as getFaces lists them, without the list.
+  for (unsigned id = 0; id < planarMap->faceSlots(); ++id) {
+    const Face f(id);
+    if (!planarMap->isFace(f))
+      continue;
     const unsigned size = planarMap->nbFacesNodes(f);
     if (!outerFace.isValid() || size > most) {
       outerFace = f;
@@ -1490,8 +1506,8 @@ void ConstraintOrdering::markSelectableContour() {
 
 void ConstraintOrdering::init_selectableFaces() {
   const Face base = baseFace();
-  for (Face f : planarMap->getFaces())
-    if (f != base && f != outerFace && outv.get(f.id) > 2 && outv.get(f.id) == oute.get(f.id) + 1)
+  for (unsigned id = 0; id < planarMap->faceSlots(); ++id)
+    if (const Face f(id); planarMap->isFace(f) && f != base && f != outerFace && outv.get(f.id) > 2 && outv.get(f.id) == oute.get(f.id) + 1)
       setFaceMark(selectableFaces, f.id, true);
 }
 

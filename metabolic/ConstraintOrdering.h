@@ -391,6 +391,8 @@ public:
   obx::node getEdgeTarget(obx::edge e) const;
 
   bool isFace(obx::Face f) const { return f.id < faceCount && faces[f.id].alive; }
+  /// The face ids in use are below this (getFaces lists the live ones in ascending order).
+  unsigned faceSlots() const { return faceCount; }
   unsigned nbFaces() const { return aliveFaces; }
   std::vector<obx::Face> getFaces() const;
   void facesAdj(obx::node v, std::vector<obx::Face> &out);
