@@ -221,14 +221,26 @@ void ordering::FlatMap::facesAdj(node v, std::vector<Face> &out) {
     return;
   if (rotationDegree(v) <= 16) {
     // A few faces: the ones listed are searched, rather than a stamp per face far in memory.
+    // (A rotation longer than its count, were one ever, goes the stamped way below.)
+    Face met[16];
+    unsigned count = 0;
+    bool full = false;
     unsigned d = start;
     do {
       const Dart &r = dart(d);
-      if (std::find(out.begin(), out.end(), Face(r.face)) == out.end())
-        out.push_back(Face(r.face));
+      if (std::find(met, met + count, Face(r.face)) == met + count) {
+        if (count == 16) {
+          full = true;
+          break;
+        }
+        met[count++] = Face(r.face);
+      }
       d = r.next;
     } while (d != start);
-    return;
+    if (!full) {
+      out.assign(met, met + count);
+      return;
+    }
   }
   if (faceStamp.size() < faces.size())
     faceStamp.resize(faces.size() + faces.size() / 2 + 1, 0);
@@ -978,7 +990,7 @@ void ConstraintOrdering::place(node v, const char *tag, const char *signature) {
 
 // --- indexes ------------------------------------------------------------------------------------------
 
-void ConstraintOrdering::setNodeMark(OrderedMarks &table, unsigned id, bool value) {
+void ConstraintOrdering::changeNodeMark(OrderedMarks &table, unsigned id, bool value) {
   const bool before = table.get(id);
   table.set(id, value); // even unchanged: the write reaches the container as it always did
   if (before == value)
@@ -1134,14 +1146,12 @@ const ordering::OrderedMarks &ConstraintOrdering::faceTable(unsigned t) const {
 }
 
 void ConstraintOrdering::countMarkedCorners(Face f, unsigned t, int delta) {
-  planarMap->faceNodes(f, cornerNodes);
-  for (node u : cornerNodes) {
-    ordering::NodeRecord *r = nodeRecords.find(u.id);
-    if (r == nullptr)
-      continue;
-    r->corners[t] += static_cast<unsigned>(delta);
-    refreshQueued(u);
-  }
+  planarMap->forFaceNodes(f, [&](node u) {
+    if (ordering::NodeRecord *r = nodeRecords.find(u.id)) {
+      r->corners[t] += static_cast<unsigned>(delta);
+      refreshQueued(u);
+    }
+  });
 }
 
 void ConstraintOrdering::uncountShape(Face f, bool marked[2]) {
@@ -1167,21 +1177,23 @@ void ConstraintOrdering::refreshQueued(node v) {
   const unsigned char bits = static_cast<unsigned char>(
       (queued && selectableVisitedNodes.get(v.id) ? 1 : 0) | (queued && selectableNodes.get(v.id) ? 2 : 0) |
       (queued && r->corners[0] != 0 ? 4 : 0) | (queued && r->corners[1] != 0 ? 8 : 0));
-  const unsigned char before = r->queuedIn;
-  if (bits == before)
+  const unsigned changed = bits ^ r->queuedIn;
+  if (changed == 0)
     return;
   r->queuedIn = bits;
   const unsigned position = r->queuePosition;
-  OrderedIds *indexes[4] = {&queuedSelectableVisited, &queuedSelectable, &queuedOnMarked[0], &queuedOnMarked[1]};
-  for (unsigned i = 0; i < 4; ++i) {
-    const unsigned char bit = static_cast<unsigned char>(1u << i);
-    if ((bits & bit) == (before & bit))
-      continue;
+  const auto follow = [&](unsigned bit, OrderedIds &index) {
+    if (!(changed & bit))
+      return;
     if (bits & bit)
-      indexes[i]->insert(position);
+      index.insert(position);
     else
-      indexes[i]->erase(position);
-  }
+      index.erase(position);
+  };
+  follow(1, queuedSelectableVisited);
+  follow(2, queuedSelectable);
+  follow(4, queuedOnMarked[0]);
+  follow(8, queuedOnMarked[1]);
 }
 
 bool ConstraintOrdering::passesRule9(unsigned faceId) const {
@@ -1306,7 +1318,9 @@ void ConstraintOrdering::resetTables(const Constraints &givenConstraints) {
     if (total <= limit) {
       r->constraintsFrom = static_cast<unsigned>(constraintNodes.size());
       r->constraintsCount = static_cast<unsigned>(entry.second.size());
-      constraintNodes.insert(constraintNodes.end(), entry.second.begin(), entry.second.end());
+      // One walk of the tree: a range insert would walk it twice (once to count).
+      for (node u : entry.second)
+        constraintNodes.push_back(u);
     }
   }
   constraintsCopied = total <= limit;
@@ -1362,7 +1376,11 @@ void ConstraintOrdering::init(const Constraints &givenConstraints) {
 
 void ConstraintOrdering::init_outerface() {
   unsigned most = 0;
-  for (Face f : planarMap->getFaces()) {
+  // The live faces in ascending order, as getFaces lists them, without the list.
+  for (unsigned id = 0; id < planarMap->faceSlots(); ++id) {
+    const Face f(id);
+    if (!planarMap->isFace(f))
+      continue;
     const unsigned size = planarMap->nbFacesNodes(f);
     if (!outerFace.isValid() || size > most) {
       outerFace = f;
@@ -1418,16 +1436,16 @@ void ConstraintOrdering::init_v1(const std::vector<node> &L) {
 int ConstraintOrdering::seqp(Face f) {
   // The contour nodes of f, each once, get this call's stamp; then the steps from one of them
   // (off the base) to a stamped right neighbour are counted.
-  planarMap->faceNodes(f, seqpNodes);
   const uint64_t stamp = nextStamp();
-  size_t on = 0;
-  for (node x : seqpNodes) {
+  seqpNodes.clear();
+  planarMap->forFaceNodes(f, [&](node x) {
     ordering::NodeRecord *r = nodeRecords.find(x.id);
     if (r == nullptr || !r->contour || r->seqpStamp == stamp)
-      continue;
+      return;
     r->seqpStamp = stamp;
-    seqpNodes[on++] = x;
-  }
+    seqpNodes.push_back(x);
+  });
+  const size_t on = seqpNodes.size();
   if (on < 2)
     return 0;
   int count = 0;
@@ -1488,8 +1506,8 @@ void ConstraintOrdering::markSelectableContour() {
 
 void ConstraintOrdering::init_selectableFaces() {
   const Face base = baseFace();
-  for (Face f : planarMap->getFaces())
-    if (f != base && f != outerFace && outv.get(f.id) > 2 && outv.get(f.id) == oute.get(f.id) + 1)
+  for (unsigned id = 0; id < planarMap->faceSlots(); ++id)
+    if (const Face f(id); planarMap->isFace(f) && f != base && f != outerFace && outv.get(f.id) > 2 && outv.get(f.id) == oute.get(f.id) + 1)
       setFaceMark(selectableFaces, f.id, true);
 }
 
@@ -2204,8 +2222,7 @@ void ConstraintOrdering::updateNewSelectableNodes(node a, node b, edge, node c, 
     for (size_t i = 0; i < count; ++i) {
       const Face f = faces[i];
       const bool faceMarked = selectableFaces.get(f.id) || selectableVisitedFaces.get(f.id);
-      planarMap->faceNodes(f, listedFaceNodes);
-      for (node u : listedFaceNodes) {
+      planarMap->forFaceNodes(f, [&](node u) {
         if (!faceMarked) {
           dropIfStale(u);
         } else {
@@ -2213,7 +2230,7 @@ void ConstraintOrdering::updateNewSelectableNodes(node a, node b, edge, node c, 
           setNodeMark(selectableVisitedNodes, u.id, false);
         }
         seen.insert(u);
-      }
+      });
     }
   } else {
     // A chain taken off a face that was not visited. The faces listed gained contour nodes, so
@@ -2221,11 +2238,10 @@ void ConstraintOrdering::updateNewSelectableNodes(node a, node b, edge, node c, 
     // stretch of contour but off it: such a mark no longer holds and goes (taking that node off
     // could leave a neighbour hanging by one edge, after which nothing can be taken off).
     for (Face f : faces) {
-      planarMap->faceNodes(f, listedFaceNodes);
-      for (node u : listedFaceNodes) {
+      planarMap->forFaceNodes(f, [&](node u) {
         dropIfStale(u);
         seen.insert(u);
-      }
+      });
     }
   }
 }

@@ -391,10 +391,25 @@ public:
   obx::node getEdgeTarget(obx::edge e) const;
 
   bool isFace(obx::Face f) const { return f.id < faceCount && faces[f.id].alive; }
+  /// The face ids in use are below this (getFaces lists the live ones in ascending order).
+  unsigned faceSlots() const { return faceCount; }
   unsigned nbFaces() const { return aliveFaces; }
   std::vector<obx::Face> getFaces() const;
   void facesAdj(obx::node v, std::vector<obx::Face> &out);
   void faceNodes(obx::Face f, std::vector<obx::node> &out) const;
+  /// faceNodes' nodes handed one by one, without the list: fn must not change the map.
+  template <class Fn> void forFaceNodes(obx::Face f, Fn fn) const {
+    checkFace(f);
+    const FaceData &fd = faces[f.id];
+    if (fd.first == NONE)
+      return;
+    const Dart *at = darts.data() - dartBase;
+    unsigned d = fd.first;
+    for (unsigned i = 0; i < fd.size; ++i) {
+      fn(obx::node(at[d].origin));
+      d = at[d ^ 1u].next;
+    }
+  }
   std::vector<obx::edge> getFaceEdges(obx::Face f) const;
   unsigned nbFacesNodes(obx::Face f) const;
   obx::Face getFaceContaining(obx::node v, obx::node w) const;
@@ -754,7 +769,12 @@ private:
   // Indexes kept beside the marks and counters, so that a step reads the first queued candidate
   // and the faces rule 9 may augment without scanning the queue or every face. Every change of
   // a mark, a counter, the contour or the queue goes through the setters below.
-  void setNodeMark(OrderedMarks &table, unsigned id, bool value);
+  void setNodeMark(OrderedMarks &table, unsigned id, bool value) {
+    // Clearing an unmarked node changes nothing, and most clears are of one: no call for them.
+    if (value || table.get(id))
+      changeNodeMark(table, id, value);
+  }
+  void changeNodeMark(OrderedMarks &table, unsigned id, bool value);
   void setFaceMark(OrderedMarks &table, unsigned id, bool value);
   void setMarkedFace(unsigned id, bool value);
   /// Marks a node or a face selectable, in the visited table when it is visited.
@@ -781,7 +801,6 @@ private:
   void uncountShape(obx::Face f, bool marked[2]);
   void countShape(obx::Face f, const bool marked[2]);
   OrderedIds queuedOnMarked[2];       ///< queue indexes of queued nodes with marked corners
-  std::vector<obx::node> cornerNodes;
   /// No two edges of the map join the same nodes (nor is one a loop): an edge names its face
   /// between two nodes, without a search. Cleared for good by the first parallel edge added.
   bool parallelFree = false;
@@ -824,7 +843,6 @@ private:
   /// Scratch of seqp, which stamps the nodes it meets in their records (a fresh stamp for each
   /// use, 64 bits: they never wrap), in place of sorted copies.
   std::vector<obx::node> seqpNodes;
-  std::vector<obx::node> listedFaceNodes; ///< the nodes of one listed face (updateNewSelectableNodes)
   uint64_t stampCounter = 0;
   // The nodes or faces one use meets, each use its own (some are alive at the same time).
   StampSet recountSeen;   ///< faces a step recounted
