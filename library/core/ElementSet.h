@@ -62,6 +62,39 @@ public:
     setBit(e.id);
   }
 
+  /// By joining, for an empty set: takes the n given elements (distinct, valid) in that order, as
+  /// n adds would, with the room for them made once. Nothing changes when memory lacks.
+  void assign(const Element *elements, size_t n) {
+    if (n == 0)
+      return;
+    unsigned int lo = elements[0].id, hi = lo;
+    for (size_t k = 1; k < n; ++k) {
+      lo = std::min(lo, elements[k].id);
+      hi = std::max(hi, elements[k].id);
+    }
+    StorageVector<Element> joined(elements, elements + n);
+    IdTable places(NONE);
+    places.coverEmpty(lo, hi, n);
+    for (size_t k = 0; k < n; ++k)
+      places.set(elements[k].id, static_cast<unsigned int>(k));
+    StorageVector<uint64_t> marks; // the bits over the table's dense span, as add keeps them
+    size_t markBase = 0;
+    if (!places.isSparse()) {
+      markBase = places.firstCovered() >> 6;
+      marks.assign(((places.endCovered() + 63) >> 6) - markBase, 0);
+      for (size_t k = 0; k < n; ++k)
+        marks[(elements[k].id >> 6) - markBase] |= uint64_t(1) << (elements[k].id & 63);
+    }
+    // Nothing below throws.
+    order.swap(joined);
+    std::swap(pos, places);
+    bits.swap(marks);
+    bitBase = markBase;
+    count = static_cast<unsigned int>(n);
+    holes = 0;
+    orderHint = 0;
+  }
+
   /// By id: room for the ids below `end`.
   void reserve(size_t end) {
     if (byId)

@@ -469,6 +469,64 @@ void GraphImpl::addExistingNode(const node n) {
     (*it)->addNodeHere(n);
 }
 
+namespace {
+/// A set's elements in order, read a block at a time.
+template <class Element> std::vector<Element> inOrder(const ElementSet<Element> &set) {
+  std::vector<Element> out(set.size());
+  size_t cursor = 0, got = 0;
+  while (got < out.size()) {
+    const size_t room = std::min<size_t>(out.size() - got, Graph::BLOCK);
+    const unsigned int read = set.nextBlock(cursor, out.data() + got, static_cast<unsigned int>(room));
+    if (read == 0)
+      break;
+    got += read;
+  }
+  out.resize(got);
+  return out;
+}
+} // namespace
+
+void GraphImpl::fillFromParent() {
+  if (isRoot())
+    return;
+  if (nodeSet.size() != 0 || edgeSet.size() != 0 || countGraphObservers() != 0) {
+    // Someone is told of each element, or the orders merge with what is held: one call each.
+    for (node n : inOrder(parent->nodeSet))
+      addExistingNode(n);
+    for (edge e : inOrder(parent->edgeSet))
+      addExistingEdge(e);
+    return;
+  }
+  const std::vector<node> nodes = inOrder(parent->nodeSet);
+  const std::vector<edge> edges = inOrder(parent->edgeSet);
+  // Every edge of the parent is here, so each node has its parent's degrees. Made before the
+  // sets change, so that a lack of memory leaves the graph empty.
+  IdTable outs(0), ins(0);
+  if (parent->isRoot()) {
+    if (!nodes.empty()) {
+      const unsigned int lo = nodes.front().id, hi = nodes.back().id; // the root's order is by id
+      outs.coverEmpty(lo, hi, nodes.size());
+      ins.coverEmpty(lo, hi, nodes.size());
+    }
+    for (node n : nodes) {
+      const unsigned int out = storage->out.size(n.id);
+      outs.set(n.id, out);
+      ins.set(n.id, storage->adj.size(n.id) - out);
+    }
+  } else {
+    outs = parent->outDeg;
+    ins = parent->inDeg;
+  }
+  ElementSet<node> nodesHere(false);
+  ElementSet<edge> edgesHere(false);
+  nodesHere.assign(nodes.data(), nodes.size());
+  edgesHere.assign(edges.data(), edges.size());
+  std::swap(nodeSet, nodesHere);
+  std::swap(edgeSet, edgesHere);
+  std::swap(outDeg, outs);
+  std::swap(inDeg, ins);
+}
+
 void GraphImpl::addEdgeHere(edge e) {
   edgeSet.add(e);
   if (!isRoot()) {

@@ -89,6 +89,16 @@ public:
     slot = value;
   }
 
+  /// For an empty table about to get about count values for ids within lo..hi: the dense vector
+  /// made over that span at once (sets there then write in place) when the span keeps within the
+  /// dense bound; nothing changes otherwise (the sets then find their form one by one).
+  void coverEmpty(unsigned int lo, unsigned int hi, size_t count) {
+    if (this->count != 0 || sparse || lo > hi || size_t(hi) - lo + 1 > DENSE_LIMIT * count + SMALL)
+      return;
+    StorageVector<unsigned int>(size_t(hi) - lo + 1, def).swap(dense);
+    base = lo;
+  }
+
   /// Asks for id's slot to be fetched into cache ahead of a get or set (dense form only).
   void prefetch(unsigned int id) const {
     const size_t i = size_t(id) - base;
