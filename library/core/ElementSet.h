@@ -75,8 +75,12 @@ public:
     StorageVector<Element> joined(elements, elements + n);
     IdTable places(NONE);
     places.coverEmpty(lo, hi, n);
-    for (size_t k = 0; k < n; ++k)
-      places.set(elements[k].id, static_cast<unsigned int>(k));
+    if (places.covers(lo, hi))
+      for (size_t k = 0; k < n; ++k)
+        places.setFresh(elements[k].id, static_cast<unsigned int>(k));
+    else
+      for (size_t k = 0; k < n; ++k)
+        places.set(elements[k].id, static_cast<unsigned int>(k));
     StorageVector<uint64_t> marks; // the bits over the table's dense span, as add keeps them
     size_t markBase = 0;
     if (!places.isSparse()) {

@@ -503,15 +503,21 @@ void GraphImpl::fillFromParent() {
   // sets change, so that a lack of memory leaves the graph empty.
   IdTable outs(0), ins(0);
   if (parent->isRoot()) {
-    if (!nodes.empty()) {
-      const unsigned int lo = nodes.front().id, hi = nodes.back().id; // the root's order is by id
-      outs.coverEmpty(lo, hi, nodes.size());
-      ins.coverEmpty(lo, hi, nodes.size());
-    }
+    const unsigned int lo = nodes.empty() ? 1 : nodes.front().id, hi = nodes.empty() ? 0 : nodes.back().id; // by id
+    outs.coverEmpty(lo, hi, nodes.size());
+    ins.coverEmpty(lo, hi, nodes.size());
+    const bool covered = outs.covers(lo, hi) && ins.covers(lo, hi);
     for (node n : nodes) {
-      const unsigned int out = storage->out.size(n.id);
-      outs.set(n.id, out);
-      ins.set(n.id, storage->adj.size(n.id) - out);
+      const unsigned int out = storage->out.size(n.id), in = storage->adj.size(n.id) - out;
+      if (!covered) {
+        outs.set(n.id, out);
+        ins.set(n.id, in);
+        continue;
+      }
+      if (out != 0)
+        outs.setFresh(n.id, out);
+      if (in != 0)
+        ins.setFresh(n.id, in);
     }
   } else {
     outs = parent->outDeg;

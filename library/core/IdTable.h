@@ -97,6 +97,18 @@ public:
       return;
     StorageVector<unsigned int>(size_t(hi) - lo + 1, def).swap(dense);
     base = lo;
+    this->lo = lo;
+    this->hi = hi;
+  }
+  /// Whether coverEmpty made the vector: setFresh may then follow.
+  bool covers(unsigned int lo, unsigned int hi) const {
+    return !sparse && lo >= base && size_t(hi) - base < dense.size();
+  }
+  /// set for an id within the span that coverEmpty covered, never set since, and a value other
+  /// than the default: written in place.
+  void setFresh(unsigned int id, unsigned int value) {
+    dense[id - base] = value;
+    ++count;
   }
 
   /// Asks for id's slot to be fetched into cache ahead of a get or set (dense form only).
