@@ -798,10 +798,11 @@ BENCHMARK_CAPTURE(BM_ReorderHub_Obx, swaps, true)->Name("SwapInHub_Obx")->Arg(10
 BENCHMARK_CAPTURE(BM_CloneSubGraph_Obx, root, false)->Name("CloneSubGraph_Obx")->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_CloneSubGraph_Obx, ofSub, true)->Name("CloneSubGraphOfSub_Obx")->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CloneSubGraph_BoostBidir)->Name("CloneSubGraph_BoostBidir")->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_CloneSubGraphRemove_Obx)->Name("CloneSubGraphRemove_Obx")->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_CloneSubGraphRemove_BoostBidir)->Name("CloneSubGraphRemove_BoostBidir")->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_CloneSubGraphDelEdges_Obx)->Name("CloneSubGraphDelEdges_Obx")->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_CloneSubGraphDelEdges_BoostListS)->Name("CloneSubGraphDelEdges_BoostListS")->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+// What is timed is short beside what is made untimed for it: a fixed count of iterations.
+BENCHMARK(BM_CloneSubGraphRemove_Obx)->Name("CloneSubGraphRemove_Obx")->Arg(1000)->Arg(100000)->Iterations(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CloneSubGraphRemove_BoostBidir)->Name("CloneSubGraphRemove_BoostBidir")->Arg(1000)->Arg(100000)->Iterations(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CloneSubGraphDelEdges_Obx)->Name("CloneSubGraphDelEdges_Obx")->Arg(1000)->Arg(100000)->Iterations(50)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CloneSubGraphDelEdges_BoostListS)->Name("CloneSubGraphDelEdges_BoostListS")->Arg(1000)->Arg(100000)->Iterations(50)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
