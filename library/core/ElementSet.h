@@ -45,6 +45,14 @@ public:
         firstHint = e.id;
       return;
     }
+    if (pos.setInPlace(e.id, static_cast<unsigned int>(order.size()))) { // the table keeps its form
+      order.push_back(e);
+      if (bitsWithinTable())
+        setBit(e.id);
+      else
+        rebuildBits();
+      return;
+    }
     const bool wasSparse = pos.isSparse();
     pos.set(e.id, static_cast<unsigned int>(order.size()));
     order.push_back(e);
@@ -116,7 +124,7 @@ public:
       return;
     unsigned int p = pos.get(e.id);
     order[p] = Element();
-    pos.set(e.id, NONE);
+    pos.erase(e.id);
     ++holes;
     if (holes > 64 && holes > count)
       compact();

@@ -437,7 +437,8 @@ template <class Element> std::vector<GraphImpl *> GraphImpl::holdersBottomUp(Ele
 
 void GraphImpl::addNodeHere(node n) {
   nodeSet.add(n);
-  notifyAddNode(this, n);
+  if (countGraphObservers() != 0) // a call per element saved when nobody listens
+    notifyAddNode(this, n);
 }
 
 node GraphImpl::addNode() {
@@ -537,10 +538,11 @@ void GraphImpl::addEdgeHere(edge e) {
   edgeSet.add(e);
   if (!isRoot()) {
     const GraphStorage::EdgeData &d = storage->edges[e.id];
-    outDeg.set(d.source.id, outDeg.get(d.source.id) + 1);
-    inDeg.set(d.target.id, inDeg.get(d.target.id) + 1);
+    outDeg.increment(d.source.id);
+    inDeg.increment(d.target.id);
   }
-  notifyAddEdge(this, e);
+  if (countGraphObservers() != 0)
+    notifyAddEdge(this, e);
 }
 
 edge GraphImpl::addEdge(const node source, const node target) {
@@ -650,7 +652,8 @@ void GraphImpl::addExistingEdge(const edge e) {
 }
 
 void GraphImpl::removeEdgeHere(edge e) {
-  notifyDelEdge(this, e);
+  if (countGraphObservers() != 0)
+    notifyDelEdge(this, e);
   if (isRoot()) {
     edgeSet.remove(e);
     return;
@@ -660,8 +663,8 @@ void GraphImpl::removeEdgeHere(edge e) {
   outDeg.prefetch(d.source.id);
   inDeg.prefetch(d.target.id);
   edgeSet.remove(e);
-  outDeg.set(d.source.id, outDeg.get(d.source.id) - 1);
-  inDeg.set(d.target.id, inDeg.get(d.target.id) - 1);
+  outDeg.decrement(d.source.id);
+  inDeg.decrement(d.target.id);
 }
 
 void GraphImpl::unlinkEdge(edge e) {
@@ -698,7 +701,8 @@ void GraphImpl::delEdgeEverywhere(const edge e) {
 }
 
 void GraphImpl::removeNodeHere(node n) {
-  notifyDelNode(this, n);
+  if (countGraphObservers() != 0)
+    notifyDelNode(this, n);
   nodeSet.remove(n);
   if (!isRoot()) {
     outDeg.set(n.id, 0);
