@@ -29,6 +29,11 @@
 // list is then no longer in id order: the time per leaf may grow with log n only), and
 // ReorderHub/<n> one shuffle of such a hub's whole order, SwapInHub/<n> 1000 exchanges of two of
 // its edges (reorderEdges given the two, which walks the whole list each time).
+// Clones: CloneSubGraph/<n> makes a clone sub-graph of a seeded random graph of n nodes and 3n
+// edges (CloneSubGraphOfSub: of a clone of it, a sub-graph parent), beside a copy of the same
+// Boost graph (bidirectionalS); CloneSubGraphRemove removes such a clone (beside deleting the
+// copy), CloneSubGraphDelEdges deletes 90% of its edges in a seeded random order (beside
+// remove_edge in an adjacency_list<listS, listS>). Counter ns_per_element: per node and edge.
 // Counters: kept_MB, the heap the graph holds after the deletions, and built_MB, what it held
 // before them (mallinfo2); a graph that gives its lists back keeps a small part of what it was
 // built with.
@@ -43,6 +48,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <random>
 #include <vector>
@@ -631,6 +637,127 @@ void BM_Delete_Boost(benchmark::State &state, bool nodes) {
   }
 }
 
+// --- clone sub-graphs --------------------------------------------------------------------------
+
+/// A seeded random graph of n nodes and 3n edges (the density of a maximal planar graph), as our
+/// root and as a Boost graph.
+const std::vector<std::pair<unsigned int, unsigned int>> &cloneEdges(unsigned int n) {
+  static std::map<unsigned int, std::vector<std::pair<unsigned int, unsigned int>>> made;
+  auto &out = made[n];
+  if (out.empty()) {
+    std::mt19937 random(n);
+    for (unsigned int i = 0; i < 3 * n; ++i) {
+      const unsigned int s = random() % n;
+      out.emplace_back(s, random() % n);
+    }
+  }
+  return out;
+}
+std::unique_ptr<obx::Graph> cloneSource(unsigned int n) {
+  std::unique_ptr<obx::Graph> g(obx::newGraph());
+  std::vector<obx::node> nodes(n);
+  for (unsigned int i = 0; i < n; ++i)
+    nodes[i] = g->addNode();
+  std::vector<std::pair<obx::node, obx::node>> ends;
+  for (const auto &e : cloneEdges(n))
+    ends.emplace_back(nodes[e.first], nodes[e.second]);
+  g->addEdges(ends);
+  return g;
+}
+
+/// newCloneSubGraph of the root (ofSub: of a clone of the root, a sub-graph parent); the clone is
+/// removed outside the timing.
+void BM_CloneSubGraph_Obx(benchmark::State &state, bool ofSub) {
+  const unsigned int n = static_cast<unsigned int>(state.range(0));
+  std::unique_ptr<obx::Graph> root = cloneSource(n);
+  obx::Graph *parent = ofSub ? obx::newCloneSubGraph(root.get()) : root.get();
+  for (auto _ : state) {
+    obx::Graph *sg = obx::newCloneSubGraph(parent);
+    benchmark::DoNotOptimize(sg);
+    state.PauseTiming();
+    parent->removeSubGraph(sg);
+    state.ResumeTiming();
+  }
+  state.counters["ns_per_element"] = benchmark::Counter(3.0 * n + n, benchmark::Counter::kIsIterationInvariantRate |
+                                                                          benchmark::Counter::kInvert);
+}
+
+/// Removal (destruction) of a clone sub-graph of the root; the clone is made outside the timing.
+void BM_CloneSubGraphRemove_Obx(benchmark::State &state) {
+  const unsigned int n = static_cast<unsigned int>(state.range(0));
+  std::unique_ptr<obx::Graph> root = cloneSource(n);
+  for (auto _ : state) {
+    state.PauseTiming();
+    obx::Graph *sg = obx::newCloneSubGraph(root.get());
+    state.ResumeTiming();
+    root->removeSubGraph(sg);
+  }
+}
+
+/// 90% of a clone sub-graph's edges deleted in a seeded random order (the root keeps them).
+void BM_CloneSubGraphDelEdges_Obx(benchmark::State &state) {
+  const unsigned int n = static_cast<unsigned int>(state.range(0));
+  std::unique_ptr<obx::Graph> root = cloneSource(n);
+  const std::vector<unsigned int> order = ninetyPercent(3 * n);
+  for (auto _ : state) {
+    state.PauseTiming();
+    obx::Graph *sg = obx::newCloneSubGraph(root.get());
+    state.ResumeTiming();
+    for (unsigned int i : order)
+      sg->delEdge(obx::edge(i));
+    state.PauseTiming();
+    root->removeSubGraph(sg);
+    state.ResumeTiming();
+  }
+}
+
+/// The peers: a copy of the Boost graph (bidirectionalS, as our graph answers both ways), its
+/// destruction, and 90% of its edges removed (listS, where an edge can go by its descriptor).
+void BM_CloneSubGraph_BoostBidir(benchmark::State &state) {
+  const unsigned int n = static_cast<unsigned int>(state.range(0));
+  BoostBidir g(n);
+  for (const auto &e : cloneEdges(n))
+    boost::add_edge(e.first, e.second, g);
+  for (auto _ : state) {
+    BoostBidir *copy = new BoostBidir(g);
+    benchmark::DoNotOptimize(copy);
+    state.PauseTiming();
+    delete copy;
+    state.ResumeTiming();
+  }
+  state.counters["ns_per_element"] = benchmark::Counter(3.0 * n + n, benchmark::Counter::kIsIterationInvariantRate |
+                                                                          benchmark::Counter::kInvert);
+}
+void BM_CloneSubGraphRemove_BoostBidir(benchmark::State &state) {
+  const unsigned int n = static_cast<unsigned int>(state.range(0));
+  BoostBidir g(n);
+  for (const auto &e : cloneEdges(n))
+    boost::add_edge(e.first, e.second, g);
+  for (auto _ : state) {
+    state.PauseTiming();
+    BoostBidir *copy = new BoostBidir(g);
+    state.ResumeTiming();
+    delete copy;
+  }
+}
+void BM_CloneSubGraphDelEdges_BoostListS(benchmark::State &state) {
+  const unsigned int n = static_cast<unsigned int>(state.range(0));
+  const std::vector<unsigned int> order = ninetyPercent(3 * n);
+  for (auto _ : state) {
+    state.PauseTiming();
+    BoostRemovable g;
+    std::vector<BoostRemovable::vertex_descriptor> nodes(n);
+    std::vector<BoostRemovable::edge_descriptor> edges;
+    for (unsigned int i = 0; i < n; ++i)
+      nodes[i] = boost::add_vertex(g);
+    for (const auto &e : cloneEdges(n))
+      edges.push_back(boost::add_edge(nodes[e.first], nodes[e.second], g).first);
+    state.ResumeTiming();
+    for (unsigned int i : order)
+      boost::remove_edge(edges[i], g);
+  }
+}
+
 } // namespace
 
 BENCHMARK(BM_Build_Obx)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -666,6 +793,16 @@ BENCHMARK_CAPTURE(BM_Delete_Obx, allLeaves, true, true, true)->Name("DeleteAllSt
 BENCHMARK(BM_DeleteReorderedHubLeaves_Obx)->Name("DeleteReorderedHubLeaves_Obx")->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReorderHub_Obx, whole, false)->Name("ReorderHub_Obx")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReorderHub_Obx, swaps, true)->Name("SwapInHub_Obx")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Clones of a graph of n nodes and 3n edges: made, removed, and 90% of their edges deleted.
+BENCHMARK_CAPTURE(BM_CloneSubGraph_Obx, root, false)->Name("CloneSubGraph_Obx")->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_CloneSubGraph_Obx, ofSub, true)->Name("CloneSubGraphOfSub_Obx")->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CloneSubGraph_BoostBidir)->Name("CloneSubGraph_BoostBidir")->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+// What is timed is short beside what is made untimed for it: a fixed count of iterations.
+BENCHMARK(BM_CloneSubGraphRemove_Obx)->Name("CloneSubGraphRemove_Obx")->Arg(1000)->Arg(100000)->Iterations(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CloneSubGraphRemove_BoostBidir)->Name("CloneSubGraphRemove_BoostBidir")->Arg(1000)->Arg(100000)->Iterations(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CloneSubGraphDelEdges_Obx)->Name("CloneSubGraphDelEdges_Obx")->Arg(1000)->Arg(100000)->Iterations(50)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CloneSubGraphDelEdges_BoostListS)->Name("CloneSubGraphDelEdges_BoostListS")->Arg(1000)->Arg(100000)->Iterations(50)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);

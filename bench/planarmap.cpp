@@ -4,9 +4,14 @@
 // planar_face_traversal over the same graph. Building the input graphs is not timed. Then a run
 // of splits and merges: every quadrangle of a plain k x k grid split by a diagonal, then every
 // split merged back. Counters: faces found, face-node entries walked.
+// CopyOfClone/<step>/<n>: on a random maximal planar graph of n nodes, the steps an ordering takes
+// to work on a copy of a fixed map (clone sub-graph, map from the given one, biconnectivity from
+// the rotations, map deleted, clone removed; step 5 all of them), beside Boost's face traversal
+// of a precomputed embedding of the same graph.
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -122,10 +127,87 @@ void BM_PlanarConMap_SplitsThenMerges(benchmark::State &state) {
   state.counters["operations"] = static_cast<double>(operations);
 }
 
+
+/// A seeded random maximal planar graph of n nodes, with its map fixed.
+struct MaximalMap {
+  std::unique_ptr<Graph> g;
+  std::unique_ptr<PlanarConMap> map;
+  explicit MaximalMap(unsigned n) {
+    std::mt19937 rng(77 + n);
+    g.reset(planar::build(n, planar::randomMaximalPlanar(n, rng)));
+    map.reset(new PlanarConMap(g.get()));
+    map->fixEmbedding();
+  }
+};
+
+// What an ordering pays to work on a copy of a fixed map: the clone sub-graph, the map over it
+// taking the given map's rotations, its biconnectivity read from the rotations, then the map
+// deleted and the clone removed. Each step apart, then the whole.
+enum CopyStep { CLONE = 0, MAP = 1, BICONNECTED = 2, DELETE_MAP = 3, REMOVE_CLONE = 4, WHOLE = 5 };
+void BM_PlanarConMap_CopyOfClone(benchmark::State &state) {
+  const CopyStep step = static_cast<CopyStep>(state.range(0));
+  const unsigned n = static_cast<unsigned>(state.range(1));
+  MaximalMap from(n);
+  int biconnected = 0;
+  for (auto _ : state) {
+    if (step != CLONE && step != WHOLE)
+      state.PauseTiming();
+    Graph *clone = newCloneSubGraph(from.map.get());
+    if (step == CLONE)
+      state.PauseTiming();
+    else if (step == MAP)
+      state.ResumeTiming();
+    PlanarConMap *map = new PlanarConMap(clone, from.map.get());
+    if (step == MAP)
+      state.PauseTiming();
+    else if (step == BICONNECTED)
+      state.ResumeTiming();
+    biconnected = map->biconnectedByRotations();
+    if (step == BICONNECTED)
+      state.PauseTiming();
+    else if (step == DELETE_MAP)
+      state.ResumeTiming();
+    delete map;
+    if (step == DELETE_MAP)
+      state.PauseTiming();
+    else if (step == REMOVE_CLONE)
+      state.ResumeTiming();
+    from.g->removeSubGraph(clone);
+    if (step != WHOLE)
+      state.ResumeTiming();
+  }
+  state.counters["biconnected"] = biconnected;
+}
+
+/// The peer of the map's copy: one face traversal of a precomputed embedding of the same graph.
+void BM_Boost_FaceTraversalOfEmbedding(benchmark::State &state) {
+  const unsigned n = static_cast<unsigned>(state.range(0));
+  std::mt19937 rng(77 + n);
+  BoostGraph g(n);
+  int index = 0;
+  for (auto &e : planar::randomMaximalPlanar(n, rng))
+    boost::add_edge(e.first, e.second, index++, g);
+  std::vector<std::vector<BoostEdge>> embedding(n);
+  boost::boyer_myrvold_planarity_test(boost::boyer_myrvold_params::graph = g,
+                                      boost::boyer_myrvold_params::embedding = &embedding[0]);
+  size_t faces = 0;
+  for (auto _ : state) {
+    CountingVisitor visitor;
+    boost::planar_face_traversal(g, &embedding[0], visitor);
+    faces = visitor.faces;
+  }
+  state.counters["faces"] = static_cast<double>(faces);
+}
+
 } // namespace
 
 BENCHMARK(BM_PlanarConMap_BuildAndFaces)->Arg(32)->Arg(100)->Arg(316)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Boost_PlanarTestAndFaceTraversal)->Arg(32)->Arg(100)->Arg(316)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlanarConMap_SplitsThenMerges)->Arg(101)->Unit(benchmark::kMillisecond);
+
+// The steps are short beside what runs untimed around them: a shorter timing keeps the run short.
+BENCHMARK(BM_PlanarConMap_CopyOfClone)->ArgsProduct({{CLONE, MAP, BICONNECTED, DELETE_MAP, REMOVE_CLONE}, {1000}})->MinTime(0.1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlanarConMap_CopyOfClone)->ArgsProduct({{WHOLE}, {1000, 10000}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Boost_FaceTraversalOfEmbedding)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

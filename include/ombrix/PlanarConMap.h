@@ -400,6 +400,8 @@ private:
     /// The vector and the id of its first slot, or null when the values are in the container.
     /// In vector form every id set is in the vector, so a walk over set ids may read it unchecked.
     const T *vectorData() const { return dense ? slots.data() : nullptr; }
+    /// The same, for in-place changes that keep a set value set.
+    T *vectorData() { return dense ? slots.data() : nullptr; }
     unsigned int vectorBase() const { return base; }
     /// Calls f(id, value) for every id set, in ascending id order, when the vector holds them
     /// all; answers false (and calls nothing) when the values are in the container.

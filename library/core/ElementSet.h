@@ -45,6 +45,14 @@ public:
         firstHint = e.id;
       return;
     }
+    if (pos.setInPlace(e.id, static_cast<unsigned int>(order.size()))) { // the table keeps its form
+      order.push_back(e);
+      if (bitsWithinTable())
+        setBit(e.id);
+      else
+        rebuildBits();
+      return;
+    }
     const bool wasSparse = pos.isSparse();
     pos.set(e.id, static_cast<unsigned int>(order.size()));
     order.push_back(e);
@@ -60,6 +68,43 @@ public:
       return;
     }
     setBit(e.id);
+  }
+
+  /// By joining, for an empty set: takes the n given elements (distinct, valid) in that order, as
+  /// n adds would, with the room for them made once. Nothing changes when memory lacks.
+  void assign(const Element *elements, size_t n) {
+    if (n == 0)
+      return;
+    unsigned int lo = elements[0].id, hi = lo;
+    for (size_t k = 1; k < n; ++k) {
+      lo = std::min(lo, elements[k].id);
+      hi = std::max(hi, elements[k].id);
+    }
+    StorageVector<Element> joined(elements, elements + n);
+    IdTable places(NONE);
+    places.coverEmpty(lo, hi, n);
+    if (places.covers(lo, hi))
+      for (size_t k = 0; k < n; ++k)
+        places.setFresh(elements[k].id, static_cast<unsigned int>(k));
+    else
+      for (size_t k = 0; k < n; ++k)
+        places.set(elements[k].id, static_cast<unsigned int>(k));
+    StorageVector<uint64_t> marks; // the bits over the table's dense span, as add keeps them
+    size_t markBase = 0;
+    if (!places.isSparse()) {
+      markBase = places.firstCovered() >> 6;
+      marks.assign(((places.endCovered() + 63) >> 6) - markBase, 0);
+      for (size_t k = 0; k < n; ++k)
+        marks[(elements[k].id >> 6) - markBase] |= uint64_t(1) << (elements[k].id & 63);
+    }
+    // Nothing below throws.
+    order.swap(joined);
+    std::swap(pos, places);
+    bits.swap(marks);
+    bitBase = markBase;
+    count = static_cast<unsigned int>(n);
+    holes = 0;
+    orderHint = 0;
   }
 
   /// By id: room for the ids below `end`.
@@ -79,7 +124,7 @@ public:
       return;
     unsigned int p = pos.get(e.id);
     order[p] = Element();
-    pos.set(e.id, NONE);
+    pos.erase(e.id);
     ++holes;
     if (holes > 64 && holes > count)
       compact();

@@ -7,6 +7,7 @@
 #include <ombrix/Clustering.h>
 #include <ombrix/ExportModule.h>
 #include <ombrix/ImportModule.h>
+#include <ombrix/PlanarConMap.h>
 #include <ombrix/TemplateFactory.h>
 
 #include "GraphImpl.h"
@@ -163,6 +164,15 @@ Graph *newSubGraph(Graph *g, const std::string &name) {
 Graph *newCloneSubGraph(Graph *g, const std::string &name) {
   Graph *sg = g->createSubGraph();
   sg->setAttribute("name", name);
+  // A map answers its graph's elements in its graph's orders, and makes its sub-graphs there.
+  Graph *holder = g;
+  while (PlanarConMap *map = dynamic_cast<PlanarConMap *>(holder))
+    holder = map->getGraph();
+  GraphImpl *impl = dynamic_cast<GraphImpl *>(sg);
+  if (impl != nullptr && impl->getParentGraph() == holder && holder != sg) {
+    impl->fillFromParent();
+    return sg;
+  }
   OwnedIterator<node> itN(g->getAllNodes());
   while (itN->hasNext())
     sg->addExistingNode(itN->next());

@@ -437,7 +437,8 @@ template <class Element> std::vector<GraphImpl *> GraphImpl::holdersBottomUp(Ele
 
 void GraphImpl::addNodeHere(node n) {
   nodeSet.add(n);
-  notifyAddNode(this, n);
+  if (countGraphObservers() != 0) // a call per element saved when nobody listens
+    notifyAddNode(this, n);
 }
 
 node GraphImpl::addNode() {
@@ -469,14 +470,79 @@ void GraphImpl::addExistingNode(const node n) {
     (*it)->addNodeHere(n);
 }
 
+namespace {
+/// A set's elements in order, read a block at a time.
+template <class Element> std::vector<Element> inOrder(const ElementSet<Element> &set) {
+  std::vector<Element> out(set.size());
+  size_t cursor = 0, got = 0;
+  while (got < out.size()) {
+    const size_t room = std::min<size_t>(out.size() - got, Graph::BLOCK);
+    const unsigned int read = set.nextBlock(cursor, out.data() + got, static_cast<unsigned int>(room));
+    if (read == 0)
+      break;
+    got += read;
+  }
+  out.resize(got);
+  return out;
+}
+} // namespace
+
+void GraphImpl::fillFromParent() {
+  if (isRoot())
+    return;
+  if (nodeSet.size() != 0 || edgeSet.size() != 0 || countGraphObservers() != 0) {
+    // Someone is told of each element, or the orders merge with what is held: one call each.
+    for (node n : inOrder(parent->nodeSet))
+      addExistingNode(n);
+    for (edge e : inOrder(parent->edgeSet))
+      addExistingEdge(e);
+    return;
+  }
+  const std::vector<node> nodes = inOrder(parent->nodeSet);
+  const std::vector<edge> edges = inOrder(parent->edgeSet);
+  // Every edge of the parent is here, so each node has its parent's degrees. Made before the
+  // sets change, so that a lack of memory leaves the graph empty.
+  IdTable outs(0), ins(0);
+  if (parent->isRoot()) {
+    const unsigned int lo = nodes.empty() ? 1 : nodes.front().id, hi = nodes.empty() ? 0 : nodes.back().id; // by id
+    outs.coverEmpty(lo, hi, nodes.size());
+    ins.coverEmpty(lo, hi, nodes.size());
+    const bool covered = outs.covers(lo, hi) && ins.covers(lo, hi);
+    for (node n : nodes) {
+      const unsigned int out = storage->out.size(n.id), in = storage->adj.size(n.id) - out;
+      if (!covered) {
+        outs.set(n.id, out);
+        ins.set(n.id, in);
+        continue;
+      }
+      if (out != 0)
+        outs.setFresh(n.id, out);
+      if (in != 0)
+        ins.setFresh(n.id, in);
+    }
+  } else {
+    outs = parent->outDeg;
+    ins = parent->inDeg;
+  }
+  ElementSet<node> nodesHere(false);
+  ElementSet<edge> edgesHere(false);
+  nodesHere.assign(nodes.data(), nodes.size());
+  edgesHere.assign(edges.data(), edges.size());
+  std::swap(nodeSet, nodesHere);
+  std::swap(edgeSet, edgesHere);
+  std::swap(outDeg, outs);
+  std::swap(inDeg, ins);
+}
+
 void GraphImpl::addEdgeHere(edge e) {
   edgeSet.add(e);
   if (!isRoot()) {
     const GraphStorage::EdgeData &d = storage->edges[e.id];
-    outDeg.set(d.source.id, outDeg.get(d.source.id) + 1);
-    inDeg.set(d.target.id, inDeg.get(d.target.id) + 1);
+    outDeg.increment(d.source.id);
+    inDeg.increment(d.target.id);
   }
-  notifyAddEdge(this, e);
+  if (countGraphObservers() != 0)
+    notifyAddEdge(this, e);
 }
 
 edge GraphImpl::addEdge(const node source, const node target) {
@@ -586,7 +652,8 @@ void GraphImpl::addExistingEdge(const edge e) {
 }
 
 void GraphImpl::removeEdgeHere(edge e) {
-  notifyDelEdge(this, e);
+  if (countGraphObservers() != 0)
+    notifyDelEdge(this, e);
   if (isRoot()) {
     edgeSet.remove(e);
     return;
@@ -596,8 +663,8 @@ void GraphImpl::removeEdgeHere(edge e) {
   outDeg.prefetch(d.source.id);
   inDeg.prefetch(d.target.id);
   edgeSet.remove(e);
-  outDeg.set(d.source.id, outDeg.get(d.source.id) - 1);
-  inDeg.set(d.target.id, inDeg.get(d.target.id) - 1);
+  outDeg.decrement(d.source.id);
+  inDeg.decrement(d.target.id);
 }
 
 void GraphImpl::unlinkEdge(edge e) {
@@ -634,7 +701,8 @@ void GraphImpl::delEdgeEverywhere(const edge e) {
 }
 
 void GraphImpl::removeNodeHere(node n) {
-  notifyDelNode(this, n);
+  if (countGraphObservers() != 0)
+    notifyDelNode(this, n);
   nodeSet.remove(n);
   if (!isRoot()) {
     outDeg.set(n.id, 0);

@@ -168,6 +168,10 @@ public:
   bool restoreEdge(edge e, node source, node target);
   /// Sets the id of a sub-graph being read back, and the counter of the next one.
   void restoreGraphId(unsigned int graphId);
+  /// Makes this sub-graph hold every element of its parent, in the parent's orders: what
+  /// addExistingNode for each node then addExistingEdge for each edge do. On an empty sub-graph
+  /// that nobody watches (a new one: a clone), in one pass per table with the room made once.
+  void fillFromParent();
 
 private:
   GraphImpl(GraphImpl *parent);

@@ -89,6 +89,66 @@ public:
     slot = value;
   }
 
+  /// set(id, default): in place when the dense vector covers id.
+  void erase(unsigned int id) { reset(id); }
+
+  /// set(id, get(id) - 1) for an id holding a value other than the default (a count going down):
+  /// in place when the dense vector covers id.
+  void decrement(unsigned int id) {
+    const size_t i = size_t(id) - base;
+    if (!sparse && id >= base && i < dense.size()) {
+      unsigned int &slot = dense[i];
+      count += (slot == def) - (slot - 1 == def); // as set counts the values other than the default
+      --slot;
+      return;
+    }
+    set(id, get(id) - 1);
+  }
+
+  /// set(id, value) written in place, answering true, when the dense vector covers id, the table
+  /// holds values already and value is not the default (set's usual case, without its call);
+  /// false and nothing changed otherwise.
+  bool setInPlace(unsigned int id, unsigned int value) {
+    const size_t i = size_t(id) - base;
+    if (sparse || count == 0 || value == def || !(id >= base && i < dense.size()))
+      return false;
+    unsigned int &slot = dense[i];
+    count += slot == def;
+    slot = value;
+    lo = std::min(lo, id);
+    hi = std::max(hi, id);
+    return true;
+  }
+
+  /// set(id, get(id) + 1), in place when it can be.
+  void increment(unsigned int id) {
+    const unsigned int value = get(id) + 1;
+    if (!setInPlace(id, value))
+      set(id, value);
+  }
+
+  /// For an empty table about to get about count values for ids within lo..hi: the dense vector
+  /// made over that span at once (sets there then write in place) when the span keeps within the
+  /// dense bound; nothing changes otherwise (the sets then find their form one by one).
+  void coverEmpty(unsigned int lo, unsigned int hi, size_t count) {
+    if (this->count != 0 || sparse || lo > hi || size_t(hi) - lo + 1 > DENSE_LIMIT * count + SMALL)
+      return;
+    StorageVector<unsigned int>(size_t(hi) - lo + 1, def).swap(dense);
+    base = lo;
+    this->lo = lo;
+    this->hi = hi;
+  }
+  /// Whether coverEmpty made the vector: setFresh may then follow.
+  bool covers(unsigned int lo, unsigned int hi) const {
+    return !sparse && lo >= base && size_t(hi) - base < dense.size();
+  }
+  /// set for an id within the span that coverEmpty covered, never set since, and a value other
+  /// than the default: written in place.
+  void setFresh(unsigned int id, unsigned int value) {
+    dense[id - base] = value;
+    ++count;
+  }
+
   /// Asks for id's slot to be fetched into cache ahead of a get or set (dense form only).
   void prefetch(unsigned int id) const {
     const size_t i = size_t(id) - base;

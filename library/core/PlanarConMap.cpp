@@ -137,21 +137,27 @@ bool PlanarConMap::copyWhole(PlanarConMap *from) {
     nodeDegree.setAll(0);
     return false;
   }
-  std::vector<unsigned> order;
-  order.reserve(from->placedDarts);
-  OwnedIterator<node> itN(graph->getAllNodes());
-  while (itN->hasNext()) {
-    const unsigned start = nodeDart.get(itN->next().id);
-    if (start == NO_FACE)
-      continue;
-    unsigned d = start;
-    do {
-      Dart *r = darts.slot(d);
-      r->face = NO_FACE;
-      order.push_back(d);
-      d = r->next;
-    } while (d != start);
-  }
+  std::vector<unsigned> order(from->placedDarts);
+  size_t placed = 0;
+  Dart *p = darts.vectorData(); // copied in vector form: every placed dart is there
+  const unsigned base = darts.vectorBase();
+  graph->forNodesInBlocks([&](const node *ns, unsigned count) {
+    for (unsigned i = 0; i < count; ++i) {
+      const unsigned start = nodeDart.get(ns[i].id);
+      if (start == NO_FACE)
+        continue;
+      unsigned d = start;
+      do {
+        Dart &r = p[d - base];
+        r.face = NO_FACE;
+        if (placed < order.size()) // the count of placed darts was checked: always
+          order[placed] = d;
+        ++placed;
+        d = r.next;
+      } while (d != start);
+    }
+  });
+  order.resize(std::min(placed, order.size()));
   placedDarts = static_cast<unsigned>(order.size());
   traceFaces(order);
   return true;
@@ -215,6 +221,28 @@ void PlanarConMap::computeEmbedding() {
 }
 
 void PlanarConMap::traceFaces(const std::vector<unsigned> &dartOrder) {
+  if (Dart *p = darts.vectorData()) {
+    // Every placed dart and its reverse are in the vector: walked there without a check.
+    const unsigned base = darts.vectorBase();
+    for (unsigned d : dartOrder) {
+      if (p[d - base].face != NO_FACE)
+        continue;
+      const unsigned f = newFace(d, 0);
+      unsigned size = 0;
+      unsigned c = d;
+      do {
+        p[c - base].face = f;
+        ++size;
+        c = p[rev(c) - base].next;
+      } while (c != d);
+      FaceData fd = faces.get(f);
+      fd.size = size;
+      faces.set(f, fd);
+    }
+    if (aliveFaces == 0)
+      newFace(NO_FACE, 0);
+    return;
+  }
   for (unsigned d : dartOrder) {
     if (darts.get(d).face != NO_FACE)
       continue;

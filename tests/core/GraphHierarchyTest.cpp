@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
+#include <random>
 #include <set>
 #include <vector>
 
 #include <ombrix/ombrix.h>
+#include <ombrix/PlanarConMap.h>
 
 #include "HeapInUse.h"
 #include "IteratorTools.h"
@@ -674,5 +677,135 @@ TEST(Graph, AnOpenNeighbourWalkFollowsItsListThroughChanges) {
     EXPECT_FALSE(allNodes->hasNext()) << "sub-graph " << sub;
     EXPECT_FALSE(allNodes->next().isValid());
     delete g;
+  }
+}
+
+namespace {
+/// What a graph shows of itself: its elements in order, every root id's membership, every
+/// node's edges (all, outgoing, incoming) and degrees.
+struct Seen {
+  std::vector<node> nodes;
+  std::vector<edge> edges;
+  std::vector<char> holds;
+  std::vector<std::vector<edge>> around;
+  std::vector<unsigned int> degrees;
+  bool operator==(const Seen &o) const {
+    return nodes == o.nodes && edges == o.edges && holds == o.holds && around == o.around && degrees == o.degrees;
+  }
+};
+Seen seen(Graph *g) {
+  Seen s;
+  s.nodes = drain(g->getAllNodes());
+  s.edges = drain(g->getAllEdges());
+  Graph *root = g->getRootGraph();
+  for (node n : drain(root->getAllNodes())) {
+    s.holds.push_back(g->hasNode(n));
+    s.around.push_back(drain(g->getIncidentEdges(n)));
+    s.around.push_back(drain(g->getOutgoingEdges(n)));
+    s.around.push_back(drain(g->getIncomingEdges(n)));
+    s.degrees.push_back(g->inDegree(n));
+    s.degrees.push_back(g->outDegree(n));
+  }
+  for (edge e : drain(root->getAllEdges()))
+    s.holds.push_back(g->hasEdge(e));
+  return s;
+}
+} // namespace
+
+// newCloneSubGraph fills a new sub-graph in one pass per table; it must show what joining each
+// node then each edge shows, from the parent's kinds of sets (the root's by id, with holes left
+// by deletions; a sub-graph's by joining, dense or of few scattered ids; a map standing for its
+// graph), and stay so through later changes made to both alike.
+TEST(Graph, ACloneShowsWhatJoiningEachElementShows) {
+  struct Case {
+    const char *name;
+    std::function<Graph *(Graph *root, std::vector<node> &ns)> parent;
+  };
+  const std::vector<Case> cases = {
+      {"root", [](Graph *root, std::vector<node> &) { return root; }},
+      {"root after deletions",
+       [](Graph *root, std::vector<node> &ns) {
+         for (unsigned int i = 0; i < ns.size(); i += 7)
+           root->delNode(ns[i]);
+         root->delEdge(edge(5));
+         return root;
+       }},
+      {"sub-graph joined in a shuffled order",
+       [](Graph *root, std::vector<node> &ns) {
+         Graph *sg = root->createSubGraph();
+         std::vector<node> order(ns);
+         std::shuffle(order.begin(), order.end(), std::mt19937(3));
+         for (size_t k = 0; k < order.size() / 2; ++k)
+           sg->addExistingNode(order[k]);
+         for (edge e : drain(root->getAllEdges()))
+           if (e.id % 3 != 0)
+             sg->addExistingEdge(e); // joins missing ends too
+         return sg;
+       }},
+      {"sub-graph of a few scattered ids",
+       [](Graph *root, std::vector<node> &ns) {
+         Graph *sg = root->createSubGraph();
+         sg->addExistingNode(ns[ns.size() - 1]);
+         sg->addExistingNode(ns[0]);
+         sg->addExistingNode(ns[ns.size() / 2]);
+         return sg;
+       }},
+      {"empty sub-graph", [](Graph *root, std::vector<node> &) { return root->createSubGraph(); }},
+  };
+  for (const Case &c : cases) {
+    for (bool throughMap : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (throughMap ? " through a map" : ""));
+      std::unique_ptr<Graph> root(newGraph());
+      std::vector<node> ns;
+      for (unsigned int i = 0; i < 600; ++i)
+        ns.push_back(root->addNode());
+      std::mt19937 random(11);
+      for (unsigned int i = 0; i < 1500; ++i)
+        root->addEdge(ns[random() % 600], ns[random() % 600]);
+      root->addEdge(ns[4], ns[4]); // a loop
+      root->reorderEdges(ns[4], {edge(1500), edge(random() % 1500)});
+      Graph *parent = c.parent(root.get(), ns);
+      // A map stands for its graph: here a sub-graph of the parent's nodes and a few of its
+      // edges (a planar graph).
+      std::unique_ptr<PlanarConMap> map;
+      if (throughMap) {
+        Graph *below = parent->createSubGraph();
+        for (node n : drain(parent->getAllNodes()))
+          below->addExistingNode(n);
+        for (edge e : drain(parent->getAllEdges()))
+          if (e.id % 50 == 0)
+            below->addExistingEdge(e);
+        parent = below;
+        map.reset(new PlanarConMap(parent));
+      }
+      Graph *clone = newCloneSubGraph(throughMap ? static_cast<Graph *>(map.get()) : parent, "clone");
+      Graph *joined = parent->createSubGraph();
+      for (node n : drain(parent->getAllNodes()))
+        joined->addExistingNode(n);
+      for (edge e : drain(parent->getAllEdges()))
+        joined->addExistingEdge(e);
+      ASSERT_EQ(clone->getParentGraph(), parent);
+      ASSERT_TRUE(seen(clone) == seen(joined));
+      ASSERT_EQ(seen(clone).nodes, seen(parent).nodes);
+      ASSERT_EQ(seen(clone).edges, seen(parent).edges);
+      // The same changes to both: removals, joins back, new elements.
+      for (int step = 0; step < 300; ++step) {
+        const unsigned int pick = random();
+        const node n = ns[pick % ns.size()];
+        const edge e(pick % 1501);
+        const edge made = step % 5 == 4 ? root->addEdge(n, ns[(pick / 7) % ns.size()]) : edge();
+        for (Graph *g : {clone, joined})
+          switch (step % 5) {
+          case 0: g->delNode(n); break;
+          case 1: g->delEdge(e); break;
+          case 2: g->addExistingNode(n); break;
+          case 3: g->addExistingEdge(e); break;
+          default: g->addExistingEdge(made);
+          }
+        if (step % 60 == 59)
+          ASSERT_TRUE(seen(clone) == seen(joined)) << "step " << step;
+      }
+      ASSERT_TRUE(seen(clone) == seen(joined));
+    }
   }
 }
