@@ -7,12 +7,12 @@ namespace obx {
 /// Walks [first, last) of a container it does not own; each element is returned as a copy.
 template <typename VALUE, typename ITERATOR> struct StlIterator : public Iterator<VALUE> {
   StlIterator(const ITERATOR &startIt, const ITERATOR &endIt) : current(startIt), end(endIt) {}
-  VALUE next() override {
+  VALUE nextOne() override {
     VALUE tmp = *current;
     ++current;
     return tmp;
   }
-  bool hasNext() override { return current != end; }
+  bool hasNextOne() override { return current != end; }
 
 private:
   ITERATOR current;
