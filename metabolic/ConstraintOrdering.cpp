@@ -456,46 +456,11 @@ bool ordering::FlatMap::biconnected() const {
   if (nodeCount == 0)
     return true;
   adjacency();
-  // Depth-first from the first node, low points by discovery time; the edge a node was reached
-  // by is not a way back.
   const size_t span = firstDarts.size();
-  std::vector<unsigned> disc(span, NONE), low(span, 0), entry(span, NONE), cursor(adjFirst.begin(), adjFirst.end() - 1);
-  std::vector<unsigned> stack;
-  const unsigned root = firstNode - nodeBase;
-  unsigned time = 0, rootChildren = 0;
-  const auto enter = [&](unsigned k, unsigned via) {
-    disc[k] = low[k] = time++;
-    entry[k] = via;
-    stack.push_back(k);
-  };
-  enter(root, NONE);
-  while (!stack.empty()) {
-    const unsigned k = stack.back();
-    if (cursor[k] < adjFirst[k + 1]) {
-      const Far far = adj[cursor[k]++];
-      if (far.edge == entry[k])
-        continue;
-      const unsigned j = far.node;
-      if (j == k || j >= span || !inGraph[j])
-        continue;
-      if (disc[j] == NONE) {
-        enter(j, far.edge);
-        if (k == root)
-          ++rootChildren;
-      } else {
-        low[k] = std::min(low[k], disc[j]);
-      }
-      continue;
-    }
-    stack.pop_back();
-    if (stack.empty())
-      break;
-    const unsigned p = stack.back();
-    low[p] = std::min(low[p], low[k]);
-    if (p != root && low[k] >= disc[p])
-      return false;
-  }
-  return time == nodeCount && rootChildren <= 1;
+  return BiconnectedTest::isBiconnected(adjFirst, firstNode - nodeBase, nodeCount, [&](unsigned i) {
+    const unsigned j = adj[i].node;
+    return std::make_pair(j < span && inGraph[j] ? j : BiconnectedTest::OFF, adj[i].edge);
+  });
 }
 
 node ordering::FlatMap::placedOtherEnd(edge e, node v) const {

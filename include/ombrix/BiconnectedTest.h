@@ -1,5 +1,8 @@
 #ifndef OBX_BICONNECTEDTEST_H
 #define OBX_BICONNECTEDTEST_H
+#include <algorithm>
+#include <cstddef>
+#include <utility>
 #include <vector>
 
 #include <ombrix/Edge.h>
@@ -27,7 +30,58 @@ public:
   /// (a path gets the edges i - (i + 2) rather than a fan at one end); otherwise the rotation is
   /// taken once from its first edge, which may join a chain of cut nodes to one node.
   static void makeBiconnected(Graph *graph, std::vector<edge> &addedEdges, bool evenly = false);
+
+  /// The index a far end gets when it is not one of the nodes tested.
+  static constexpr unsigned OFF = static_cast<unsigned>(-1);
+  /// The same test over adjacency lists grouped by node, for a caller that holds them already
+  /// (a planar map's darts): node k's entries run from first[k] to first[k + 1], and far(i)
+  /// gives entry i's other end as a node index (OFF for an end left out) and its edge id.
+  /// Biconnected when a depth-first walk from root reaches nodeCount nodes and finds no cut node;
+  /// the edge a node was reached by is no way back, but a parallel edge is.
+  template <class Far>
+  static bool isBiconnected(const std::vector<unsigned> &first, unsigned root, size_t nodeCount, Far far);
 };
+
+template <class Far>
+bool BiconnectedTest::isBiconnected(const std::vector<unsigned> &first, unsigned root, size_t nodeCount, Far far) {
+  const size_t span = first.size() - 1;
+  std::vector<unsigned> disc(span, OFF), low(span, 0), entry(span, OFF), cursor(first.begin(), first.end() - 1);
+  std::vector<unsigned> stack;
+  unsigned time = 0, rootChildren = 0;
+  const auto enter = [&](unsigned k, unsigned via) {
+    disc[k] = low[k] = time++;
+    entry[k] = via;
+    stack.push_back(k);
+  };
+  enter(root, OFF);
+  while (!stack.empty()) {
+    const unsigned k = stack.back();
+    if (cursor[k] < first[k + 1]) {
+      const std::pair<unsigned, unsigned> end = far(cursor[k]++); // (node index, edge)
+      if (end.second == entry[k])
+        continue;
+      const unsigned j = end.first;
+      if (j == k || j == OFF)
+        continue; // a loop, or an end left out
+      if (disc[j] == OFF) {
+        enter(j, end.second);
+        if (k == root)
+          ++rootChildren;
+      } else {
+        low[k] = std::min(low[k], disc[j]);
+      }
+      continue;
+    }
+    stack.pop_back();
+    if (stack.empty())
+      break;
+    const unsigned p = stack.back();
+    low[p] = std::min(low[p], low[k]);
+    if (p != root && low[k] >= disc[p])
+      return false; // p is a cut node
+  }
+  return time == nodeCount && rootChildren <= 1;
+}
 
 } // namespace obx
 #endif

@@ -5,6 +5,7 @@
 #include <set>
 #include <utility>
 
+#include <ombrix/BiconnectedTest.h>
 #include <ombrix/GraphSnapshot.h>
 #include <ombrix/GraphTools.h>
 #include <ombrix/ImpossibleOperation.h>
@@ -618,42 +619,15 @@ int PlanarConMap::biconnectedByRotations() {
     for (size_t k = 0; k < all.size(); ++k)
       index[all[k].id - low] = static_cast<unsigned>(k);
   }
-  const size_t n = all.size();
-  std::vector<unsigned> disc(n, NO_FACE), lowPoint(n, 0), entry(n, NO_FACE), cursor(first.begin(), first.end() - 1);
-  std::vector<unsigned> stack;
-  unsigned time = 0, rootChildren = 0;
-  disc[0] = lowPoint[0] = time++;
-  stack.push_back(0);
-  while (!stack.empty()) {
-    const unsigned k = stack.back();
-    if (cursor[k] < first[k + 1]) {
-      const std::pair<unsigned, unsigned> fe = ends[cursor[k]++];
-      if (fe.second == entry[k])
-        continue; // the edge it came by
-      const unsigned w = fe.first;
-      const unsigned j = w >= low && w - low < index.size() ? index[w - low] : NO_FACE;
-      if (j == k || j == NO_FACE)
-        continue; // a loop, or an end off the graph
-      if (disc[j] == NO_FACE) {
-        disc[j] = lowPoint[j] = time++;
-        entry[j] = fe.second;
-        stack.push_back(j);
-        if (k == 0)
-          ++rootChildren;
-      } else {
-        lowPoint[k] = std::min(lowPoint[k], disc[j]);
-      }
-      continue;
-    }
-    stack.pop_back();
-    if (stack.empty())
-      break;
-    const unsigned p = stack.back();
-    lowPoint[p] = std::min(lowPoint[p], lowPoint[k]);
-    if (p != 0 && lowPoint[k] >= disc[p])
-      return 0; // p is a cut node
-  }
-  return time == n && rootChildren <= 1 ? 1 : 0;
+  return BiconnectedTest::isBiconnected(first, 0, all.size(),
+                                        [&](unsigned i) {
+                                          const unsigned w = ends[i].first;
+                                          const unsigned j = w >= low && w - low < index.size() ? index[w - low]
+                                                                                                : BiconnectedTest::OFF;
+                                          return std::make_pair(j, ends[i].second);
+                                        })
+             ? 1
+             : 0;
 }
 
 bool PlanarConMap::hasParallelEdges() {
