@@ -1,0 +1,707 @@
+#include "OrderingFlatMap.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include <ombrix/BiconnectedTest.h>
+#include <ombrix/Graph.h>
+#include <ombrix/GraphTools.h>
+#include <ombrix/ImpossibleOperation.h>
+#include <ombrix/PlanarConMap.h>
+
+using namespace obx;
+
+namespace {
+constexpr unsigned MAX_EDGE_ID = 0x7FFFFFFEu;
+inline unsigned rev(unsigned d) { return d ^ 1u; }
+inline unsigned edgeOf(unsigned d) { return d >> 1; }
+
+/// Drains an iterator into a vector (the iterator is deleted).
+template <class T> std::vector<T> all(Iterator<T> *it) {
+  std::unique_ptr<Iterator<T>> owner(it);
+  std::vector<T> out;
+  while (owner->hasNext())
+    out.push_back(owner->next());
+  return out;
+}
+} // namespace
+
+ordering::FlatMap::FlatMap(PlanarConMap *from) : graph(from->getGraph()) {
+  Graph *g = graph;
+  from->fixEmbedding();
+  const std::vector<node> nodes = nodesOf(g);
+  nodeCount = static_cast<unsigned>(nodes.size());
+  if (!nodes.empty())
+    firstNode = nodes.front().id;
+  unsigned low = NONE, high = 0;
+  for (node v : nodes) {
+    low = std::min(low, v.id);
+    high = std::max(high, v.id);
+  }
+  if (low <= high) {
+    nodeBase = low;
+    firstDarts.assign(static_cast<size_t>(high - low) + 1, NONE);
+    degrees.assign(firstDarts.size(), 0);
+    inGraph.assign(firstDarts.size(), 0);
+    nodeSpan = static_cast<unsigned>(firstDarts.size());
+  }
+  for (node v : nodes)
+    inGraph[v.id - nodeBase] = 1;
+  const auto inRange = [&](unsigned v) {
+    const size_t k = static_cast<size_t>(v) - nodeBase;
+    return v >= nodeBase && k < inGraph.size() && inGraph[k];
+  };
+  // The darts around the graph's nodes, as from holds them: read as a stream when from's table
+  // allows it (twice: their span, then the darts), else node by node along the rotations.
+  size_t total = 0;
+  unsigned dLow = NONE, dHigh = 0;
+  const bool streamed = from->forEachPlacedDart([&](unsigned d, const PlanarConMap::Dart &r) {
+    if (inRange(r.origin)) {
+      ++total;
+      dLow = std::min(dLow, d);
+      dHigh = std::max(dHigh, d);
+    }
+  });
+  if (streamed) {
+    if (total != 2 * static_cast<size_t>(g->nbEdges()))
+      throw ImpossibleOperation("an edge of the graph is not in the map");
+    if (total != 0)
+      coverDarts(dLow, dHigh);
+    from->forEachPlacedDart([&](unsigned d, const PlanarConMap::Dart &r) {
+      if (inRange(r.origin)) {
+        dartSlot(d) = Dart{r.next, r.prev, r.origin, NONE};
+        ++degrees[r.origin - nodeBase];
+      }
+    });
+    for (node v : nodes)
+      firstDarts[v.id - nodeBase] = from->firstDart(v);
+  } else {
+    std::vector<unsigned> order, origins, rotation;
+    for (node v : nodes) {
+      from->rotationDarts(v, rotation);
+      for (unsigned d : rotation) {
+        order.push_back(d);
+        origins.push_back(v.id);
+        dLow = std::min(dLow, d);
+        dHigh = std::max(dHigh, d);
+      }
+    }
+    total = order.size();
+    if (total != 2 * static_cast<size_t>(g->nbEdges()))
+      throw ImpossibleOperation("an edge of the graph is not in the map");
+    if (total != 0)
+      coverDarts(dLow, dHigh);
+    for (size_t i = 0, end = 0; i < order.size(); i = end) {
+      const unsigned v = origins[i];
+      for (end = i; end < order.size() && origins[end] == v;)
+        ++end;
+      const size_t count = end - i;
+      for (size_t j = 0; j < count; ++j)
+        dartSlot(order[i + j]) = Dart{order[i + (j + 1) % count], order[i + (j + count - 1) % count], v, NONE};
+      firstDarts[v - nodeBase] = order[i];
+      degrees[v - nodeBase] = static_cast<unsigned>(count);
+    }
+  }
+  placedDarts = static_cast<unsigned>(total);
+  faces.reserve(total / 2 + 2); // Euler: at most edges - nodes + 2 faces, until splits add more
+  // Faces numbered in the order the walks meet them: nodes in the graph's order, each node's
+  // darts in rotation order.
+  for (node v : nodes) {
+    const unsigned start = firstDarts[v.id - nodeBase];
+    if (start == NONE)
+      continue;
+    unsigned d = start;
+    do {
+      if (dart(d).face == NONE) {
+        const unsigned f = newFace(d, 0);
+        unsigned size = 0, c = d;
+        do {
+          dartSlot(c).face = f;
+          ++size;
+          c = dart(rev(c)).next;
+        } while (c != d);
+        faces[f].size = size;
+      }
+      d = dart(d).next;
+    } while (d != start);
+  }
+  if (aliveFaces == 0)
+    newFace(NONE, 0);
+}
+
+void ordering::FlatMap::coverDarts(unsigned low, unsigned high) {
+  growDarts(low, high);
+  dartData = darts.data();
+  dartSpan = static_cast<unsigned>(darts.size());
+}
+
+void ordering::FlatMap::growDarts(unsigned low, unsigned high) {
+  if (darts.empty()) {
+    dartBase = low;
+    darts.assign(static_cast<size_t>(high - low) + 1, blankDart);
+    return;
+  }
+  if (low < dartBase) {
+    darts.insert(darts.begin(), dartBase - low, blankDart);
+    dartBase = low;
+  }
+  if (static_cast<size_t>(high) - dartBase + 1 > darts.size())
+    darts.resize(std::max<size_t>(static_cast<size_t>(high) - dartBase + 1, darts.size() + darts.size() / 2),
+                 blankDart);
+}
+
+bool ordering::FlatMap::hasEdge(edge e) const {
+  return e.isValid() && e.id <= MAX_EDGE_ID && dart(2 * e.id).origin != NONE;
+}
+
+// The clone's answer: the first of a's outgoing edges to b, in the graph's order, that it holds.
+edge ordering::FlatMap::findEdge(node a, node b) const {
+  const auto in = [&](node v) {
+    const size_t k = static_cast<size_t>(v.id) - nodeBase;
+    return v.isValid() && v.id >= nodeBase && k < inGraph.size() && inGraph[k];
+  };
+  if (!in(a) || !in(b))
+    return edge();
+  for (edge e : all(graph->getOutgoingEdges(a)))
+    if (graph->getEdgeTarget(e) == b && hasEdge(e))
+      return e;
+  return edge();
+}
+node ordering::FlatMap::getEdgeSource(edge e) const { return graph->getEdgeSource(e); }
+node ordering::FlatMap::getEdgeTarget(edge e) const { return graph->getEdgeTarget(e); }
+
+unsigned ordering::FlatMap::dartAt(edge e, node v) const {
+  if (!e.isValid() || e.id > MAX_EDGE_ID)
+    return NONE;
+  const unsigned d = 2 * e.id;
+  if (dart(d).origin == v.id)
+    return d;
+  if (dart(rev(d)).origin == v.id)
+    return rev(d);
+  return NONE;
+}
+
+void ordering::FlatMap::refuseNode(const char *what) {
+  throw ImpossibleOperation(std::string(what) + " is not a node of the map");
+}
+
+void ordering::FlatMap::refuseFace() { throw ImpossibleOperation("not a face of this map"); }
+
+std::vector<Face> ordering::FlatMap::getFaces() const {
+  std::vector<Face> out;
+  out.reserve(aliveFaces);
+  for (unsigned f = 0; f < faces.size(); ++f)
+    if (faces[f].alive)
+      out.push_back(Face(f));
+  return out;
+}
+
+void ordering::FlatMap::facesAdj(node v, std::vector<Face> &out) {
+  checkNode(v, "the node");
+  out.clear();
+  const unsigned start = nodeDart(v.id);
+  if (start == NONE)
+    return;
+  if (rotationDegree(v) <= 16) {
+    // A few faces: the ones listed are searched, rather than a stamp per face far in memory.
+    // (A rotation longer than its count, were one ever, goes the stamped way below.)
+    Face met[16];
+    unsigned count = 0;
+    bool full = false;
+    unsigned d = start;
+    do {
+      const Dart &r = dart(d);
+      if (std::find(met, met + count, Face(r.face)) == met + count) {
+        if (count == 16) {
+          full = true;
+          break;
+        }
+        met[count++] = Face(r.face);
+      }
+      d = r.next;
+    } while (d != start);
+    if (!full) {
+      out.assign(met, met + count);
+      return;
+    }
+  }
+  if (faceStamp.size() < faces.size())
+    faceStamp.resize(faces.size() + faces.size() / 2 + 1, 0);
+  if (++stamp == 0) {
+    std::fill(faceStamp.begin(), faceStamp.end(), 0);
+    stamp = 1;
+  }
+  unsigned d = start;
+  do {
+    const Dart &r = dart(d);
+    if (faceStamp[r.face] != stamp) {
+      faceStamp[r.face] = stamp;
+      out.push_back(Face(r.face));
+    }
+    d = r.next;
+  } while (d != start);
+}
+
+void ordering::FlatMap::faceNodes(Face f, std::vector<node> &out) const {
+  checkFace(f);
+  const FaceData &fd = faces[f.id];
+  if (fd.first == NONE) {
+    out.clear();
+    return;
+  }
+  // The walk's length is the face's: written in place (every dart of a walk is placed, so in
+  // the vector).
+  out.resize(fd.size);
+  const Dart *at = darts.data() - dartBase;
+  node *o = out.data();
+  unsigned d = fd.first;
+  for (unsigned i = 0; i < fd.size; ++i) {
+    o[i] = node(at[d].origin);
+    d = at[rev(d)].next;
+  }
+}
+
+std::vector<edge> ordering::FlatMap::getFaceEdges(Face f) const {
+  checkFace(f);
+  std::vector<edge> out;
+  const FaceData &fd = faces[f.id];
+  if (fd.first != NONE) {
+    unsigned d = fd.first;
+    do {
+      out.push_back(edge(edgeOf(d)));
+      d = dart(rev(d)).next;
+    } while (d != fd.first);
+  }
+  return out;
+}
+
+unsigned ordering::FlatMap::nbFacesNodes(Face f) const {
+  checkFace(f);
+  return faces[f.id].size;
+}
+
+Face ordering::FlatMap::getFaceContaining(node v, node w) const {
+  checkNode(v, "the first node");
+  checkNode(w, "the second node");
+  const edge sole = soleEdgeJoining(v, w);
+  if (sole.isValid())
+    return Face(dart(dartAt(sole, v)).face);
+  unsigned d = dartAt(graph->findEdge(v, w), v);
+  if (d == NONE)
+    d = dartAt(graph->findEdge(w, v), v);
+  if (d == NONE || dart(rev(d)).origin != w.id) {
+    d = NONE;
+    const unsigned start = nodeDart(v.id);
+    if (start != NONE) {
+      unsigned c = start;
+      do {
+        if (dart(rev(c)).origin == w.id) {
+          d = c;
+          break;
+        }
+        c = dart(c).next;
+      } while (c != start);
+    }
+  }
+  if (d == NONE)
+    throw ImpossibleOperation("no edge of the map joins the two nodes");
+  return Face(dart(d).face);
+}
+
+Face ordering::FlatMap::faceAlong(edge e, node v) const {
+  const unsigned d = dartAt(e, v);
+  if (d == NONE)
+    throw ImpossibleOperation("the edge has no end at the node in the map");
+  return Face(dart(d).face);
+}
+
+// Every edge of the graph is placed: the copy starts so and every change keeps it so.
+edge ordering::FlatMap::soleEdgeJoining(node v, node w) const { return edgeJoining(v, w, true); }
+
+edge ordering::FlatMap::edgeJoining(node v, node w, bool sole) const {
+  if (v == w)
+    return edge();
+  const bool fromV = rotationDegree(v) <= rotationDegree(w);
+  const unsigned start = nodeDart(fromV ? v.id : w.id);
+  if (start == NONE)
+    return edge();
+  const unsigned other = fromV ? w.id : v.id;
+  unsigned found = NONE, d = start;
+  do {
+    if (dart(rev(d)).origin == other) {
+      if (!sole)
+        return edge(edgeOf(d));
+      if (found != NONE)
+        return edge();
+      found = d;
+    }
+    d = dart(d).next;
+  } while (d != start);
+  return found == NONE ? edge() : edge(edgeOf(found));
+}
+
+unsigned ordering::FlatMap::corners(Face f, node v, bool first) const {
+  checkFace(f);
+  checkNode(v, "the node");
+  const unsigned start = nodeDart(v.id);
+  if (start == NONE)
+    return 0;
+  unsigned count = 0;
+  const FaceData &fd = faces[f.id];
+  if (fd.first != NONE && fd.size < rotationDegree(v)) {
+    unsigned d = fd.first;
+    do {
+      if (dart(d).origin == v.id) {
+        ++count;
+        if (first)
+          return count;
+      }
+      d = dart(rev(d)).next;
+    } while (d != fd.first);
+    return count;
+  }
+  unsigned d = start;
+  do {
+    const Dart &r = dart(d);
+    if (r.face == f.id) {
+      ++count;
+      if (first)
+        return count;
+    }
+    d = r.next;
+  } while (d != start);
+  return count;
+}
+
+bool ordering::FlatMap::containEdge(Face f, edge e) const {
+  checkFace(f);
+  if (!e.isValid() || e.id > MAX_EDGE_ID || dart(2 * e.id).origin == NONE)
+    throw ImpossibleOperation("the edge is not an edge of the map");
+  return dart(2 * e.id).face == f.id || dart(2 * e.id + 1).face == f.id;
+}
+
+edge ordering::FlatMap::succCycleEdge(edge e, node v) const {
+  const unsigned d = dartAt(e, v);
+  if (d == NONE)
+    throw ImpossibleOperation("the edge has no end at the node in the map");
+  return edge(edgeOf(dart(d).next));
+}
+
+edge ordering::FlatMap::predCycleEdge(edge e, node v) const {
+  const unsigned d = dartAt(e, v);
+  if (d == NONE)
+    throw ImpossibleOperation("the edge has no end at the node in the map");
+  return edge(edgeOf(dart(d).prev));
+}
+
+void ordering::FlatMap::adjacency() const {
+  if (adjAt == changes)
+    return;
+  const size_t span = firstDarts.size();
+  adjFirst.assign(span + 1, 0);
+  for (size_t k = 0; k < span; ++k)
+    adjFirst[k + 1] = adjFirst[k] + degrees[k];
+  adj.assign(adjFirst[span], Far{NONE, NONE});
+  std::vector<unsigned> at(adjFirst.begin(), adjFirst.end() - 1);
+  // The darts in id order, an edge's two side by side.
+  const size_t end = static_cast<size_t>(dartBase) + darts.size();
+  for (size_t d = dartBase & ~1u; d + 1 < end; d += 2) {
+    const unsigned s = dart(static_cast<unsigned>(d)).origin, t = dart(static_cast<unsigned>(d + 1)).origin;
+    if (s == NONE || t == NONE)
+      continue;
+    const unsigned e = static_cast<unsigned>(d >> 1), i = s - nodeBase, j = t - nodeBase;
+    if (at[i] < adjFirst[i + 1])
+      adj[at[i]++] = Far{j, e};
+    if (at[j] < adjFirst[j + 1])
+      adj[at[j]++] = Far{i, e};
+  }
+  adjAt = changes;
+}
+
+bool ordering::FlatMap::hasParallelEdges() const {
+  // Around each node, its neighbours get the node's stamp: a neighbour met twice is joined twice.
+  adjacency();
+  const size_t span = firstDarts.size();
+  std::vector<unsigned> seenBy(span, NONE);
+  for (unsigned k = 0; k < span; ++k)
+    for (unsigned i = adjFirst[k]; i < adjFirst[k + 1]; ++i) {
+      const unsigned w = adj[i].node;
+      if (w == NONE)
+        continue;
+      if (w == k || seenBy[w] == k)
+        return true;
+      seenBy[w] = k;
+    }
+  return false;
+}
+
+bool ordering::FlatMap::biconnected() const {
+  if (nodeCount == 0)
+    return true;
+  adjacency();
+  const size_t span = firstDarts.size();
+  return BiconnectedTest::isBiconnected(adjFirst, firstNode - nodeBase, nodeCount, [&](unsigned i) {
+    const unsigned j = adj[i].node;
+    return std::make_pair(j < span && inGraph[j] ? j : BiconnectedTest::OFF, adj[i].edge);
+  });
+}
+
+node ordering::FlatMap::placedOtherEnd(edge e, node v) const {
+  const unsigned d = dartAt(e, v);
+  if (d == NONE)
+    return graph->getOtherEnd(e, v);
+  return node(dart(rev(d)).origin);
+}
+
+std::vector<edge> ordering::FlatMap::getIncidentEdges(node v) const {
+  std::vector<edge> out;
+  const size_t k = static_cast<size_t>(v.id) - nodeBase;
+  const bool in = v.isValid() && v.id >= nodeBase && k < inGraph.size() && inGraph[k];
+  const unsigned start = in ? nodeDart(v.id) : NONE;
+  if (start != NONE) {
+    unsigned d = start;
+    do {
+      out.push_back(edge(edgeOf(d)));
+      d = dart(d).next;
+    } while (d != start);
+  }
+  return out;
+}
+
+unsigned ordering::FlatMap::newFace(unsigned first, unsigned size) {
+  const unsigned f = static_cast<unsigned>(faces.size());
+  faces.push_back(FaceData{first, size, true});
+  faceCount = static_cast<unsigned>(faces.size());
+  ++aliveFaces;
+  return f;
+}
+
+void ordering::FlatMap::killFace(unsigned f) {
+  if (faces[f].alive)
+    --aliveFaces;
+  faces[f] = FaceData{NONE, 0, false};
+}
+
+void ordering::FlatMap::linkBefore(unsigned d, unsigned v, unsigned before) {
+  Dart &r = dartSlot(d);
+  r.origin = v;
+  if (before == NONE) {
+    r.next = r.prev = d;
+    firstDarts[v - nodeBase] = d;
+    degrees[v - nodeBase] = 1;
+    return;
+  }
+  ++degrees[v - nodeBase];
+  const unsigned after = dart(before).prev;
+  r.prev = after;
+  r.next = before;
+  dartSlot(after).next = d;
+  dartSlot(before).prev = d;
+}
+
+void ordering::FlatMap::unlink(unsigned d) {
+  const Dart r = dart(d);
+  --degrees[r.origin - nodeBase];
+  if (r.next == d) {
+    firstDarts[r.origin - nodeBase] = NONE;
+  } else {
+    dartSlot(r.prev).next = r.next;
+    dartSlot(r.next).prev = r.prev;
+    if (firstDarts[r.origin - nodeBase] == d)
+      firstDarts[r.origin - nodeBase] = r.next;
+  }
+  dartSlot(d) = Dart{NONE, NONE, NONE, 0};
+  --placedDarts;
+}
+
+// As the core's map: the shared darts must be one run of g's walk (whose reverses run backwards
+// in f's); they leave the rotations, g's other darts go to f, and the edges leave the graph.
+void ordering::FlatMap::mergeFaces(Face fFace, Face gFace) {
+  checkFace(fFace);
+  checkFace(gFace);
+  if (fFace == gFace)
+    throw ImpossibleOperation("a face cannot be merged with itself");
+  const unsigned f = fFace.id, g = gFace.id;
+  const FaceData gd = faces[g];
+  mergeWalk.clear();
+  mergeShared.clear();
+  size_t start = 0, k = 0;
+  if (gd.first != NONE) {
+    unsigned d = gd.first;
+    do {
+      mergeWalk.push_back(d);
+      const Dart &r = dart(rev(d));
+      const bool s = r.face == f;
+      mergeShared.push_back(s);
+      k += s;
+      d = r.next;
+    } while (d != gd.first);
+  }
+  if (k == 0)
+    throw ImpossibleOperation("the faces share no edge");
+  const size_t n = mergeWalk.size();
+  if (k < n) {
+    size_t starts = 0;
+    for (size_t i = 0; i < n; ++i)
+      if (mergeShared[i] && !mergeShared[(i + n - 1) % n]) {
+        start = i;
+        ++starts;
+      }
+    if (starts != 1)
+      throw ImpossibleOperation("the shared edges of the faces are not one path");
+  }
+  const auto followsInF = [&](size_t i) {
+    const unsigned a = rev(mergeWalk[(i + 1) % n]);
+    return dart(rev(a)).next == rev(mergeWalk[i]);
+  };
+  if (k < n) {
+    for (size_t j = 0; j + 1 < k; ++j)
+      if (!followsInF((start + j) % n))
+        throw ImpossibleOperation("the shared edges of the faces are not one path");
+  } else {
+    size_t breaks = 0;
+    for (size_t i = 0; i < n; ++i)
+      if (!followsInF(i)) {
+        ++breaks;
+        start = (i + 1) % n;
+      }
+    if (breaks > 1)
+      throw ImpossibleOperation("the shared edges of the faces are not one path");
+  }
+  // Joined across the run.
+  const FaceData fd = faces[f];
+  unsigned fFirst = fd.first;
+  const unsigned afterRunInF = dart(mergeWalk[start]).next;
+  unsigned gKeep = NONE;
+  for (size_t j = 0; j < n; ++j)
+    if (!mergeShared[(start + k + j) % n]) {
+      gKeep = mergeWalk[(start + k + j) % n];
+      break;
+    }
+  bool firstRemoved = false;
+  for (size_t j = 0; j < k; ++j)
+    firstRemoved = firstRemoved || rev(mergeWalk[(start + j) % n]) == fFirst;
+  for (size_t j = 0; j < k; ++j) {
+    const unsigned d = mergeWalk[(start + j) % n];
+    unlink(d);
+    unlink(rev(d));
+  }
+  for (size_t i = 0; i < n; ++i)
+    if (!mergeShared[i])
+      dartSlot(mergeWalk[i]).face = f;
+  FaceData merged = fd;
+  merged.size = fd.size + static_cast<unsigned>(n) - 2 * static_cast<unsigned>(k);
+  if (firstRemoved) {
+    if (dart(afterRunInF).face == f && dart(afterRunInF).origin != NONE)
+      fFirst = afterRunInF;
+    else
+      fFirst = gKeep;
+    if (merged.size == 0)
+      fFirst = NONE;
+  }
+  merged.first = fFirst;
+  faces[f] = merged;
+  killFace(g);
+  ++changes;
+}
+
+Face ordering::FlatMap::splitAt(unsigned f, unsigned dv, unsigned dw, unsigned x, unsigned y, bool keepFirstPiece,
+                                unsigned arcLength) {
+  const FaceData fd = faces[f];
+  const unsigned v = dart(dv).origin, w = dart(dw).origin;
+  dartSlot(x) = Dart{NONE, NONE, v, f};
+  dartSlot(y) = Dart{NONE, NONE, w, f};
+  linkBefore(x, v, dv);
+  linkBefore(y, w, dw);
+  placedDarts += 2;
+  const unsigned size1 = arcLength + 1, size2 = fd.size - arcLength + 1;
+  bool firstInP1 = false;
+  if (fd.first != NONE) {
+    unsigned d = dv;
+    for (unsigned i = 0; i < arcLength; ++i) {
+      if (d == fd.first) {
+        firstInP1 = true;
+        break;
+      }
+      d = dart(rev(d)).next;
+    }
+  }
+  const bool fKeepsP1 = keepFirstPiece;
+  const unsigned newStart = fKeepsP1 ? x : y;
+  const unsigned nf = newFace(newStart, fKeepsP1 ? size2 : size1);
+  unsigned d = newStart;
+  do {
+    dartSlot(d).face = nf;
+    d = dart(rev(d)).next;
+  } while (d != newStart);
+  FaceData kept = fd;
+  kept.size = fKeepsP1 ? size1 : size2;
+  if (fd.first == NONE || firstInP1 != fKeepsP1)
+    kept.first = fKeepsP1 ? y : x;
+  faces[f] = kept;
+  return Face(nf);
+}
+
+Face ordering::FlatMap::splitFace(Face fFace, node v, node w, node n) {
+  checkFace(fFace);
+  checkNode(v, "the first end");
+  checkNode(w, "the second end");
+  checkNode(n, "the node to keep");
+  if (v == w)
+    throw ImpossibleOperation("a face is not split by a loop");
+  const FaceData fd = faces[fFace.id];
+  if (fd.first == NONE)
+    throw ImpossibleOperation("the end is not on the face");
+  unsigned dv = NONE, d = fd.first;
+  do {
+    if (dart(d).origin == v.id) {
+      dv = d;
+      break;
+    }
+    d = dart(rev(d)).next;
+  } while (d != fd.first);
+  if (dv == NONE)
+    throw ImpossibleOperation("the first end is not on the face");
+  unsigned dw = NONE, arc = 0;
+  bool nOnArc1 = false, nOnArc2 = false;
+  d = dv;
+  do {
+    const unsigned o = dart(d).origin;
+    if (o == w.id) {
+      dw = d;
+      break;
+    }
+    if (d != dv && o == n.id)
+      nOnArc1 = true;
+    ++arc;
+    d = dart(rev(d)).next;
+  } while (d != dv);
+  if (dw == NONE)
+    throw ImpossibleOperation("the second end is not on the face");
+  bool keepP1;
+  if (n == v) {
+    keepP1 = false;
+  } else if (n == w) {
+    keepP1 = true;
+  } else if (nOnArc1) {
+    keepP1 = true;
+  } else {
+    for (d = dart(rev(dw)).next; d != dv; d = dart(rev(d)).next)
+      if (dart(d).origin == n.id) {
+        nOnArc2 = true;
+        break;
+      }
+    if (!nOnArc2)
+      throw ImpossibleOperation("the node to keep is not on the face");
+    keepP1 = false;
+  }
+  const edge e = graph->addEdge(v, w);
+  if (!e.isValid())
+    throw ImpossibleOperation("the edge could not be added");
+  if (e.id > MAX_EDGE_ID) // the clone would have dropped it again
+    throw ImpossibleOperation("edge id too large for a planar map");
+  coverDarts(2 * e.id, 2 * e.id + 1);
+  ++changes;
+  return splitAt(fFace.id, dv, dw, 2 * e.id, 2 * e.id + 1, keepP1, arc);
+}

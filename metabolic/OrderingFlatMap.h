@@ -1,0 +1,183 @@
+#ifndef DRAVON_ORDERINGFLATMAP_H
+#define DRAVON_ORDERINGFLATMAP_H
+#include <cstdint>
+#include <vector>
+
+#include <ombrix/Edge.h>
+#include <ombrix/Face.h>
+#include <ombrix/Node.h>
+
+namespace obx {
+class Graph;
+class PlanarConMap;
+} // namespace obx
+
+namespace ordering {
+
+/// The ordering's own copy of a planar map's embedding, in plain vectors: darts by id (2 edge
+/// id, + 1 for the target's end) with their neighbours around the origin and their face, and a
+/// first dart and a length per face. It answers and changes exactly as the core's map over a
+/// clone of the given map's graph would (face ids, walk starts, errors), without the clone: a
+/// split adds its edge to the given map's graph, a merge only drops the shared edges from the
+/// copy, and the graph's queries are answered as the clone would (its edges are the placed ones).
+class FlatMap {
+public:
+  static constexpr unsigned NONE = static_cast<unsigned>(-1);
+  struct Dart {
+    unsigned next, prev, origin, face;
+  };
+  struct FaceData {
+    unsigned first, size;
+    bool alive;
+  };
+  /// The rotations of from, over from's graph.
+  explicit FlatMap(obx::PlanarConMap *from);
+  obx::Graph *graph; ///< from's graph
+
+  unsigned nbNodes() const { return nodeCount; }
+  unsigned nbEdges() const { return placedDarts / 2; }
+  /// Whether the edge is placed (it would be in the clone).
+  bool hasEdge(obx::edge e) const;
+  obx::edge findEdge(obx::node a, obx::node b) const;
+  obx::node getEdgeSource(obx::edge e) const;
+  obx::node getEdgeTarget(obx::edge e) const;
+
+  bool isFace(obx::Face f) const { return f.id < faceCount && faces[f.id].alive; }
+  /// The face ids in use are below this (getFaces lists the live ones in ascending order).
+  unsigned faceSlots() const { return faceCount; }
+  unsigned nbFaces() const { return aliveFaces; }
+  std::vector<obx::Face> getFaces() const;
+  void facesAdj(obx::node v, std::vector<obx::Face> &out);
+  void faceNodes(obx::Face f, std::vector<obx::node> &out) const;
+  /// faceNodes' nodes handed one by one, without the list: fn must not change the map.
+  template <class Fn> void forFaceNodes(obx::Face f, Fn fn) const {
+    checkFace(f);
+    const FaceData &fd = faces[f.id];
+    if (fd.first == NONE)
+      return;
+    const Dart *at = darts.data() - dartBase;
+    unsigned d = fd.first;
+    for (unsigned i = 0; i < fd.size; ++i) {
+      fn(obx::node(at[d].origin));
+      d = at[d ^ 1u].next;
+    }
+  }
+  std::vector<obx::edge> getFaceEdges(obx::Face f) const;
+  unsigned nbFacesNodes(obx::Face f) const;
+  obx::Face getFaceContaining(obx::node v, obx::node w) const;
+  bool containNode(obx::Face f, obx::node v) const { return corners(f, v, true) != 0; }
+  unsigned nbCorners(obx::Face f, obx::node v) const { return corners(f, v, false); }
+  obx::Face faceAlong(obx::edge e, obx::node v) const;
+  obx::edge soleEdgeJoining(obx::node v, obx::node w) const;
+  obx::edge firstPlacedEdgeJoining(obx::node v, obx::node w) const { return edgeJoining(v, w, false); }
+  template <typename Accept> obx::Face findFaceAroundIf(obx::node v, Accept accept, bool backwards = false) const {
+    checkNode(v, "the node");
+    const unsigned first = nodeDart(v.id);
+    if (first == NONE)
+      return obx::Face();
+    const unsigned start = backwards ? dart(first).prev : first;
+    unsigned d = start;
+    do {
+      const Dart &r = dart(d);
+      const obx::Face f(r.face);
+      if (accept(f))
+        return f;
+      d = backwards ? r.prev : r.next;
+    } while (d != start);
+    return obx::Face();
+  }
+  unsigned rotationDegree(obx::node v) const {
+    const unsigned k = v.id - nodeBase;
+    return k < nodeSpan ? degrees[k] : 0;
+  }
+  bool containEdge(obx::Face f, obx::edge e) const;
+  obx::edge succCycleEdge(obx::edge e, obx::node v) const;
+  obx::edge predCycleEdge(obx::edge e, obx::node v) const;
+  bool hasParallelEdges() const;
+  /// Whether the graph is connected without a cut node (loops and parallel edges change
+  /// nothing), read from the rotations.
+  bool biconnected() const;
+  obx::node placedOtherEnd(obx::edge e, obx::node v) const;
+  std::vector<obx::edge> getIncidentEdges(obx::node v) const;
+
+  void mergeFaces(obx::Face f, obx::Face g);
+  obx::Face splitFace(obx::Face f, obx::node v, obx::node w, obx::node n);
+
+private:
+  // Read through a pointer and span kept beside the vector: the darts are read at every step of
+  // every walk.
+  const Dart &dart(unsigned d) const {
+    const unsigned k = d - dartBase;
+    return k < dartSpan ? dartData[k] : blankDart;
+  }
+  Dart &dartSlot(unsigned d) { return dartData[d - dartBase]; }
+  /// Makes room for dart ids low..high.
+  void coverDarts(unsigned low, unsigned high);
+  void growDarts(unsigned low, unsigned high);
+  unsigned nodeDart(unsigned v) const {
+    const unsigned k = v - nodeBase;
+    return k < nodeSpan ? firstDarts[k] : NONE;
+  }
+  unsigned dartAt(obx::edge e, obx::node v) const;
+  void checkFace(obx::Face f) const {
+    if (!isFace(f))
+      refuseFace();
+  }
+  void checkNode(obx::node v, const char *what) const {
+    const unsigned k = v.id - nodeBase;
+    if (!(v.isValid() && k < nodeSpan && inGraph[k]))
+      refuseNode(what);
+  }
+  [[noreturn]] static void refuseFace();
+  [[noreturn]] static void refuseNode(const char *what);
+  unsigned corners(obx::Face f, obx::node v, bool first) const;
+  obx::edge edgeJoining(obx::node v, obx::node w, bool sole) const;
+  unsigned newFace(unsigned first, unsigned size);
+  void killFace(unsigned f);
+  void linkBefore(unsigned d, unsigned v, unsigned before);
+  void unlink(unsigned d);
+  obx::Face splitAt(unsigned f, unsigned dv, unsigned dw, unsigned x, unsigned y, bool keepFirstPiece,
+                    unsigned arcLength);
+
+  std::vector<Dart> darts;
+  unsigned dartBase = 0;
+  Dart *dartData = nullptr;
+  unsigned dartSpan = 0;
+  unsigned nodeSpan = 0;  ///< the size of the tables by node id
+  unsigned faceCount = 0; ///< faces.size()
+  Dart blankDart{NONE, NONE, NONE, NONE};
+  std::vector<unsigned> firstDarts, degrees; ///< by node id from nodeBase
+  std::vector<char> inGraph;                 ///< by node id from nodeBase: the node is graph's
+  unsigned nodeBase = 0;
+  std::vector<FaceData> faces;
+  unsigned aliveFaces = 0;
+  unsigned placedDarts = 0;
+  unsigned nodeCount = 0;
+  unsigned firstNode = NONE; ///< the graph's first node
+  std::vector<unsigned> faceStamp;
+  unsigned stamp = 0;
+  std::vector<unsigned> mergeWalk;
+  std::vector<char> mergeShared;
+  /// Each node's far ends (node index from nodeBase, edge id) side by side, node after node,
+  /// for the whole-graph tests: made when first asked for after a change, read in node order
+  /// where the rotations would be read in memory order.
+  struct Far {
+    unsigned node, edge;
+  };
+  mutable std::vector<unsigned> adjFirst;
+  mutable std::vector<Far> adj;
+  mutable uint64_t adjAt = static_cast<uint64_t>(-1);
+  uint64_t changes = 0;
+  void adjacency() const;
+
+public:
+  /// Frees the tables of the whole-graph tests.
+  void releaseAdjacency() {
+    std::vector<unsigned>().swap(adjFirst);
+    std::vector<Far>().swap(adj);
+    adjAt = static_cast<uint64_t>(-1);
+  }
+};
+
+} // namespace ordering
+#endif
