@@ -289,8 +289,8 @@ public:
       ++_pos;
     }
   }
-  bool hasNextOne() override { return _pos != static_cast<unsigned int>(-1) && it != vData->end(); }
-  unsigned int nextOne() override {
+  bool hasNext() override { return _pos != static_cast<unsigned int>(-1) && it != vData->end(); }
+  unsigned int next() override {
     unsigned int tmp = _pos;
     do {
       ++it;
@@ -314,8 +314,8 @@ public:
     while (it != hData->end() && !(it->second == _value))
       ++it;
   }
-  bool hasNextOne() override { return it != hData->end(); }
-  unsigned int nextOne() override {
+  bool hasNext() override { return it != hData->end(); }
+  unsigned int next() override {
     unsigned int tmp = it->first;
     do {
       ++it;

@@ -18,8 +18,8 @@ template <class itType> struct StableIterator : public Iterator<itType> {
     itStl = cloneIt.begin();
   }
   ~StableIterator() override {}
-  itType nextOne() override { return *itStl++; }
-  bool hasNextOne() override { return itStl != cloneIt.end(); }
+  itType next() override { return *itStl++; }
+  bool hasNext() override { return itStl != cloneIt.end(); }
 
 protected:
   std::vector<itType> cloneIt;

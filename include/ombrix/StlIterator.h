@@ -7,12 +7,12 @@ namespace obx {
 /// Walks [first, last) of a container it does not own; each element is returned as a copy.
 template <typename VALUE, typename ITERATOR> struct StlIterator : public Iterator<VALUE> {
   StlIterator(const ITERATOR &startIt, const ITERATOR &endIt) : current(startIt), end(endIt) {}
-  VALUE nextOne() override {
+  VALUE next() override {
     VALUE tmp = *current;
     ++current;
     return tmp;
   }
-  bool hasNextOne() override { return current != end; }
+  bool hasNext() override { return current != end; }
 
 private:
   ITERATOR current;

@@ -16,8 +16,8 @@ namespace {
 template <class Element> class ElementSetIterator : public Iterator<Element> {
 public:
   explicit ElementSetIterator(const ElementSet<Element> &set) : set(set), cursor(0) { current = set.next(cursor); }
-  bool hasNextOne() override { return current.isValid(); }
-  Element nextOne() override {
+  bool hasNext() override { return current.isValid(); }
+  Element next() override {
     Element e = current;
     current = set.next(cursor);
     return e;
@@ -30,68 +30,26 @@ private:
 };
 
 
-/// Walks one graph's nodes in order. While the loop body reads no edge list and changes no node
-/// set (a property pass), the nodes are found a block at a time and lent to the inline
-/// hasNext/next (see Iterator): a node then costs a few loads instead of two virtual calls and a
-/// search of the bits. A body that walks edge lists (a neighbour loop) or changes a node set bumps
-/// the storage's listWalks, which the lent run watches: from then on the walk goes one node at a
-/// time, reading the set at each step as it always did, and prefetches the lists of the nodes a
-/// few places ahead, which are then found in cache instead of waited for. The node handed out
-/// next is always the one found when the previous one was handed out, so a body that changes the
-/// graph sees the same nodes as with a walk of one node at a time.
+/// Walks one graph's nodes in order. While its caller walks the edge list of each node it yields
+/// (a neighbour loop), it prefetches the lists of the nodes a few places ahead, which are then
+/// found in cache instead of waited for; a walk that reads no list (a property pass) fetches
+/// nothing more.
 class NodeSetIterator : public Iterator<node> {
   static constexpr size_t PREFETCH_AHEAD = 12;
-  static constexpr unsigned int RUN = 128;
 
 public:
-  NodeSetIterator(const ElementSet<node> &set, const GraphStorage *storage, bool byId)
-      : set(set), storage(storage), byId(byId), cursor(0) {
-    run.watch = &storage->listWalks;
-    fill(RUN);
-    ahead = &run;
+  NodeSetIterator(const ElementSet<node> &set, const GraphStorage *storage)
+      : set(set), storage(storage), cursor(0), walksSeen(storage->listWalks) {
+    current = set.next(cursor);
   }
-  bool hasNextOne() override { return run.at != found; }
-  node nextOne() override {
-    if (run.at == found) { // past the end: the walk's answer there, and a look for nodes added since
-      fill(1);
-      return node();
-    }
-    const node n = *run.at;
-    // The body since the previous node read no list and changed no node set: the next run may be
-    // long. Otherwise the walk goes one node at a time, as it did before runs were lent.
-    const bool quiet = *run.watch == run.watched;
-    cursor = byId ? size_t(n.id) + 1 : after[run.at - nodes];
-    fill(quiet ? RUN : 1);
-    if (!quiet)
-      prefetchAhead();
-    return n;
-  }
-
-private:
-  /// Finds up to `most` nodes from the cursor on into the run. All but the last are lent: the
-  /// last is handed out by nextOne, which finds the next ones at that moment.
-  void fill(unsigned int most) {
-    unsigned int count;
-    if (byId) {
-      count = set.nextBlock(cursor, nodes, most);
-    } else {
-      count = 0;
-      while (count < most) {
-        const node n = set.next(cursor);
-        if (!n.isValid())
-          break;
-        nodes[count] = n;
-        after[count++] = cursor;
-      }
-    }
-    run.at = nodes;
-    found = nodes + count;
-    run.end = count == 0 ? nodes : found - 1;
-    run.watched = storage->listWalks;
-  }
-  /// The lists of the node about PREFETCH_AHEAD places after the cursor, for a body that reads
-  /// them.
-  void prefetchAhead() {
+  bool hasNext() override { return current.isValid(); }
+  node next() override {
+    node n = current;
+    current = set.next(cursor);
+    const bool readsLists = storage->listWalks != walksSeen;
+    walksSeen = storage->listWalks;
+    if (!readsLists)
+      return n;
     const unsigned int near = set.peekId(cursor, PREFETCH_AHEAD);
     const GraphStorage::Lists &lists = storage->lastWalkOut ? storage->out : storage->adj;
     if (near < lists.lists()) {
@@ -102,22 +60,21 @@ private:
         __builtin_prefetch(first + (size - 1)); // a list often spans two cache lines
       }
     }
+    return n;
   }
 
+private:
   const ElementSet<node> &set;
   const GraphStorage *storage;
-  const bool byId; // the root's set, walked by id
-  size_t cursor;   // where the set is read next
-  Ahead run;
-  const node *found; // end of the nodes found
-  node nodes[RUN];
-  size_t after[RUN]; // by joining: the cursor after each node found
+  size_t cursor;
+  node current;
+  unsigned long long walksSeen;
 };
 
 /// An empty iterator, for queries about an element the graph does not hold.
 template <class T> Iterator<T> *emptyIterator() { return new VectorIterator<T>(std::vector<T>()); }
 
-enum Direction : unsigned char { OUT_EDGES = 1, IN_EDGES = 2, ALL_EDGES = 3 };
+enum Direction { OUT_EDGES = 1, IN_EDGES = 2, ALL_EDGES = 3 };
 
 bool wanted(const GraphStorage::Adjacency &a, Direction dir) { return (dir & (a.outgoing() ? OUT_EDGES : IN_EDGES)) != 0; }
 
@@ -201,14 +158,14 @@ public:
     storage->lastWalkOut = outgoing;
     load();
   }
-  bool hasNextOne() override {
+  bool hasNext() override {
     if (version != storage->listsVersion)
       load();
     if (withDead)
       skipDead();
     return i < size;
   }
-  T nextOne() override {
+  T next() override {
     if (version != storage->listsVersion)
       load();
     if (withDead)
@@ -253,12 +210,12 @@ public:
     storage->lastWalkOut = dir == OUT_EDGES;
     advance();
   }
-  bool hasNextOne() override {
+  bool hasNext() override {
     if (version != storage->listsVersion) // the list changed: find the next wanted entry again
       advance();
     return more;
   }
-  T nextOne() override {
+  T next() override {
     const GraphStorage::Lists::Span l = lists->list(n.id);
     while (i < l.size() && l[i].dead()) // removed since hasNext
       ++i;
@@ -480,7 +437,6 @@ template <class Element> std::vector<GraphImpl *> GraphImpl::holdersBottomUp(Ele
 
 void GraphImpl::addNodeHere(node n) {
   nodeSet.add(n);
-  ++storage->listWalks; // a node walk of this graph lends no node found before
   if (countGraphObservers() != 0) // a call per element saved when nobody listens
     notifyAddNode(this, n);
 }
@@ -574,7 +530,6 @@ void GraphImpl::fillFromParent() {
   edgesHere.assign(edges.data(), edges.size());
   std::swap(nodeSet, nodesHere);
   std::swap(edgeSet, edgesHere);
-  ++storage->listWalks; // a node walk of this graph lends no node found before
   std::swap(outDeg, outs);
   std::swap(inDeg, ins);
 }
@@ -749,7 +704,6 @@ void GraphImpl::removeNodeHere(node n) {
   if (countGraphObservers() != 0)
     notifyDelNode(this, n);
   nodeSet.remove(n);
-  ++storage->listWalks; // a node walk of this graph lends no node found before
   if (!isRoot()) {
     outDeg.set(n.id, 0);
     inDeg.set(n.id, 0);
@@ -832,7 +786,6 @@ void GraphImpl::delLoneRootNode(node n) {
     st.adj.removeKey(other.id, e.id);
   }
   nodeSet.remove(n);
-  ++storage->listWalks; // a node walk of this graph lends no node found before
   st.adj.release(n.id);
   st.out.release(n.id);
 }
@@ -918,7 +871,7 @@ void GraphImpl::reverseEdge(const edge e) {
 
 // --- queries ----------------------------------------------------------------------------------
 
-Iterator<node> *GraphImpl::getAllNodes() const { return new NodeSetIterator(nodeSet, storage, isRoot()); }
+Iterator<node> *GraphImpl::getAllNodes() const { return new NodeSetIterator(nodeSet, storage); }
 Iterator<edge> *GraphImpl::getAllEdges() const { return new ElementSetIterator<edge>(edgeSet); }
 
 Iterator<edge> *GraphImpl::getOutgoingEdges(const node n) const {

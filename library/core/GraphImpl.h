@@ -43,9 +43,8 @@ struct GraphStorage {
   Lists adj, out;
   StorageVector<EdgeData> edges;
   unsigned int nextGraphId = 1;
-  /// Number of edge list walks begun, and of changes to any graph's node set; tells a node walk
-  /// whether its caller reads edge lists or changes nodes, and which list the last walk read
-  /// (for prefetching).
+  /// Number of edge list walks begun; tells a node walk whether its caller reads edge lists,
+  /// and which list the last one read (for prefetching).
   mutable unsigned long long listWalks = 0;
   mutable bool lastWalkOut = false;
   /// Changes whenever a list may have moved or changed length, so that a walk may keep a list's

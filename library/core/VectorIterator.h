@@ -11,8 +11,8 @@ namespace obx {
 template <class T> class VectorIterator : public Iterator<T> {
 public:
   explicit VectorIterator(std::vector<T> &&v) : data(std::move(v)), i(0) {}
-  bool hasNextOne() override { return i < data.size(); }
-  T nextOne() override { return data[i++]; }
+  bool hasNext() override { return i < data.size(); }
+  T next() override { return data[i++]; }
 
 private:
   std::vector<T> data;

@@ -26,8 +26,8 @@ struct CountedIterator : public Iterator<int> {
     ++made;
   }
   ~CountedIterator() override { --alive; }
-  int nextOne() override { return values[pos++]; }
-  bool hasNextOne() override { return pos < values.size(); }
+  int next() override { return values[pos++]; }
+  bool hasNext() override { return pos < values.size(); }
 };
 int CountedIterator::alive = 0;
 int CountedIterator::made = 0;
