@@ -195,7 +195,7 @@ void RectanglePacking::growScratch(size_t p) {
   // eight slots from a block aligned to them.
   const size_t pointers = capacity * sizeof(obx::Rectangle<float> *) / sizeof(float);
   const size_t entryLengths = paddedLength8(pointers + 5 * capacity + entries);
-  const size_t lengths = entryLengths + 7 * entries + 6 * slots + 5 * trials + 2 * masked;
+  const size_t lengths = entryLengths + 9 * entries + 6 * slots + 5 * trials + 2 * masked;
   // Aligned by hand: the aligned forms of new cost more than the whole packing of a few boxes.
   std::unique_ptr<void, FreeBlock> grown(::operator new((lengths + 8) * sizeof(float)));
   void *aligned = grown.get();
@@ -233,7 +233,7 @@ void RectanglePacking::growScratch(size_t p) {
   seconds = newSeconds;
   block = std::move(grown);
   scratchEntries = capacity;
-  carve({&bestXs, &bestYs, &farRight, &farTop, &chainRight, &chainUp, &movedFar}, entries);
+  carve({&bestXs, &bestYs, &trialXs, &trialYs, &farRight, &farTop, &chainRight, &chainUp, &movedFar}, entries);
   carve({&suffix, &prefix, &squareLeast, &rowLeast}, slots);
   carve({&lowHalfPerimeters, &rightChains, &upChains}, trials);
   carve({&reachLeft, &reachBelow}, slots + trials);
@@ -335,8 +335,6 @@ void RectanglePacking::plainTrial(int firstPosition, int secondPosition, float &
 
 void RectanglePacking::plainSearch() {
   const size_t p = placed();
-  trialXs.resize(p);
-  trialYs.resize(p);
   Number bestRatio, bestHalfPerimeter;
   bestFirstSequencePosition = bestSecondSequencePosition = 0;
   const int candidates = numberOfPlacedRectangles + 1;

@@ -108,10 +108,10 @@ private:
   /// Number of placed entries.
   size_t placed() const { return static_cast<size_t>(numberOfPlacedRectangles); }
 
-  // Scratch of the searches. The plain search has its own rows; the entries, every row of the
-  // bounded search and bestXs, bestYs lie in block (left uninitialised: every row is written
-  // before it is read), so that a packing sized once allocates once.
-  std::vector<float> trialXs, trialYs;
+  // Scratch of the searches. The entries, every row of the searches and bestXs, bestYs lie in
+  // block (left uninitialised: every row is written before it is read), so that a packing sized
+  // once allocates once.
+  float *trialXs = nullptr, *trialYs = nullptr;
   struct FreeBlock {
     void operator()(void *block) const { ::operator delete(block); }
   };
