@@ -6,6 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <limits>
+#include <memory>
 
 #include "Number.h"
 #include "rectanglePackingFunctions.h"
@@ -40,6 +41,10 @@ const bool withAvx = __builtin_cpu_supports("avx");
 #else
 const bool withAvx = false;
 #endif
+
+/// Alignment of the block of entries and rows: whole blocks of eight slots.
+const size_t blockAlignment = 8 * sizeof(float);
+size_t paddedLength8(size_t slots) { return (slots + 7) & ~static_cast<size_t>(7); }
 
 /// Rows of slots are padded to whole blocks of four slots, or of eight with AVX.
 size_t paddedLength(size_t slots) {
@@ -171,42 +176,68 @@ int RectanglePacking::calculOfNumberOptimalRepositionnedRectangles(const char *c
 }
 
 void RectanglePacking::reserve(int count) {
-  const size_t n = static_cast<size_t>(std::max(count, 0));
-  for (std::vector<float> *v : {&xs, &ys, &widths, &heights})
-    v->reserve(n);
-  seconds.reserve(n);
-  rectangles.reserve(n);
-  // The last placement has n - 1 entries.
-  if (n > 0)
-    growScratch(n - 1);
+  // The last placement has count - 1 entries.
+  if (count > 0)
+    growScratch(static_cast<size_t>(count - 1));
 }
 
 void RectanglePacking::growScratch(size_t p) {
   // Sized for every count of entries up to p, so that a first phase sized once never grows it.
   if (scratchEntries != 0 && p <= scratchEntries - 1)
     return;
-  scratchEntries = p + 1;
+  const size_t capacity = p + 1, placedNow = placed();
   // Rows of entries, of slots, and of trials (a row per first position while they are kept),
   // each padded so that every row starts on a whole block of slots.
   const size_t entries = paddedLength(p), slots = paddedLength(p + 1);
   const size_t kept = std::min(p, keptRowsLimit - 1), trials = std::max((kept + 1) * paddedLength(kept + 1), slots);
   const size_t masked = p >= keptRowsLimit ? entries : 0;
-  scratch.clear();
-  scratch.resize(7 * entries + 7 * slots + 5 * trials + 2 * masked);
-  float *next = scratch.data();
+  // The entries (rectangles first, for their alignment), then the rows on whole blocks of
+  // eight slots from a block aligned to them.
+  const size_t pointers = capacity * sizeof(obx::Rectangle<float> *) / sizeof(float);
+  const size_t entryLengths = paddedLength8(pointers + 5 * capacity + entries);
+  const size_t lengths = entryLengths + 9 * entries + 6 * slots + 5 * trials + 2 * masked;
+  // Aligned by hand: the aligned forms of new cost more than the whole packing of a few boxes.
+  std::unique_ptr<void, FreeBlock> grown(::operator new((lengths + 8) * sizeof(float)));
+  void *aligned = grown.get();
+  size_t room = (lengths + 8) * sizeof(float);
+  std::align(blockAlignment, lengths * sizeof(float), aligned, room);
+  obx::Rectangle<float> **newRectangles = static_cast<obx::Rectangle<float> **>(aligned);
+  float *const start = static_cast<float *>(aligned);
+  float *next = start + pointers;
   const auto carve = [&next](std::initializer_list<float **> rows, size_t length) {
     for (float **row : rows) {
       *row = next;
       next += length;
     }
   };
-  carve({&bestXs, &bestYs, &farRight, &farTop, &chainRight, &chainUp, &movedFar}, entries);
-  carve({&suffix, &prefix, &squareLeast, &squareHighs, &rowLeast}, slots);
+  float *newXs, *newYs, *newWidths, *newHeights;
+  carve({&newXs, &newYs, &newWidths, &newHeights}, capacity);
+  int *newSeconds = reinterpret_cast<int *>(next);
+  next += capacity;
+  movedSeconds = reinterpret_cast<int *>(next);
+  next += entries;
+  if (placedNow > 0) {
+    std::copy_n(rectangles, placedNow, newRectangles);
+    std::copy_n(xs, placedNow, newXs);
+    std::copy_n(ys, placedNow, newYs);
+    std::copy_n(widths, placedNow, newWidths);
+    std::copy_n(heights, placedNow, newHeights);
+    std::copy_n(seconds, placedNow, newSeconds);
+  }
+  next = start + entryLengths;
+  rectangles = newRectangles;
+  xs = newXs;
+  ys = newYs;
+  widths = newWidths;
+  heights = newHeights;
+  seconds = newSeconds;
+  block = std::move(grown);
+  scratchEntries = capacity;
+  carve({&bestXs, &bestYs, &trialXs, &trialYs, &farRight, &farTop, &chainRight, &chainUp, &movedFar}, entries);
+  carve({&suffix, &prefix, &squareLeast, &rowLeast}, slots);
   carve({&lowHalfPerimeters, &rightChains, &upChains}, trials);
   carve({&reachLeft, &reachBelow}, slots + trials);
   carve({&maskedRight, &maskedUp}, masked);
-  if (movedSeconds.size() < p)
-    movedSeconds.resize(p);
 }
 
 void RectanglePacking::optimalPositionOfNewRectangle(RectangleIterator rectangle) {
@@ -221,24 +252,26 @@ void RectanglePacking::optimalPositionOfNewRectangle(RectangleIterator rectangle
 }
 
 void RectanglePacking::commit(RectangleIterator rectangle) {
-  const size_t at = static_cast<size_t>(bestFirstSequencePosition - 1);
-  for (int &second : seconds)
-    if (second >= bestSecondSequencePosition)
-      ++second;
-  // The entries from at on move one place up, with their corners in the chosen trial.
-  xs.push_back(0);
-  ys.push_back(0);
-  for (size_t e = xs.size() - 1; e-- > at;) {
+  const size_t at = static_cast<size_t>(bestFirstSequencePosition - 1), p = placed();
+  const int second = bestSecondSequencePosition;
+  for (size_t e = 0; e < at; ++e)
+    seconds[e] += seconds[e] >= second ? 1 : 0;
+  // The entries from at on move one place up, with their corners in the chosen trial (one loop:
+  // the rows are short, and calls to move them cost more than moving them).
+  for (size_t e = p; e-- > at;) {
     xs[e + 1] = bestXs[e];
     ys[e + 1] = bestYs[e];
+    widths[e + 1] = widths[e];
+    heights[e + 1] = heights[e];
+    seconds[e + 1] = seconds[e] + (seconds[e] >= second ? 1 : 0);
+    rectangles[e + 1] = rectangles[e];
   }
   xs[at] = newRectangleBestX;
   ys[at] = newRectangleBestY;
-  const auto offset = static_cast<std::ptrdiff_t>(at);
-  widths.insert(widths.begin() + offset, newRectangleWidth);
-  heights.insert(heights.begin() + offset, newRectangleHeight);
-  seconds.insert(seconds.begin() + offset, bestSecondSequencePosition);
-  rectangles.insert(rectangles.begin() + offset, rectangle);
+  widths[at] = newRectangleWidth;
+  heights[at] = newRectangleHeight;
+  seconds[at] = bestSecondSequencePosition;
+  rectangles[at] = &*rectangle;
   ++numberOfPlacedRectangles;
   placedLengthTotal += static_cast<double>(newRectangleWidth) + static_cast<double>(newRectangleHeight);
   placedLengthsUsable = placedLengthsUsable && std::isfinite(newRectangleWidth) && newRectangleWidth >= 0.f &&
@@ -249,7 +282,7 @@ void RectanglePacking::commit(RectangleIterator rectangle) {
 }
 
 void RectanglePacking::allocateCoordinates() {
-  for (size_t e = 0; e < xs.size(); ++e)
+  for (size_t e = 0; e < placed(); ++e)
     setPackedRectangle(*rectangles[e], xs[e], ys[e], xs[e] + widths[e], ys[e] + heights[e]);
 }
 
@@ -270,7 +303,7 @@ bool RectanglePacking::sizesAllowBoundedSearch() const {
 
 void RectanglePacking::plainTrial(int firstPosition, int secondPosition, float &newX, float &newY, float &width,
                                   float &height) {
-  const size_t p = xs.size(), first = static_cast<size_t>(firstPosition - 1);
+  const size_t p = placed(), first = static_cast<size_t>(firstPosition - 1);
   newX = newY = width = height = 0;
   for (size_t e = 0; e < first && e < p; ++e) {
     if (seconds[e] < secondPosition)
@@ -301,9 +334,7 @@ void RectanglePacking::plainTrial(int firstPosition, int secondPosition, float &
 }
 
 void RectanglePacking::plainSearch() {
-  const size_t p = xs.size();
-  trialXs.resize(p);
-  trialYs.resize(p);
+  const size_t p = placed();
   Number bestRatio, bestHalfPerimeter;
   bestFirstSequencePosition = bestSecondSequencePosition = 0;
   const int candidates = numberOfPlacedRectangles + 1;
@@ -343,11 +374,11 @@ float RectanglePacking::pushedAlong(size_t first, size_t slot, float reach, floa
   // Right: entries after the slot in the second sequence are pushed, and a moved entry pushes
   // the later ones that follow it there; up: those at or before the slot, pushed by the moved
   // entries that follow them.
-  const std::vector<float> &starts = Right ? xs : ys;
-  const std::vector<float> &lengths = Right ? widths : heights;
+  const float *starts = Right ? xs : ys;
+  const float *lengths = Right ? widths : heights;
   float extent = std::max(Right ? committedWidth : committedHeight, reach);
   size_t moved = 0;
-  const size_t p = xs.size();
+  const size_t p = placed();
   for (size_t e = first; e < p; ++e) {
     const int second = seconds[e];
     if (Right ? second <= static_cast<int>(slot) : second > static_cast<int>(slot)) {
@@ -506,7 +537,7 @@ struct BoundSweep {
   Margins margins;
   const int *seconds;
   const float *farRight, *farTop, *rightChains, *upChains;
-  float *low, *left, *below, *squareHigh, *squareLeast, *rowLeast;
+  float *low, *left, *below, *squareLeast, *rowLeast;
   size_t stride, padded;
 };
 
@@ -554,7 +585,6 @@ template <int Lanes, bool squares> PACKING_ROWS void sweepBoundsWith(const Bound
         // A float difference has the sign of the exact one: above 0 when either side is too long.
         const Floats excess = V::larger(highWidth - square * lowHeight, highHeight - square * lowWidth);
         const Floats high = V::larger(highWidth + highHeight, excess > zero ? infinite : zero);
-        V::store(s.squareHigh + q, high);
         V::store(s.squareLeast + q, V::smaller(V::load(s.squareLeast + q), high));
       }
     }
@@ -611,7 +641,7 @@ size_t nextUnder(const float *row, size_t q, size_t padded, float cut) {
 } // namespace
 
 void RectanglePacking::chainRows(size_t i, const float *&right, const float *&up) {
-  const size_t p = xs.size();
+  const size_t p = placed();
   // Chains of the entries from i on, by second position, then their running maxima.
   std::fill_n(maskedRight, p, 0.f);
   std::fill_n(maskedUp, p, 0.f);
@@ -630,7 +660,7 @@ void RectanglePacking::chainRows(size_t i, const float *&right, const float *&up
 }
 
 void RectanglePacking::longestChains() {
-  const size_t p = xs.size(), padded = rowLength;
+  const size_t p = placed(), padded = rowLength;
   for (size_t e = 0; e < p; ++e) {
     farRight[e] = xs[e] + widths[e];
     farTop[e] = ys[e] + heights[e];
@@ -644,11 +674,11 @@ void RectanglePacking::longestChains() {
   float *right = keptRows ? rightChains : suffix, *up = keptRows ? upChains : prefix;
   std::fill_n(right + p * stride, padded, 0.f);
   std::fill_n(up + p * stride, padded, 0.f);
-  sweepChains({widths.data(), heights.data(), seconds.data(), right, up, chainRight, chainUp, p, stride, padded});
+  sweepChains({widths, heights, seconds, right, up, chainRight, chainUp, p, stride, padded});
 }
 
 inline void RectanglePacking::chainRowsAt(size_t i, const float *&right, const float *&up) {
-  const size_t p = xs.size(), padded = rowLength;
+  const size_t p = placed(), padded = rowLength;
   if (p < keptRowsLimit) {
     right = rightChains + i * padded;
     up = upChains + i * padded;
@@ -666,7 +696,7 @@ inline void RectanglePacking::reachOf(size_t i, size_t q, float &left, float &be
 }
 
 void RectanglePacking::startReach() {
-  const size_t slots = xs.size() + 1, padded = rowLength;
+  const size_t slots = placed() + 1, padded = rowLength;
   std::fill_n(reachLeft, slots, 0.f);
   std::fill_n(reachLeft + slots, padded - slots, infinity);
   std::fill_n(reachBelow, padded, 0.f);
@@ -690,7 +720,7 @@ void RectanglePacking::placeBest(size_t bestI, size_t bestQ, const SquareCut &sq
 }
 
 void RectanglePacking::boundedSearch() {
-  const size_t p = xs.size();
+  const size_t p = placed();
   if (p == 0) {
     // The one trial is the choice.
     placeBest(0, 0, SquareCut{infinity, false, 1, 0, 0, 0});
@@ -719,9 +749,9 @@ void RectanglePacking::boundedSearch() {
 // grows by one entry per first position. Slots past the last are infinitely far, so that no
 // bound of theirs counts.
 void RectanglePacking::sweepRows(const packing::Margins &margins, size_t from, size_t to, bool squares) {
-  const bool keptRows = xs.size() < keptRowsLimit;
-  BoundSweep s{margins,    seconds.data(), farRight,    farTop,   rightChains, upChains, lowHalfPerimeters,
-               reachLeft,  reachBelow,     squareHighs, squareLeast, rowLeast, keptRows ? rowLength : 0, rowLength};
+  const bool keptRows = placed() < keptRowsLimit;
+  BoundSweep s{margins,    seconds, farRight,    farTop,   rightChains, upChains, lowHalfPerimeters,
+               reachLeft,  reachBelow,     squareLeast, rowLeast, keptRows ? rowLength : 0, rowLength};
   if (keptRows) {
     squares ? sweepBounds<true>(s, from, to) : sweepBounds<false>(s, from, to);
     return;
@@ -733,7 +763,7 @@ void RectanglePacking::sweepRows(const packing::Margins &margins, size_t from, s
 }
 
 RectanglePacking::SquareCut RectanglePacking::squareCut(const packing::Margins &margins) {
-  const size_t p = xs.size(), slots = p + 1, padded = rowLength;
+  const size_t p = placed(), slots = p + 1, padded = rowLength;
   const bool keptRows = p < keptRowsLimit;
   // First sweep: the lower half-perimeter of every trial and the least of each row (with few
   // entries, the upper bounds of the trials surely square as well).
@@ -793,7 +823,7 @@ void RectanglePacking::bestTrial(const packing::Margins &givenMargins, const Squ
   // Local copies: the loop's stores into the scratch rows cannot then be taken to change them.
   const Margins margins = givenMargins;
   const SquareCut square = givenSquare;
-  const size_t p = xs.size(), slots = p + 1, padded = rowLength;
+  const size_t p = placed(), slots = p + 1, padded = rowLength;
   const bool keptRows = p < keptRowsLimit;
   // The reach of every trial is in the rows of the first sweep, or, when the rows are not kept,
   // grows again as they are computed again.

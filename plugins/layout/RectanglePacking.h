@@ -1,5 +1,6 @@
 #ifndef DRAVON_RECTANGLE_PACKING_H
 #define DRAVON_RECTANGLE_PACKING_H
+#include <memory>
 #include <vector>
 
 #include <ombrix/Rectangle.h>
@@ -61,10 +62,11 @@ public:
 
 private:
   /// The placed entries in first-sequence order: committed lower-left corner, size, position
-  /// (from 1) in the second sequence, and the caller's rectangle.
-  std::vector<float> xs, ys, widths, heights;
-  std::vector<int> seconds;
-  std::vector<RectangleIterator> rectangles;
+  /// (from 1) in the second sequence, and the caller's rectangle; they lie in block with the
+  /// scratch rows.
+  obx::Rectangle<float> **rectangles = nullptr;
+  float *xs = nullptr, *ys = nullptr, *widths = nullptr, *heights = nullptr;
+  int *seconds = nullptr;
   int numberOfPlacedRectangles;
   int numberOfRectangles;
 
@@ -103,23 +105,30 @@ private:
   template <bool Right>
   float pushedAlong(size_t first, size_t slot, float reach, float otherSide, float limit, float *corners);
 
-  // Scratch of the searches. The plain search has its own rows; every row of the bounded search
-  // (and bestXs, bestYs) lies in scratch, so that a packing allocates it once.
-  std::vector<float> trialXs, trialYs;
-  std::vector<float> scratch;
+  /// Number of placed entries.
+  size_t placed() const { return static_cast<size_t>(numberOfPlacedRectangles); }
+
+  // Scratch of the searches. The entries, every row of the searches and bestXs, bestYs lie in
+  // block (left uninitialised: every row is written before it is read), so that a packing sized
+  // once allocates once.
+  float *trialXs = nullptr, *trialYs = nullptr;
+  struct FreeBlock {
+    void operator()(void *block) const { ::operator delete(block); }
+  };
+  std::unique_ptr<void, FreeBlock> block;
   float *farRight = nullptr, *farTop = nullptr, *chainRight = nullptr, *chainUp = nullptr;
   /// Per first position i, a row of slots: the longest chain of entries from i on that the new
   /// rectangle pushes right (up) from each slot, and the lower half-perimeter of each trial.
   float *rightChains = nullptr, *upChains = nullptr, *lowHalfPerimeters = nullptr;
-  /// Per slot, the least upper half-perimeter of the trials surely square; the same for the
-  /// row at hand; the least lower half-perimeter of each row.
-  float *squareLeast = nullptr, *squareHighs = nullptr, *rowLeast = nullptr;
+  /// Per slot, the least upper half-perimeter of the trials surely square; the least lower
+  /// half-perimeter of each row.
+  float *squareLeast = nullptr, *rowLeast = nullptr;
   /// Running chain rows (when their rows are not kept), and the reach of the earlier entries
   /// left of and below the new rectangle at each slot: before the first row, then one row per
   /// first position (one running row when the rows are not kept).
   float *suffix = nullptr, *prefix = nullptr, *maskedRight = nullptr, *maskedUp = nullptr;
   float *reachLeft = nullptr, *reachBelow = nullptr;
-  std::vector<int> movedSeconds;
+  int *movedSeconds = nullptr;
   float *movedFar = nullptr;
   /// Extent of the committed arrangement.
   float committedWidth, committedHeight;
@@ -137,7 +146,7 @@ private:
   void reachOf(size_t i, size_t q, float &left, float &below) const;
   void startReach();
   /// Rows [from, to) of lower half-perimeters and their least into rowLeast (and, with squares,
-  /// the upper half-perimeters of the trials surely square into squareHighs and squareLeast),
+  /// the least upper half-perimeter of the trials surely square per slot into squareLeast),
   /// the reach grown by entry i - 1 for row i.
   void sweepRows(const packing::Margins &margins, size_t from, size_t to, bool squares);
   /// The cut of the second sweep: the half-perimeter of a square trial (infinity when none is

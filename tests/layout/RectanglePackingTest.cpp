@@ -237,6 +237,21 @@ TEST(RectanglePacking, SeededPlacementsArePinned) {
         << "family " << row.family << ", seed " << row.seed;
 }
 
+// Driven box by box with no room made beforehand, the engine grows its storage at every
+// placement (carrying the placed boxes over) and must place them as the sized run does.
+TEST(RectanglePacking, UnsizedEngineGrowsToTheSamePlacements) {
+  for (int family : {0, 3}) {
+    std::vector<Rectangle<float>> sized = seededBoxes(family, 5u, 30), grown = sized;
+    RectanglePackingLimitRectangles(sized, "n5", nullptr);
+    RectanglePacking packing(static_cast<int>(grown.size()));
+    for (auto it = grown.begin(); it != grown.end(); ++it)
+      packing.optimalPositionOfNewRectangle(it);
+    packing.allocateCoordinates();
+    for (size_t i = 0; i < sized.size(); ++i)
+      EXPECT_EQ(corners(grown[i]), corners(sized[i])) << "family " << family << ", box " << i;
+  }
+}
+
 bool overlap(const Corners &a, const Corners &b) {
   const float eps = 1e-3f;
   return a[0] < b[2] - eps && b[0] < a[2] - eps && a[1] < b[3] - eps && b[1] < a[3] - eps;
