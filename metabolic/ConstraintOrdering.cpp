@@ -364,7 +364,7 @@ bool ConstraintOrdering::leftOutDisagrees(node around, const std::vector<Face> &
     }
   }
   if (touchedFaces.size() > degree(around))
-    return true;
+    return leftOutWhere(around, listed, [&](Face h) { return h.id < faceRecords.size() && faceRecords[h.id].touched; });
   for (unsigned id : touchedFaces)
     if (isLeftOut(Face(id), around, listed))
       return true;
@@ -386,7 +386,8 @@ bool ConstraintOrdering::leftOutFaceMarked(node around, const std::vector<Face> 
     marked += ids->size();
   }
   if (marked > degree(around))
-    return true;
+    return leftOutWhere(around, listed,
+                        [&](Face h) { return selectableFaces.get(h.id) || selectableVisitedFaces.get(h.id); });
   for (const IdSet *ids : {&selectableFaceIds, &selectableVisitedFaceIds})
     for (unsigned id : ids->ids())
       if (isLeftOut(Face(id), around, listed))
@@ -418,8 +419,11 @@ const ordering::OrderedMarks &ConstraintOrdering::faceTable(unsigned t) const {
 void ConstraintOrdering::countMarkedCorners(Face f, unsigned t, int delta) {
   planarMap->forFaceNodes(f, [&](node u) {
     if (ordering::NodeRecord *r = nodeRecords.find(u.id)) {
-      r->corners[t] += static_cast<unsigned>(delta);
-      refreshQueued(u);
+      // The indexes read only whether the count is 0: most changes leave that as it was.
+      const unsigned before = r->corners[t];
+      r->corners[t] = before + static_cast<unsigned>(delta);
+      if ((before == 0) != (r->corners[t] == 0))
+        refreshQueued(u);
     }
   });
 }
@@ -659,21 +663,23 @@ void ConstraintOrdering::init_outerface() {
   }
 }
 
-std::vector<node> ConstraintOrdering::getPathFrom(const std::vector<node> &L, unsigned i, unsigned &j) {
+unsigned ConstraintOrdering::pathLengthFrom(const std::vector<node> &L, unsigned i, unsigned &j) {
+  // The path runs backwards along L from i: counted, not listed (a long contour holds many
+  // short paths, and only the longest is kept).
   const unsigned N = static_cast<unsigned>(L.size());
-  std::vector<node> path{L[i]};
+  unsigned length = 1;
   j = i;
   for (unsigned k = (i + N - 1) % N; k != i; k = (k + N - 1) % N) {
     j = k;
     if (degree(L[k]) == 2) {
-      path.push_back(L[k]);
+      ++length;
       continue;
     }
-    if (!(path.size() > 1 && joining(L[k], L[i]).isValid()))
-      path.push_back(L[k]);
+    if (!(length > 1 && joining(L[k], L[i]).isValid()))
+      ++length;
     break;
   }
-  return path;
+  return length;
 }
 
 void ConstraintOrdering::init_v1(const std::vector<node> &L) {
@@ -687,17 +693,23 @@ void ConstraintOrdering::init_v1(const std::vector<node> &L) {
       v1.push_back(L[k]);
     return;
   }
+  // The longest path (the first of them), then listed from its start backwards along L.
   unsigned j;
-  v1 = getPathFrom(L, i, j);
-  unsigned count = static_cast<unsigned>(v1.size());
+  unsigned bestStart = i, best = pathLengthFrom(L, i, j);
+  unsigned count = best;
   while (count < N) {
     unsigned stop;
-    std::vector<node> P = getPathFrom(L, j, stop);
-    if (P.size() > v1.size())
-      v1 = P;
-    count += static_cast<unsigned>(P.size()) - 1;
-    j = (N + j - static_cast<unsigned>(P.size()) + 1) % N;
+    const unsigned length = pathLengthFrom(L, j, stop);
+    if (length > best) {
+      best = length;
+      bestStart = j;
+    }
+    count += length - 1;
+    j = (N + j - length + 1) % N;
   }
+  v1.clear();
+  for (unsigned t = 0; t < best; ++t)
+    v1.push_back(L[(bestStart + N - t) % N]);
 }
 
 // The contour steps (x, right of x) of the upper contour with both ends on f: x runs over the

@@ -442,7 +442,9 @@ private:
   void resetTables(const Constraints &constraints);
   void init_outerface();
   void init_v1(const std::vector<obx::node> &L);
-  std::vector<obx::node> getPathFrom(const std::vector<obx::node> &L, unsigned i, unsigned &j);
+  /// The length of the base candidate from L[i]: L[i], then backwards along L the nodes of
+  /// degree 2 and the node closing them (left out when it is joined to L[i]).
+  unsigned pathLengthFrom(const std::vector<obx::node> &L, unsigned i, unsigned &j);
   void init_seqP();
   std::vector<obx::Face> contourFaces; ///< during set-up: the faces around the first contour
   int seqp(obx::Face f);
@@ -650,6 +652,16 @@ private:
   /// Whether updateSelectableFaces would leave the face's marks as they are.
   bool marksAgree(unsigned id, obx::Face base) const;
   bool isLeftOut(obx::Face f, obx::node around, const std::vector<obx::Face> &listed);
+  /// Whether a face around the node that is left out holds: the same answer as asking each
+  /// face of an index, read from the node's side when the index holds more than its degree.
+  template <class Holds> bool leftOutWhere(obx::node around, const std::vector<obx::Face> &listed, Holds holds) {
+    return planarMap
+        ->findFaceAroundIf(around,
+                           [&](obx::Face h) {
+                             return h != outerFace && holds(h) && std::find(listed.begin(), listed.end(), h) == listed.end();
+                           })
+        .isValid();
+  }
   bool leftOutDisagrees(obx::node around, const std::vector<obx::Face> &listed);
   /// A face left out is marked: updateSelectableFaces would mark it again, which is not always
   /// idle for the table (a write may switch its form, and so the order it yields marks in).
