@@ -743,11 +743,13 @@ uint64_t ConstraintOrdering::nextStamp() { return ++stampCounter; }
 
 void ConstraintOrdering::init_seqP() {
   // Only a face with a contour node has counters other than 0 at first (seqp answers 0 for a
-  // face with fewer than two contour nodes): the faces around the contour, each once.
+  // face with fewer than two contour nodes): the faces around the contour, each once. The same
+  // walk counts each contour node on the faces around it (outv), set up with oute after.
   contourFaces.clear();
   std::vector<char> met;
   for (node x : faceNodes(outerFace))
     for (Face f : facesAround(x)) {
+      setCounter(outv, f.id, outv.get(f.id) + 1);
       if (met.size() <= f.id)
         met.resize(static_cast<size_t>(f.id) + 1 + f.id / 2, 0);
       if (!met[f.id]) {
@@ -761,10 +763,8 @@ void ConstraintOrdering::init_seqP() {
 }
 
 void ConstraintOrdering::init_outv_oute() {
+  // The contour nodes were counted on their faces by init_seqP.
   const auto L = faceNodes(outerFace);
-  for (node x : L)
-    for (Face f : facesAround(x))
-      setCounter(outv, f.id, outv.get(f.id) + 1);
   for (size_t i = 1; i < L.size(); ++i) {
     const Face g = contourFace(L[i], L[i - 1]);
     setCounter(oute, g.id, oute.get(g.id) + 1);
@@ -1028,21 +1028,30 @@ void ConstraintOrdering::selectAndUpdate(Face f) {
 ConstraintOrdering::ChainStart ConstraintOrdering::findChain(Face f) {
   // The first contour node of degree 2 on f's walk; when the walk starts inside the chain, its
   // left end is found along the contour.
-  const auto fn = faceNodes(f);
-  for (size_t i = 0; i < fn.size(); ++i) {
-    if (degree(fn[i]) != 2 || !contour.get(fn[i].id))
-      continue;
-    node first = fn[i], leftEnd;
+  // The walk stops there: the face may be long.
+  node first, before;
+  size_t i = 0;
+  planarMap->forFaceNodesWhile(f, [&](node x) {
+    if (degree(x) == 2 && contour.get(x.id)) {
+      first = x;
+      return false;
+    }
+    before = x;
+    ++i;
+    return true;
+  });
+  if (first.isValid()) {
+    node leftEnd;
     if (i > 0) {
-      leftEnd = fn[i - 1];
+      leftEnd = before;
     } else {
-      for (unsigned guard = 0; degree(left.get(first.id)) == 2 && guard < fn.size(); ++guard)
+      const size_t size = planarMap->nbFacesNodes(f);
+      for (unsigned guard = 0; degree(left.get(first.id)) == 2 && guard < size; ++guard)
         first = left.get(first.id);
       leftEnd = left.get(first.id);
     }
     if (first.isValid() && leftEnd.isValid())
       return ChainStart{leftEnd, first};
-    break;
   }
   throw ImpossibleOperation("no chain on the face");
 }
