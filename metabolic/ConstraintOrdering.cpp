@@ -278,10 +278,13 @@ void ConstraintOrdering::setFaceMark(OrderedMarks &table, unsigned id, bool valu
   table.set(id, value);
   touchFace(id);
   IdSet &ids = &table == &selectableFaces ? selectableFaceIds : selectableVisitedFaceIds;
+  const size_t before = ids.size();
   if (value)
     ids.insert(id);
   else
     ids.erase(id);
+  if (ids.size() != before && !planarMap->isFace(Face(id)))
+    deadMarkedFaces += ids.size() - before; // a face merged away joins or leaves
 }
 
 void ConstraintOrdering::markSelectable(node v) {
@@ -372,22 +375,26 @@ bool ConstraintOrdering::leftOutDisagrees(node around, const std::vector<Face> &
 }
 
 bool ConstraintOrdering::leftOutFaceMarked(node around, const std::vector<Face> &listed) {
-  // Read from the marks' side while they are fewer than the node's faces; faces merged away
-  // leave the indexes on the way (their marks stay in the tables, where nothing reads them).
-  size_t marked = 0;
-  for (IdSet *ids : {&selectableFaceIds, &selectableVisitedFaceIds}) {
-    for (size_t i = 0; i < ids->size();) {
-      const unsigned id = ids->ids()[i];
-      if (planarMap->isFace(Face(id)))
-        ++i;
-      else
-        ids->erase(id); // the last member takes its place
-    }
-    marked += ids->size();
-  }
-  if (marked > degree(around))
+  // Read from the marks' side while the live ones are few beside the node's faces (each asks
+  // a walk of its face), else from the node's. Faces merged away leave the indexes on the
+  // marks' way (their marks stay in the tables, where nothing reads them); they are counted,
+  // so that no walk looks for none.
+  const size_t live = selectableFaceIds.size() + selectableVisitedFaceIds.size() - deadMarkedFaces;
+  if (live != 0 && 4 * live >= degree(around))
     return leftOutWhere(around, listed,
                         [&](Face h) { return selectableFaces.get(h.id) || selectableVisitedFaces.get(h.id); });
+  if (deadMarkedFaces != 0) {
+    for (IdSet *ids : {&selectableFaceIds, &selectableVisitedFaceIds}) {
+      for (size_t i = 0; i < ids->size();) {
+        const unsigned id = ids->ids()[i];
+        if (planarMap->isFace(Face(id)))
+          ++i;
+        else
+          ids->erase(id); // the last member takes its place
+      }
+    }
+    deadMarkedFaces = 0;
+  }
   for (const IdSet *ids : {&selectableFaceIds, &selectableVisitedFaceIds})
     for (unsigned id : ids->ids())
       if (isLeftOut(Face(id), around, listed))
@@ -619,6 +626,7 @@ void ConstraintOrdering::init(const Constraints &givenConstraints) {
   queuedOnMarked[1].clear();
   selectableVisitedFaceIds.clear();
   selectableFaceIds.clear();
+  deadMarkedFaces = 0;
   augmentable.clear();
   notedBase = Face();
   const std::vector<node> L = *faceNodes(outerFace);
@@ -993,6 +1001,7 @@ void ConstraintOrdering::mergeIntoOuter(Face f) {
   uncountShape(f, faceMarked);
   planarMap->mergeFaces(outerFace, f);
   ++mapChanges;
+  deadMarkedFaces += (selectableFaceIds.contains(f.id) ? 1 : 0) + (selectableVisitedFaceIds.contains(f.id) ? 1 : 0);
   countShape(outerFace, outerMarked);
 }
 

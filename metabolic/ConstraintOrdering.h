@@ -687,6 +687,7 @@ private:
   OrderedIds queuedSelectable;           ///< queue indexes of queued selectableNodes
   IdSet selectableVisitedFaceIds;        ///< the faces selectableVisitedFaces holds
   IdSet selectableFaceIds;               ///< the faces selectableFaces holds
+  size_t deadMarkedFaces = 0;            ///< members of the two above merged away
   OrderedIds augmentable;                ///< holds every face whose counters pass rule 9's test
   obx::Face notedBase;                          ///< the base face when the main loop starts
   /// Scratch of seqp, which stamps the nodes it meets in their records (a fresh stamp for each
