@@ -37,7 +37,7 @@ public:
   }
   T get(unsigned id) const {
     const size_t k = static_cast<size_t>(id) - base;
-    return id >= base && k < span ? data[k] : fallback;
+    return k < span ? data[k] : fallback; // an id below base wraps far past span
   }
   void set(unsigned id, T value) {
     const size_t k = static_cast<size_t>(id) - base;
@@ -112,11 +112,11 @@ public:
   }
   const NodeRecord &get(unsigned id) const {
     const size_t k = static_cast<size_t>(id) - base;
-    return id >= base && k < span ? records[k] : blank;
+    return k < span ? records[k] : blank; // an id below base wraps far past span
   }
   NodeRecord *find(unsigned id) {
     const size_t k = static_cast<size_t>(id) - base;
-    return id >= base && k < span ? &records[k] : nullptr;
+    return k < span ? &records[k] : nullptr;
   }
 
 private:
