@@ -41,10 +41,8 @@ public:
   }
   void set(unsigned id, T value) {
     const size_t k = static_cast<size_t>(id) - base;
-    if (id < base)
-      return;
     if (k >= span) {
-      if (!growing)
+      if (!growing || id < base)
         return;
       data.resize(k + 1 + k / 2, fallback);
       span = data.size();
