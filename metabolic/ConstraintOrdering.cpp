@@ -278,10 +278,13 @@ void ConstraintOrdering::setFaceMark(OrderedMarks &table, unsigned id, bool valu
   table.set(id, value);
   touchFace(id);
   IdSet &ids = &table == &selectableFaces ? selectableFaceIds : selectableVisitedFaceIds;
+  const size_t before = ids.size();
   if (value)
     ids.insert(id);
   else
     ids.erase(id);
+  if (ids.size() != before && !planarMap->isFace(Face(id)))
+    deadMarkedFaces += ids.size() - before; // a face merged away joins or leaves
 }
 
 void ConstraintOrdering::markSelectable(node v) {
@@ -364,7 +367,7 @@ bool ConstraintOrdering::leftOutDisagrees(node around, const std::vector<Face> &
     }
   }
   if (touchedFaces.size() > degree(around))
-    return true;
+    return leftOutWhere(around, listed, [&](Face h) { return h.id < faceRecords.size() && faceRecords[h.id].touched; });
   for (unsigned id : touchedFaces)
     if (isLeftOut(Face(id), around, listed))
       return true;
@@ -372,21 +375,26 @@ bool ConstraintOrdering::leftOutDisagrees(node around, const std::vector<Face> &
 }
 
 bool ConstraintOrdering::leftOutFaceMarked(node around, const std::vector<Face> &listed) {
-  // Read from the marks' side while they are fewer than the node's faces; faces merged away
-  // leave the indexes on the way (their marks stay in the tables, where nothing reads them).
-  size_t marked = 0;
-  for (IdSet *ids : {&selectableFaceIds, &selectableVisitedFaceIds}) {
-    for (size_t i = 0; i < ids->size();) {
-      const unsigned id = ids->ids()[i];
-      if (planarMap->isFace(Face(id)))
-        ++i;
-      else
-        ids->erase(id); // the last member takes its place
+  // Read from the marks' side while the live ones are few beside the node's faces (each asks
+  // a walk of its face), else from the node's. Faces merged away leave the indexes on the
+  // marks' way (their marks stay in the tables, where nothing reads them); they are counted,
+  // so that no walk looks for none.
+  const size_t live = selectableFaceIds.size() + selectableVisitedFaceIds.size() - deadMarkedFaces;
+  if (live != 0 && 4 * live >= degree(around))
+    return leftOutWhere(around, listed,
+                        [&](Face h) { return selectableFaces.get(h.id) || selectableVisitedFaces.get(h.id); });
+  if (deadMarkedFaces != 0) {
+    for (IdSet *ids : {&selectableFaceIds, &selectableVisitedFaceIds}) {
+      for (size_t i = 0; i < ids->size();) {
+        const unsigned id = ids->ids()[i];
+        if (planarMap->isFace(Face(id)))
+          ++i;
+        else
+          ids->erase(id); // the last member takes its place
+      }
     }
-    marked += ids->size();
+    deadMarkedFaces = 0;
   }
-  if (marked > degree(around))
-    return true;
   for (const IdSet *ids : {&selectableFaceIds, &selectableVisitedFaceIds})
     for (unsigned id : ids->ids())
       if (isLeftOut(Face(id), around, listed))
@@ -418,8 +426,11 @@ const ordering::OrderedMarks &ConstraintOrdering::faceTable(unsigned t) const {
 void ConstraintOrdering::countMarkedCorners(Face f, unsigned t, int delta) {
   planarMap->forFaceNodes(f, [&](node u) {
     if (ordering::NodeRecord *r = nodeRecords.find(u.id)) {
-      r->corners[t] += static_cast<unsigned>(delta);
-      refreshQueued(u);
+      // The indexes read only whether the count is 0: most changes leave that as it was.
+      const unsigned before = r->corners[t];
+      r->corners[t] = before + static_cast<unsigned>(delta);
+      if ((before == 0) != (r->corners[t] == 0))
+        refreshQueued(u);
     }
   });
 }
@@ -615,6 +626,7 @@ void ConstraintOrdering::init(const Constraints &givenConstraints) {
   queuedOnMarked[1].clear();
   selectableVisitedFaceIds.clear();
   selectableFaceIds.clear();
+  deadMarkedFaces = 0;
   augmentable.clear();
   notedBase = Face();
   const std::vector<node> L = *faceNodes(outerFace);
@@ -659,21 +671,23 @@ void ConstraintOrdering::init_outerface() {
   }
 }
 
-std::vector<node> ConstraintOrdering::getPathFrom(const std::vector<node> &L, unsigned i, unsigned &j) {
+unsigned ConstraintOrdering::pathLengthFrom(const std::vector<node> &L, unsigned i, unsigned &j) {
+  // The path runs backwards along L from i: counted, not listed (a long contour holds many
+  // short paths, and only the longest is kept).
   const unsigned N = static_cast<unsigned>(L.size());
-  std::vector<node> path{L[i]};
+  unsigned length = 1;
   j = i;
   for (unsigned k = (i + N - 1) % N; k != i; k = (k + N - 1) % N) {
     j = k;
     if (degree(L[k]) == 2) {
-      path.push_back(L[k]);
+      ++length;
       continue;
     }
-    if (!(path.size() > 1 && joining(L[k], L[i]).isValid()))
-      path.push_back(L[k]);
+    if (!(length > 1 && joining(L[k], L[i]).isValid()))
+      ++length;
     break;
   }
-  return path;
+  return length;
 }
 
 void ConstraintOrdering::init_v1(const std::vector<node> &L) {
@@ -687,17 +701,23 @@ void ConstraintOrdering::init_v1(const std::vector<node> &L) {
       v1.push_back(L[k]);
     return;
   }
+  // The longest path (the first of them), then listed from its start backwards along L.
   unsigned j;
-  v1 = getPathFrom(L, i, j);
-  unsigned count = static_cast<unsigned>(v1.size());
+  unsigned bestStart = i, best = pathLengthFrom(L, i, j);
+  unsigned count = best;
   while (count < N) {
     unsigned stop;
-    std::vector<node> P = getPathFrom(L, j, stop);
-    if (P.size() > v1.size())
-      v1 = P;
-    count += static_cast<unsigned>(P.size()) - 1;
-    j = (N + j - static_cast<unsigned>(P.size()) + 1) % N;
+    const unsigned length = pathLengthFrom(L, j, stop);
+    if (length > best) {
+      best = length;
+      bestStart = j;
+    }
+    count += length - 1;
+    j = (N + j - length + 1) % N;
   }
+  v1.clear();
+  for (unsigned t = 0; t < best; ++t)
+    v1.push_back(L[(bestStart + N - t) % N]);
 }
 
 // The contour steps (x, right of x) of the upper contour with both ends on f: x runs over the
@@ -731,11 +751,13 @@ uint64_t ConstraintOrdering::nextStamp() { return ++stampCounter; }
 
 void ConstraintOrdering::init_seqP() {
   // Only a face with a contour node has counters other than 0 at first (seqp answers 0 for a
-  // face with fewer than two contour nodes): the faces around the contour, each once.
+  // face with fewer than two contour nodes): the faces around the contour, each once. The same
+  // walk counts each contour node on the faces around it (outv), set up with oute after.
   contourFaces.clear();
   std::vector<char> met;
   for (node x : faceNodes(outerFace))
     for (Face f : facesAround(x)) {
+      setCounter(outv, f.id, outv.get(f.id) + 1);
       if (met.size() <= f.id)
         met.resize(static_cast<size_t>(f.id) + 1 + f.id / 2, 0);
       if (!met[f.id]) {
@@ -749,10 +771,8 @@ void ConstraintOrdering::init_seqP() {
 }
 
 void ConstraintOrdering::init_outv_oute() {
+  // The contour nodes were counted on their faces by init_seqP.
   const auto L = faceNodes(outerFace);
-  for (node x : L)
-    for (Face f : facesAround(x))
-      setCounter(outv, f.id, outv.get(f.id) + 1);
   for (size_t i = 1; i < L.size(); ++i) {
     const Face g = contourFace(L[i], L[i - 1]);
     setCounter(oute, g.id, oute.get(g.id) + 1);
@@ -981,6 +1001,7 @@ void ConstraintOrdering::mergeIntoOuter(Face f) {
   uncountShape(f, faceMarked);
   planarMap->mergeFaces(outerFace, f);
   ++mapChanges;
+  deadMarkedFaces += (selectableFaceIds.contains(f.id) ? 1 : 0) + (selectableVisitedFaceIds.contains(f.id) ? 1 : 0);
   countShape(outerFace, outerMarked);
 }
 
@@ -1016,21 +1037,30 @@ void ConstraintOrdering::selectAndUpdate(Face f) {
 ConstraintOrdering::ChainStart ConstraintOrdering::findChain(Face f) {
   // The first contour node of degree 2 on f's walk; when the walk starts inside the chain, its
   // left end is found along the contour.
-  const auto fn = faceNodes(f);
-  for (size_t i = 0; i < fn.size(); ++i) {
-    if (degree(fn[i]) != 2 || !contour.get(fn[i].id))
-      continue;
-    node first = fn[i], leftEnd;
+  // The walk stops there: the face may be long.
+  node first, before;
+  size_t i = 0;
+  planarMap->forFaceNodesWhile(f, [&](node x) {
+    if (degree(x) == 2 && contour.get(x.id)) {
+      first = x;
+      return false;
+    }
+    before = x;
+    ++i;
+    return true;
+  });
+  if (first.isValid()) {
+    node leftEnd;
     if (i > 0) {
-      leftEnd = fn[i - 1];
+      leftEnd = before;
     } else {
-      for (unsigned guard = 0; degree(left.get(first.id)) == 2 && guard < fn.size(); ++guard)
+      const size_t size = planarMap->nbFacesNodes(f);
+      for (unsigned guard = 0; degree(left.get(first.id)) == 2 && guard < size; ++guard)
         first = left.get(first.id);
       leftEnd = left.get(first.id);
     }
     if (first.isValid() && leftEnd.isValid())
       return ChainStart{leftEnd, first};
-    break;
   }
   throw ImpossibleOperation("no chain on the face");
 }

@@ -37,14 +37,12 @@ public:
   }
   T get(unsigned id) const {
     const size_t k = static_cast<size_t>(id) - base;
-    return id >= base && k < span ? data[k] : fallback;
+    return k < span ? data[k] : fallback; // an id below base wraps far past span
   }
   void set(unsigned id, T value) {
     const size_t k = static_cast<size_t>(id) - base;
-    if (id < base)
-      return;
     if (k >= span) {
-      if (!growing)
+      if (!growing || id < base)
         return;
       data.resize(k + 1 + k / 2, fallback);
       span = data.size();
@@ -112,11 +110,11 @@ public:
   }
   const NodeRecord &get(unsigned id) const {
     const size_t k = static_cast<size_t>(id) - base;
-    return id >= base && k < span ? records[k] : blank;
+    return k < span ? records[k] : blank; // an id below base wraps far past span
   }
   NodeRecord *find(unsigned id) {
     const size_t k = static_cast<size_t>(id) - base;
-    return id >= base && k < span ? &records[k] : nullptr;
+    return k < span ? &records[k] : nullptr;
   }
 
 private:
@@ -442,7 +440,9 @@ private:
   void resetTables(const Constraints &constraints);
   void init_outerface();
   void init_v1(const std::vector<obx::node> &L);
-  std::vector<obx::node> getPathFrom(const std::vector<obx::node> &L, unsigned i, unsigned &j);
+  /// The length of the base candidate from L[i]: L[i], then backwards along L the nodes of
+  /// degree 2 and the node closing them (left out when it is joined to L[i]).
+  unsigned pathLengthFrom(const std::vector<obx::node> &L, unsigned i, unsigned &j);
   void init_seqP();
   std::vector<obx::Face> contourFaces; ///< during set-up: the faces around the first contour
   int seqp(obx::Face f);
@@ -650,6 +650,16 @@ private:
   /// Whether updateSelectableFaces would leave the face's marks as they are.
   bool marksAgree(unsigned id, obx::Face base) const;
   bool isLeftOut(obx::Face f, obx::node around, const std::vector<obx::Face> &listed);
+  /// Whether a face around the node that is left out holds: the same answer as asking each
+  /// face of an index, read from the node's side when the index holds more than its degree.
+  template <class Holds> bool leftOutWhere(obx::node around, const std::vector<obx::Face> &listed, Holds holds) {
+    return planarMap
+        ->findFaceAroundIf(around,
+                           [&](obx::Face h) {
+                             return h != outerFace && holds(h) && std::find(listed.begin(), listed.end(), h) == listed.end();
+                           })
+        .isValid();
+  }
   bool leftOutDisagrees(obx::node around, const std::vector<obx::Face> &listed);
   /// A face left out is marked: updateSelectableFaces would mark it again, which is not always
   /// idle for the table (a write may switch its form, and so the order it yields marks in).
@@ -675,6 +685,7 @@ private:
   OrderedIds queuedSelectable;           ///< queue indexes of queued selectableNodes
   IdSet selectableVisitedFaceIds;        ///< the faces selectableVisitedFaces holds
   IdSet selectableFaceIds;               ///< the faces selectableFaces holds
+  size_t deadMarkedFaces = 0;            ///< members of the two above merged away
   OrderedIds augmentable;                ///< holds every face whose counters pass rule 9's test
   obx::Face notedBase;                          ///< the base face when the main loop starts
   /// Scratch of seqp, which stamps the nodes it meets in their records (a fresh stamp for each

@@ -62,6 +62,17 @@ public:
       d = at[d ^ 1u].next;
     }
   }
+  /// forFaceNodes until fn answers false.
+  template <class Fn> void forFaceNodesWhile(obx::Face f, Fn fn) const {
+    checkFace(f);
+    const FaceData &fd = faces[f.id];
+    if (fd.first == NONE)
+      return;
+    const Dart *at = darts.data() - dartBase;
+    unsigned d = fd.first;
+    for (unsigned i = 0; i < fd.size && fn(obx::node(at[d].origin)); ++i)
+      d = at[d ^ 1u].next;
+  }
   std::vector<obx::edge> getFaceEdges(obx::Face f) const;
   unsigned nbFacesNodes(obx::Face f) const;
   obx::Face getFaceContaining(obx::node v, obx::node w) const;

@@ -3,6 +3,7 @@
 // input outside the contract.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -341,6 +342,45 @@ TEST(ConstraintOrdering, ACycleIsItsBaseThenTheRest) {
     EXPECT_EQ(P[0], base);
     EXPECT_EQ(P[1], rest);
     EXPECT_TRUE(order.addedEdges.empty());
+  }
+}
+
+TEST(ConstraintOrdering, TheBaseIsTheLongestRunOfTheContour) {
+  // An n-cycle with chords between some of its nodes: the contour is the cycle, cut by the
+  // chords' ends into runs of nodes of degree 2. The base is the longest run with its ends (one
+  // end left out when a chord joins them), handed out first and along the contour: it lies in
+  // the run's stretch of span nodes from node from (ids ascend along the cycle).
+  struct Case {
+    unsigned n;
+    Edges chords;
+    size_t base;
+    unsigned from, span;
+  };
+  const std::vector<Case> cases{{10, {{0, 3}, {3, 7}, {7, 0}}, 4, 3, 5},
+                                {12, {{0, 5}, {5, 8}, {8, 0}}, 5, 0, 6},
+                                {9, {{0, 2}, {2, 4}, {4, 6}, {6, 0}}, 3, 6, 4},
+                                {11, {{0, 2}}, 9, 2, 10}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE("cycle " + std::to_string(c.n) + " with " + std::to_string(c.chords.size()) + " chords");
+    Edges edges = cycle(c.n);
+    edges.insert(edges.end(), c.chords.begin(), c.chords.end());
+    std::vector<node> ns;
+    std::unique_ptr<Graph> g(build(c.n, edges, &ns));
+    PlanarConMap map(g.get());
+    ConstraintOrdering order(&map, Constraints(), nullptr, 50, 850, 1000);
+    ASSERT_FALSE(order.failed());
+    const auto P = order.computeConstraintCanonicalOrdering(nullptr, 900, 50, 1000);
+    ASSERT_FALSE(P.empty());
+    const std::vector<node> &base = P[0];
+    ASSERT_EQ(base.size(), c.base);
+    const auto position = [&](node v) { return static_cast<unsigned>(std::find(ns.begin(), ns.end(), v) - ns.begin()); };
+    const unsigned step = (position(base[1]) + c.n - position(base[0])) % c.n;
+    EXPECT_TRUE(step == 1 || step == c.n - 1);
+    for (size_t i = 0; i < base.size(); ++i) {
+      EXPECT_LT((position(base[i]) + c.n - c.from) % c.n, c.span) << "node " << position(base[i]);
+      if (i > 0)
+        EXPECT_EQ((position(base[i]) + c.n - position(base[i - 1])) % c.n, step);
+    }
   }
 }
 
