@@ -93,6 +93,11 @@ public:
           elementInserted += done;
         }
       }
+      // Inside a range with holes, once the count has reached keepDenseFrom (it only grows
+      // here), values other than the default go into their slots as set would put them there,
+      // without a call each: the blocks of a sub-graph's nodes, whose ids skip, take this way.
+      if (done < count && elementInserted != dense.size() && elementInserted >= keepDenseFrom)
+        done = fillInside(keys, values, done, count);
     }
     for (; done < count; ++done)
       set(keys[done].id, values[done]);
@@ -160,6 +165,31 @@ private:
     while (done < most && keys[done].id == first + done && !(none == values[done]))
       ++done;
     return done;
+  }
+  /// Writes values[j] under keys[j].id for j from `from` on, while the id lies in the dense
+  /// range and the value is not the default; answers where it stopped. Only while dense, without
+  /// bits and with the count at keepDenseFrom or above: each write then does what set does.
+  template <class Keyed>
+  unsigned int fillInside(const Keyed *keys, const TYPE *values, unsigned int from, const unsigned int count) {
+    TYPE *cells = dense.data();
+    const size_t size = dense.size();
+    const unsigned int low = minIndex;
+    const TYPE none = defaultValue;
+    unsigned int inserted = elementInserted;
+    bool full = false; // a write found the range without holes: set would allow plain writes
+    for (; from < count; ++from) {
+      const unsigned int k = keys[from].id - low;
+      if (k >= size || none == values[from])
+        break;
+      TYPE &slot = cells[k];
+      full |= inserted == size;
+      inserted += static_cast<unsigned int>(slot == none);
+      slot = values[from];
+    }
+    elementInserted = inserted;
+    if (full)
+      plainBelow = static_cast<unsigned int>(size);
+    return from;
   }
   /// How many of the first `most` keys have ids following one another from the first on.
   template <class Keyed> static unsigned int followingIds(const Keyed *keys, const unsigned int most) {
