@@ -57,35 +57,17 @@ public:
   void setAll(const TYPE &value);
   void set(const unsigned int i, const TYPE &value) {
     const unsigned int k = i - minIndex; // wraps for an index below the range
-    if (k < plainBelow) {
-      if (!(defaultValue == value)) {
-        dense.data()[k] = value;
-        return;
-      }
-    } else if (__builtin_expect(appendsInRoom(k), 1) && !(defaultValue == value)) {
-      dense.appendInRoom(value);
-      maxIndex = i;
-      ++elementInserted;
-      return;
-    }
-    if (!setDense(i, value))
+    if (k < plainBelow && !(defaultValue == value))
+      dense.data()[k] = value;
+    else if (!setDense(i, value))
       setOutside(i, value);
   }
   /// The same, moving the value into its slot.
   void set(const unsigned int i, TYPE &&value) {
     const unsigned int k = i - minIndex;
-    if (k < plainBelow) {
-      if (!(defaultValue == value)) {
-        dense.data()[k] = std::move(value);
-        return;
-      }
-    } else if (__builtin_expect(appendsInRoom(k), 1) && !(defaultValue == value)) {
-      dense.appendInRoom(std::move(value));
-      maxIndex = i;
-      ++elementInserted;
-      return;
-    }
-    if (!setDense(i, std::move(value)))
+    if (k < plainBelow && !(defaultValue == value))
+      dense.data()[k] = std::move(value);
+    else if (!setDense(i, std::move(value)))
       setOutside(i, value);
   }
   /// Gives keys[j].id the value values[j] for every j below count (keys are nodes or edges), as
@@ -256,12 +238,6 @@ private:
         any |= none == values[j];
       return any;
     }
-  }
-  /// Whether a write at offset k of the dense range lands one past its end, inside the room that
-  /// appendUntil keeps for appends needing no rule. The tests are joined without branches (one
-  /// branch for all three, laid out for the append: filling a new container is a run of them).
-  bool appendsInRoom(const unsigned int k) const {
-    return (k == dense.size()) & (k < appendUntil) & (state == VECT);
   }
   /// The writes that keep the dense form without asking the switching rule: inside the range, or
   /// one past its end while the room and the density allow it (appendUntil). Moves (or copies)
