@@ -68,9 +68,7 @@ public:
   void append(size_t k, const TYPE &v) {
     if (first + count + k > capacity)
       regrow(k, false);
-    TYPE *at = store + first + count;
-    for (size_t j = 0; j < k; ++j)
-      at[j] = v;
+    fillSlots(store + first + count, k, v);
     count += k;
   }
   /// Adds k copies of v before the first slot.
@@ -79,9 +77,7 @@ public:
       regrow(k, true);
     first -= k;
     head = store + first;
-    TYPE *at = head;
-    for (size_t j = 0; j < k; ++j)
-      at[j] = v;
+    fillSlots(head, k, v);
     count += k;
   }
 
@@ -110,6 +106,24 @@ public:
   }
 
 private:
+  /// at[0..k-1] = v. A switch to the dense form fills the whole range with the default before
+  /// placing the values: a default made of zero bytes (0.0, false, 0) goes in as one memset,
+  /// several times faster than a loop of stores.
+  static void fillSlots(TYPE *at, size_t k, const TYPE &v) {
+    if (plain && k >= 16 && zeroBytes(v)) {
+      std::memset(static_cast<void *>(at), 0, k * sizeof(TYPE));
+      return;
+    }
+    for (size_t j = 0; j < k; ++j)
+      at[j] = v;
+  }
+  static bool zeroBytes(const TYPE &v) {
+    const unsigned char *bytes = reinterpret_cast<const unsigned char *>(&v);
+    for (size_t b = 0; b < sizeof(TYPE); ++b)
+      if (bytes[b] != 0)
+        return false;
+    return true;
+  }
   /// Makes room for k more slots on one side: at least doubles the capacity, the new room on the
   /// side that grows.
   void regrow(size_t k, bool atFront) {

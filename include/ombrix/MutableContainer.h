@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <iostream>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include <ombrix/ContainerStores.h>
@@ -91,11 +93,17 @@ public:
           elementInserted += done;
         }
       }
+      // Inside a range with holes, once the count has reached keepDenseFrom (it only grows
+      // here), values other than the default go into their slots as set would put them there,
+      // without a call each: the blocks of a sub-graph's nodes, whose ids skip, take this way.
+      if (done < count && elementInserted != dense.size() && elementInserted >= keepDenseFrom)
+        done = fillInside(keys, values, done, count);
     }
     for (; done < count; ++done)
       set(keys[done].id, values[done]);
   }
-  /// out[j] = get(keys[j].id) for every j below count (keys are nodes or edges).
+  /// out[j] = get(keys[j].id) for every j below count (keys are nodes or edges). While dense, a
+  /// leading run of consecutive ids inside the range is one bounds check and a straight copy.
   template <class Keyed> void getMany(const Keyed *keys, TYPE *out, const unsigned int count) const {
     if (state != VECT) {
       for (unsigned int j = 0; j < count; ++j)
@@ -105,7 +113,16 @@ public:
     const TYPE *cells = dense.data();
     const size_t size = dense.size();
     const unsigned int low = minIndex;
-    for (unsigned int j = 0; j < count; ++j) {
+    unsigned int j = 0;
+    if (count != 0) {
+      const unsigned int k = keys[0].id - low;
+      if (k < size) {
+        // Ids from inside the range on stay below the all-ones index: first + j cannot wrap.
+        j = followingIds(keys, static_cast<unsigned int>(std::min<size_t>(count, size - k)));
+        std::copy(cells + k, cells + k + j, out);
+      }
+    }
+    for (; j < count; ++j) {
       const unsigned int k = keys[j].id - low;
       out[j] = k < size ? cells[k] : defaultValue;
     }
@@ -137,21 +154,90 @@ public:
 
 private:
   /// How many of the first `most` keys have ids following one another from the first on, with
-  /// values other than the default. Eight at a time without a branch each, then one by one.
+  /// values other than the default. Eight at a time in vector registers, then one by one.
   template <class Keyed> unsigned int plainRun(const Keyed *keys, const TYPE *values, const unsigned int most) const {
     const unsigned int first = keys[0].id;
     const TYPE none = defaultValue;
     unsigned int done = 0;
-    for (; done + 8 <= most; done += 8) {
-      unsigned int off = 0;
-      for (unsigned int j = 0; j < 8; ++j)
-        off |= (keys[done + j].id - (first + done + j)) | static_cast<unsigned int>(none == values[done + j]);
-      if (off != 0)
+    for (; done + 8 <= most; done += 8)
+      if (!octetFollows(keys + done, first + done) || octetHolds(values + done, none))
         break;
-    }
     while (done < most && keys[done].id == first + done && !(none == values[done]))
       ++done;
     return done;
+  }
+  /// Writes values[j] under keys[j].id for j from `from` on, while the id lies in the dense
+  /// range and the value is not the default; answers where it stopped. Only while dense, without
+  /// bits and with the count at keepDenseFrom or above: each write then does what set does.
+  template <class Keyed>
+  unsigned int fillInside(const Keyed *keys, const TYPE *values, unsigned int from, const unsigned int count) {
+    TYPE *cells = dense.data();
+    const size_t size = dense.size();
+    const unsigned int low = minIndex;
+    const TYPE none = defaultValue;
+    unsigned int inserted = elementInserted;
+    bool full = false; // a write found the range without holes: set would allow plain writes
+    for (; from < count; ++from) {
+      const unsigned int k = keys[from].id - low;
+      if (k >= size || none == values[from])
+        break;
+      TYPE &slot = cells[k];
+      full |= inserted == size;
+      inserted += static_cast<unsigned int>(slot == none);
+      slot = values[from];
+    }
+    elementInserted = inserted;
+    if (full)
+      plainBelow = static_cast<unsigned int>(size);
+    return from;
+  }
+  /// How many of the first `most` keys have ids following one another from the first on.
+  template <class Keyed> static unsigned int followingIds(const Keyed *keys, const unsigned int most) {
+    const unsigned int first = keys[0].id;
+    unsigned int done = 0;
+    while (done + 8 <= most && octetFollows(keys + done, first + done))
+      done += 8;
+    while (done < most && keys[done].id == first + done)
+      ++done;
+    return done;
+  }
+  /// Whether keys[0..7] have the ids first..first+7.
+  template <class Keyed> static bool octetFollows(const Keyed *keys, const unsigned int first) {
+    if constexpr (sizeof(Keyed) == sizeof(unsigned int) && std::is_trivially_copyable<Keyed>::value) {
+      typedef unsigned int Ids __attribute__((vector_size(16)));
+      Ids ids[2];
+      std::memcpy(static_cast<void *>(ids), static_cast<const void *>(keys), sizeof(ids));
+      const Ids start = {first, first + 1, first + 2, first + 3};
+      const Ids off = (ids[0] ^ start) | (ids[1] ^ (start + 4));
+      return (off[0] | off[1] | off[2] | off[3]) == 0;
+    } else {
+      unsigned int off = 0;
+      for (unsigned int j = 0; j < 8; ++j)
+        off |= keys[j].id ^ (first + j);
+      return off == 0;
+    }
+  }
+  /// Whether one of values[0..7] equals none (as == says: a NaN equals nothing).
+  static bool octetHolds(const TYPE *values, const TYPE &none) {
+    if constexpr (std::is_arithmetic<TYPE>::value && !std::is_same<TYPE, bool>::value &&
+                  (sizeof(TYPE) == 4 || sizeof(TYPE) == 8)) {
+      constexpr unsigned int lanes = 16 / sizeof(TYPE);
+      typedef TYPE Values __attribute__((vector_size(16)));
+      Values v[8 / lanes];
+      std::memcpy(static_cast<void *>(v), static_cast<const void *>(values), sizeof(v));
+      auto hit = v[0] == none;
+      for (unsigned int r = 1; r < 8 / lanes; ++r)
+        hit |= v[r] == none;
+      bool any = false;
+      for (unsigned int l = 0; l < lanes; ++l)
+        any |= hit[l] != 0;
+      return any;
+    } else {
+      bool any = false;
+      for (unsigned int j = 0; j < 8; ++j)
+        any |= none == values[j];
+      return any;
+    }
   }
   /// The writes that keep the dense form without asking the switching rule: inside the range, or
   /// one past its end while the room and the density allow it (appendUntil). Moves (or copies)

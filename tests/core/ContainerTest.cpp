@@ -3,12 +3,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <map>
 #include <random>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -536,6 +538,138 @@ TEST(MutableContainer, BlockWritesMatchSingleWrites) {
 TEST(MutableContainer, ModelCheckInt) { modelCheck<int>({0, 0, 1, 2, 3, -7}, {0, 1}); }
 TEST(MutableContainer, ModelCheckDouble) {
   modelCheck<double>({0.0, 0.0, 1.5, -2.0, std::numeric_limits<double>::quiet_NaN(), -0.0}, {0.0, 1.5});
+}
+
+// FNV-1a over what the operations below let one observe.
+struct Fingerprint {
+  std::uint64_t h = 1469598103934665603ull;
+  void add(std::uint64_t v) {
+    for (int b = 0; b < 8; ++b) {
+      h ^= (v >> (8 * b)) & 0xff;
+      h *= 1099511628211ull;
+    }
+  }
+  template <typename T> void addValue(const T &v) {
+    if constexpr (std::is_same<T, double>::value) {
+      if (v != v) { // every NaN alike
+        add(0x7ff8000000000001ull);
+        return;
+      }
+      std::uint64_t bits;
+      std::memcpy(&bits, &v, sizeof bits);
+      add(bits);
+    } else {
+      add(static_cast<std::uint64_t>(static_cast<long long>(v)));
+    }
+  }
+};
+
+// Seeded random sets (single and by blocks), reads, setAll and findAll over a container of T;
+// mixes sequential fills, random dense fills, scattered far indices and removals so that the
+// container switches form often. Folds form, range, count, read values and findAll's order.
+template <typename T>
+std::uint64_t containerFingerprint(const std::vector<T> &values, const std::vector<T> &defaults, unsigned int seed,
+                                   unsigned int &switches) {
+  struct Key {
+    unsigned int id;
+  };
+  std::mt19937 random(seed);
+  bool wasDense = true;
+  switches = 0;
+  MutableContainer<T> c;
+  T def = T();
+  Fingerprint f;
+  unsigned int cursor = 0, base = 0;
+  std::vector<Key> keys;
+  T block[300], read[300]; // not std::vector: vector<bool> has no data()
+  for (int op = 0; op < 60000; ++op) {
+    const unsigned int dice = random() % 1000;
+    const T v = values[random() % values.size()];
+    if (dice == 0 && random() % 3 == 0) {
+      def = defaults[random() % defaults.size()];
+      c.setAll(def);
+      cursor = random() % 2000;
+      for (int j = 0; j < 3; ++j) // a small range first: up to ten indices it never switches
+        c.set(cursor + random() % 14, v);
+    } else if (dice < 12) {
+      base = random() % 50000;
+      cursor = base;
+    } else if (dice < 400) {
+      c.set(cursor++, v); // sequential fill
+    } else if (dice < 700) {
+      c.set(base + random() % 20000, v); // random dense around base
+    } else if (dice < 730) {
+      const unsigned int span = random() % 512 == 0 ? 3000000 : 50000;
+      c.set(random() % span, v); // scattered
+    } else if (dice < 760) {
+      c.set(random() % 2 == 0 ? base + random() % 20000 : random() % 50000, def); // removal
+    } else if (dice == 765 && random() % 2 == 0) {
+      for (unsigned int j = 0; j < 50000; ++j) // a sweep of removals down to the sparse form's share
+        if (random() % 64 != 0)
+          c.set(j, def);
+    } else if (dice < 800) {
+      const unsigned int count = 1 + random() % 200;
+      const unsigned int first = random() % 4 == 0 ? base + random() % 20000 : cursor;
+      keys.resize(count);
+      for (unsigned int j = 0; j < count; ++j) {
+        keys[j].id = first + j + (random() % 64 == 0 ? 2 : 0);
+        block[j] = random() % 32 == 0 ? values[random() % values.size()] : v;
+      }
+      c.setMany(keys.data(), block, count);
+      cursor = first + count;
+    } else if (dice < 900) {
+      const unsigned int count = 1 + random() % 300;
+      const unsigned int first = random() % 2 == 0 ? base + random() % 20000 : cursor - random() % 400;
+      keys.resize(count);
+      for (unsigned int j = 0; j < count; ++j)
+        keys[j].id = first + j + (random() % 100 == 0 ? 5 : 0);
+      c.getMany(keys.data(), read, count);
+      for (unsigned int j = 0; j < count; ++j)
+        f.addValue(read[j]);
+    } else if (dice < 985) {
+      f.addValue(c.get(random() % 2 == 0 ? base + random() % 20000 : random() % 3000000));
+    } else {
+      const T wanted = values[random() % values.size()];
+      try {
+        Iterator<unsigned int> *it = c.findAll(wanted);
+        unsigned int listed = 0;
+        while (it->hasNext() && listed < 2000) {
+          f.add(it->next());
+          ++listed;
+        }
+        delete it;
+      } catch (const ImpossibleOperation &) {
+        f.add(0xdefa);
+      }
+    }
+    if (Inspect<T>::dense(c) != wasDense) {
+      ++switches;
+      wasDense = !wasDense;
+    }
+    f.add(Inspect<T>::dense(c));
+    f.add(Inspect<T>::minIndex(c));
+    f.add(Inspect<T>::maxIndex(c));
+    f.add(c.numberOfNonDefaultValues());
+  }
+  return f.h;
+}
+
+// The container's observable behaviour pinned down: values read singly and by blocks, the form
+// and range after each operation, the count, and the order findAll lists indices in (the order
+// callers take their "first" index from), over long seeded sequences that switch forms dozens of
+// times. The expected fingerprints were taken from the container before its stores were made
+// faster; a change of any switching point or of any listing order changes them. (bool's sparse
+// order is the standard library's hash map's, so its figure holds for this library's build.)
+TEST(MutableContainer, BehaviourFingerprintIsUnchanged) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  unsigned int switches = 0;
+  EXPECT_EQ(containerFingerprint<bool>({true, true, true, false}, {false, true}, 11, switches), 0xebbb958e123645feull);
+  EXPECT_GT(switches, 40u);
+  EXPECT_EQ(containerFingerprint<int>({1, 2, 0, -7, 3}, {0, 2}, 12, switches), 0x02fa4d130679f0e9ull);
+  EXPECT_GT(switches, 40u);
+  EXPECT_EQ(containerFingerprint<double>({1.5, 2.5, 0.0, -0.0, nan, 3.5}, {0.0, 2.5}, 13, switches),
+            0x6eddbaf9d313181aull);
+  EXPECT_GT(switches, 40u);
 }
 
 } // namespace
