@@ -55,7 +55,9 @@ public:
   ~MutableContainer();
   /// Makes the value the default of every index and forgets every stored value.
   void setAll(const TYPE &value);
-  void set(const unsigned int i, const TYPE &value) {
+  /// Always inlined: GCC found set too large to inline into a loop that writes through a
+  /// property, which then called it per write with the value passed through memory.
+  [[gnu::always_inline]] void set(const unsigned int i, const TYPE &value) {
     const unsigned int k = i - minIndex; // wraps for an index below the range
     if (k < plainBelow && !(defaultValue == value))
       dense.data()[k] = value;
@@ -63,7 +65,7 @@ public:
       setOutside(i, value);
   }
   /// The same, moving the value into its slot.
-  void set(const unsigned int i, TYPE &&value) {
+  [[gnu::always_inline]] void set(const unsigned int i, TYPE &&value) {
     const unsigned int k = i - minIndex;
     if (k < plainBelow && !(defaultValue == value))
       dense.data()[k] = std::move(value);

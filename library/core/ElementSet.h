@@ -216,6 +216,20 @@ public:
     return count;
   }
 
+  /// By id: the elements after e in the word of bits that holds e's bit, as the bits above e's
+  /// (bit k stands for id 64 * (e.id / 64) + k). Valid until the set changes.
+  uint64_t bitsAfter(Element e) const {
+    const size_t word = e.id >> 6, base = word << 6;
+    uint64_t w = word < bits.size() ? bits[word] & ((~uint64_t(0) << (e.id & 63)) << 1) : 0;
+    if (bitCount - base < 64)
+      w &= (uint64_t(1) << (bitCount - base)) - 1;
+    return w;
+  }
+  /// By joining: the joining order, holes (invalid elements) included; cursors index it. Valid
+  /// until the set changes.
+  const Element *orderData() const { return order.data(); }
+  size_t orderSize() const { return order.size(); }
+
   /// A guess, for prefetching, at the id of the element about `ahead` places after the cursor;
   /// NONE when there is none. Never reads out of bounds.
   unsigned int peekId(size_t cursor, size_t ahead) const {

@@ -30,26 +30,36 @@ private:
 };
 
 
-/// Walks one graph's nodes in order. While its caller walks the edge list of each node it yields
-/// (a neighbour loop), it prefetches the lists of the nodes a few places ahead, which are then
-/// found in cache instead of waited for; a walk that reads no list (a property pass) fetches
-/// nothing more.
-class NodeSetIterator : public Iterator<node> {
+/// Walks one graph's nodes in order, the node handed out next being always the one found when
+/// the previous one was handed out (a body that changes the graph sees the nodes it would see if
+/// each step searched the set). A step searches the set only when the body since the last search
+/// walked an edge list or changed a node set (the storage's listWalks moved), or when what that
+/// search saw is used up; otherwise it takes the next node from it: a word of the root's bits, or
+/// the sub-graph's joining order. A property pass so costs a few instructions per node. After a
+/// body that walked lists (a neighbour loop), a step also prefetches the lists of the node a few
+/// places ahead, which are then found in cache instead of waited for.
+class NodeWalk : public Iterator<node> {
+protected:
   static constexpr size_t PREFETCH_AHEAD = 12;
+  NodeWalk(const ElementSet<node> &set, const GraphStorage *storage)
+      : storage(storage), watched(storage->listWalks), set(set) {}
 
 public:
-  NodeSetIterator(const ElementSet<node> &set, const GraphStorage *storage)
-      : set(set), storage(storage), cursor(0), walksSeen(storage->listWalks) {
+  bool hasNext() final { return current.isValid(); }
+
+protected:
+  /// Whether the body since the last search left the set as it was and walked no list.
+  bool quiet() const { return storage->listWalks == watched; }
+  /// Finds the node after the cursor as the set's own search does; prefetches after a body that
+  /// walked lists, and starts watching again.
+  void search() {
+    const bool readLists = !quiet();
+    watched = storage->listWalks;
     current = set.next(cursor);
-  }
-  bool hasNext() override { return current.isValid(); }
-  node next() override {
-    node n = current;
-    current = set.next(cursor);
-    const bool readsLists = storage->listWalks != walksSeen;
-    walksSeen = storage->listWalks;
-    if (!readsLists)
-      return n;
+    if (!readLists)
+      return;
+    // In this body rather than a function of its own: GCC takes a function that only reads and
+    // prefetches for one without effect, and drops the call.
     const unsigned int near = set.peekId(cursor, PREFETCH_AHEAD);
     const GraphStorage::Lists &lists = storage->lastWalkOut ? storage->out : storage->adj;
     if (near < lists.lists()) {
@@ -60,15 +70,77 @@ public:
         __builtin_prefetch(first + (size - 1)); // a list often spans two cache lines
       }
     }
+  }
+
+  node current; // handed out by the next step; invalid at the end
+  const GraphStorage *storage;
+  unsigned long long watched; // listWalks at the last search
+  const ElementSet<node> &set;
+  size_t cursor = 0; // where the set's search goes on: after current
+};
+
+/// The root's walk, by id: the rest of current's word of bits is kept from the last search.
+class RootNodeWalk final : public NodeWalk {
+public:
+  RootNodeWalk(const ElementSet<node> &set, const GraphStorage *storage) : NodeWalk(set, storage) {
+    current = set.next(cursor);
+    keepRest();
+  }
+  node next() override {
+    const node n = current;
+    if (rest != 0 && quiet()) {
+      current = node(wordBase + static_cast<unsigned int>(__builtin_ctzll(rest)));
+      rest &= rest - 1;
+      return n;
+    }
+    if (n.isValid())
+      cursor = size_t(n.id) + 1;
+    if (quiet()) { // the word is used up
+      current = set.next(cursor);
+      keepRest();
+      return n;
+    }
+    // After a body that walked lists the next step searches anyway: nothing to keep.
+    search();
+    rest = 0;
     return n;
   }
 
 private:
-  const ElementSet<node> &set;
-  const GraphStorage *storage;
-  size_t cursor;
-  node current;
-  unsigned long long walksSeen;
+  void keepRest() {
+    rest = current.isValid() ? set.bitsAfter(current) : 0;
+    wordBase = current.id & ~63u;
+  }
+  uint64_t rest = 0; // the ids after current in its word
+  unsigned int wordBase = 0;
+};
+
+/// A sub-graph's walk, by joining order: the order as the last search saw it is kept.
+class JoinedNodeWalk final : public NodeWalk {
+public:
+  JoinedNodeWalk(const ElementSet<node> &set, const GraphStorage *storage) : NodeWalk(set, storage) { step(); }
+  node next() override {
+    const node n = current;
+    if (cursor < end && quiet()) {
+      const node m = order[cursor];
+      if (m.isValid()) { // else a hole, which the search skips
+        current = m;
+        ++cursor;
+        return n;
+      }
+    }
+    step();
+    return n;
+  }
+
+private:
+  void step() {
+    search();
+    order = set.orderData();
+    end = set.orderSize();
+  }
+  const node *order = nullptr;
+  size_t end = 0;
 };
 
 /// An empty iterator, for queries about an element the graph does not hold.
@@ -437,6 +509,7 @@ template <class Element> std::vector<GraphImpl *> GraphImpl::holdersBottomUp(Ele
 
 void GraphImpl::addNodeHere(node n) {
   nodeSet.add(n);
+  ++storage->listWalks; // a node walk of this graph goes on from the set as it is now
   if (countGraphObservers() != 0) // a call per element saved when nobody listens
     notifyAddNode(this, n);
 }
@@ -530,6 +603,7 @@ void GraphImpl::fillFromParent() {
   edgesHere.assign(edges.data(), edges.size());
   std::swap(nodeSet, nodesHere);
   std::swap(edgeSet, edgesHere);
+  ++storage->listWalks; // a node walk of this graph goes on from the set as it is now
   std::swap(outDeg, outs);
   std::swap(inDeg, ins);
 }
@@ -704,6 +778,7 @@ void GraphImpl::removeNodeHere(node n) {
   if (countGraphObservers() != 0)
     notifyDelNode(this, n);
   nodeSet.remove(n);
+  ++storage->listWalks; // a node walk of this graph goes on from the set as it is now
   if (!isRoot()) {
     outDeg.set(n.id, 0);
     inDeg.set(n.id, 0);
@@ -786,6 +861,7 @@ void GraphImpl::delLoneRootNode(node n) {
     st.adj.removeKey(other.id, e.id);
   }
   nodeSet.remove(n);
+  ++st.listWalks; // a node walk of this graph goes on from the set as it is now
   st.adj.release(n.id);
   st.out.release(n.id);
 }
@@ -871,7 +947,11 @@ void GraphImpl::reverseEdge(const edge e) {
 
 // --- queries ----------------------------------------------------------------------------------
 
-Iterator<node> *GraphImpl::getAllNodes() const { return new NodeSetIterator(nodeSet, storage); }
+Iterator<node> *GraphImpl::getAllNodes() const {
+  if (isRoot())
+    return new RootNodeWalk(nodeSet, storage);
+  return new JoinedNodeWalk(nodeSet, storage);
+}
 Iterator<edge> *GraphImpl::getAllEdges() const { return new ElementSetIterator<edge>(edgeSet); }
 
 Iterator<edge> *GraphImpl::getOutgoingEdges(const node n) const {

@@ -43,8 +43,9 @@ struct GraphStorage {
   Lists adj, out;
   StorageVector<EdgeData> edges;
   unsigned int nextGraphId = 1;
-  /// Number of edge list walks begun; tells a node walk whether its caller reads edge lists,
-  /// and which list the last one read (for prefetching).
+  /// Number of edge list walks begun and of changes to a node set; tells a node walk whether its
+  /// caller reads edge lists or changed what it walks, and which list the last one read (for
+  /// prefetching).
   mutable unsigned long long listWalks = 0;
   mutable bool lastWalkOut = false;
   /// Changes whenever a list may have moved or changed length, so that a walk may keep a list's

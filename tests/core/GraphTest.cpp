@@ -167,3 +167,72 @@ TEST(GraphBulkWalks, MatchTheElementQueriesOnRootAndSubGraphs) {
       EXPECT_LE(got.largestBlock, Graph::BLOCK);
     }
 }
+
+// A node walk hands out next the node that followed when the previous one was handed out, reading
+// the graph at that moment: a body that changes the graph (against the rule that iterators are
+// not used after a change) sees what a walk of one node at a time shows. A node removed before
+// the walk never comes; the node already found comes even when removed, later removed ones do
+// not, added ones come where they join, and a body that reads edge lists changes nothing. The
+// graph spans several words of the root's bits; the sub-graph joins its nodes in descending id
+// order.
+TEST(GraphNodeWalk, ChangesDuringTheWalkShowAsOneNodeAtATime) {
+  for (bool sub : {false, true}) {
+    SCOPED_TRACE(sub ? "sub-graph" : "root");
+    std::unique_ptr<Graph> root(newGraph());
+    std::vector<node> nodes;
+    for (int i = 0; i < 300; ++i)
+      nodes.push_back(root->addNode());
+    std::vector<edge> edges;
+    for (int i = 0; i + 1 < 300; ++i)
+      edges.push_back(root->addEdge(nodes[i], nodes[i + 1]));
+    Graph *g = root.get();
+    if (sub) {
+      g = newSubGraph(root.get());
+      for (int i = 299; i >= 0; --i)
+        g->addExistingNode(nodes[i]);
+      for (const edge e : edges)
+        g->addExistingEdge(e);
+    }
+    g->delNode(node(50)); // a hole before the walk
+    const unsigned int tenth = sub ? 290 : 9, following = sub ? 289 : 10, near = sub ? 285 : 14;
+    std::vector<unsigned int> seen;
+    unsigned int edgesRead = 0;
+    std::vector<node> added;
+    const OwnedIterator<node> it(g->getAllNodes());
+    while (it->hasNext()) {
+      const node n = it->next();
+      seen.push_back(n.id);
+      if (n.id == tenth) {
+        g->delNode(node(following)); // found already: still comes
+        g->delNode(node(near));      // not yet found, close by: skipped
+        g->delNode(node(100));       // not yet found: skipped
+      }
+      if (n.id == 150) // enough to move the sub-graph's order elsewhere
+        for (int i = 0; i < 300; ++i)
+          added.push_back(g->addNode());
+      if (n.id >= 200 && n.id < 230) {
+        const OwnedIterator<edge> out(g->getOutgoingEdges(n));
+        while (out->hasNext()) {
+          out->next();
+          ++edgesRead;
+        }
+      }
+    }
+    std::vector<unsigned int> expected;
+    for (unsigned int i = 0; i < 300; ++i) {
+      const unsigned int id = sub ? 299 - i : i;
+      if (id != 100 && id != 50 && id != near)
+        expected.push_back(id);
+    }
+    for (const node n : added)
+      expected.push_back(n.id);
+    const auto differ = std::mismatch(seen.begin(), seen.end(), expected.begin(), expected.end());
+    EXPECT_TRUE(differ.first == seen.end() && differ.second == expected.end())
+        << "from place " << (differ.first - seen.begin()) << " on: walked "
+        << (differ.first == seen.end() ? -1 : int(*differ.first)) << ", expected "
+        << (differ.second == expected.end() ? -1 : int(*differ.second)) << " (" << seen.size() << " walked, "
+        << expected.size() << " expected)";
+    EXPECT_GT(edgesRead, 0u);
+    EXPECT_FALSE(it->hasNext());
+  }
+}
