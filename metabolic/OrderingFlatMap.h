@@ -49,20 +49,8 @@ public:
   std::vector<obx::Face> getFaces() const;
   void facesAdj(obx::node v, std::vector<obx::Face> &out);
   void faceNodes(obx::Face f, std::vector<obx::node> &out) const;
-  /// faceNodes' nodes handed one by one, without the list: fn must not change the map.
-  template <class Fn> void forFaceNodes(obx::Face f, Fn fn) const {
-    checkFace(f);
-    const FaceData &fd = faces[f.id];
-    if (fd.first == NONE)
-      return;
-    const Dart *at = darts.data() - dartBase;
-    unsigned d = fd.first;
-    for (unsigned i = 0; i < fd.size; ++i) {
-      fn(obx::node(at[d].origin));
-      d = at[d ^ 1u].next;
-    }
-  }
-  /// forFaceNodes until fn answers false.
+  /// faceNodes' nodes handed one by one until fn answers false, without the list: fn must not
+  /// change the map.
   template <class Fn> void forFaceNodesWhile(obx::Face f, Fn fn) const {
     checkFace(f);
     const FaceData &fd = faces[f.id];
@@ -72,6 +60,13 @@ public:
     unsigned d = fd.first;
     for (unsigned i = 0; i < fd.size && fn(obx::node(at[d].origin)); ++i)
       d = at[d ^ 1u].next;
+  }
+  /// Every one of them.
+  template <class Fn> void forFaceNodes(obx::Face f, Fn fn) const {
+    forFaceNodesWhile(f, [&fn](obx::node u) {
+      fn(u);
+      return true;
+    });
   }
   std::vector<obx::edge> getFaceEdges(obx::Face f) const;
   unsigned nbFacesNodes(obx::Face f) const;
