@@ -156,15 +156,14 @@ public:
 
 private:
   /// How many of the first `most` keys have ids following one another from the first on, with
-  /// values other than the default. Eight at a time in vector registers, then one by one.
+  /// values other than the default. Eight values at a time in vector registers, then one by one.
   template <class Keyed> unsigned int plainRun(const Keyed *keys, const TYPE *values, const unsigned int most) const {
-    const unsigned int first = keys[0].id;
+    const unsigned int following = followingIds(keys, most);
     const TYPE none = defaultValue;
     unsigned int done = 0;
-    for (; done + 8 <= most; done += 8)
-      if (!octetFollows(keys + done, first + done) || octetHolds(values + done, none))
-        break;
-    while (done < most && keys[done].id == first + done && !(none == values[done]))
+    while (done + 8 <= following && !octetHolds(values + done, none))
+      done += 8;
+    while (done < following && !(none == values[done]))
       ++done;
     return done;
   }
