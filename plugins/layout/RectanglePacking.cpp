@@ -204,14 +204,13 @@ void RectanglePacking::growScratch(size_t p) {
   obx::Rectangle<float> **newRectangles = static_cast<obx::Rectangle<float> **>(aligned);
   float *const start = static_cast<float *>(aligned);
   float *next = start + pointers;
-  const auto carve = [&next](std::initializer_list<float **> rows, size_t length) {
-    for (float **row : rows) {
-      *row = next;
-      next += length;
-    }
+  const auto take = [&next](size_t length) {
+    float *row = next;
+    next += length;
+    return row;
   };
-  float *newXs, *newYs, *newWidths, *newHeights;
-  carve({&newXs, &newYs, &newWidths, &newHeights}, capacity);
+  float *const newXs = take(capacity), *const newYs = take(capacity);
+  float *const newWidths = take(capacity), *const newHeights = take(capacity);
   int *newSeconds = reinterpret_cast<int *>(next);
   next += capacity;
   movedSeconds = reinterpret_cast<int *>(next);
@@ -233,11 +232,26 @@ void RectanglePacking::growScratch(size_t p) {
   seconds = newSeconds;
   block = std::move(grown);
   scratchEntries = capacity;
-  carve({&bestXs, &bestYs, &trialXs, &trialYs, &farRight, &farTop, &chainRight, &chainUp, &movedFar}, entries);
-  carve({&suffix, &prefix, &squareLeast, &rowLeast}, slots);
-  carve({&lowHalfPerimeters, &rightChains, &upChains}, trials);
-  carve({&reachLeft, &reachBelow}, slots + trials);
-  carve({&maskedRight, &maskedUp}, masked);
+  bestXs = take(entries);
+  bestYs = take(entries);
+  trialXs = take(entries);
+  trialYs = take(entries);
+  farRight = take(entries);
+  farTop = take(entries);
+  chainRight = take(entries);
+  chainUp = take(entries);
+  movedFar = take(entries);
+  suffix = take(slots);
+  prefix = take(slots);
+  squareLeast = take(slots);
+  rowLeast = take(slots);
+  lowHalfPerimeters = take(trials);
+  rightChains = take(trials);
+  upChains = take(trials);
+  reachLeft = take(slots + trials);
+  reachBelow = take(slots + trials);
+  maskedRight = take(masked);
+  maskedUp = take(masked);
 }
 
 void RectanglePacking::optimalPositionOfNewRectangle(RectangleIterator rectangle) {
@@ -687,6 +701,13 @@ inline void RectanglePacking::chainRowsAt(size_t i, const float *&right, const f
 }
 
 inline void RectanglePacking::reachOf(size_t i, size_t q, float &left, float &below) const {
+  const size_t p = placed();
+  if (p > 0 && p < keptRowsLimit) {
+    // The first sweep keeps it: the row after the one before the first.
+    left = reachLeft[(i + 1) * rowLength + q];
+    below = reachBelow[(i + 1) * rowLength + q];
+    return;
+  }
   left = below = 0;
   for (size_t e = 0; e < i; ++e)
     if (seconds[e] <= static_cast<int>(q))
@@ -696,7 +717,8 @@ inline void RectanglePacking::reachOf(size_t i, size_t q, float &left, float &be
 }
 
 void RectanglePacking::startReach() {
-  const size_t slots = placed() + 1, padded = rowLength;
+  const size_t slots = placed() + 1;
+  const size_t padded = rowLength;
   std::fill_n(reachLeft, slots, 0.f);
   std::fill_n(reachLeft + slots, padded - slots, infinity);
   std::fill_n(reachBelow, padded, 0.f);
@@ -723,7 +745,7 @@ void RectanglePacking::boundedSearch() {
   const size_t p = placed();
   if (p == 0) {
     // The one trial is the choice.
-    placeBest(0, 0, SquareCut{infinity, false, 1, 0, 0, 0});
+    placeBest(0, 0, SquareCut{infinity, false, 1, 0, 0, 0, false});
     return;
   }
   rowLength = paddedLength(p + 1);
@@ -740,7 +762,8 @@ void RectanglePacking::boundedSearch() {
 
   const SquareCut square = squareCut(margins);
   size_t bestI, bestQ;
-  bestTrial(margins, square, bestI, bestQ);
+  if (!square.knownSquare || !bestTrial(margins, square, true, bestI, bestQ))
+    bestTrial(margins, square, false, bestI, bestQ);
   // The chosen trial once more, writing the corners (unless they are written).
   placeBest(bestI, bestQ, square);
 }
@@ -780,6 +803,7 @@ RectanglePacking::SquareCut RectanglePacking::squareCut(const packing::Margins &
   // That trial's extent, kept for when the second sweep comes to it.
   size_t knownRow = slots, knownSlot = 0;
   float knownWidth = 0, knownHeight = 0;
+  bool knownSquare = false;
   if (keptRows) {
     size_t row = 0;
     for (size_t i = 1; i <= p; ++i)
@@ -801,6 +825,7 @@ RectanglePacking::SquareCut RectanglePacking::squareCut(const packing::Margins &
     if (static_cast<double>(largerOverSmaller(width, height)) <= squareEnough) {
       bound = width + height;
       someSquare = true;
+      knownSquare = true;
     }
   }
   if (!someSquare) {
@@ -815,11 +840,11 @@ RectanglePacking::SquareCut RectanglePacking::squareCut(const packing::Margins &
       bound = std::min(bound, squareLeast[q]);
     }
   }
-  return {bound, someSquare, knownRow, knownSlot, knownWidth, knownHeight};
+  return {bound, someSquare, knownRow, knownSlot, knownWidth, knownHeight, knownSquare};
 }
 
-void RectanglePacking::bestTrial(const packing::Margins &givenMargins, const SquareCut &givenSquare, size_t &bestI,
-                                 size_t &bestQ) {
+bool RectanglePacking::bestTrial(const packing::Margins &givenMargins, const SquareCut &givenSquare, bool fromKnown,
+                                 size_t &bestI, size_t &bestQ) {
   // Local copies: the loop's stores into the scratch rows cannot then be taken to change them.
   const Margins margins = givenMargins;
   const SquareCut square = givenSquare;
@@ -833,12 +858,21 @@ void RectanglePacking::bestTrial(const packing::Margins &givenMargins, const Squ
   // Second sweep, in loop order. Until a trial of ratio at most 1.2f turns up, the earliest of
   // least ratio is kept (only needed when no trial is known to be square); from that trial on,
   // only square trials of least half-perimeter count: those of lower half-perimeter under cut.
-  bool seeking = true, haveBest = false;
+  //
+  // From the known trial, when it is square: the choice is the earliest square trial of least
+  // half-perimeter, unless a trial of ratio exactly 1.2f comes first among those of ratio at
+  // most 1.2f and is no longer than every square one after it. Such a trial can only matter
+  // when it is no longer than the known one, and so evaluated here: when one turns up, the
+  // answer is false and the sweep is to be made in full. Otherwise the first trial of ratio at
+  // most 1.2f, known or not, is square, and no trial the cut passes over could replace the
+  // least: the search starts from the known trial, without seeking.
+  bool seeking = !fromKnown, haveBest = fromKnown;
   float bestHalfPerimeter = infinity, bestRatio = infinity;
   // A trial of half-perimeter above the bound, or not below the best, cannot win.
   const float aboveBound = justAbove(square.bound);
   float cut = aboveBound;
-  bestI = bestQ = 0;
+  bestI = fromKnown ? square.knownRow : 0;
+  bestQ = fromKnown ? square.knownSlot : 0;
   for (size_t i = 0; i <= p; ++i) {
     const float *low = lowHalfPerimeters + (keptRows ? i * padded : 0);
     const float *leftReach = reachLeft + (keptRows ? (i + 1) * padded : 0);
@@ -913,10 +947,11 @@ void RectanglePacking::bestTrial(const packing::Margins &givenMargins, const Squ
         cut = std::min(aboveBound, bestHalfPerimeter);
         bestI = i;
         bestQ = q;
-      }
+      } else if (fromKnown && ratio <= static_cast<float>(squareEnough))
+        return false;
     }
   }
-
+  return true;
 }
 
 // Second phase. W and H are bestBoundingBoxWidth and bestBoundingBoxHeight.

@@ -157,12 +157,16 @@ private:
     bool someSquare;
     size_t knownRow, knownSlot;
     float knownWidth, knownHeight;
+    /// Whether the known trial is square (the bound is then its half-perimeter).
+    bool knownSquare;
   };
   /// The first sweep, then the cut (the trial it evaluates has its corners in bestXs and bestYs).
   SquareCut squareCut(const packing::Margins &margins);
   void placeBest(size_t bestI, size_t bestQ, const SquareCut &square);
-  /// The second sweep: the chosen trial.
-  void bestTrial(const packing::Margins &margins, const SquareCut &square, size_t &bestI, size_t &bestQ);
+  /// The second sweep: the chosen trial. From the known trial (square), it answers false when
+  /// the sweep must be made in full.
+  bool bestTrial(const packing::Margins &margins, const SquareCut &square, bool fromKnown, size_t &bestI,
+                 size_t &bestQ);
 
   /// Mode after a closed row (or a row of its own), and after a closed column.
   void chooseAfterLine(bool &line, bool &column) const;
