@@ -32,6 +32,9 @@ const size_t keptRowsLimit = 1024;
 /// square as well: its rows are short, and the trial of least lower bound is often not square,
 /// which would call for a sweep again.
 const size_t squaresWithFirstSweep = 8;
+/// Up to this many placed entries, every trial is evaluated (with the sizes of the bounded search):
+/// the rows of bounds cost more than the few trials.
+const int exhaustiveUpTo = 2;
 /// Beyond this many placed entries the rounding margins of the bounds would not hold.
 const int boundedSearchLimit = 8192;
 const float infinity = std::numeric_limits<float>::infinity();
@@ -258,10 +261,12 @@ void RectanglePacking::optimalPositionOfNewRectangle(RectangleIterator rectangle
   newRectangleWidth = packedRectangleWidth(*rectangle);
   newRectangleHeight = packedRectangleHeight(*rectangle);
   growScratch(static_cast<size_t>(numberOfPlacedRectangles));
-  if (sizesAllowBoundedSearch())
-    boundedSearch();
-  else
+  if (!sizesAllowBoundedSearch())
     plainSearch();
+  else if (numberOfPlacedRectangles <= exhaustiveUpTo)
+    exhaustiveSearch();
+  else
+    boundedSearch();
   commit(rectangle);
 }
 
@@ -700,14 +705,17 @@ inline void RectanglePacking::chainRowsAt(size_t i, const float *&right, const f
     chainRows(i, right, up);
 }
 
-inline void RectanglePacking::reachOf(size_t i, size_t q, float &left, float &below) const {
+inline void RectanglePacking::keptReachOf(size_t i, size_t q, float &left, float &below) const {
   const size_t p = placed();
   if (p > 0 && p < keptRowsLimit) {
     // The first sweep keeps it: the row after the one before the first.
     left = reachLeft[(i + 1) * rowLength + q];
     below = reachBelow[(i + 1) * rowLength + q];
-    return;
-  }
+  } else
+    reachOf(i, q, left, below);
+}
+
+inline void RectanglePacking::reachOf(size_t i, size_t q, float &left, float &below) const {
   left = below = 0;
   for (size_t e = 0; e < i; ++e)
     if (seconds[e] <= static_cast<int>(q))
@@ -728,7 +736,7 @@ void RectanglePacking::placeBest(size_t bestI, size_t bestQ, const SquareCut &sq
   bestFirstSequencePosition = static_cast<int>(bestI) + 1;
   bestSecondSequencePosition = static_cast<int>(bestQ) + 1;
   float newX, newY;
-  reachOf(bestI, bestQ, newX, newY);
+  keptReachOf(bestI, bestQ, newX, newY);
   newRectangleBestX = newX;
   newRectangleBestY = newY;
   if (bestI == square.knownRow && bestQ == square.knownSlot) {
@@ -739,6 +747,66 @@ void RectanglePacking::placeBest(size_t bestI, size_t bestQ, const SquareCut &sq
   }
   bestBoundingBoxWidth = pushedWidth(bestI, bestQ, newX + newRectangleWidth, 0, infinity, bestXs);
   bestBoundingBoxHeight = pushedHeight(bestI, bestQ, newY + newRectangleHeight, 0, infinity, bestYs);
+}
+
+void RectanglePacking::exhaustiveSearch() {
+  // Every trial in loop order, as the plain search takes them, each evaluated by following the
+  // entries it pushes; once the best has a ratio of at most 1.2f only a square trial of smaller
+  // half-perimeter can replace it, so the others are given up as soon as they reach that.
+  const size_t p = placed();
+  for (size_t e = 0; e < p; ++e) {
+    farRight[e] = xs[e] + widths[e];
+    farTop[e] = ys[e] + heights[e];
+  }
+  bool haveBest = false;
+  float bestRatio = 0, bestHalfPerimeter = 0, bestLeft = 0, bestBelow = 0;
+  size_t bestI = 0, bestQ = 0;
+  // The reach of the entries before the first position at each slot, grown one entry a row.
+  std::fill_n(reachLeft, p + 1, 0.f);
+  std::fill_n(reachBelow, p + 1, 0.f);
+  for (size_t i = 0; i <= p; ++i) {
+    for (size_t q = 0; i > 0 && q <= p; ++q) {
+      if (seconds[i - 1] <= static_cast<int>(q))
+        reachLeft[q] = std::max(reachLeft[q], farRight[i - 1]);
+      else
+        reachBelow[q] = std::max(reachBelow[q], farTop[i - 1]);
+    }
+    for (size_t q = 0; q <= p; ++q) {
+      const float left = reachLeft[q], below = reachBelow[q];
+      const float right = left + newRectangleWidth, top = below + newRectangleHeight;
+      const float limit = haveBest && bestRatio <= static_cast<float>(squareEnough) ? bestHalfPerimeter : infinity;
+      const float lowHeight = std::max(committedHeight, top);
+      const float width = pushedWidth(i, q, right, lowHeight, limit, nullptr);
+      if (width + lowHeight >= limit)
+        continue;
+      const float height = pushedHeight(i, q, top, width, limit, nullptr);
+      const float halfPerimeter = width + height;
+      if (halfPerimeter >= limit)
+        continue;
+      // beatsBest, once there is a best (whose ratio and half-perimeter are then numbers).
+      const float ratio = largerOverSmaller(width, height);
+      bool better = !haveBest;
+      if (static_cast<double>(ratio) <= squareEnough)
+        better = better || bestRatio > static_cast<float>(squareEnough) || bestHalfPerimeter > halfPerimeter;
+      else if (static_cast<double>(ratio) > squareEnough)
+        better = better || bestRatio > ratio;
+      if (better) {
+        haveBest = true;
+        bestRatio = ratio;
+        bestHalfPerimeter = halfPerimeter;
+        bestI = i;
+        bestQ = q;
+        bestLeft = left;
+        bestBelow = below;
+      }
+    }
+  }
+  bestFirstSequencePosition = static_cast<int>(bestI) + 1;
+  bestSecondSequencePosition = static_cast<int>(bestQ) + 1;
+  newRectangleBestX = bestLeft;
+  newRectangleBestY = bestBelow;
+  bestBoundingBoxWidth = pushedWidth(bestI, bestQ, bestLeft + newRectangleWidth, 0, infinity, bestXs);
+  bestBoundingBoxHeight = pushedHeight(bestI, bestQ, bestBelow + newRectangleHeight, 0, infinity, bestYs);
 }
 
 void RectanglePacking::boundedSearch() {
@@ -814,7 +882,7 @@ RectanglePacking::SquareCut RectanglePacking::squareCut(const packing::Margins &
     while (slot + 1 < slots && low[slot] != rowLeast[row])
       ++slot;
     float left, below;
-    reachOf(row, slot, left, below);
+    keptReachOf(row, slot, left, below);
     // With its corners: most often it is the one chosen.
     const float width = pushedWidth(row, slot, left + newRectangleWidth, 0, infinity, bestXs);
     const float height = pushedHeight(row, slot, below + newRectangleHeight, 0, infinity, bestYs);
