@@ -34,7 +34,7 @@ const size_t keptRowsLimit = 1024;
 const size_t squaresWithFirstSweep = 8;
 /// Up to this many placed entries, every trial is evaluated (with the sizes of the bounded search):
 /// the rows of bounds cost more than the few trials.
-const int exhaustiveUpTo = 2;
+const int exhaustiveUpTo = 3;
 /// Beyond this many placed entries the rounding margins of the bounds would not hold.
 const int boundedSearchLimit = 8192;
 const float infinity = std::numeric_limits<float>::infinity();
@@ -761,6 +761,9 @@ void RectanglePacking::exhaustiveSearch() {
   bool haveBest = false;
   float bestRatio = 0, bestHalfPerimeter = 0, bestLeft = 0, bestBelow = 0;
   size_t bestI = 0, bestQ = 0;
+  // The entries moved right and up by the trial at hand: second position and far side.
+  int rightSeconds[exhaustiveUpTo], upSeconds[exhaustiveUpTo];
+  float rightFar[exhaustiveUpTo], upFar[exhaustiveUpTo];
   // The reach of the entries before the first position at each slot, grown one entry a row.
   std::fill_n(reachLeft, p + 1, 0.f);
   std::fill_n(reachBelow, p + 1, 0.f);
@@ -775,11 +778,36 @@ void RectanglePacking::exhaustiveSearch() {
       const float left = reachLeft[q], below = reachBelow[q];
       const float right = left + newRectangleWidth, top = below + newRectangleHeight;
       const float limit = haveBest && bestRatio <= static_cast<float>(squareEnough) ? bestHalfPerimeter : infinity;
-      const float lowHeight = std::max(committedHeight, top);
-      const float width = pushedWidth(i, q, right, lowHeight, limit, nullptr);
-      if (width + lowHeight >= limit)
-        continue;
-      const float height = pushedHeight(i, q, top, width, limit, nullptr);
+      // Both sides in one pass (as pushedWidth and pushedHeight take them), given up once they
+      // reach the limit.
+      float width = std::max(committedWidth, right), height = std::max(committedHeight, top);
+      size_t movedRight = 0, movedUp = 0;
+      for (size_t e = i; e < p && width + height < limit; ++e) {
+        const int second = seconds[e];
+        if (second > static_cast<int>(q)) {
+          float at = std::max(xs[e], right);
+          for (size_t m = 0; m < movedRight; ++m)
+            if (rightSeconds[m] < second)
+              at = std::max(at, rightFar[m]);
+          if (at > xs[e]) {
+            const float far = at + widths[e];
+            rightSeconds[movedRight] = second;
+            rightFar[movedRight++] = far;
+            width = std::max(width, far);
+          }
+        } else {
+          float at = std::max(ys[e], top);
+          for (size_t m = 0; m < movedUp; ++m)
+            if (upSeconds[m] > second)
+              at = std::max(at, upFar[m]);
+          if (at > ys[e]) {
+            const float far = at + heights[e];
+            upSeconds[movedUp] = second;
+            upFar[movedUp++] = far;
+            height = std::max(height, far);
+          }
+        }
+      }
       const float halfPerimeter = width + height;
       if (halfPerimeter >= limit)
         continue;

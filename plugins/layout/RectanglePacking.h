@@ -35,7 +35,7 @@ struct Margins;
 /// as soon as they lose (when the trial evaluated first is square, the sweep starts from it and
 /// skips the trials above the cut from the start, unless a trial of ratio exactly 1.2f turns
 /// up under it); the chosen trial, unless it is the one evaluated first, is evaluated once more
-/// to write its corners. Up to two placed entries, every trial is evaluated that way instead,
+/// to write its corners. Up to three placed entries, every trial is evaluated that way instead,
 /// without rows. O(p^2) per placement for the
 /// bounds, plus O(p) to O(p^2) per trial evaluated. Sizes that are negative or not finite, or
 /// too large to sum as floats, keep the plain search (O(p^4) per placement).
