@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <initializer_list>
 #include <limits>
 #include <memory>
 
@@ -725,8 +724,7 @@ inline void RectanglePacking::reachOf(size_t i, size_t q, float &left, float &be
 }
 
 void RectanglePacking::startReach() {
-  const size_t slots = placed() + 1;
-  const size_t padded = rowLength;
+  const size_t slots = placed() + 1, padded = rowLength;
   std::fill_n(reachLeft, slots, 0.f);
   std::fill_n(reachLeft + slots, padded - slots, infinity);
   std::fill_n(reachBelow, padded, 0.f);
