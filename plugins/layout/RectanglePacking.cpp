@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <initializer_list>
 #include <limits>
 #include <memory>
 
@@ -32,6 +31,9 @@ const size_t keptRowsLimit = 1024;
 /// square as well: its rows are short, and the trial of least lower bound is often not square,
 /// which would call for a sweep again.
 const size_t squaresWithFirstSweep = 8;
+/// Up to this many placed entries, every trial is evaluated (with the sizes of the bounded search):
+/// the rows of bounds cost more than the few trials.
+const int exhaustiveUpTo = 3;
 /// Beyond this many placed entries the rounding margins of the bounds would not hold.
 const int boundedSearchLimit = 8192;
 const float infinity = std::numeric_limits<float>::infinity();
@@ -204,14 +206,13 @@ void RectanglePacking::growScratch(size_t p) {
   obx::Rectangle<float> **newRectangles = static_cast<obx::Rectangle<float> **>(aligned);
   float *const start = static_cast<float *>(aligned);
   float *next = start + pointers;
-  const auto carve = [&next](std::initializer_list<float **> rows, size_t length) {
-    for (float **row : rows) {
-      *row = next;
-      next += length;
-    }
+  const auto take = [&next](size_t length) {
+    float *row = next;
+    next += length;
+    return row;
   };
-  float *newXs, *newYs, *newWidths, *newHeights;
-  carve({&newXs, &newYs, &newWidths, &newHeights}, capacity);
+  float *const newXs = take(capacity), *const newYs = take(capacity);
+  float *const newWidths = take(capacity), *const newHeights = take(capacity);
   int *newSeconds = reinterpret_cast<int *>(next);
   next += capacity;
   movedSeconds = reinterpret_cast<int *>(next);
@@ -233,21 +234,38 @@ void RectanglePacking::growScratch(size_t p) {
   seconds = newSeconds;
   block = std::move(grown);
   scratchEntries = capacity;
-  carve({&bestXs, &bestYs, &trialXs, &trialYs, &farRight, &farTop, &chainRight, &chainUp, &movedFar}, entries);
-  carve({&suffix, &prefix, &squareLeast, &rowLeast}, slots);
-  carve({&lowHalfPerimeters, &rightChains, &upChains}, trials);
-  carve({&reachLeft, &reachBelow}, slots + trials);
-  carve({&maskedRight, &maskedUp}, masked);
+  bestXs = take(entries);
+  bestYs = take(entries);
+  trialXs = take(entries);
+  trialYs = take(entries);
+  farRight = take(entries);
+  farTop = take(entries);
+  chainRight = take(entries);
+  chainUp = take(entries);
+  movedFar = take(entries);
+  suffix = take(slots);
+  prefix = take(slots);
+  squareLeast = take(slots);
+  rowLeast = take(slots);
+  lowHalfPerimeters = take(trials);
+  rightChains = take(trials);
+  upChains = take(trials);
+  reachLeft = take(slots + trials);
+  reachBelow = take(slots + trials);
+  maskedRight = take(masked);
+  maskedUp = take(masked);
 }
 
 void RectanglePacking::optimalPositionOfNewRectangle(RectangleIterator rectangle) {
   newRectangleWidth = packedRectangleWidth(*rectangle);
   newRectangleHeight = packedRectangleHeight(*rectangle);
   growScratch(static_cast<size_t>(numberOfPlacedRectangles));
-  if (sizesAllowBoundedSearch())
-    boundedSearch();
-  else
+  if (!sizesAllowBoundedSearch())
     plainSearch();
+  else if (numberOfPlacedRectangles <= exhaustiveUpTo)
+    exhaustiveSearch();
+  else
+    boundedSearch();
   commit(rectangle);
 }
 
@@ -686,6 +704,16 @@ inline void RectanglePacking::chainRowsAt(size_t i, const float *&right, const f
     chainRows(i, right, up);
 }
 
+inline void RectanglePacking::keptReachOf(size_t i, size_t q, float &left, float &below) const {
+  const size_t p = placed();
+  if (p > 0 && p < keptRowsLimit) {
+    // The first sweep keeps it: the row after the one before the first.
+    left = reachLeft[(i + 1) * rowLength + q];
+    below = reachBelow[(i + 1) * rowLength + q];
+  } else
+    reachOf(i, q, left, below);
+}
+
 inline void RectanglePacking::reachOf(size_t i, size_t q, float &left, float &below) const {
   left = below = 0;
   for (size_t e = 0; e < i; ++e)
@@ -706,7 +734,7 @@ void RectanglePacking::placeBest(size_t bestI, size_t bestQ, const SquareCut &sq
   bestFirstSequencePosition = static_cast<int>(bestI) + 1;
   bestSecondSequencePosition = static_cast<int>(bestQ) + 1;
   float newX, newY;
-  reachOf(bestI, bestQ, newX, newY);
+  keptReachOf(bestI, bestQ, newX, newY);
   newRectangleBestX = newX;
   newRectangleBestY = newY;
   if (bestI == square.knownRow && bestQ == square.knownSlot) {
@@ -719,11 +747,99 @@ void RectanglePacking::placeBest(size_t bestI, size_t bestQ, const SquareCut &sq
   bestBoundingBoxHeight = pushedHeight(bestI, bestQ, newY + newRectangleHeight, 0, infinity, bestYs);
 }
 
+void RectanglePacking::exhaustiveSearch() {
+  // Every trial in loop order, as the plain search takes them, each evaluated by following the
+  // entries it pushes; once the best has a ratio of at most 1.2f only a square trial of smaller
+  // half-perimeter can replace it, so the others are given up as soon as they reach that.
+  const size_t p = placed();
+  for (size_t e = 0; e < p; ++e) {
+    farRight[e] = xs[e] + widths[e];
+    farTop[e] = ys[e] + heights[e];
+  }
+  bool haveBest = false;
+  float bestRatio = 0, bestHalfPerimeter = 0, bestLeft = 0, bestBelow = 0;
+  size_t bestI = 0, bestQ = 0;
+  // The entries moved right and up by the trial at hand: second position and far side.
+  int rightSeconds[exhaustiveUpTo], upSeconds[exhaustiveUpTo];
+  float rightFar[exhaustiveUpTo], upFar[exhaustiveUpTo];
+  // The reach of the entries before the first position at each slot, grown one entry a row.
+  std::fill_n(reachLeft, p + 1, 0.f);
+  std::fill_n(reachBelow, p + 1, 0.f);
+  for (size_t i = 0; i <= p; ++i) {
+    for (size_t q = 0; i > 0 && q <= p; ++q) {
+      if (seconds[i - 1] <= static_cast<int>(q))
+        reachLeft[q] = std::max(reachLeft[q], farRight[i - 1]);
+      else
+        reachBelow[q] = std::max(reachBelow[q], farTop[i - 1]);
+    }
+    for (size_t q = 0; q <= p; ++q) {
+      const float left = reachLeft[q], below = reachBelow[q];
+      const float right = left + newRectangleWidth, top = below + newRectangleHeight;
+      const float limit = haveBest && bestRatio <= static_cast<float>(squareEnough) ? bestHalfPerimeter : infinity;
+      // Both sides in one pass (as pushedWidth and pushedHeight take them), given up once they
+      // reach the limit.
+      float width = std::max(committedWidth, right), height = std::max(committedHeight, top);
+      size_t movedRight = 0, movedUp = 0;
+      for (size_t e = i; e < p && width + height < limit; ++e) {
+        const int second = seconds[e];
+        if (second > static_cast<int>(q)) {
+          float at = std::max(xs[e], right);
+          for (size_t m = 0; m < movedRight; ++m)
+            if (rightSeconds[m] < second)
+              at = std::max(at, rightFar[m]);
+          if (at > xs[e]) {
+            const float far = at + widths[e];
+            rightSeconds[movedRight] = second;
+            rightFar[movedRight++] = far;
+            width = std::max(width, far);
+          }
+        } else {
+          float at = std::max(ys[e], top);
+          for (size_t m = 0; m < movedUp; ++m)
+            if (upSeconds[m] > second)
+              at = std::max(at, upFar[m]);
+          if (at > ys[e]) {
+            const float far = at + heights[e];
+            upSeconds[movedUp] = second;
+            upFar[movedUp++] = far;
+            height = std::max(height, far);
+          }
+        }
+      }
+      const float halfPerimeter = width + height;
+      if (halfPerimeter >= limit)
+        continue;
+      // beatsBest, once there is a best (whose ratio and half-perimeter are then numbers).
+      const float ratio = largerOverSmaller(width, height);
+      bool better = !haveBest;
+      if (static_cast<double>(ratio) <= squareEnough)
+        better = better || bestRatio > static_cast<float>(squareEnough) || bestHalfPerimeter > halfPerimeter;
+      else if (static_cast<double>(ratio) > squareEnough)
+        better = better || bestRatio > ratio;
+      if (better) {
+        haveBest = true;
+        bestRatio = ratio;
+        bestHalfPerimeter = halfPerimeter;
+        bestI = i;
+        bestQ = q;
+        bestLeft = left;
+        bestBelow = below;
+      }
+    }
+  }
+  bestFirstSequencePosition = static_cast<int>(bestI) + 1;
+  bestSecondSequencePosition = static_cast<int>(bestQ) + 1;
+  newRectangleBestX = bestLeft;
+  newRectangleBestY = bestBelow;
+  bestBoundingBoxWidth = pushedWidth(bestI, bestQ, bestLeft + newRectangleWidth, 0, infinity, bestXs);
+  bestBoundingBoxHeight = pushedHeight(bestI, bestQ, bestBelow + newRectangleHeight, 0, infinity, bestYs);
+}
+
 void RectanglePacking::boundedSearch() {
   const size_t p = placed();
   if (p == 0) {
     // The one trial is the choice.
-    placeBest(0, 0, SquareCut{infinity, false, 1, 0, 0, 0});
+    placeBest(0, 0, SquareCut{infinity, false, 1, 0, 0, 0, false});
     return;
   }
   rowLength = paddedLength(p + 1);
@@ -740,7 +856,8 @@ void RectanglePacking::boundedSearch() {
 
   const SquareCut square = squareCut(margins);
   size_t bestI, bestQ;
-  bestTrial(margins, square, bestI, bestQ);
+  if (!square.knownSquare || !bestTrial(margins, square, true, bestI, bestQ))
+    bestTrial(margins, square, false, bestI, bestQ);
   // The chosen trial once more, writing the corners (unless they are written).
   placeBest(bestI, bestQ, square);
 }
@@ -780,6 +897,7 @@ RectanglePacking::SquareCut RectanglePacking::squareCut(const packing::Margins &
   // That trial's extent, kept for when the second sweep comes to it.
   size_t knownRow = slots, knownSlot = 0;
   float knownWidth = 0, knownHeight = 0;
+  bool knownSquare = false;
   if (keptRows) {
     size_t row = 0;
     for (size_t i = 1; i <= p; ++i)
@@ -790,7 +908,7 @@ RectanglePacking::SquareCut RectanglePacking::squareCut(const packing::Margins &
     while (slot + 1 < slots && low[slot] != rowLeast[row])
       ++slot;
     float left, below;
-    reachOf(row, slot, left, below);
+    keptReachOf(row, slot, left, below);
     // With its corners: most often it is the one chosen.
     const float width = pushedWidth(row, slot, left + newRectangleWidth, 0, infinity, bestXs);
     const float height = pushedHeight(row, slot, below + newRectangleHeight, 0, infinity, bestYs);
@@ -801,6 +919,7 @@ RectanglePacking::SquareCut RectanglePacking::squareCut(const packing::Margins &
     if (static_cast<double>(largerOverSmaller(width, height)) <= squareEnough) {
       bound = width + height;
       someSquare = true;
+      knownSquare = true;
     }
   }
   if (!someSquare) {
@@ -815,11 +934,11 @@ RectanglePacking::SquareCut RectanglePacking::squareCut(const packing::Margins &
       bound = std::min(bound, squareLeast[q]);
     }
   }
-  return {bound, someSquare, knownRow, knownSlot, knownWidth, knownHeight};
+  return {bound, someSquare, knownRow, knownSlot, knownWidth, knownHeight, knownSquare};
 }
 
-void RectanglePacking::bestTrial(const packing::Margins &givenMargins, const SquareCut &givenSquare, size_t &bestI,
-                                 size_t &bestQ) {
+bool RectanglePacking::bestTrial(const packing::Margins &givenMargins, const SquareCut &givenSquare, bool fromKnown,
+                                 size_t &bestI, size_t &bestQ) {
   // Local copies: the loop's stores into the scratch rows cannot then be taken to change them.
   const Margins margins = givenMargins;
   const SquareCut square = givenSquare;
@@ -833,12 +952,21 @@ void RectanglePacking::bestTrial(const packing::Margins &givenMargins, const Squ
   // Second sweep, in loop order. Until a trial of ratio at most 1.2f turns up, the earliest of
   // least ratio is kept (only needed when no trial is known to be square); from that trial on,
   // only square trials of least half-perimeter count: those of lower half-perimeter under cut.
-  bool seeking = true, haveBest = false;
+  //
+  // From the known trial, when it is square: the choice is the earliest square trial of least
+  // half-perimeter, unless a trial of ratio exactly 1.2f comes first among those of ratio at
+  // most 1.2f and is no longer than every square one after it. Such a trial can only matter
+  // when it is no longer than the known one, and so evaluated here: when one turns up, the
+  // answer is false and the sweep is to be made in full. Otherwise the first trial of ratio at
+  // most 1.2f, known or not, is square, and no trial the cut passes over could replace the
+  // least: the search starts from the known trial, without seeking.
+  bool seeking = !fromKnown, haveBest = fromKnown;
   float bestHalfPerimeter = infinity, bestRatio = infinity;
   // A trial of half-perimeter above the bound, or not below the best, cannot win.
   const float aboveBound = justAbove(square.bound);
   float cut = aboveBound;
-  bestI = bestQ = 0;
+  bestI = fromKnown ? square.knownRow : 0;
+  bestQ = fromKnown ? square.knownSlot : 0;
   for (size_t i = 0; i <= p; ++i) {
     const float *low = lowHalfPerimeters + (keptRows ? i * padded : 0);
     const float *leftReach = reachLeft + (keptRows ? (i + 1) * padded : 0);
@@ -913,10 +1041,11 @@ void RectanglePacking::bestTrial(const packing::Margins &givenMargins, const Squ
         cut = std::min(aboveBound, bestHalfPerimeter);
         bestI = i;
         bestQ = q;
-      }
+      } else if (fromKnown && ratio <= static_cast<float>(squareEnough))
+        return false;
     }
   }
-
+  return true;
 }
 
 // Second phase. W and H are bestBoundingBoxWidth and bestBoundingBoxHeight.

@@ -32,8 +32,11 @@ struct Margins;
 /// its half-perimeter, when it is square, is the cut (otherwise the least upper half-perimeter
 /// of the trials surely square). A second sweep, in loop order, evaluates in full only the
 /// trials under the cut or the best so far, following only the entries that move and giving up
-/// as soon as they lose; the chosen trial, unless it is the one evaluated first, is evaluated
-/// once more to write its corners. O(p^2) per placement for the
+/// as soon as they lose (when the trial evaluated first is square, the sweep starts from it and
+/// skips the trials above the cut from the start, unless a trial of ratio exactly 1.2f turns
+/// up under it); the chosen trial, unless it is the one evaluated first, is evaluated once more
+/// to write its corners. Up to three placed entries, every trial is evaluated that way instead,
+/// without rows. O(p^2) per placement for the
 /// bounds, plus O(p) to O(p^2) per trial evaluated. Sizes that are negative or not finite, or
 /// too large to sum as floats, keep the plain search (O(p^4) per placement).
 ///
@@ -93,6 +96,9 @@ private:
   void plainTrial(int firstPosition, int secondPosition, float &newX, float &newY, float &width, float &height);
   /// The bounded search; fills the best (pair, corners and extent).
   void boundedSearch();
+  /// For few entries, with the sizes of the bounded search: every trial evaluated, the ones
+  /// that cannot win given up early; fills the best.
+  void exhaustiveSearch();
   /// Commits the best trial for the rectangle.
   void commit(RectangleIterator rectangle);
 
@@ -144,6 +150,8 @@ private:
   void longestChains();
   void chainRowsAt(size_t i, const float *&right, const float *&up);
   void reachOf(size_t i, size_t q, float &left, float &below) const;
+  /// The same, read from the rows of the first sweep when they are kept.
+  void keptReachOf(size_t i, size_t q, float &left, float &below) const;
   void startReach();
   /// Rows [from, to) of lower half-perimeters and their least into rowLeast (and, with squares,
   /// the least upper half-perimeter of the trials surely square per slot into squareLeast),
@@ -157,12 +165,16 @@ private:
     bool someSquare;
     size_t knownRow, knownSlot;
     float knownWidth, knownHeight;
+    /// Whether the known trial is square (the bound is then its half-perimeter).
+    bool knownSquare;
   };
   /// The first sweep, then the cut (the trial it evaluates has its corners in bestXs and bestYs).
   SquareCut squareCut(const packing::Margins &margins);
   void placeBest(size_t bestI, size_t bestQ, const SquareCut &square);
-  /// The second sweep: the chosen trial.
-  void bestTrial(const packing::Margins &margins, const SquareCut &square, size_t &bestI, size_t &bestQ);
+  /// The second sweep: the chosen trial. From the known trial (square), it answers false when
+  /// the sweep must be made in full.
+  bool bestTrial(const packing::Margins &margins, const SquareCut &square, bool fromKnown, size_t &bestI,
+                 size_t &bestQ);
 
   /// Mode after a closed row (or a row of its own), and after a closed column.
   void chooseAfterLine(bool &line, bool &column) const;

@@ -62,6 +62,11 @@ TEST(RectanglePacking, KnownArrangements) {
       // threshold of 1.2: the squarer side-by-side trial (12 x 11) is kept despite its longer
       // half-perimeter.
       {"RatioOfOnePointTwoIsNotSquareEnough", "n5", {box(2, 1), box(10, 11)}, {{10, 0, 12, 1}, {0, 0, 10, 11}}},
+      // Yet the first trial of ratio at most 1.2f stays unless a square trial is shorter: here the
+      // 12 x 10 trial comes before every square one, none shorter, though the trial of least lower
+      // bound is square.
+      {"FirstTrialOfRatioOnePointTwoBeatsLaterSquares", "n5", {box(1, 2), box(1, 1), box(10, 10)},
+       {{11, 0, 12, 2}, {10, 0, 11, 1}, {0, 0, 10, 10}}},
       {"NoFirstPhaseStartsAColumn", "none", {box(2, 3), box(1, 1), box(4, 1)}, {{0, 0, 2, 3}, {2, 0, 3, 1}, {2, 1, 6, 2}}},
       {"WideBoxGetsARowOfItsOwn", "none", {box(1, 1), box(5, 1), box(2, 2)}, {{0, 0, 1, 1}, {0, 1, 5, 2}, {0, 2, 2, 4}}},
       // k = 1: the first box forms the block; a full column closes and a row starts on top.
