@@ -240,10 +240,10 @@ void ConstraintOrdering::place(node v, const char *tag, const char *signature) {
     return;
   }
   const auto enqueue = [&](node u) {
-    if (!isConstrained.get(u.id)) {
+    if (!nodeRecords.has(u.id, ordering::CONSTRAINED)) {
       queuePosition.set(u.id, static_cast<unsigned>(constrainedNodes.size()));
       constrainedNodes.push_back(u);
-      isConstrained.set(u.id, true);
+      nodeRecords.setFlag(u.id, ordering::CONSTRAINED, true);
       refreshQueued(u);
     }
   };
@@ -450,11 +450,11 @@ void ConstraintOrdering::countShape(Face f, const bool marked[2]) {
 }
 
 void ConstraintOrdering::refreshQueued(node v) {
-  ordering::NodeRecord *r = nodeRecords.find(v.id);
-  if (r == nullptr || !r->constrained)
+  if (!nodeRecords.has(v.id, ordering::CONSTRAINED))
     return;
+  ordering::NodeRecord *r = nodeRecords.find(v.id);
   // Which indexes hold the node, kept beside them: only a change reaches an index.
-  const bool queued = !r->placed && r->contour;
+  const bool queued = !nodeRecords.has(v.id, ordering::PLACED) && nodeRecords.has(v.id, ordering::CONTOUR);
   const unsigned char bits = static_cast<unsigned char>(
       (queued && selectableVisitedNodes.get(v.id) ? 1 : 0) | (queued && selectableNodes.get(v.id) ? 2 : 0) |
       (queued && r->corners[0] != 0 ? 4 : 0) | (queued && r->corners[1] != 0 ? 8 : 0));
@@ -729,8 +729,10 @@ int ConstraintOrdering::seqp(Face f) {
   const uint64_t stamp = nextStamp();
   seqpNodes.clear();
   planarMap->forFaceNodes(f, [&](node x) {
+    if (!nodeRecords.has(x.id, ordering::CONTOUR))
+      return;
     ordering::NodeRecord *r = nodeRecords.find(x.id);
-    if (r == nullptr || !r->contour || r->seqpStamp == stamp)
+    if (r->seqpStamp == stamp)
       return;
     r->seqpStamp = stamp;
     seqpNodes.push_back(x);
@@ -741,7 +743,8 @@ int ConstraintOrdering::seqp(Face f) {
   int count = 0;
   for (size_t i = 0; i < on; ++i) {
     const ordering::NodeRecord &r = nodeRecords.get(seqpNodes[i].id);
-    if (!r.inBase && r.right.isValid() && nodeRecords.get(r.right.id).seqpStamp == stamp)
+    if (!nodeRecords.has(seqpNodes[i].id, ordering::IN_BASE) && r.right.isValid() &&
+        nodeRecords.get(r.right.id).seqpStamp == stamp)
       ++count;
   }
   return count;

@@ -95,9 +95,14 @@ struct alignas(64) NodeRecord {
   unsigned queuePosition = 0, constraintsFrom = 0, constraintsCount = 0;
   unsigned corners[2] = {0, 0}; ///< corners on the faces marked in face table t (0, 1)
   uint64_t seqpStamp = 0; ///< the last seqp call that met the node on the contour
-  char visited = 0, contour = 0, placed = 0, constrained = 0, inBase = 0, inMap = 0;
+  char inMap = 0;
   unsigned char queuedIn = 0;
 };
+
+/// The yes-or-no facts of a node, a bit each in one byte per node (NodeRecords::flags): the
+/// steps ask them of many nodes whose records they read nothing else from, and the bytes of
+/// the whole map stay in cache where the records would be a cache line each.
+enum NodeFlag : unsigned char { VISITED = 1, CONTOUR = 2, PLACED = 4, CONSTRAINED = 8, IN_BASE = 16 };
 
 /// The node records over a range of ids fixed at reset: an id outside reads a blank record
 /// and a write there is dropped (the ids of nodes outside the map, which nothing reads back).
@@ -106,7 +111,18 @@ public:
   void reset(unsigned first, size_t count) {
     base = first;
     records.assign(count, NodeRecord());
+    flagBytes.assign(count, 0);
     span = records.size();
+  }
+  /// Whether the node has the flag (an id outside has none).
+  bool has(unsigned id, NodeFlag flag) const {
+    const size_t k = static_cast<size_t>(id) - base;
+    return k < span && (flagBytes[k] & flag) != 0;
+  }
+  void setFlag(unsigned id, NodeFlag flag, bool value) {
+    const size_t k = static_cast<size_t>(id) - base;
+    if (k < span)
+      flagBytes[k] = static_cast<unsigned char>(value ? flagBytes[k] | flag : flagBytes[k] & ~flag);
   }
   const NodeRecord &get(unsigned id) const {
     const size_t k = static_cast<size_t>(id) - base;
@@ -119,6 +135,7 @@ public:
 
 private:
   std::vector<NodeRecord> records;
+  std::vector<unsigned char> flagBytes;
   size_t span = 0; ///< records.size(), kept: read at every look-up
   unsigned base = 0;
   NodeRecord blank;
@@ -133,6 +150,17 @@ public:
     if (NodeRecord *r = records.find(id))
       r->*Field = value;
   }
+
+private:
+  NodeRecords &records;
+};
+
+/// One flag of the nodes, read and written as an IdTable of 0 and 1 over the node range.
+template <NodeFlag Flag> class NodeBit {
+public:
+  explicit NodeBit(NodeRecords &records) : records(records) {}
+  char get(unsigned id) const { return records.has(id, Flag) ? 1 : 0; }
+  void set(unsigned id, bool value) { records.setFlag(id, Flag, value); }
 
 private:
   NodeRecords &records;
@@ -563,13 +591,13 @@ private:
   ordering::FaceField<int, &FaceRecord::oute> oute{faceRecords};
   ordering::FaceField<int, &FaceRecord::outv> outv{faceRecords};
   ordering::NodeRecords nodeRecords; ///< by node id, the fields below
-  ordering::NodeField<char, &ordering::NodeRecord::visited> visitedNodes{nodeRecords};
+  ordering::NodeBit<ordering::VISITED> visitedNodes{nodeRecords};
   ordering::FaceField<char, &FaceRecord::visited> visitedFaces{faceRecords};
   ordering::FaceField<char, &FaceRecord::marked> markedFaces{faceRecords};
   unsigned markedFaceCount = 0;
   using SeqPField = ordering::FaceField<int, &FaceRecord::seqP>;
   SeqPField seqP{faceRecords};
-  ordering::NodeField<char, &ordering::NodeRecord::contour> contour{nodeRecords};
+  ordering::NodeBit<ordering::CONTOUR> contour{nodeRecords};
   unsigned contourCount = 0;
   OrderedMarks selectableNodes;
   OrderedMarks selectableVisitedNodes;
@@ -577,8 +605,7 @@ private:
   OrderedMarks selectableVisitedFaces;
   ordering::NodeField<obx::node, &ordering::NodeRecord::left> left{nodeRecords};
   ordering::NodeField<obx::node, &ordering::NodeRecord::right> right{nodeRecords};
-  ordering::NodeField<char, &ordering::NodeRecord::placed> placedNodes{nodeRecords};
-  ordering::NodeField<char, &ordering::NodeRecord::constrained> isConstrained{nodeRecords};
+  ordering::NodeBit<ordering::PLACED> placedNodes{nodeRecords};
   std::vector<obx::node> constrainedNodes;
   /// The caller's constraints, read in place while the constructor runs (the whole ordering
   /// runs there, so a later change of the caller's table cannot reach it; a copy would cost as
@@ -676,7 +703,7 @@ private:
   uint64_t mapChanges = 0, baseFaceAt = static_cast<uint64_t>(-1);
   obx::Face baseFaceFound;
   obx::PlanarConMap *givenMap;
-  ordering::NodeField<char, &ordering::NodeRecord::inBase> inBase{nodeRecords}; ///< nodes of v1 other than its left end
+  ordering::NodeBit<ordering::IN_BASE> inBase{nodeRecords}; ///< nodes of v1 other than its left end
   /// A constrained node's index in constrainedNodes.
   ordering::NodeField<unsigned, &ordering::NodeRecord::queuePosition> queuePosition{nodeRecords};
   /// The queue indexes holding the node (a bit each).
