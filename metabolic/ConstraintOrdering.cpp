@@ -202,21 +202,21 @@ ordering::ScratchPool<node>::Lease ConstraintOrdering::faceNodes(Face f) {
   return out;
 }
 
-ordering::ScratchPool<Face>::Lease ConstraintOrdering::facesAround(node v) {
-  auto out = faceScratch.take();
-  planarMap->facesAdj(v, *out);
+ordering::FaceList ConstraintOrdering::facesAround(node v) {
+  ordering::FaceList out;
+  planarMap->facesAdj(v, out);
   return out;
 }
 
-ordering::ScratchPool<Face>::Lease ConstraintOrdering::facesHolding(node v, node w) {
+ordering::FaceList ConstraintOrdering::facesHolding(node v, node w) {
   // Around the end of smaller degree, then in v's rotation order (rarely more than one face).
   // The outer face is left out: it is as long as the contour.
-  auto out = faceScratch.take();
+  ordering::FaceList out;
   const auto collect = [&](node around, node other) {
-    (*out).clear();
+    out.clear();
     for (Face h : facesAround(around))
       if (h != outerFace && planarMap->containNode(h, other))
-        (*out).push_back(h);
+        out.push_back(h);
   };
   if (degree(v) <= degree(w))
     collect(v, w);

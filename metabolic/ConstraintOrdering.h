@@ -561,14 +561,14 @@ private:
   obx::node leftEnd() const { return v1.back(); }
   obx::node rightEnd() const { return v1.front(); }
   ordering::ScratchPool<obx::node>::Lease faceNodes(obx::Face f);
-  ordering::ScratchPool<obx::Face>::Lease facesAround(obx::node v);
+  ordering::FaceList facesAround(obx::node v);
   /// The face along the edge from a to b (getFaceContaining's answer).
   obx::Face faceContaining(obx::node a, obx::node b) const;
   /// faceContaining for a contour node a and its right neighbour b, along the contour edge
   /// kept with the link (set just before by the callers).
   obx::Face contourFace(obx::node a, obx::node b);
   /// The inner faces around v that also pass w, in v's rotation order.
-  ordering::ScratchPool<obx::Face>::Lease facesHolding(obx::node v, obx::node w);
+  ordering::FaceList facesHolding(obx::node v, obx::node w);
   bool isQueued(obx::node v) const;
   void place(obx::node v, const char *tag, const char *signature);
   /// Splits f by v-w (keeping the piece with n), lists the new edge and places it in the given
