@@ -89,12 +89,10 @@ private:
 /// What the ordering keeps of one node side by side: a step reads several of them per node,
 /// and one record is one cache line where separate tables would be one each.
 struct alignas(64) NodeRecord {
-  obx::node left, right;
-  obx::edge toLeft, toRight; ///< the contour edges to left and right, kept with the links
+  obx::edge toLeft, toRight; ///< the contour edges to the contour neighbours
   const std::set<obx::node> *constraints = nullptr;
   unsigned queuePosition = 0, constraintsFrom = 0, constraintsCount = 0;
   unsigned corners[2] = {0, 0}; ///< corners on the faces marked in face table t (0, 1)
-  uint64_t seqpStamp = 0; ///< the last seqp call that met the node on the contour
   char inMap = 0;
   unsigned char queuedIn = 0;
 };
@@ -603,8 +601,10 @@ private:
   OrderedMarks selectableVisitedNodes;
   OrderedMarks selectableFaces;
   OrderedMarks selectableVisitedFaces;
-  ordering::NodeField<obx::node, &ordering::NodeRecord::left> left{nodeRecords};
-  ordering::NodeField<obx::node, &ordering::NodeRecord::right> right{nodeRecords};
+  /// The contour neighbours, over the node range: the contour walks read them node after node,
+  /// apart from the records.
+  IdTable<obx::node> left;
+  IdTable<obx::node> right;
   ordering::NodeBit<ordering::PLACED> placedNodes{nodeRecords};
   std::vector<obx::node> constrainedNodes;
   /// The caller's constraints, read in place while the constructor runs (the whole ordering
@@ -715,10 +715,8 @@ private:
   size_t deadMarkedFaces = 0;            ///< members of the two above merged away
   OrderedIds augmentable;                ///< holds every face whose counters pass rule 9's test
   obx::Face notedBase;                          ///< the base face when the main loop starts
-  /// Scratch of seqp, which stamps the nodes it meets in their records (a fresh stamp for each
-  /// use, 64 bits: they never wrap), in place of sorted copies.
+  /// Scratch of seqp: the contour nodes of the face, in place of a sorted copy.
   std::vector<obx::node> seqpNodes;
-  uint64_t stampCounter = 0;
   // The nodes or faces one use meets, each use its own (some are alive at the same time).
   StampSet recountSeen;   ///< faces a step recounted
   StampSet aroundSeen;    ///< nodes met around a node taken off
@@ -726,7 +724,7 @@ private:
   StampSet augSeen;       ///< nodes of the face getAugAndNodes looks at
   StampSet minMarkedSeen; ///< nodes of the face setMinMarkedFace looks at
   StampSet pathSeen;      ///< nodes of the path lastOfContourPath walks
-  uint64_t nextStamp();
+  StampSet seqpSeen;      ///< contour nodes of the face seqp counts
   std::vector<obx::Face> recountedFaces; ///< the faces of a step's Recounted
   std::vector<obx::node> aroundNodes;    ///< the neighbours of an Around
   std::vector<obx::Face> aroundFaces;    ///< the faces of an Around

@@ -545,10 +545,16 @@ void ordering::FlatMap::mergeFaces(Face fFace, Face gFace) {
   if (k == 0)
     throw ImpossibleOperation("the faces share no edge");
   const size_t n = mergeWalk.size();
+  // Indexes below 3 n brought into the walk without a division (a merge is a step's common change).
+  const auto wrap = [n](size_t i) {
+    while (i >= n)
+      i -= n;
+    return i;
+  };
   if (k < n) {
     size_t starts = 0;
     for (size_t i = 0; i < n; ++i)
-      if (mergeShared[i] && !mergeShared[(i + n - 1) % n]) {
+      if (mergeShared[i] && !mergeShared[wrap(i + n - 1)]) {
         start = i;
         ++starts;
       }
@@ -556,19 +562,19 @@ void ordering::FlatMap::mergeFaces(Face fFace, Face gFace) {
       throw ImpossibleOperation("the shared edges of the faces are not one path");
   }
   const auto followsInF = [&](size_t i) {
-    const unsigned a = rev(mergeWalk[(i + 1) % n]);
+    const unsigned a = rev(mergeWalk[wrap(i + 1)]);
     return dart(rev(a)).next == rev(mergeWalk[i]);
   };
   if (k < n) {
     for (size_t j = 0; j + 1 < k; ++j)
-      if (!followsInF((start + j) % n))
+      if (!followsInF(wrap(start + j)))
         throw ImpossibleOperation("the shared edges of the faces are not one path");
   } else {
     size_t breaks = 0;
     for (size_t i = 0; i < n; ++i)
       if (!followsInF(i)) {
         ++breaks;
-        start = (i + 1) % n;
+        start = wrap(i + 1);
       }
     if (breaks > 1)
       throw ImpossibleOperation("the shared edges of the faces are not one path");
@@ -579,15 +585,15 @@ void ordering::FlatMap::mergeFaces(Face fFace, Face gFace) {
   const unsigned afterRunInF = dart(mergeWalk[start]).next;
   unsigned gKeep = NONE;
   for (size_t j = 0; j < n; ++j)
-    if (!mergeShared[(start + k + j) % n]) {
-      gKeep = mergeWalk[(start + k + j) % n];
+    if (!mergeShared[wrap(start + k + j)]) {
+      gKeep = mergeWalk[wrap(start + k + j)];
       break;
     }
   bool firstRemoved = false;
   for (size_t j = 0; j < k; ++j)
-    firstRemoved = firstRemoved || rev(mergeWalk[(start + j) % n]) == fFirst;
+    firstRemoved = firstRemoved || rev(mergeWalk[wrap(start + j)]) == fFirst;
   for (size_t j = 0; j < k; ++j) {
-    const unsigned d = mergeWalk[(start + j) % n];
+    const unsigned d = mergeWalk[wrap(start + j)];
     unlink(d);
     unlink(rev(d));
   }
