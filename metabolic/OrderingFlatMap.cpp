@@ -257,10 +257,22 @@ void ordering::FlatMap::facesAdj(node v, FaceList &out) {
       return;
     }
   }
-  std::vector<Face> faces;
-  facesAdj(v, faces);
-  for (Face f : faces)
-    out.push_back(f);
+  // Many faces: a stamp per face, as facesAdj's long way.
+  if (faceStamp.size() < faces.size())
+    faceStamp.resize(faces.size() + faces.size() / 2 + 1, 0);
+  if (++stamp == 0) {
+    std::fill(faceStamp.begin(), faceStamp.end(), 0);
+    stamp = 1;
+  }
+  unsigned d = start;
+  do {
+    const Dart &r = at(d);
+    if (faceStamp[r.face] != stamp) {
+      faceStamp[r.face] = stamp;
+      out.push_back(Face(r.face));
+    }
+    d = r.next;
+  } while (d != start);
 }
 
 void ordering::FlatMap::faceNodes(Face f, std::vector<node> &out) const {

@@ -15,7 +15,7 @@ class PlanarConMap;
 
 namespace ordering {
 
-/// A short list of faces kept in place, spilling to the heap past 16: the faces around a node
+/// A short list of faces kept in place, spilling to the heap past 64: the faces around a node
 /// are listed many times a step, and a node has rarely more than a few.
 class FaceList {
 public:
@@ -41,7 +41,7 @@ public:
   const obx::Face &operator[](size_t i) const { return begin()[i]; }
 
 private:
-  static constexpr unsigned SMALL = 16;
+  static constexpr unsigned SMALL = 64;
   obx::Face small[SMALL];
   unsigned count = 0;
   std::vector<obx::Face> big;
