@@ -15,36 +15,53 @@ class PlanarConMap;
 
 namespace ordering {
 
-/// A short list of faces kept in place, spilling to the heap past 64: the faces around a node
+/// A short list of faces kept in place, spilling to the heap past 16: the faces around a node
 /// are listed many times a step, and a node has rarely more than a few.
 class FaceList {
 public:
+  /// Reads the ids as faces (the ids are kept bare: a list is made many times a step, and
+  /// faces would each be set up first).
+  class Iterator {
+  public:
+    explicit Iterator(const unsigned *at) : at(at) {}
+    obx::Face operator*() const { return obx::Face(*at); }
+    Iterator &operator++() {
+      ++at;
+      return *this;
+    }
+    bool operator!=(const Iterator &other) const { return at != other.at; }
+
+  private:
+    const unsigned *at;
+  };
+  FaceList() {} // the ids are written before they are read
   void clear() {
     count = 0;
     big.clear();
   }
   void push_back(obx::Face f) {
     if (big.empty() && count < SMALL) {
-      small[count++] = f;
+      small[count++] = f.id;
       return;
     }
     if (big.empty())
       big.assign(small, small + count);
-    big.push_back(f);
+    big.push_back(f.id);
   }
-  const obx::Face *begin() const { return big.empty() ? small : big.data(); }
-  const obx::Face *end() const { return big.empty() ? small + count : big.data() + big.size(); }
+  Iterator begin() const { return Iterator(data()); }
+  Iterator end() const { return Iterator(data() + size()); }
   size_t size() const { return big.empty() ? count : big.size(); }
   bool empty() const { return size() == 0; }
-  const obx::Face &front() const { return *begin(); }
-  const obx::Face &back() const { return *(end() - 1); }
-  const obx::Face &operator[](size_t i) const { return begin()[i]; }
+  obx::Face front() const { return obx::Face(data()[0]); }
+  obx::Face back() const { return obx::Face(data()[size() - 1]); }
+  obx::Face operator[](size_t i) const { return obx::Face(data()[i]); }
 
 private:
-  static constexpr unsigned SMALL = 64;
-  obx::Face small[SMALL];
+  const unsigned *data() const { return big.empty() ? small : big.data(); }
+  static constexpr unsigned SMALL = 16;
+  unsigned small[SMALL];
   unsigned count = 0;
-  std::vector<obx::Face> big;
+  std::vector<unsigned> big;
 };
 
 /// The ordering's own copy of a planar map's embedding, in plain vectors: darts by id (2 edge
