@@ -176,9 +176,10 @@ Face ConstraintOrdering::faceContaining(node a, node b) const {
 
 Face ConstraintOrdering::contourFace(node a, node b) {
   if (parallelFree) {
-    const ordering::NodeRecord &r = nodeRecords.get(a.id);
-    if (r.right == b && r.toRight.isValid()) {
-      return planarMap->faceAlong(r.toRight, a);
+    if (right.get(a.id) == b) {
+      const edge toRight = nodeRecords.get(a.id).toRight;
+      if (toRight.isValid())
+        return planarMap->faceAlong(toRight, a);
     }
   }
   return faceContaining(a, b);
@@ -202,21 +203,21 @@ ordering::ScratchPool<node>::Lease ConstraintOrdering::faceNodes(Face f) {
   return out;
 }
 
-ordering::ScratchPool<Face>::Lease ConstraintOrdering::facesAround(node v) {
-  auto out = faceScratch.take();
-  planarMap->facesAdj(v, *out);
+ordering::FaceList ConstraintOrdering::facesAround(node v) {
+  ordering::FaceList out;
+  planarMap->facesAdj(v, out);
   return out;
 }
 
-ordering::ScratchPool<Face>::Lease ConstraintOrdering::facesHolding(node v, node w) {
+ordering::FaceList ConstraintOrdering::facesHolding(node v, node w) {
   // Around the end of smaller degree, then in v's rotation order (rarely more than one face).
   // The outer face is left out: it is as long as the contour.
-  auto out = faceScratch.take();
+  ordering::FaceList out;
   const auto collect = [&](node around, node other) {
-    (*out).clear();
+    out.clear();
     for (Face h : facesAround(around))
       if (h != outerFace && planarMap->containNode(h, other))
-        (*out).push_back(h);
+        out.push_back(h);
   };
   if (degree(v) <= degree(w))
     collect(v, w);
@@ -240,10 +241,10 @@ void ConstraintOrdering::place(node v, const char *tag, const char *signature) {
     return;
   }
   const auto enqueue = [&](node u) {
-    if (!isConstrained.get(u.id)) {
+    if (!nodeRecords.has(u.id, ordering::CONSTRAINED)) {
       queuePosition.set(u.id, static_cast<unsigned>(constrainedNodes.size()));
       constrainedNodes.push_back(u);
-      isConstrained.set(u.id, true);
+      nodeRecords.setFlag(u.id, ordering::CONSTRAINED, true);
       refreshQueued(u);
     }
   };
@@ -450,11 +451,11 @@ void ConstraintOrdering::countShape(Face f, const bool marked[2]) {
 }
 
 void ConstraintOrdering::refreshQueued(node v) {
-  ordering::NodeRecord *r = nodeRecords.find(v.id);
-  if (r == nullptr || !r->constrained)
+  if (!nodeRecords.has(v.id, ordering::CONSTRAINED))
     return;
+  ordering::NodeRecord *r = nodeRecords.find(v.id);
   // Which indexes hold the node, kept beside them: only a change reaches an index.
-  const bool queued = !r->placed && r->contour;
+  const bool queued = !nodeRecords.has(v.id, ordering::PLACED) && nodeRecords.has(v.id, ordering::CONTOUR);
   const unsigned char bits = static_cast<unsigned char>(
       (queued && selectableVisitedNodes.get(v.id) ? 1 : 0) | (queued && selectableNodes.get(v.id) ? 2 : 0) |
       (queued && r->corners[0] != 0 ? 4 : 0) | (queued && r->corners[1] != 0 ? 8 : 0));
@@ -569,13 +570,15 @@ void ConstraintOrdering::resetTables(const Constraints &givenConstraints) {
   const size_t nodeCount = low <= high ? static_cast<size_t>(high - low) + 1 : 0;
   const size_t faceCount = 2 * static_cast<size_t>(planarMap->nbFaces()) + 16;
   nodeRecords.reset(low, nodeCount);
+  left.reset(low, nodeCount, node(), false);
+  right.reset(low, nodeCount, node(), false);
   selectableNodes.reset(low, nodeCount, false);
   selectableVisitedNodes.reset(low, nodeCount, false);
   faceRecords.assign(faceCount, FaceRecord());
   selectableFaces.reset(0, faceCount, true);
   selectableVisitedFaces.reset(0, faceCount, true);
   contourCount = markedFaceCount = 0;
-  for (StampSet *seen : {&aroundSeen, &updateSeen, &augSeen, &minMarkedSeen, &pathSeen})
+  for (StampSet *seen : {&aroundSeen, &updateSeen, &augSeen, &minMarkedSeen, &pathSeen, &seqpSeen})
     seen->reset(low, nodeCount, false);
   recountSeen.reset(0, faceCount, true);
   // The constraints of each node, looked up once rather than at every placement. A few per
@@ -724,30 +727,29 @@ void ConstraintOrdering::init_v1(const std::vector<node> &L) {
 // upper contour from the base's left end up to (not including) its right end, that is over the
 // contour nodes off the base, and the left end.
 int ConstraintOrdering::seqp(Face f) {
-  // The contour nodes of f, each once, get this call's stamp; then the steps from one of them
-  // (off the base) to a stamped right neighbour are counted.
-  const uint64_t stamp = nextStamp();
+  // The contour nodes of f, each once, are met in a fresh stamp set; then the steps from one of
+  // them (off the base) to a met right neighbour are counted.
+  StampSet &met = seqpSeen;
+  met.clear();
   seqpNodes.clear();
   planarMap->forFaceNodes(f, [&](node x) {
-    ordering::NodeRecord *r = nodeRecords.find(x.id);
-    if (r == nullptr || !r->contour || r->seqpStamp == stamp)
-      return;
-    r->seqpStamp = stamp;
-    seqpNodes.push_back(x);
+    if (nodeRecords.has(x.id, ordering::CONTOUR) && met.insert(x))
+      seqpNodes.push_back(x);
   });
   const size_t on = seqpNodes.size();
   if (on < 2)
     return 0;
   int count = 0;
   for (size_t i = 0; i < on; ++i) {
-    const ordering::NodeRecord &r = nodeRecords.get(seqpNodes[i].id);
-    if (!r.inBase && r.right.isValid() && nodeRecords.get(r.right.id).seqpStamp == stamp)
+    const node x = seqpNodes[i];
+    if (nodeRecords.has(x.id, ordering::IN_BASE))
+      continue;
+    const node r = right.get(x.id);
+    if (r.isValid() && met.count(r))
       ++count;
   }
   return count;
 }
-
-uint64_t ConstraintOrdering::nextStamp() { return ++stampCounter; }
 
 void ConstraintOrdering::init_seqP() {
   // Only a face with a contour node has counters other than 0 at first (seqp answers 0 for a
@@ -804,9 +806,9 @@ void ConstraintOrdering::init_selectableFaces() {
 bool ConstraintOrdering::isSelectable(node v) {
   if (v == leftEnd() || v == rightEnd() || degree(v) <= 2)
     return false;
-  const node l = left.get(v.id), r = right.get(v.id);
-  // The edges to the contour neighbours and the base face are looked up at the first
-  // separation face only: most faces around v are not one.
+  // The contour neighbours, the edges to them and the base face are looked up at the first
+  // separation face only: most faces around v are not one (and v's record is a cache line).
+  node l, r;
   edge vr, vl;
   Face base;
   bool looked = false;
@@ -827,6 +829,8 @@ bool ConstraintOrdering::isSelectable(node v) {
       looked = true;
       // Without parallel edges the contour edges kept with the links are the only ones.
       const ordering::NodeRecord &record = nodeRecords.get(v.id);
+      l = left.get(v.id);
+      r = right.get(v.id);
       vr = parallelFree && record.toRight.isValid() ? record.toRight : joining(v, r);
       vl = parallelFree && record.toLeft.isValid() ? record.toLeft : joining(v, l);
       base = baseFace();

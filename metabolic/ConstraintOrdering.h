@@ -89,15 +89,18 @@ private:
 /// What the ordering keeps of one node side by side: a step reads several of them per node,
 /// and one record is one cache line where separate tables would be one each.
 struct alignas(64) NodeRecord {
-  obx::node left, right;
-  obx::edge toLeft, toRight; ///< the contour edges to left and right, kept with the links
+  obx::edge toLeft, toRight; ///< the contour edges to the contour neighbours
   const std::set<obx::node> *constraints = nullptr;
   unsigned queuePosition = 0, constraintsFrom = 0, constraintsCount = 0;
   unsigned corners[2] = {0, 0}; ///< corners on the faces marked in face table t (0, 1)
-  uint64_t seqpStamp = 0; ///< the last seqp call that met the node on the contour
-  char visited = 0, contour = 0, placed = 0, constrained = 0, inBase = 0, inMap = 0;
+  char inMap = 0;
   unsigned char queuedIn = 0;
 };
+
+/// The yes-or-no facts of a node, a bit each in one byte per node (NodeRecords::flags): the
+/// steps ask them of many nodes whose records they read nothing else from, and the bytes of
+/// the whole map stay in cache where the records would be a cache line each.
+enum NodeFlag : unsigned char { VISITED = 1, CONTOUR = 2, PLACED = 4, CONSTRAINED = 8, IN_BASE = 16 };
 
 /// The node records over a range of ids fixed at reset: an id outside reads a blank record
 /// and a write there is dropped (the ids of nodes outside the map, which nothing reads back).
@@ -106,7 +109,18 @@ public:
   void reset(unsigned first, size_t count) {
     base = first;
     records.assign(count, NodeRecord());
+    flagBytes.assign(count, 0);
     span = records.size();
+  }
+  /// Whether the node has the flag (an id outside has none).
+  bool has(unsigned id, NodeFlag flag) const {
+    const size_t k = static_cast<size_t>(id) - base;
+    return k < span && (flagBytes[k] & flag) != 0;
+  }
+  void setFlag(unsigned id, NodeFlag flag, bool value) {
+    const size_t k = static_cast<size_t>(id) - base;
+    if (k < span)
+      flagBytes[k] = static_cast<unsigned char>(value ? flagBytes[k] | flag : flagBytes[k] & ~flag);
   }
   const NodeRecord &get(unsigned id) const {
     const size_t k = static_cast<size_t>(id) - base;
@@ -119,6 +133,7 @@ public:
 
 private:
   std::vector<NodeRecord> records;
+  std::vector<unsigned char> flagBytes;
   size_t span = 0; ///< records.size(), kept: read at every look-up
   unsigned base = 0;
   NodeRecord blank;
@@ -133,6 +148,17 @@ public:
     if (NodeRecord *r = records.find(id))
       r->*Field = value;
   }
+
+private:
+  NodeRecords &records;
+};
+
+/// One flag of the nodes, read and written as an IdTable of 0 and 1 over the node range.
+template <NodeFlag Flag> class NodeBit {
+public:
+  explicit NodeBit(NodeRecords &records) : records(records) {}
+  char get(unsigned id) const { return records.has(id, Flag) ? 1 : 0; }
+  void set(unsigned id, bool value) { records.setFlag(id, Flag, value); }
 
 private:
   NodeRecords &records;
@@ -533,14 +559,14 @@ private:
   obx::node leftEnd() const { return v1.back(); }
   obx::node rightEnd() const { return v1.front(); }
   ordering::ScratchPool<obx::node>::Lease faceNodes(obx::Face f);
-  ordering::ScratchPool<obx::Face>::Lease facesAround(obx::node v);
+  ordering::FaceList facesAround(obx::node v);
   /// The face along the edge from a to b (getFaceContaining's answer).
   obx::Face faceContaining(obx::node a, obx::node b) const;
   /// faceContaining for a contour node a and its right neighbour b, along the contour edge
   /// kept with the link (set just before by the callers).
   obx::Face contourFace(obx::node a, obx::node b);
   /// The inner faces around v that also pass w, in v's rotation order.
-  ordering::ScratchPool<obx::Face>::Lease facesHolding(obx::node v, obx::node w);
+  ordering::FaceList facesHolding(obx::node v, obx::node w);
   bool isQueued(obx::node v) const;
   void place(obx::node v, const char *tag, const char *signature);
   /// Splits f by v-w (keeping the piece with n), lists the new edge and places it in the given
@@ -563,22 +589,23 @@ private:
   ordering::FaceField<int, &FaceRecord::oute> oute{faceRecords};
   ordering::FaceField<int, &FaceRecord::outv> outv{faceRecords};
   ordering::NodeRecords nodeRecords; ///< by node id, the fields below
-  ordering::NodeField<char, &ordering::NodeRecord::visited> visitedNodes{nodeRecords};
+  ordering::NodeBit<ordering::VISITED> visitedNodes{nodeRecords};
   ordering::FaceField<char, &FaceRecord::visited> visitedFaces{faceRecords};
   ordering::FaceField<char, &FaceRecord::marked> markedFaces{faceRecords};
   unsigned markedFaceCount = 0;
   using SeqPField = ordering::FaceField<int, &FaceRecord::seqP>;
   SeqPField seqP{faceRecords};
-  ordering::NodeField<char, &ordering::NodeRecord::contour> contour{nodeRecords};
+  ordering::NodeBit<ordering::CONTOUR> contour{nodeRecords};
   unsigned contourCount = 0;
   OrderedMarks selectableNodes;
   OrderedMarks selectableVisitedNodes;
   OrderedMarks selectableFaces;
   OrderedMarks selectableVisitedFaces;
-  ordering::NodeField<obx::node, &ordering::NodeRecord::left> left{nodeRecords};
-  ordering::NodeField<obx::node, &ordering::NodeRecord::right> right{nodeRecords};
-  ordering::NodeField<char, &ordering::NodeRecord::placed> placedNodes{nodeRecords};
-  ordering::NodeField<char, &ordering::NodeRecord::constrained> isConstrained{nodeRecords};
+  /// The contour neighbours, over the node range: the contour walks read them node after node,
+  /// apart from the records.
+  IdTable<obx::node> left;
+  IdTable<obx::node> right;
+  ordering::NodeBit<ordering::PLACED> placedNodes{nodeRecords};
   std::vector<obx::node> constrainedNodes;
   /// The caller's constraints, read in place while the constructor runs (the whole ordering
   /// runs there, so a later change of the caller's table cannot reach it; a copy would cost as
@@ -676,7 +703,7 @@ private:
   uint64_t mapChanges = 0, baseFaceAt = static_cast<uint64_t>(-1);
   obx::Face baseFaceFound;
   obx::PlanarConMap *givenMap;
-  ordering::NodeField<char, &ordering::NodeRecord::inBase> inBase{nodeRecords}; ///< nodes of v1 other than its left end
+  ordering::NodeBit<ordering::IN_BASE> inBase{nodeRecords}; ///< nodes of v1 other than its left end
   /// A constrained node's index in constrainedNodes.
   ordering::NodeField<unsigned, &ordering::NodeRecord::queuePosition> queuePosition{nodeRecords};
   /// The queue indexes holding the node (a bit each).
@@ -688,10 +715,8 @@ private:
   size_t deadMarkedFaces = 0;            ///< members of the two above merged away
   OrderedIds augmentable;                ///< holds every face whose counters pass rule 9's test
   obx::Face notedBase;                          ///< the base face when the main loop starts
-  /// Scratch of seqp, which stamps the nodes it meets in their records (a fresh stamp for each
-  /// use, 64 bits: they never wrap), in place of sorted copies.
+  /// Scratch of seqp: the contour nodes of the face, in place of a sorted copy.
   std::vector<obx::node> seqpNodes;
-  uint64_t stampCounter = 0;
   // The nodes or faces one use meets, each use its own (some are alive at the same time).
   StampSet recountSeen;   ///< faces a step recounted
   StampSet aroundSeen;    ///< nodes met around a node taken off
@@ -699,7 +724,7 @@ private:
   StampSet augSeen;       ///< nodes of the face getAugAndNodes looks at
   StampSet minMarkedSeen; ///< nodes of the face setMinMarkedFace looks at
   StampSet pathSeen;      ///< nodes of the path lastOfContourPath walks
-  uint64_t nextStamp();
+  StampSet seqpSeen;      ///< contour nodes of the face seqp counts
   std::vector<obx::Face> recountedFaces; ///< the faces of a step's Recounted
   std::vector<obx::node> aroundNodes;    ///< the neighbours of an Around
   std::vector<obx::Face> aroundFaces;    ///< the faces of an Around

@@ -13,7 +13,6 @@
 using namespace obx;
 
 namespace {
-constexpr unsigned MAX_EDGE_ID = 0x7FFFFFFEu;
 inline unsigned rev(unsigned d) { return d ^ 1u; }
 inline unsigned edgeOf(unsigned d) { return d >> 1; }
 
@@ -151,10 +150,6 @@ void ordering::FlatMap::growDarts(unsigned low, unsigned high) {
                  blankDart);
 }
 
-bool ordering::FlatMap::hasEdge(edge e) const {
-  return e.isValid() && e.id <= MAX_EDGE_ID && dart(2 * e.id).origin != NONE;
-}
-
 // The clone's answer: the first of a's outgoing edges to b, in the graph's order, that it holds.
 edge ordering::FlatMap::findEdge(node a, node b) const {
   const auto in = [&](node v) {
@@ -171,22 +166,15 @@ edge ordering::FlatMap::findEdge(node a, node b) const {
 node ordering::FlatMap::getEdgeSource(edge e) const { return graph->getEdgeSource(e); }
 node ordering::FlatMap::getEdgeTarget(edge e) const { return graph->getEdgeTarget(e); }
 
-unsigned ordering::FlatMap::dartAt(edge e, node v) const {
-  if (!e.isValid() || e.id > MAX_EDGE_ID)
-    return NONE;
-  const unsigned d = 2 * e.id;
-  if (dart(d).origin == v.id)
-    return d;
-  if (dart(rev(d)).origin == v.id)
-    return rev(d);
-  return NONE;
-}
-
 void ordering::FlatMap::refuseNode(const char *what) {
   throw ImpossibleOperation(std::string(what) + " is not a node of the map");
 }
 
 void ordering::FlatMap::refuseFace() { throw ImpossibleOperation("not a face of this map"); }
+
+void ordering::FlatMap::refuse(const char *what) { throw ImpossibleOperation(what); }
+
+node ordering::FlatMap::graphOtherEnd(edge e, node v) const { return graph->getOtherEnd(e, v); }
 
 std::vector<Face> ordering::FlatMap::getFaces() const {
   std::vector<Face> out;
@@ -211,7 +199,7 @@ void ordering::FlatMap::facesAdj(node v, std::vector<Face> &out) {
     bool full = false;
     unsigned d = start;
     do {
-      const Dart &r = dart(d);
+      const Dart &r = at(d);
       if (std::find(met, met + count, Face(r.face)) == met + count) {
         if (count == 16) {
           full = true;
@@ -234,7 +222,51 @@ void ordering::FlatMap::facesAdj(node v, std::vector<Face> &out) {
   }
   unsigned d = start;
   do {
-    const Dart &r = dart(d);
+    const Dart &r = at(d);
+    if (faceStamp[r.face] != stamp) {
+      faceStamp[r.face] = stamp;
+      out.push_back(Face(r.face));
+    }
+    d = r.next;
+  } while (d != start);
+}
+
+void ordering::FlatMap::facesAdj(node v, FaceList &out) {
+  checkNode(v, "the node");
+  out.clear();
+  const unsigned start = nodeDart(v.id);
+  if (start == NONE)
+    return;
+  if (rotationDegree(v) <= 16) {
+    // As facesAdj's short way: the faces met are searched.
+    unsigned met[16];
+    unsigned count = 0;
+    unsigned d = start;
+    do {
+      const Dart &r = at(d);
+      if (std::find(met, met + count, r.face) == met + count) {
+        if (count == 16)
+          break; // a rotation longer than its count, were one ever: the long way
+        met[count++] = r.face;
+      }
+      d = r.next;
+    } while (d != start);
+    if (d == start) {
+      for (unsigned i = 0; i < count; ++i)
+        out.push_back(Face(met[i]));
+      return;
+    }
+  }
+  // Many faces: a stamp per face, as facesAdj's long way.
+  if (faceStamp.size() < faces.size())
+    faceStamp.resize(faces.size() + faces.size() / 2 + 1, 0);
+  if (++stamp == 0) {
+    std::fill(faceStamp.begin(), faceStamp.end(), 0);
+    stamp = 1;
+  }
+  unsigned d = start;
+  do {
+    const Dart &r = at(d);
     if (faceStamp[r.face] != stamp) {
       faceStamp[r.face] = stamp;
       out.push_back(Face(r.face));
@@ -309,13 +341,6 @@ Face ordering::FlatMap::getFaceContaining(node v, node w) const {
   return Face(dart(d).face);
 }
 
-Face ordering::FlatMap::faceAlong(edge e, node v) const {
-  const unsigned d = dartAt(e, v);
-  if (d == NONE)
-    throw ImpossibleOperation("the edge has no end at the node in the map");
-  return Face(dart(d).face);
-}
-
 // Every edge of the graph is placed: the copy starts so and every change keeps it so.
 edge ordering::FlatMap::soleEdgeJoining(node v, node w) const { return edgeJoining(v, w, true); }
 
@@ -329,14 +354,14 @@ edge ordering::FlatMap::edgeJoining(node v, node w, bool sole) const {
   const unsigned other = fromV ? w.id : v.id;
   unsigned found = NONE, d = start;
   do {
-    if (dart(rev(d)).origin == other) {
+    if (at(rev(d)).origin == other) {
       if (!sole)
         return edge(edgeOf(d));
       if (found != NONE)
         return edge();
       found = d;
     }
-    d = dart(d).next;
+    d = at(d).next;
   } while (d != start);
   return found == NONE ? edge() : edge(edgeOf(found));
 }
@@ -352,18 +377,18 @@ unsigned ordering::FlatMap::corners(Face f, node v, bool first) const {
   if (fd.first != NONE && fd.size < rotationDegree(v)) {
     unsigned d = fd.first;
     do {
-      if (dart(d).origin == v.id) {
+      if (at(d).origin == v.id) {
         ++count;
         if (first)
           return count;
       }
-      d = dart(rev(d)).next;
+      d = at(rev(d)).next;
     } while (d != fd.first);
     return count;
   }
   unsigned d = start;
   do {
-    const Dart &r = dart(d);
+    const Dart &r = at(d);
     if (r.face == f.id) {
       ++count;
       if (first)
@@ -372,27 +397,6 @@ unsigned ordering::FlatMap::corners(Face f, node v, bool first) const {
     d = r.next;
   } while (d != start);
   return count;
-}
-
-bool ordering::FlatMap::containEdge(Face f, edge e) const {
-  checkFace(f);
-  if (!e.isValid() || e.id > MAX_EDGE_ID || dart(2 * e.id).origin == NONE)
-    throw ImpossibleOperation("the edge is not an edge of the map");
-  return dart(2 * e.id).face == f.id || dart(2 * e.id + 1).face == f.id;
-}
-
-edge ordering::FlatMap::succCycleEdge(edge e, node v) const {
-  const unsigned d = dartAt(e, v);
-  if (d == NONE)
-    throw ImpossibleOperation("the edge has no end at the node in the map");
-  return edge(edgeOf(dart(d).next));
-}
-
-edge ordering::FlatMap::predCycleEdge(edge e, node v) const {
-  const unsigned d = dartAt(e, v);
-  if (d == NONE)
-    throw ImpossibleOperation("the edge has no end at the node in the map");
-  return edge(edgeOf(dart(d).prev));
 }
 
 void ordering::FlatMap::adjacency() const {
@@ -421,11 +425,29 @@ void ordering::FlatMap::adjacency() const {
 
 bool ordering::FlatMap::hasParallelEdges() const {
   // Around each node, its neighbours get the node's stamp: a neighbour met twice is joined twice.
+  // A node of a few neighbours compares them among themselves: a stamp per neighbour would be
+  // a read far in memory for each.
   adjacency();
   const size_t span = firstDarts.size();
-  std::vector<unsigned> seenBy(span, NONE);
-  for (unsigned k = 0; k < span; ++k)
-    for (unsigned i = adjFirst[k]; i < adjFirst[k + 1]; ++i) {
+  std::vector<unsigned> seenBy;
+  for (unsigned k = 0; k < span; ++k) {
+    const unsigned from = adjFirst[k], to = adjFirst[k + 1];
+    if (to - from <= 16) {
+      for (unsigned i = from; i < to; ++i) {
+        const unsigned w = adj[i].node;
+        if (w == NONE)
+          continue;
+        if (w == k)
+          return true;
+        for (unsigned j = from; j < i; ++j)
+          if (adj[j].node == w)
+            return true;
+      }
+      continue;
+    }
+    if (seenBy.empty())
+      seenBy.assign(span, NONE);
+    for (unsigned i = from; i < to; ++i) {
       const unsigned w = adj[i].node;
       if (w == NONE)
         continue;
@@ -433,6 +455,7 @@ bool ordering::FlatMap::hasParallelEdges() const {
         return true;
       seenBy[w] = k;
     }
+  }
   return false;
 }
 
@@ -445,13 +468,6 @@ bool ordering::FlatMap::biconnected() const {
     const unsigned j = adj[i].node;
     return std::make_pair(j < span && inGraph[j] ? j : BiconnectedTest::OFF, adj[i].edge);
   });
-}
-
-node ordering::FlatMap::placedOtherEnd(edge e, node v) const {
-  const unsigned d = dartAt(e, v);
-  if (d == NONE)
-    return graph->getOtherEnd(e, v);
-  return node(dart(rev(d)).origin);
 }
 
 std::vector<edge> ordering::FlatMap::getIncidentEdges(node v) const {
@@ -541,10 +557,16 @@ void ordering::FlatMap::mergeFaces(Face fFace, Face gFace) {
   if (k == 0)
     throw ImpossibleOperation("the faces share no edge");
   const size_t n = mergeWalk.size();
+  // Indexes below 3 n brought into the walk without a division (a merge is a step's common change).
+  const auto wrap = [n](size_t i) {
+    while (i >= n)
+      i -= n;
+    return i;
+  };
   if (k < n) {
     size_t starts = 0;
     for (size_t i = 0; i < n; ++i)
-      if (mergeShared[i] && !mergeShared[(i + n - 1) % n]) {
+      if (mergeShared[i] && !mergeShared[wrap(i + n - 1)]) {
         start = i;
         ++starts;
       }
@@ -552,19 +574,19 @@ void ordering::FlatMap::mergeFaces(Face fFace, Face gFace) {
       throw ImpossibleOperation("the shared edges of the faces are not one path");
   }
   const auto followsInF = [&](size_t i) {
-    const unsigned a = rev(mergeWalk[(i + 1) % n]);
+    const unsigned a = rev(mergeWalk[wrap(i + 1)]);
     return dart(rev(a)).next == rev(mergeWalk[i]);
   };
   if (k < n) {
     for (size_t j = 0; j + 1 < k; ++j)
-      if (!followsInF((start + j) % n))
+      if (!followsInF(wrap(start + j)))
         throw ImpossibleOperation("the shared edges of the faces are not one path");
   } else {
     size_t breaks = 0;
     for (size_t i = 0; i < n; ++i)
       if (!followsInF(i)) {
         ++breaks;
-        start = (i + 1) % n;
+        start = wrap(i + 1);
       }
     if (breaks > 1)
       throw ImpossibleOperation("the shared edges of the faces are not one path");
@@ -575,15 +597,15 @@ void ordering::FlatMap::mergeFaces(Face fFace, Face gFace) {
   const unsigned afterRunInF = dart(mergeWalk[start]).next;
   unsigned gKeep = NONE;
   for (size_t j = 0; j < n; ++j)
-    if (!mergeShared[(start + k + j) % n]) {
-      gKeep = mergeWalk[(start + k + j) % n];
+    if (!mergeShared[wrap(start + k + j)]) {
+      gKeep = mergeWalk[wrap(start + k + j)];
       break;
     }
   bool firstRemoved = false;
   for (size_t j = 0; j < k; ++j)
-    firstRemoved = firstRemoved || rev(mergeWalk[(start + j) % n]) == fFirst;
+    firstRemoved = firstRemoved || rev(mergeWalk[wrap(start + j)]) == fFirst;
   for (size_t j = 0; j < k; ++j) {
-    const unsigned d = mergeWalk[(start + j) % n];
+    const unsigned d = mergeWalk[wrap(start + j)];
     unlink(d);
     unlink(rev(d));
   }

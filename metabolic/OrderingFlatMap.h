@@ -1,5 +1,6 @@
 #ifndef DRAVON_ORDERINGFLATMAP_H
 #define DRAVON_ORDERINGFLATMAP_H
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -13,6 +14,55 @@ class PlanarConMap;
 } // namespace obx
 
 namespace ordering {
+
+/// A short list of faces kept in place, spilling to the heap past 16: the faces around a node
+/// are listed many times a step, and a node has rarely more than a few.
+class FaceList {
+public:
+  /// Reads the ids as faces (the ids are kept bare: a list is made many times a step, and
+  /// faces would each be set up first).
+  class Iterator {
+  public:
+    explicit Iterator(const unsigned *at) : at(at) {}
+    obx::Face operator*() const { return obx::Face(*at); }
+    Iterator &operator++() {
+      ++at;
+      return *this;
+    }
+    bool operator!=(const Iterator &other) const { return at != other.at; }
+
+  private:
+    const unsigned *at;
+  };
+  FaceList() {} // the ids are written before they are read
+  void clear() {
+    count = 0;
+    big.clear();
+  }
+  void push_back(obx::Face f) {
+    if (big.empty() && count < SMALL) {
+      small[count++] = f.id;
+      return;
+    }
+    if (big.empty())
+      big.assign(small, small + count);
+    big.push_back(f.id);
+  }
+  Iterator begin() const { return Iterator(data()); }
+  Iterator end() const { return Iterator(data() + size()); }
+  size_t size() const { return big.empty() ? count : big.size(); }
+  bool empty() const { return size() == 0; }
+  obx::Face front() const { return obx::Face(data()[0]); }
+  obx::Face back() const { return obx::Face(data()[size() - 1]); }
+  obx::Face operator[](size_t i) const { return obx::Face(data()[i]); }
+
+private:
+  const unsigned *data() const { return big.empty() ? small : big.data(); }
+  static constexpr unsigned SMALL = 16;
+  unsigned small[SMALL];
+  unsigned count = 0;
+  std::vector<unsigned> big;
+};
 
 /// The ordering's own copy of a planar map's embedding, in plain vectors: darts by id (2 edge
 /// id, + 1 for the target's end) with their neighbours around the origin and their face, and a
@@ -37,7 +87,7 @@ public:
   unsigned nbNodes() const { return nodeCount; }
   unsigned nbEdges() const { return placedDarts / 2; }
   /// Whether the edge is placed (it would be in the clone).
-  bool hasEdge(obx::edge e) const;
+  bool hasEdge(obx::edge e) const { return e.isValid() && e.id <= MAX_EDGE_ID && dart(2 * e.id).origin != NONE; }
   obx::edge findEdge(obx::node a, obx::node b) const;
   obx::node getEdgeSource(obx::edge e) const;
   obx::node getEdgeTarget(obx::edge e) const;
@@ -48,6 +98,8 @@ public:
   unsigned nbFaces() const { return aliveFaces; }
   std::vector<obx::Face> getFaces() const;
   void facesAdj(obx::node v, std::vector<obx::Face> &out);
+  /// facesAdj's faces into a FaceList.
+  void facesAdj(obx::node v, FaceList &out);
   void faceNodes(obx::Face f, std::vector<obx::node> &out) const;
   /// faceNodes' nodes handed one by one until fn answers false, without the list: fn must not
   /// change the map.
@@ -73,7 +125,7 @@ public:
   obx::Face getFaceContaining(obx::node v, obx::node w) const;
   bool containNode(obx::Face f, obx::node v) const { return corners(f, v, true) != 0; }
   unsigned nbCorners(obx::Face f, obx::node v) const { return corners(f, v, false); }
-  obx::Face faceAlong(obx::edge e, obx::node v) const;
+  obx::Face faceAlong(obx::edge e, obx::node v) const { return obx::Face(dart(endAt(e, v)).face); }
   obx::edge soleEdgeJoining(obx::node v, obx::node w) const;
   obx::edge firstPlacedEdgeJoining(obx::node v, obx::node w) const { return edgeJoining(v, w, false); }
   template <typename Accept> obx::Face findFaceAroundIf(obx::node v, Accept accept, bool backwards = false) const {
@@ -81,10 +133,10 @@ public:
     const unsigned first = nodeDart(v.id);
     if (first == NONE)
       return obx::Face();
-    const unsigned start = backwards ? dart(first).prev : first;
+    const unsigned start = backwards ? at(first).prev : first;
     unsigned d = start;
     do {
-      const Dart &r = dart(d);
+      const Dart &r = at(d);
       const obx::Face f(r.face);
       if (accept(f))
         return f;
@@ -96,14 +148,22 @@ public:
     const unsigned k = v.id - nodeBase;
     return k < nodeSpan ? degrees[k] : 0;
   }
-  bool containEdge(obx::Face f, obx::edge e) const;
-  obx::edge succCycleEdge(obx::edge e, obx::node v) const;
-  obx::edge predCycleEdge(obx::edge e, obx::node v) const;
+  bool containEdge(obx::Face f, obx::edge e) const {
+    checkFace(f);
+    if (!e.isValid() || e.id > MAX_EDGE_ID || dart(2 * e.id).origin == NONE)
+      refuse("the edge is not an edge of the map");
+    return dart(2 * e.id).face == f.id || dart(2 * e.id + 1).face == f.id;
+  }
+  obx::edge succCycleEdge(obx::edge e, obx::node v) const { return obx::edge(dart(endAt(e, v)).next >> 1); }
+  obx::edge predCycleEdge(obx::edge e, obx::node v) const { return obx::edge(dart(endAt(e, v)).prev >> 1); }
   bool hasParallelEdges() const;
   /// Whether the graph is connected without a cut node (loops and parallel edges change
   /// nothing), read from the rotations.
   bool biconnected() const;
-  obx::node placedOtherEnd(obx::edge e, obx::node v) const;
+  obx::node placedOtherEnd(obx::edge e, obx::node v) const {
+    const unsigned d = dartAt(e, v);
+    return d == NONE ? graphOtherEnd(e, v) : obx::node(dart(d ^ 1u).origin);
+  }
   std::vector<obx::edge> getIncidentEdges(obx::node v) const;
 
   void mergeFaces(obx::Face f, obx::Face g);
@@ -116,6 +176,9 @@ private:
     const unsigned k = d - dartBase;
     return k < dartSpan ? dartData[k] : blankDart;
   }
+  /// dart without the range check, for the walks: a placed dart's neighbours and reverse are
+  /// placed, so in the table.
+  const Dart &at(unsigned d) const { return dartData[d - dartBase]; }
   Dart &dartSlot(unsigned d) { return dartData[d - dartBase]; }
   /// Makes room for dart ids low..high.
   void coverDarts(unsigned low, unsigned high);
@@ -124,7 +187,26 @@ private:
     const unsigned k = v - nodeBase;
     return k < nodeSpan ? firstDarts[k] : NONE;
   }
-  unsigned dartAt(obx::edge e, obx::node v) const;
+  static constexpr unsigned MAX_EDGE_ID = 0x7FFFFFFEu;
+  unsigned dartAt(obx::edge e, obx::node v) const {
+    if (!e.isValid() || e.id > MAX_EDGE_ID)
+      return NONE;
+    const unsigned d = 2 * e.id;
+    if (dart(d).origin == v.id)
+      return d;
+    if (dart(d ^ 1u).origin == v.id)
+      return d ^ 1u;
+    return NONE;
+  }
+  /// The dart of e at v, refused when e has no end at v in the map.
+  unsigned endAt(obx::edge e, obx::node v) const {
+    const unsigned d = dartAt(e, v);
+    if (d == NONE)
+      refuse("the edge has no end at the node in the map");
+    return d;
+  }
+  obx::node graphOtherEnd(obx::edge e, obx::node v) const;
+  [[noreturn]] static void refuse(const char *what);
   void checkFace(obx::Face f) const {
     if (!isFace(f))
       refuseFace();

@@ -378,8 +378,9 @@ TEST(ConstraintOrdering, TheBaseIsTheLongestRunOfTheContour) {
     EXPECT_TRUE(step == 1 || step == c.n - 1);
     for (size_t i = 0; i < base.size(); ++i) {
       EXPECT_LT((position(base[i]) + c.n - c.from) % c.n, c.span) << "node " << position(base[i]);
-      if (i > 0)
+      if (i > 0) {
         EXPECT_EQ((position(base[i]) + c.n - position(base[i - 1])) % c.n, step);
+      }
     }
   }
 }
