@@ -461,12 +461,17 @@ template <typename T> void checkUnsureCountDecidesAlike(const T value, const T o
         }
       continue;
     }
+    if (dice == 1) { // a new start: the next switch to the dense form covers a small range
+      asked.setAll(T());
+      left.setAll(T());
+      continue;
+    }
     if (dice < 14000)
       i = random() % 200000; // random fill
     else if (dice < 15000)
       i = 200000 + random() % 64; // around the end
-    else if (dice < 15100)
-      i = random() % 400000; // far
+    else if (dice < 15016)
+      i = random() % 400000; // far: the range may double while the count is unsure
     else
       i = random() % 200000, v = T(); // removal
     asked.set(i, v);
@@ -489,6 +494,36 @@ template <typename T> void checkUnsureCountDecidesAlike(const T value, const T o
   EXPECT_GT(switches, 10u) << "the sequence should switch forms both ways";
   EXPECT_GT(unsureWrites, 10000u) << "the sequence should write while the count is unsure";
   EXPECT_EQ(left.numberOfNonDefaultValues(), asked.numberOfNonDefaultValues());
+}
+
+// A write that doubles the range while the count is unsure: the bound left from the switch is
+// below the new threshold, so the slots are counted first; the exact count decides the form.
+TEST(MutableContainer, RangeGrowthWhileUnsureCountsFirst) {
+  for (const bool enough : {true, false}) {
+    std::mt19937 random(3);
+    MutableContainer<double> c;
+    std::set<unsigned int> model;
+    bool wasSparse = false; // from the first values on, until it turns dense again
+    while (!(wasSparse && Inspect<double>::dense(c))) {
+      const unsigned int i = random() % 100000;
+      c.set(i, 2.0);
+      model.insert(i);
+      wasSparse |= !Inspect<double>::dense(c);
+    }
+    ASSERT_TRUE(Inspect<double>::unsure(c));
+    const double threshold = Inspect<double>::switchRatio(c) * 200001.0; // over 0..200000
+    while (model.size() < (enough ? threshold + 100 : threshold - 100)) {
+      const unsigned int i = random() % 100000;
+      c.set(i, 3.0);
+      model.insert(i);
+    }
+    ASSERT_TRUE(Inspect<double>::unsure(c));
+    c.set(200000, 4.0);
+    model.insert(200000);
+    EXPECT_EQ(Inspect<double>::dense(c), enough);
+    EXPECT_EQ(Inspect<double>::count(c), model.size());
+    EXPECT_TRUE(Inspect<double>::invariantsHold(c, sameValue<double>));
+  }
 }
 
 TEST(MutableContainer, UnsureCountDecidesAlike) {
