@@ -40,6 +40,20 @@ public:
     head[count] = std::forward<V>(v);
     ++count;
   }
+  /// Whether k is the slot after the last one. The comparison goes through a copy of k that the
+  /// compiler cannot see into, so that it does not take the size it read for k in what follows
+  /// (appendAt): see there.
+  bool isEnd(size_t k) const {
+    __asm__("" : "+r"(k));
+    return k == count;
+  }
+  /// Adds v as slot k, the slot after the last one (isEnd(k)); the caller has checked roomAfter().
+  /// The new size comes from k, not from the size read before: in a run of appends each write
+  /// then waits on its own index only, not on the size stored by the append before it.
+  template <typename V> void appendAt(size_t k, V &&v) {
+    head[k] = std::forward<V>(v);
+    count = k + 1;
+  }
   /// Adds values[0..n-1] after the last slot; the caller has checked roomAfter().
   void appendInRoom(const TYPE *values, size_t n) {
     std::copy(values, values + n, head + count);

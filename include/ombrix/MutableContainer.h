@@ -46,9 +46,9 @@ template <> struct ContainerSwitchShare<bool> {
 /// `switchRatio` of the range's indices hold values, sparse turns dense when more than 1.5 x
 /// `switchRatio` do, where ratio = sizeof(TYPE) / (3 sizeof(void*) + sizeof(TYPE)) and
 /// switchRatio = ratio / ContainerSwitchShare<TYPE>. Ranges of up to ten indices never switch.
-/// get and set take constant time; a write inside the dense range, or one past its end, is a
-/// few inline instructions. The all-ones index is never stored: set ignores it and get answers
-/// the default for it.
+/// get takes constant time and set amortised constant time; a write inside the dense range, or
+/// one past its end, is a few inline instructions. The all-ones index is never stored: set
+/// ignores it and get answers the default for it.
 template <typename TYPE> class MutableContainer {
 public:
   MutableContainer();
@@ -56,20 +56,39 @@ public:
   /// Makes the value the default of every index and forgets every stored value.
   void setAll(const TYPE &value);
   /// Always inlined: GCC found set too large to inline into a loop that writes through a
-  /// property, which then called it per write with the value passed through memory.
+  /// property, which then called it per write with the value passed through memory. A write of a
+  /// value other than the default below plainBelow is one compare and one store; one just past
+  /// the end (below appendUntil) adds the slot and leaves the range's end and the count to
+  /// settle(), so that a run of appends keeps nothing but the store's size in step.
   [[gnu::always_inline]] void set(const unsigned int i, const TYPE &value) {
     const unsigned int k = i - minIndex; // wraps for an index below the range
-    if (k < plainBelow && !(defaultValue == value))
-      dense.data()[k] = value;
-    else if (!setDense(i, value))
+    if (__builtin_expect(!(defaultValue == value), 1)) {
+      if (__builtin_expect(k < plainBelow, 1)) {
+        dense.data()[k] = value;
+        return;
+      }
+      if (__builtin_expect(dense.isEnd(k) && k < appendUntil, 1)) {
+        dense.appendAt(k, value);
+        return;
+      }
+    }
+    if (!setDense(i, value))
       setOutside(i, value);
   }
   /// The same, moving the value into its slot.
   [[gnu::always_inline]] void set(const unsigned int i, TYPE &&value) {
     const unsigned int k = i - minIndex;
-    if (k < plainBelow && !(defaultValue == value))
-      dense.data()[k] = std::move(value);
-    else if (!setDense(i, std::move(value)))
+    if (__builtin_expect(!(defaultValue == value), 1)) {
+      if (__builtin_expect(k < plainBelow, 1)) {
+        dense.data()[k] = std::move(value);
+        return;
+      }
+      if (__builtin_expect(dense.isEnd(k) && k < appendUntil, 1)) {
+        dense.appendAt(k, std::move(value));
+        return;
+      }
+    }
+    if (!setDense(i, std::move(value)))
       setOutside(i, value);
   }
   /// Gives keys[j].id the value values[j] for every j below count (keys are nodes or edges), as
@@ -78,7 +97,8 @@ public:
   /// slots.
   template <class Keyed> void setMany(const Keyed *keys, const TYPE *values, const unsigned int count) {
     unsigned int done = 0;
-    if (count != 0 && state == VECT && filled.size() == 0) {
+    settle();
+    if (count != 0 && state == VECT && !unsure) {
       const unsigned int first = keys[0].id, k = first - minIndex;
       const size_t size = dense.size();
       // A value other than the default keeps a range without holes as it is, and one appended
@@ -146,8 +166,9 @@ public:
   Iterator<unsigned int> *findAll(const TYPE &value) const;
   /// Number of indices holding a value other than the default.
   unsigned int numberOfNonDefaultValues() const {
-    if (filled.size() != 0)
-      countFilled();
+    settle();
+    if (unsure)
+      countValues();
     return elementInserted;
   }
 
@@ -168,8 +189,8 @@ private:
     return done;
   }
   /// Writes values[j] under keys[j].id for j from `from` on, while the id lies in the dense
-  /// range and the value is not the default; answers where it stopped. Only while dense, without
-  /// bits and with the count at keepDenseFrom or above: each write then does what set does.
+  /// range and the value is not the default; answers where it stopped. Only while dense, with an
+  /// exact count at keepDenseFrom or above: each write then does what set does.
   template <class Keyed>
   unsigned int fillInside(const Keyed *keys, const TYPE *values, unsigned int from, const unsigned int count) {
     TYPE *cells = dense.data();
@@ -219,88 +240,76 @@ private:
     }
   }
   /// Whether one of values[0..7] equals none (as == says: a NaN equals nothing).
-  static bool octetHolds(const TYPE *values, const TYPE &none) {
+  static bool octetHolds(const TYPE *values, const TYPE &none) { return octetCount(values, none) != 0; }
+  /// How many of values[0..7] equal none (as == says), compared in vector registers where the
+  /// type allows it.
+  static unsigned int octetCount(const TYPE *values, const TYPE &none) {
     if constexpr (std::is_arithmetic<TYPE>::value && !std::is_same<TYPE, bool>::value &&
                   (sizeof(TYPE) == 4 || sizeof(TYPE) == 8)) {
       constexpr unsigned int lanes = 16 / sizeof(TYPE);
       typedef TYPE Values __attribute__((vector_size(16)));
       Values v[8 / lanes];
       std::memcpy(static_cast<void *>(v), static_cast<const void *>(values), sizeof(v));
-      auto hit = v[0] == none;
+      auto hits = v[0] == none; // all ones in a lane that compares equal
       for (unsigned int r = 1; r < 8 / lanes; ++r)
-        hit |= v[r] == none;
-      bool any = false;
+        hits += v[r] == none;
+      long long sum = 0;
       for (unsigned int l = 0; l < lanes; ++l)
-        any |= hit[l] != 0;
-      return any;
+        sum -= static_cast<long long>(hits[l]);
+      return static_cast<unsigned int>(sum);
     } else {
-      bool any = false;
+      unsigned int n = 0;
       for (unsigned int j = 0; j < 8; ++j)
-        any |= none == values[j];
-      return any;
+        n += static_cast<unsigned int>(none == values[j]);
+      return n;
     }
   }
-  /// The writes that keep the dense form without asking the switching rule: inside the range, or
-  /// one past its end while the room and the density allow it (appendUntil). Moves (or copies)
-  /// the value only when it answers true; setOutside does everything else.
+  /// The writes inside the dense range that keep the dense form without asking the switching
+  /// rule (set has done those below plainBelow and the inline appends). Moves (or copies) the
+  /// value only when it answers true; setOutside does everything else.
   template <typename V> bool setDense(const unsigned int i, V &&value) {
     if (state != VECT)
       return false;
     const unsigned int k = i - minIndex; // wraps for an index below the range
     const size_t size = dense.size();
-    if (k < size) {
-      TYPE &slot = dense.data()[k];
-      if (defaultValue == value) {
-        if (!(slot == defaultValue)) {
-          elementInserted -= static_cast<unsigned int>(elementInserted != 0); // a lower bound while bits count
-          plainBelow = 0;
-          slot = defaultValue;
-          if (filled.size() != 0) {
-            clearFilled(i);
-            afterRemoval();
-          } else if (appendUntil != 0) {
-            afterRemoval();
-          }
-        }
-        return true;
+    if (k >= size)
+      return false;
+    settle();
+    TYPE &slot = dense.data()[k];
+    if (defaultValue == value) {
+      if (!(slot == defaultValue)) {
+        elementInserted -= static_cast<unsigned int>(elementInserted != 0); // a lower bound while unsure
+        plainBelow = 0;
+        slot = defaultValue;
+        if (unsure || appendUntil != 0)
+          afterRemoval();
       }
-      if (filled.size() != 0) {
-        // The slot's bit records the value, without reading the slot (a cache miss for every
-        // write while a large range fills in random order) and without counting it here (a
-        // chain of dependent updates from one write to the next); countFilled counts the bits
-        // when a decision needs the exact count. While bits count, the count's lower bound
-        // keeps the dense form by itself. Once as many writes as the bits have words found
-        // their bit set, the range has likely filled: the bits are counted, and a range without
-        // holes goes on without them.
-        const unsigned int b = i - filledBase;
-        std::uint64_t &word = filled.data()[b >> 6];
-        const std::uint64_t bit = std::uint64_t(1) << (b & 63);
-        if ((word & bit) == 0)
-          word |= bit;
-        else if (++filledRewrites > filled.size())
-          countFilled();
-        slot = std::forward<V>(value);
-        return true;
-      }
-      // A range without holes keeps its count whatever is written into it.
-      if (elementInserted == size) {
-        slot = std::forward<V>(value);
-        plainBelow = static_cast<unsigned int>(size); // the range may have filled since it was set
-        return true;
-      }
-      if (elementInserted < keepDenseFrom)
-        return false;
-      elementInserted += static_cast<unsigned int>(slot == defaultValue);
+      return true;
+    }
+    // While unsure, the count is a lower bound that a value written over the default leaves as
+    // it was (plainBelow lets set do these writes); a range without holes keeps its count
+    // whatever is written into it.
+    if (unsure || elementInserted == size) {
       slot = std::forward<V>(value);
+      plainBelow = static_cast<unsigned int>(size); // the range may have filled since it was set
       return true;
     }
-    if (k == size && k < appendUntil && !(defaultValue == value)) {
-      dense.appendInRoom(std::forward<V>(value));
-      maxIndex = i;
-      ++elementInserted;
-      return true;
-    }
-    return false;
+    if (elementInserted < keepDenseFrom)
+      return false;
+    elementInserted += static_cast<unsigned int>(slot == defaultValue);
+    slot = std::forward<V>(value);
+    return true;
+  }
+  /// Brings the range's end and the count up to date after inline appends, which add slots to
+  /// the dense store only: each slot past maxIndex is one appended value. Nothing to do while
+  /// sparse (the dense store is empty) or without such appends.
+  void settle() const {
+    const size_t size = dense.size();
+    if (size == 0)
+      return;
+    const unsigned int appended = static_cast<unsigned int>(size - (size_t(maxIndex - minIndex) + 1));
+    maxIndex += appended;
+    elementInserted += appended;
   }
   MutableContainer(const MutableContainer &) = delete;
   MutableContainer &operator=(const MutableContainer &) = delete;
@@ -315,35 +324,22 @@ private:
   void vecttohash();
   void hashtovect(unsigned int min, unsigned int max);
   void compress(unsigned int min, unsigned int max, unsigned int nbElements);
-  /// Builds `filled` from the sparse entries just moved into the dense slots.
-  void trackFilled();
-  /// Makes elementInserted exact from the bits, and stops keeping them.
-  [[gnu::noinline]] void countFilled() const;
-  /// Gives `filled` words up to index i, which the dense range is about to take in.
-  void coverFilled(unsigned int i);
-  void clearFilled(unsigned int i) { filled.data()[(i - filledBase) >> 6] &= ~(std::uint64_t(1) << ((i - filledBase) & 63)); }
-  void dropFilled() { filled.clear(); }
+  /// Whether the dense form just made from the sparse one starts unsure of its count.
+  bool startsUnsure() const;
+  /// Makes elementInserted exact by counting the slots that hold a value, and ends `unsure`.
+  [[gnu::noinline]] void countValues() const;
 
   /// The dense store: slot k holds index minIndex + k. Empty, holding no memory, while sparse.
   DenseValues<TYPE> dense;
   /// The sparse store; null while dense.
   Sparse *hData;
-  /// While dense, from a switch from sparse until no slot of the range holds the default: one
-  /// bit per index from filledBase (a multiple of 64) on, set when the index holds a value. A
-  /// container turns dense with a few percent of its range filled, and the writes that fill the
-  /// rest count through these bits (a sixty-fourth of the array's size for doubles, which stays
-  /// in cache) instead of reading slots scattered over the whole array. Empty otherwise.
-  mutable DenseValues<std::uint64_t> filled;
-  unsigned int filledBase;
-  /// Writes, since the bits were made, that found their bit already set.
-  size_t filledRewrites;
   unsigned int minIndex;
-  unsigned int maxIndex;
+  /// Behind by the inline appends while dense, until settle().
+  mutable unsigned int maxIndex;
   TYPE defaultValue;
   State state;
-  /// Exact, except while `filled` is kept: then a lower bound (writes that fill holes set bits
-  /// only), never below keepDenseFrom, made exact by countFilled before any decision that the
-  /// bound cannot settle.
+  /// Exact (after settle()), except while `unsure`: then a lower bound, never below
+  /// keepDenseFrom, made exact by countValues before any decision that the bound cannot settle.
   mutable unsigned int elementInserted;
   /// A write inside the dense range keeps the form without the rule while the count is at least
   /// this: none for ranges of up to ten indices, else the least count that is not below
@@ -356,9 +352,17 @@ private:
   /// share), until a removal. 0 when an append must go through the rule.
   unsigned int appendUntil;
   /// A write of a value other than the default into a slot below this offset of the dense range
-  /// needs nothing else (the range has no hole and no bits count): the one test of most rewrites.
-  /// 0 when that may not hold; set again by refreshBounds, and by a write that finds it true.
-  unsigned int plainBelow;
+  /// needs nothing else (the range has no hole, or the count is unsure): the one test of most
+  /// rewrites. 0 when that may not hold; set again by refreshBounds, and by a write that finds
+  /// it true.
+  mutable unsigned int plainBelow;
+  /// While dense, from a switch from sparse until a decision needs the exact count: the count is
+  /// then a lower bound, and values written into the holes are not counted. A container turns
+  /// dense with a few percent of its range filled; counting the writes that fill the rest would
+  /// read each slot first (a cache miss per write while a large range fills in random order) or
+  /// keep a bit per slot. countValues counts the slots once, when the bound cannot settle a
+  /// decision, which costs no more than the fill of the slots made at the switch.
+  mutable bool unsure;
   double ratio;
   double switchRatio;
   bool compressing;

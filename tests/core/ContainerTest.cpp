@@ -27,15 +27,19 @@ public:
   using C = MutableContainer<T>;
   static bool dense(const C &c) { return c.state == C::VECT; }
   static unsigned int minIndex(const C &c) { return c.minIndex; }
-  static unsigned int maxIndex(const C &c) { return c.maxIndex; }
+  static unsigned int maxIndex(const C &c) {
+    c.settle(); // inline appends leave the range's end behind
+    return c.maxIndex;
+  }
   static unsigned int count(const C &c) { return c.numberOfNonDefaultValues(); }
   static double ratio(const C &c) { return c.ratio; }
   static double switchRatio(const C &c) { return c.switchRatio; }
-  static bool countsByBits(const C &c) { return c.filled.size() != 0; }
+  static bool unsure(const C &c) { return c.unsure; }
   static bool writesPlainly(const C &c) { return c.plainBelow != 0; }
   // The structural invariants: exactly one store, the dense store covers the range, the sparse
   // store holds no default, the count matches the stored non-default values.
   static ::testing::AssertionResult invariantsHold(const C &c, bool (*same)(const T &, const T &)) {
+    c.settle();
     unsigned int nonDefault = 0;
     if (c.state == C::VECT) {
       if (c.hData != nullptr)
@@ -46,13 +50,8 @@ public:
                                              << ".." << c.maxIndex;
       for (const T &v : c.dense)
         nonDefault += !same(v, c.defaultValue);
-      // The bits of the filled slots, where kept, agree with the slots.
-      for (size_t k = 0; c.filled.size() != 0 && k < c.dense.size(); ++k)
-        if (((c.filled[(c.minIndex + k - c.filledBase) >> 6] >> ((c.minIndex + k - c.filledBase) & 63)) & 1) !=
-            !same(c.dense[k], c.defaultValue))
-          return ::testing::AssertionFailure() << "filled bit of slot " << k << " disagrees with its value";
     } else if (c.state == C::HASH) {
-      if (c.hData == nullptr || c.dense.size() != 0 || c.dense.roomAfter() != 0 || c.filled.size() != 0)
+      if (c.hData == nullptr || c.dense.size() != 0 || c.dense.roomAfter() != 0 || c.unsure)
         return ::testing::AssertionFailure() << "sparse form without its map alone";
       for (const auto &entry : *c.hData) {
         if (same(entry.second, c.defaultValue))
@@ -63,14 +62,14 @@ public:
       return ::testing::AssertionFailure() << "state " << c.state;
     }
     if (c.plainBelow != 0 &&
-        (c.state != C::VECT || c.filled.size() != 0 || c.plainBelow > c.dense.size() || nonDefault != c.dense.size()))
+        (c.state != C::VECT || c.plainBelow > c.dense.size() || (!c.unsure && nonDefault != c.dense.size())))
       return ::testing::AssertionFailure() << "plain writes allowed below " << c.plainBelow << " over a range of "
                                            << c.dense.size() << " slots holding " << nonDefault << " values";
-    if (c.filled.size() != 0 && c.elementInserted < c.keepDenseFrom)
+    if (c.unsure && c.elementInserted < c.keepDenseFrom)
       return ::testing::AssertionFailure() << "count bound " << c.elementInserted << " below " << c.keepDenseFrom;
-    if (c.filled.size() != 0 && c.elementInserted > nonDefault)
+    if (c.unsure && c.elementInserted > nonDefault)
       return ::testing::AssertionFailure() << "count bound " << c.elementInserted << " above " << nonDefault << " values";
-    if (c.filled.size() == 0 && nonDefault != c.elementInserted)
+    if (!c.unsure && nonDefault != c.elementInserted)
       return ::testing::AssertionFailure() << "count " << c.elementInserted << " for " << nonDefault << " values";
     return ::testing::AssertionSuccess();
   }
@@ -354,7 +353,7 @@ TEST(MutableContainer, UnexpectedStateIsReported) {
   Inspect<bool>::setState(c, 7);
 
   ::testing::internal::CaptureStderr();
-  c.set(4, true);
+  c.set(5, true); // past the end with a hole: an append just past it is written inline
   const std::string setLine = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(setLine, "void obx::MutableContainer<TYPE>::set(unsigned int, const TYPE&) [with TYPE = bool]"
                      "unexpected state value (serious bug)\n");
@@ -373,10 +372,12 @@ TEST(MutableContainer, UnexpectedStateIsReported) {
   EXPECT_EQ(Inspect<bool>::count(c), 0u);
 }
 
-// A container that turns dense from sparse counts the values filling its holes by one bit per
-// slot. Random writes over 0..N (with removals, and indices beyond both ends of the range so that
-// the bits follow the range as it grows) keep values, count and bits in step, for a default that
-// equals itself and for a NaN default, which equals nothing and is read slot by slot.
+// A container that turns dense from sparse keeps only a lower bound of its count while values
+// fill its holes, and counts its slots when a decision needs the exact figure. Random writes over
+// 500..N+500 (with removals, and indices beyond both ends of the range so that the range grows
+// while unsure) keep values and the count's bound right, for a default that equals itself and
+// for a NaN default, which equals nothing and is counted slot by slot. Asking for the count ends
+// the bound; the writes that follow count exactly.
 TEST(MutableContainer, RandomFillAfterTheSwitchKeepsTheCount) {
   for (double def : {0.0, 1.5, std::numeric_limits<double>::quiet_NaN()}) {
     std::mt19937 random(5);
@@ -388,12 +389,12 @@ TEST(MutableContainer, RandomFillAfterTheSwitchKeepsTheCount) {
     for (unsigned int i = 0; i < N; ++i)
       order[i] = 500 + i;
     std::shuffle(order.begin(), order.end(), random);
-    bool sawSparse = false, sawBits = false;
+    bool sawSparse = false, sawUnsure = false;
     for (size_t n = 0; n < order.size(); ++n) {
       unsigned int i = order[n];
       if (n % 97 == 0)
         i = n % 2 ? 500 - 1 - n / 97 : 500 + N + n / 97; // past either end
-      // Removals while the bits count lower the count's bound: a few, so that the bits stay.
+      // Removals lower the count's bound: a few, so that it stays above the switching point.
       const bool remove = n % 7 == 0 && n < 1500 && !model.empty();
       if (remove) {
         auto it = model.begin();
@@ -406,14 +407,14 @@ TEST(MutableContainer, RandomFillAfterTheSwitchKeepsTheCount) {
         model[i] = double(n % 5) + 2.0;
       }
       sawSparse |= !Inspect<double>::dense(c);
-      sawBits |= Inspect<double>::countsByBits(c);
+      sawUnsure |= Inspect<double>::unsure(c);
       // (A NaN default leaves the count as the slots compare, which is not the number of values.)
-      // (Asking for the count would end the bits' use: the invariants check them instead.)
+      // (Asking for the count would end the bound: the invariants check it instead.)
       if (!std::isnan(def) && n % 1000 == 0)
         ASSERT_TRUE(Inspect<double>::invariantsHold(c, sameValue<double>)) << "write " << n;
     }
     EXPECT_TRUE(sawSparse);
-    EXPECT_EQ(sawBits, !std::isnan(def));
+    EXPECT_EQ(sawUnsure, !std::isnan(def));
     EXPECT_TRUE(Inspect<double>::dense(c));
     if (!std::isnan(def))
       EXPECT_TRUE(Inspect<double>::invariantsHold(c, sameValue<double>));
@@ -421,18 +422,113 @@ TEST(MutableContainer, RandomFillAfterTheSwitchKeepsTheCount) {
       auto it = model.find(i);
       ASSERT_TRUE(sameValue<double>(c.get(i), it == model.end() ? def : it->second)) << i;
     }
-    // Writing again over the values while the bits are kept: they are counted and let go.
-    if (!std::isnan(def)) {
-      ASSERT_TRUE(Inspect<double>::countsByBits(c));
-      const size_t writes = std::min<size_t>(model.size(), 2000);
-      auto it = model.begin();
-      for (size_t n = 0; n < writes; ++n, ++it)
-        c.set(it->first, it->second = 9.0);
-      EXPECT_FALSE(Inspect<double>::countsByBits(c));
-      EXPECT_TRUE(Inspect<double>::invariantsHold(c, sameValue<double>));
-      EXPECT_EQ(Inspect<double>::count(c), model.size());
+    if (std::isnan(def))
+      continue;
+    // Still unsure after writing again over the values; the count asked for is exact and ends
+    // the bound, and the holes filled after it are counted one by one.
+    ASSERT_TRUE(Inspect<double>::unsure(c));
+    for (auto &entry : model)
+      c.set(entry.first, entry.second = 9.0);
+    EXPECT_TRUE(Inspect<double>::unsure(c));
+    EXPECT_EQ(Inspect<double>::count(c), model.size());
+    EXPECT_FALSE(Inspect<double>::unsure(c));
+    for (unsigned int i = 400; i < 600; ++i)
+      c.set(i, model[i] = 7.0);
+    EXPECT_TRUE(Inspect<double>::invariantsHold(c, sameValue<double>));
+    EXPECT_EQ(Inspect<double>::count(c), model.size());
+  }
+}
+
+// The count's bound decides nothing by itself: a container asked for its count after every write
+// (exact all along) and one never asked (unsure from each switch to the dense form until a
+// decision needs the count) take the same form and range after every write, over random fills,
+// removal sweeps and far writes that switch forms both ways, and hold the same values.
+template <typename T> void checkUnsureCountDecidesAlike(const T value, const T other) {
+  std::mt19937 random(31);
+  MutableContainer<T> asked, left;
+  unsigned int switches = 0, unsureWrites = 0;
+  bool wasDense = true;
+  for (int op = 0; op < 300000; ++op) {
+    const unsigned int dice = random() % 16000;
+    unsigned int i;
+    T v = random() % 8 == 0 ? other : value;
+    if (dice == 0) { // a sweep of removals that leaves a sixty-fourth of the values
+      const unsigned int top = Inspect<T>::maxIndex(asked);
+      for (unsigned int j = 0; top != NONE && j <= top; ++j)
+        if (random() % 64 != 0) {
+          asked.set(j, T());
+          left.set(j, T());
+        }
+      continue;
+    }
+    if (dice == 1) { // a new start: the next switch to the dense form covers a small range
+      asked.setAll(T());
+      left.setAll(T());
+      continue;
+    }
+    if (dice < 14000)
+      i = random() % 200000; // random fill
+    else if (dice < 15000)
+      i = 200000 + random() % 64; // around the end
+    else if (dice < 15016)
+      i = random() % 400000; // far: the range may double while the count is unsure
+    else
+      i = random() % 200000, v = T(); // removal
+    asked.set(i, v);
+    left.set(i, v);
+    (void)asked.numberOfNonDefaultValues();
+    unsureWrites += Inspect<T>::unsure(left);
+    ASSERT_EQ(Inspect<T>::dense(left), Inspect<T>::dense(asked)) << "op " << op;
+    ASSERT_EQ(Inspect<T>::minIndex(left), Inspect<T>::minIndex(asked)) << "op " << op;
+    ASSERT_EQ(Inspect<T>::maxIndex(left), Inspect<T>::maxIndex(asked)) << "op " << op;
+    if (Inspect<T>::dense(asked) != wasDense) {
+      ++switches;
+      wasDense = !wasDense;
+    }
+    if (op % 30000 == 0) {
+      ASSERT_TRUE(Inspect<T>::invariantsHold(left, sameValue<T>)) << "op " << op;
+      for (unsigned int j = 0; j < 400100; ++j)
+        ASSERT_TRUE(sameValue<T>(left.get(j), asked.get(j))) << j;
     }
   }
+  EXPECT_GT(switches, 10u) << "the sequence should switch forms both ways";
+  EXPECT_GT(unsureWrites, 10000u) << "the sequence should write while the count is unsure";
+  EXPECT_EQ(left.numberOfNonDefaultValues(), asked.numberOfNonDefaultValues());
+}
+
+// A write that doubles the range while the count is unsure: the bound left from the switch is
+// below the new threshold, so the slots are counted first; the exact count decides the form.
+TEST(MutableContainer, RangeGrowthWhileUnsureCountsFirst) {
+  for (const bool enough : {true, false}) {
+    std::mt19937 random(3);
+    MutableContainer<double> c;
+    std::set<unsigned int> model;
+    bool wasSparse = false; // from the first values on, until it turns dense again
+    while (!(wasSparse && Inspect<double>::dense(c))) {
+      const unsigned int i = random() % 100000;
+      c.set(i, 2.0);
+      model.insert(i);
+      wasSparse |= !Inspect<double>::dense(c);
+    }
+    ASSERT_TRUE(Inspect<double>::unsure(c));
+    const double threshold = Inspect<double>::switchRatio(c) * 200001.0; // over 0..200000
+    while (model.size() < (enough ? threshold + 100 : threshold - 100)) {
+      const unsigned int i = random() % 100000;
+      c.set(i, 3.0);
+      model.insert(i);
+    }
+    ASSERT_TRUE(Inspect<double>::unsure(c));
+    c.set(200000, 4.0);
+    model.insert(200000);
+    EXPECT_EQ(Inspect<double>::dense(c), enough);
+    EXPECT_EQ(Inspect<double>::count(c), model.size());
+    EXPECT_TRUE(Inspect<double>::invariantsHold(c, sameValue<double>));
+  }
+}
+
+TEST(MutableContainer, UnsureCountDecidesAlike) {
+  checkUnsureCountDecidesAlike<double>(2.5, -1.0);
+  checkUnsureCountDecidesAlike<int>(3, 9);
 }
 
 // 10^5 random operations against a map of the non-default values. Indices mix a moving dense

@@ -7,13 +7,12 @@
 
 template <typename TYPE>
 obx::MutableContainer<TYPE>::MutableContainer()
-    : hData(nullptr), filledBase(0), filledRewrites(0), minIndex(OBX_NONE), maxIndex(OBX_NONE), defaultValue(), state(VECT), elementInserted(0),
-      keepDenseFrom(0), appendUntil(0), plainBelow(0),
+    : hData(nullptr), minIndex(OBX_NONE), maxIndex(OBX_NONE), defaultValue(), state(VECT), elementInserted(0),
+      keepDenseFrom(0), appendUntil(0), plainBelow(0), unsure(false),
       ratio(double(sizeof(TYPE)) / (3.0 * double(sizeof(void *)) + double(sizeof(TYPE)))),
       switchRatio(ratio / ContainerSwitchShare<TYPE>::value), compressing(false) {}
 
 template <typename TYPE> obx::MutableContainer<TYPE>::~MutableContainer() {
-  dropFilled();
   switch (state) {
   case VECT:
     break;
@@ -40,7 +39,7 @@ template <typename TYPE> void obx::MutableContainer<TYPE>::setAll(const TYPE &va
     break;
   }
   dense.clear();
-  dropFilled();
+  unsure = false;
   defaultValue = value;
   state = VECT;
   maxIndex = OBX_NONE;
@@ -54,6 +53,7 @@ template <typename TYPE> void obx::MutableContainer<TYPE>::setAll(const TYPE &va
 template <typename TYPE> void obx::MutableContainer<TYPE>::reserve(unsigned int lowest, unsigned int highest) {
   if (state != VECT || highest < lowest || highest == OBX_NONE)
     return;
+  settle();
   if (minIndex == OBX_NONE)
     dense.reserve(0, size_t(highest - lowest) + 1);
   else
@@ -69,20 +69,20 @@ template <typename TYPE> void obx::MutableContainer<TYPE>::refreshBounds() {
     return;
   }
   const size_t size = dense.size();
-  if (filled.size() != 0 && elementInserted == size)
-    dropFilled(); // no hole left to count
+  if (unsure && elementInserted == size)
+    unsure = false; // no hole left
   keepDenseFrom = maxIndex - minIndex < 10 ? 0 : static_cast<unsigned int>(std::ceil(switchRatio * double(size)));
-  if (filled.size() != 0 && elementInserted < keepDenseFrom)
-    countFilled(); // the bound no longer settles what a write does
+  if (unsure && elementInserted < keepDenseFrom)
+    countValues(); // the bound no longer settles what a write does
   size_t until = size + dense.roomAfter();
-  if (filled.size() != 0)
-    until = 0; // an append goes through setOutside, which keeps the bits
+  if (unsure)
+    until = 0; // an append goes through setOutside, which keeps the count's bound
   else if (size < 10)
     until = std::min<size_t>(until, 10); // the eleventh index asks the rule
   else if (double(elementInserted) < switchRatio * (double(size) + 1.0))
     until = 0; // the next append turns the container sparse
   appendUntil = static_cast<unsigned int>(std::min<size_t>(until, OBX_NONE - minIndex));
-  if (filled.size() == 0 && elementInserted == size)
+  if (unsure || elementInserted == size)
     plainBelow = static_cast<unsigned int>(size);
 }
 
@@ -90,8 +90,10 @@ template <typename TYPE> void obx::MutableContainer<TYPE>::afterRemoval() {
   plainBelow = 0;
   keepDenseFrom = maxIndex - minIndex < 10 ? 0 : static_cast<unsigned int>(std::ceil(switchRatio * double(dense.size())));
   appendUntil = 0;
-  if (filled.size() != 0 && elementInserted < keepDenseFrom)
-    countFilled(); // the bound no longer settles what a write does
+  if (unsure && elementInserted < keepDenseFrom)
+    countValues(); // the bound no longer settles what a write does
+  if (unsure)
+    plainBelow = static_cast<unsigned int>(dense.size()); // the holes still take values uncounted
 }
 
 // The all-ones index, an index outside the dense range, the sparse form, and a write that runs
@@ -100,6 +102,7 @@ template <typename TYPE> void obx::MutableContainer<TYPE>::setOutside(const unsi
   // The all-ones index marks the empty range; storing it would grow the dense form toward 2^32 slots.
   if (i == OBX_NONE)
     return;
+  settle();
 
   if (!compressing && !(defaultValue == value)) {
     compressing = true;
@@ -113,11 +116,9 @@ template <typename TYPE> void obx::MutableContainer<TYPE>::setOutside(const unsi
       if (i <= maxIndex && i >= minIndex && maxIndex != OBX_NONE) {
         TYPE &slot = dense[i - minIndex];
         if (!(slot == defaultValue)) {
-          elementInserted -= static_cast<unsigned int>(elementInserted != 0); // a lower bound while bits count
+          elementInserted -= static_cast<unsigned int>(elementInserted != 0); // a lower bound while unsure
           plainBelow = 0;
           slot = defaultValue;
-          if (filled.size() != 0)
-            clearFilled(i);
           afterRemoval();
         }
       }
@@ -140,8 +141,6 @@ template <typename TYPE> void obx::MutableContainer<TYPE>::setOutside(const unsi
       dense.push_back(value);
       ++elementInserted;
     } else {
-      if (filled.size() != 0)
-        coverFilled(i);
       if (maxIndex < i) {
         dense.append(i - maxIndex, defaultValue);
         maxIndex = i;
@@ -155,8 +154,6 @@ template <typename TYPE> void obx::MutableContainer<TYPE>::setOutside(const unsi
       if (slot == defaultValue)
         ++elementInserted;
       slot = value;
-      if (filled.size() != 0)
-        filled[(i - filledBase) >> 6] |= std::uint64_t(1) << ((i - filledBase) & 63);
     }
     break;
   case HASH:
@@ -226,7 +223,7 @@ template <typename TYPE> void obx::MutableContainer<TYPE>::vecttohash() {
   maxIndex = newMaxIndex;
   minIndex = newMinIndex;
   dense.clear();
-  dropFilled();
+  unsure = false;
   state = HASH;
 }
 
@@ -263,48 +260,32 @@ template <typename TYPE> void obx::MutableContainer<TYPE>::hashtovect(unsigned i
   maxIndex = low == OBX_NONE ? OBX_NONE : high;
   elementInserted = count;
   state = VECT;
-  trackFilled();
+  unsure = startsUnsure();
   delete hData;
   hData = nullptr;
   refreshBounds();
 }
 
-template <typename TYPE> void obx::MutableContainer<TYPE>::trackFilled() {
-  dropFilled();
-  const size_t size = dense.size();
+template <typename TYPE> bool obx::MutableContainer<TYPE>::startsUnsure() const {
   // A default that equals nothing (a NaN) leaves every slot unequal to it: the slots are then
-  // read, as they always were. A bool slot is as small as a word of bits covers, so bool
-  // containers read their slots too (the bits measured slower there).
-  if (size == 0 || elementInserted == size || !(defaultValue == defaultValue) || std::is_same<TYPE, bool>::value)
-    return;
-  filledBase = minIndex & ~63u;
-  filledRewrites = 0;
-  filled.append(((maxIndex - filledBase) >> 6) + 1, 0);
-  for (const auto &entry : *hData)
-    if (!(entry.second == defaultValue)) {
-      const unsigned int b = entry.first - filledBase;
-      filled[b >> 6] |= std::uint64_t(1) << (b & 63);
-    }
+  // read, as they always were. A bool slot costs no more to read than a bound would save.
+  return dense.size() != 0 && elementInserted != dense.size() && defaultValue == defaultValue &&
+         !std::is_same<TYPE, bool>::value;
 }
 
-template <typename TYPE> void obx::MutableContainer<TYPE>::countFilled() const {
-  // Counting ends the bits' use, so a container near a threshold never counts twice.
-  size_t count = 0;
-  for (const std::uint64_t word : filled)
-    count += static_cast<size_t>(__builtin_popcountll(word));
+template <typename TYPE> void obx::MutableContainer<TYPE>::countValues() const {
+  // Counting ends the bound's use, so a container near a threshold never counts twice.
+  const TYPE *cells = dense.data();
+  const size_t size = dense.size();
+  const TYPE none = defaultValue;
+  size_t count = 0, k = 0;
+  for (; k + 8 <= size; k += 8)
+    count += 8 - octetCount(cells + k, none);
+  for (; k < size; ++k)
+    count += static_cast<size_t>(!(cells[k] == none));
   elementInserted = static_cast<unsigned int>(count);
-  filled.clear();
-}
-
-template <typename TYPE> void obx::MutableContainer<TYPE>::coverFilled(unsigned int i) {
-  if (i < filledBase) {
-    const unsigned int base = i & ~63u;
-    filled.prepend((filledBase - base) >> 6, 0);
-    filledBase = base;
-  }
-  const size_t words = ((i - filledBase) >> 6) + 1;
-  if (words > filled.size())
-    filled.append(words - filled.size(), 0);
+  unsure = false;
+  plainBelow = count == size ? static_cast<unsigned int>(size) : 0;
 }
 
 template <typename TYPE>
@@ -314,8 +295,8 @@ void obx::MutableContainer<TYPE>::compress(unsigned int min, unsigned int max, u
   double limitValue = switchRatio * (double(max - min) + 1.0);
   switch (state) {
   case VECT:
-    if (double(nbElements) < limitValue && filled.size() != 0) {
-      countFilled(); // the bound was too low to settle it
+    if (double(nbElements) < limitValue && unsure) {
+      countValues(); // the bound was too low to settle it
       nbElements = elementInserted;
     }
     if (double(nbElements) < limitValue)
