@@ -185,7 +185,7 @@ std::vector<Face> ordering::FlatMap::getFaces() const {
   return out;
 }
 
-void ordering::FlatMap::facesAdj(node v, std::vector<Face> &out) {
+template <class List> void ordering::FlatMap::listFacesAround(node v, List &out) {
   checkNode(v, "the node");
   out.clear();
   const unsigned start = nodeDart(v.id);
@@ -193,24 +193,21 @@ void ordering::FlatMap::facesAdj(node v, std::vector<Face> &out) {
     return;
   if (rotationDegree(v) <= 16) {
     // A few faces: the ones listed are searched, rather than a stamp per face far in memory.
-    // (A rotation longer than its count, were one ever, goes the stamped way below.)
-    Face met[16];
+    unsigned met[16];
     unsigned count = 0;
-    bool full = false;
     unsigned d = start;
     do {
       const Dart &r = at(d);
-      if (std::find(met, met + count, Face(r.face)) == met + count) {
-        if (count == 16) {
-          full = true;
-          break;
-        }
-        met[count++] = Face(r.face);
+      if (std::find(met, met + count, r.face) == met + count) {
+        if (count == 16)
+          break; // a rotation longer than its count, were one ever: the stamped way below
+        met[count++] = r.face;
       }
       d = r.next;
     } while (d != start);
-    if (!full) {
-      out.assign(met, met + count);
+    if (d == start) {
+      for (unsigned i = 0; i < count; ++i)
+        out.push_back(Face(met[i]));
       return;
     }
   }
@@ -231,49 +228,9 @@ void ordering::FlatMap::facesAdj(node v, std::vector<Face> &out) {
   } while (d != start);
 }
 
-void ordering::FlatMap::facesAdj(node v, FaceList &out) {
-  checkNode(v, "the node");
-  out.clear();
-  const unsigned start = nodeDart(v.id);
-  if (start == NONE)
-    return;
-  if (rotationDegree(v) <= 16) {
-    // As facesAdj's short way: the faces met are searched.
-    unsigned met[16];
-    unsigned count = 0;
-    unsigned d = start;
-    do {
-      const Dart &r = at(d);
-      if (std::find(met, met + count, r.face) == met + count) {
-        if (count == 16)
-          break; // a rotation longer than its count, were one ever: the long way
-        met[count++] = r.face;
-      }
-      d = r.next;
-    } while (d != start);
-    if (d == start) {
-      for (unsigned i = 0; i < count; ++i)
-        out.push_back(Face(met[i]));
-      return;
-    }
-  }
-  // Many faces: a stamp per face, as facesAdj's long way.
-  if (faceStamp.size() < faces.size())
-    faceStamp.resize(faces.size() + faces.size() / 2 + 1, 0);
-  if (++stamp == 0) {
-    std::fill(faceStamp.begin(), faceStamp.end(), 0);
-    stamp = 1;
-  }
-  unsigned d = start;
-  do {
-    const Dart &r = at(d);
-    if (faceStamp[r.face] != stamp) {
-      faceStamp[r.face] = stamp;
-      out.push_back(Face(r.face));
-    }
-    d = r.next;
-  } while (d != start);
-}
+void ordering::FlatMap::facesAdj(node v, std::vector<Face> &out) { listFacesAround(v, out); }
+
+void ordering::FlatMap::facesAdj(node v, FaceList &out) { listFacesAround(v, out); }
 
 void ordering::FlatMap::faceNodes(Face f, std::vector<node> &out) const {
   checkFace(f);

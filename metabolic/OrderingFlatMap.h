@@ -176,6 +176,8 @@ private:
     const unsigned k = d - dartBase;
     return k < dartSpan ? dartData[k] : blankDart;
   }
+  /// The faces around v, each once, in rotation order from v's first dart.
+  template <class List> void listFacesAround(obx::node v, List &out);
   /// dart without the range check, for the walks: a placed dart's neighbours and reverse are
   /// placed, so in the table.
   const Dart &at(unsigned d) const { return dartData[d - dartBase]; }
