@@ -72,6 +72,18 @@ bool beatsBest(float ratio, float halfPerimeter, const Number &bestRatio, const 
   return false;
 }
 
+/// Where an entry starting at start lands when the trial reaches `reach` on its side and the
+/// entries moved before it in the first sequence (their second positions and far sides) push it:
+/// to the right those before it in the second sequence, up those after it.
+template <bool Right>
+inline float pushedStart(float start, float reach, int second, const int *movedSeconds, const float *movedFar,
+                         size_t moved) {
+  float at = std::max(start, reach);
+  for (size_t m = 0; m < moved; ++m)
+    if (Right ? movedSeconds[m] < second : movedSeconds[m] > second)
+      at = std::max(at, movedFar[m]);
+  return at;
+}
 } // namespace
 
 namespace packing {
@@ -404,10 +416,7 @@ float RectanglePacking::pushedAlong(size_t first, size_t slot, float reach, floa
         corners[e] = starts[e];
       continue;
     }
-    float at = std::max(starts[e], reach);
-    for (size_t m = 0; m < moved; ++m)
-      if (Right ? movedSeconds[m] < second : movedSeconds[m] > second)
-        at = std::max(at, movedFar[m]);
+    const float at = pushedStart<Right>(starts[e], reach, second, movedSeconds, movedFar, moved);
     if (at > starts[e]) {
       const float far = at + lengths[e];
       movedSeconds[moved] = second;
@@ -783,10 +792,7 @@ void RectanglePacking::exhaustiveSearch() {
       for (size_t e = i; e < p && width + height < limit; ++e) {
         const int second = seconds[e];
         if (second > static_cast<int>(q)) {
-          float at = std::max(xs[e], right);
-          for (size_t m = 0; m < movedRight; ++m)
-            if (rightSeconds[m] < second)
-              at = std::max(at, rightFar[m]);
+          const float at = pushedStart<true>(xs[e], right, second, rightSeconds, rightFar, movedRight);
           if (at > xs[e]) {
             const float far = at + widths[e];
             rightSeconds[movedRight] = second;
@@ -794,10 +800,7 @@ void RectanglePacking::exhaustiveSearch() {
             width = std::max(width, far);
           }
         } else {
-          float at = std::max(ys[e], top);
-          for (size_t m = 0; m < movedUp; ++m)
-            if (upSeconds[m] > second)
-              at = std::max(at, upFar[m]);
+          const float at = pushedStart<false>(ys[e], top, second, upSeconds, upFar, movedUp);
           if (at > ys[e]) {
             const float far = at + heights[e];
             upSeconds[movedUp] = second;
