@@ -72,16 +72,23 @@ bool beatsBest(float ratio, float halfPerimeter, const Number &bestRatio, const 
   return false;
 }
 
-/// Where an entry starting at start lands when the trial reaches `reach` on its side and the
-/// entries moved before it in the first sequence (their second positions and far sides) push it:
-/// to the right those before it in the second sequence, up those after it.
+/// Pushes an entry starting at start, of the given length along the side: the trial reaches
+/// `reach` there, and the entries moved before it in the first sequence (their second positions
+/// and far sides) push it too, to the right those before it in the second sequence, up those
+/// after it. A moved entry joins them and stretches extent. Answers where the entry starts.
 template <bool Right>
-inline float pushedStart(float start, float reach, int second, const int *movedSeconds, const float *movedFar,
-                         size_t moved) {
+inline float pushEntry(float start, float length, float reach, int second, int *movedSeconds, float *movedFar,
+                       size_t &moved, float &extent) {
   float at = std::max(start, reach);
   for (size_t m = 0; m < moved; ++m)
     if (Right ? movedSeconds[m] < second : movedSeconds[m] > second)
       at = std::max(at, movedFar[m]);
+  if (at > start) {
+    const float far = at + length;
+    movedSeconds[moved] = second;
+    movedFar[moved++] = far;
+    extent = std::max(extent, far);
+  }
   return at;
 }
 } // namespace
@@ -416,15 +423,9 @@ float RectanglePacking::pushedAlong(size_t first, size_t slot, float reach, floa
         corners[e] = starts[e];
       continue;
     }
-    const float at = pushedStart<Right>(starts[e], reach, second, movedSeconds, movedFar, moved);
-    if (at > starts[e]) {
-      const float far = at + lengths[e];
-      movedSeconds[moved] = second;
-      movedFar[moved++] = far;
-      extent = std::max(extent, far);
-      if (corners == nullptr && extent + otherSide >= limit)
-        return extent;
-    }
+    const float at = pushEntry<Right>(starts[e], lengths[e], reach, second, movedSeconds, movedFar, moved, extent);
+    if (at > starts[e] && corners == nullptr && extent + otherSide >= limit)
+      return extent;
     if (corners != nullptr)
       corners[e] = at;
   }
@@ -791,23 +792,10 @@ void RectanglePacking::exhaustiveSearch() {
       size_t movedRight = 0, movedUp = 0;
       for (size_t e = i; e < p && width + height < limit; ++e) {
         const int second = seconds[e];
-        if (second > static_cast<int>(q)) {
-          const float at = pushedStart<true>(xs[e], right, second, rightSeconds, rightFar, movedRight);
-          if (at > xs[e]) {
-            const float far = at + widths[e];
-            rightSeconds[movedRight] = second;
-            rightFar[movedRight++] = far;
-            width = std::max(width, far);
-          }
-        } else {
-          const float at = pushedStart<false>(ys[e], top, second, upSeconds, upFar, movedUp);
-          if (at > ys[e]) {
-            const float far = at + heights[e];
-            upSeconds[movedUp] = second;
-            upFar[movedUp++] = far;
-            height = std::max(height, far);
-          }
-        }
+        if (second > static_cast<int>(q))
+          pushEntry<true>(xs[e], widths[e], right, second, rightSeconds, rightFar, movedRight, width);
+        else
+          pushEntry<false>(ys[e], heights[e], top, second, upSeconds, upFar, movedUp, height);
       }
       const float halfPerimeter = width + height;
       if (halfPerimeter >= limit)
