@@ -63,8 +63,10 @@ float largerOverSmaller(float a, float b) {
 
 /// Whether a trial replaces the best one so far: a trial square enough beats a best that is not
 /// or one of larger half-perimeter, a longer trial only a still longer best; ties keep the
-/// earlier trial, and a ratio that is no number beats nothing.
-bool beatsBest(float ratio, float halfPerimeter, const Number &bestRatio, const Number &bestHalfPerimeter) {
+/// earlier trial, and a ratio that is no number beats nothing. The best is a Number, or a float
+/// once there is one.
+template <class Best>
+bool beatsBest(float ratio, float halfPerimeter, const Best &bestRatio, const Best &bestHalfPerimeter) {
   if (static_cast<double>(ratio) <= squareEnough)
     return bestRatio > static_cast<float>(squareEnough) || bestHalfPerimeter > halfPerimeter;
   if (static_cast<double>(ratio) > squareEnough)
@@ -800,14 +802,8 @@ void RectanglePacking::exhaustiveSearch() {
       const float halfPerimeter = width + height;
       if (halfPerimeter >= limit)
         continue;
-      // beatsBest, once there is a best (whose ratio and half-perimeter are then numbers).
       const float ratio = largerOverSmaller(width, height);
-      bool better = !haveBest;
-      if (static_cast<double>(ratio) <= squareEnough)
-        better = better || bestRatio > static_cast<float>(squareEnough) || bestHalfPerimeter > halfPerimeter;
-      else if (static_cast<double>(ratio) > squareEnough)
-        better = better || bestRatio > ratio;
-      if (better) {
+      if (!haveBest || beatsBest(ratio, halfPerimeter, bestRatio, bestHalfPerimeter)) {
         haveBest = true;
         bestRatio = ratio;
         bestHalfPerimeter = halfPerimeter;
