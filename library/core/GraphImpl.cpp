@@ -509,7 +509,7 @@ template <class Element> std::vector<GraphImpl *> GraphImpl::holdersBottomUp(Ele
 
 void GraphImpl::addNodeHere(node n) {
   nodeSet.add(n);
-  ++storage->listWalks; // a node walk of this graph goes on from the set as it is now
+  storage->nodeSetChanged();
   if (countGraphObservers() != 0) // a call per element saved when nobody listens
     notifyAddNode(this, n);
 }
@@ -603,7 +603,7 @@ void GraphImpl::fillFromParent() {
   edgesHere.assign(edges.data(), edges.size());
   std::swap(nodeSet, nodesHere);
   std::swap(edgeSet, edgesHere);
-  ++storage->listWalks; // a node walk of this graph goes on from the set as it is now
+  storage->nodeSetChanged();
   std::swap(outDeg, outs);
   std::swap(inDeg, ins);
 }
@@ -778,7 +778,7 @@ void GraphImpl::removeNodeHere(node n) {
   if (countGraphObservers() != 0)
     notifyDelNode(this, n);
   nodeSet.remove(n);
-  ++storage->listWalks; // a node walk of this graph goes on from the set as it is now
+  storage->nodeSetChanged();
   if (!isRoot()) {
     outDeg.set(n.id, 0);
     inDeg.set(n.id, 0);
@@ -861,7 +861,7 @@ void GraphImpl::delLoneRootNode(node n) {
     st.adj.removeKey(other.id, e.id);
   }
   nodeSet.remove(n);
-  ++st.listWalks; // a node walk of this graph goes on from the set as it is now
+  st.nodeSetChanged();
   st.adj.release(n.id);
   st.out.release(n.id);
 }

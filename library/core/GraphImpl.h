@@ -47,6 +47,8 @@ struct GraphStorage {
   /// caller reads edge lists or changed what it walks, and which list the last one read (for
   /// prefetching).
   mutable unsigned long long listWalks = 0;
+  /// A node set changed: a node walk of the graph goes on from the set as it is now.
+  void nodeSetChanged() const { ++listWalks; }
   mutable bool lastWalkOut = false;
   /// Changes whenever a list may have moved or changed length, so that a walk may keep a list's
   /// address and length until it changes.
