@@ -241,10 +241,10 @@ void ConstraintOrdering::place(node v, const char *tag, const char *signature) {
     return;
   }
   const auto enqueue = [&](node u) {
-    if (!nodeRecords.has(u.id, ordering::CONSTRAINED)) {
+    if (!isConstrained.get(u.id)) {
       queuePosition.set(u.id, static_cast<unsigned>(constrainedNodes.size()));
       constrainedNodes.push_back(u);
-      nodeRecords.setFlag(u.id, ordering::CONSTRAINED, true);
+      isConstrained.set(u.id, true);
       refreshQueued(u);
     }
   };
@@ -451,11 +451,11 @@ void ConstraintOrdering::countShape(Face f, const bool marked[2]) {
 }
 
 void ConstraintOrdering::refreshQueued(node v) {
-  if (!nodeRecords.has(v.id, ordering::CONSTRAINED))
+  if (!isConstrained.get(v.id))
     return;
   ordering::NodeRecord *r = nodeRecords.find(v.id);
   // Which indexes hold the node, kept beside them: only a change reaches an index.
-  const bool queued = !nodeRecords.has(v.id, ordering::PLACED) && nodeRecords.has(v.id, ordering::CONTOUR);
+  const bool queued = !placedNodes.get(v.id) && contour.get(v.id);
   const unsigned char bits = static_cast<unsigned char>(
       (queued && selectableVisitedNodes.get(v.id) ? 1 : 0) | (queued && selectableNodes.get(v.id) ? 2 : 0) |
       (queued && r->corners[0] != 0 ? 4 : 0) | (queued && r->corners[1] != 0 ? 8 : 0));
@@ -733,7 +733,7 @@ int ConstraintOrdering::seqp(Face f) {
   met.clear();
   seqpNodes.clear();
   planarMap->forFaceNodes(f, [&](node x) {
-    if (nodeRecords.has(x.id, ordering::CONTOUR) && met.insert(x))
+    if (contour.get(x.id) && met.insert(x))
       seqpNodes.push_back(x);
   });
   const size_t on = seqpNodes.size();
@@ -742,7 +742,7 @@ int ConstraintOrdering::seqp(Face f) {
   int count = 0;
   for (size_t i = 0; i < on; ++i) {
     const node x = seqpNodes[i];
-    if (nodeRecords.has(x.id, ordering::IN_BASE))
+    if (inBase.get(x.id))
       continue;
     const node r = right.get(x.id);
     if (r.isValid() && met.count(r))
@@ -1042,20 +1042,18 @@ ConstraintOrdering::ChainStart ConstraintOrdering::findChain(Face f) {
   // The first contour node of degree 2 on f's walk; when the walk starts inside the chain, its
   // left end is found along the contour.
   // The walk stops there: the face may be long.
-  node first, before;
-  size_t i = 0;
+  node first, before; // before: the node the walk met last ahead of first, if any
   planarMap->forFaceNodesWhile(f, [&](node x) {
     if (degree(x) == 2 && contour.get(x.id)) {
       first = x;
       return false;
     }
     before = x;
-    ++i;
     return true;
   });
   if (first.isValid()) {
     node leftEnd;
-    if (i > 0) {
+    if (before.isValid()) {
       leftEnd = before;
     } else {
       const size_t size = planarMap->nbFacesNodes(f);

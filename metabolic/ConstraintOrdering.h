@@ -97,7 +97,7 @@ struct alignas(64) NodeRecord {
   unsigned char queuedIn = 0;
 };
 
-/// The yes-or-no facts of a node, a bit each in one byte per node (NodeRecords::flags): the
+/// The yes-or-no facts of a node, a bit each in one byte per node (NodeRecords::flagBytes): the
 /// steps ask them of many nodes whose records they read nothing else from, and the bytes of
 /// the whole map stay in cache where the records would be a cache line each.
 enum NodeFlag : unsigned char { VISITED = 1, CONTOUR = 2, PLACED = 4, CONSTRAINED = 8, IN_BASE = 16 };
@@ -606,6 +606,7 @@ private:
   IdTable<obx::node> left;
   IdTable<obx::node> right;
   ordering::NodeBit<ordering::PLACED> placedNodes{nodeRecords};
+  ordering::NodeBit<ordering::CONSTRAINED> isConstrained{nodeRecords};
   std::vector<obx::node> constrainedNodes;
   /// The caller's constraints, read in place while the constructor runs (the whole ordering
   /// runs there, so a later change of the caller's table cannot reach it; a copy would cost as
