@@ -743,20 +743,29 @@ void RectanglePacking::startReach() {
 }
 
 void RectanglePacking::placeBest(size_t bestI, size_t bestQ, const SquareCut &square) {
-  bestFirstSequencePosition = static_cast<int>(bestI) + 1;
-  bestSecondSequencePosition = static_cast<int>(bestQ) + 1;
   float newX, newY;
   keptReachOf(bestI, bestQ, newX, newY);
-  newRectangleBestX = newX;
-  newRectangleBestY = newY;
   if (bestI == square.knownRow && bestQ == square.knownSlot) {
     // Its corners were written when it was evaluated for the cut.
-    bestBoundingBoxWidth = square.knownWidth;
-    bestBoundingBoxHeight = square.knownHeight;
+    noteBest(bestI, bestQ, newX, newY, square.knownWidth, square.knownHeight);
     return;
   }
-  bestBoundingBoxWidth = pushedWidth(bestI, bestQ, newX + newRectangleWidth, 0, infinity, bestXs);
-  bestBoundingBoxHeight = pushedHeight(bestI, bestQ, newY + newRectangleHeight, 0, infinity, bestYs);
+  placeTrial(bestI, bestQ, newX, newY);
+}
+
+void RectanglePacking::placeTrial(size_t i, size_t q, float left, float below) {
+  const float width = pushedWidth(i, q, left + newRectangleWidth, 0, infinity, bestXs);
+  const float height = pushedHeight(i, q, below + newRectangleHeight, 0, infinity, bestYs);
+  noteBest(i, q, left, below, width, height);
+}
+
+void RectanglePacking::noteBest(size_t i, size_t q, float left, float below, float width, float height) {
+  bestFirstSequencePosition = static_cast<int>(i) + 1;
+  bestSecondSequencePosition = static_cast<int>(q) + 1;
+  newRectangleBestX = left;
+  newRectangleBestY = below;
+  bestBoundingBoxWidth = width;
+  bestBoundingBoxHeight = height;
 }
 
 void RectanglePacking::exhaustiveSearch() {
@@ -814,12 +823,7 @@ void RectanglePacking::exhaustiveSearch() {
       }
     }
   }
-  bestFirstSequencePosition = static_cast<int>(bestI) + 1;
-  bestSecondSequencePosition = static_cast<int>(bestQ) + 1;
-  newRectangleBestX = bestLeft;
-  newRectangleBestY = bestBelow;
-  bestBoundingBoxWidth = pushedWidth(bestI, bestQ, bestLeft + newRectangleWidth, 0, infinity, bestXs);
-  bestBoundingBoxHeight = pushedHeight(bestI, bestQ, bestBelow + newRectangleHeight, 0, infinity, bestYs);
+  placeTrial(bestI, bestQ, bestLeft, bestBelow);
 }
 
 void RectanglePacking::boundedSearch() {

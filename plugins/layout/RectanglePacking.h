@@ -171,6 +171,11 @@ private:
   /// The first sweep, then the cut (the trial it evaluates has its corners in bestXs and bestYs).
   SquareCut squareCut(const packing::Margins &margins);
   void placeBest(size_t bestI, size_t bestQ, const SquareCut &square);
+  /// The chosen trial (i, q), its new rectangle at (left, below), evaluated once more to write
+  /// its corners into bestXs and bestYs.
+  void placeTrial(size_t i, size_t q, float left, float below);
+  /// Makes the trial (i, q) the best: its pair, the new rectangle's corner and the extent.
+  void noteBest(size_t i, size_t q, float left, float below, float width, float height);
   /// The second sweep: the chosen trial. From the known trial (square), it answers false when
   /// the sweep must be made in full.
   bool bestTrial(const packing::Margins &margins, const SquareCut &square, bool fromKnown, size_t &bestI,
