@@ -52,27 +52,27 @@ ordering::FlatMap::FlatMap(PlanarConMap *from) : graph(from->getGraph()) {
     return v >= nodeBase && k < inGraph.size() && inGraph[k];
   };
   // The darts around the graph's nodes, as from holds them: read as a stream when from's table
-  // allows it (twice: their span, then the darts), else node by node along the rotations.
+  // allows it (in ascending order: the table starts at the first and grows with them), else node
+  // by node along the rotations.
   size_t total = 0;
   unsigned dLow = NONE, dHigh = 0;
+  darts.reserve(2 * static_cast<size_t>(g->nbEdges()));
   const bool streamed = from->forEachPlacedDart([&](unsigned d, const PlanarConMap::Dart &r) {
-    if (inRange(r.origin)) {
-      ++total;
-      dLow = std::min(dLow, d);
-      dHigh = std::max(dHigh, d);
-    }
+    if (!inRange(r.origin))
+      return;
+    if (total++ == 0)
+      dartBase = d;
+    const size_t k = d - dartBase;
+    if (k >= darts.size())
+      darts.resize(std::max(k + 1, darts.size() + darts.size() / 2), blankDart);
+    darts[k] = Dart{r.next, r.prev, r.origin, NONE};
+    ++degrees[r.origin - nodeBase];
   });
   if (streamed) {
     if (total != 2 * static_cast<size_t>(g->nbEdges()))
       throw ImpossibleOperation("an edge of the graph is not in the map");
-    if (total != 0)
-      coverDarts(dLow, dHigh);
-    from->forEachPlacedDart([&](unsigned d, const PlanarConMap::Dart &r) {
-      if (inRange(r.origin)) {
-        dartSlot(d) = Dart{r.next, r.prev, r.origin, NONE};
-        ++degrees[r.origin - nodeBase];
-      }
-    });
+    dartData = darts.data();
+    dartSpan = static_cast<unsigned>(darts.size());
     for (node v : nodes)
       firstDarts[v.id - nodeBase] = from->firstDart(v);
   } else {
