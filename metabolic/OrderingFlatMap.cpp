@@ -185,6 +185,14 @@ std::vector<Face> ordering::FlatMap::getFaces() const {
   return out;
 }
 
+namespace {
+void putFew(ordering::FaceList &out, const unsigned *ids, unsigned count) { out.assignFew(ids, count); }
+void putFew(std::vector<Face> &out, const unsigned *ids, unsigned count) {
+  for (unsigned i = 0; i < count; ++i)
+    out.push_back(Face(ids[i]));
+}
+} // namespace
+
 template <class List> void ordering::FlatMap::listFacesAround(node v, List &out) {
   checkNode(v, "the node");
   out.clear();
@@ -198,7 +206,10 @@ template <class List> void ordering::FlatMap::listFacesAround(node v, List &out)
     unsigned d = start;
     do {
       const Dart &r = at(d);
-      if (std::find(met, met + count, r.face) == met + count) {
+      unsigned i = 0;
+      while (i < count && met[i] != r.face)
+        ++i;
+      if (i == count) {
         if (count == 16)
           break; // a rotation longer than its count, were one ever: the stamped way below
         met[count++] = r.face;
@@ -206,8 +217,7 @@ template <class List> void ordering::FlatMap::listFacesAround(node v, List &out)
       d = r.next;
     } while (d != start);
     if (d == start) {
-      for (unsigned i = 0; i < count; ++i)
-        out.push_back(Face(met[i]));
+      putFew(out, met, count);
       return;
     }
   }

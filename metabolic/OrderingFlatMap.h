@@ -39,6 +39,13 @@ public:
     count = 0;
     big.clear();
   }
+  /// The list made of the given ids, at most 16 of them.
+  void assignFew(const unsigned *ids, unsigned n) {
+    big.clear();
+    for (unsigned i = 0; i < n; ++i)
+      small[i] = ids[i];
+    count = n;
+  }
   void push_back(obx::Face f) {
     if (big.empty() && count < SMALL) {
       small[count++] = f.id;
