@@ -507,44 +507,37 @@ void ordering::FlatMap::mergeFaces(Face fFace, Face gFace) {
     throw ImpossibleOperation("a face cannot be merged with itself");
   const unsigned f = fFace.id, g = gFace.id;
   const FaceData gd = faces[g];
-  mergeWalk.clear();
-  mergeShared.clear();
-  size_t start = 0, k = 0;
-  if (gd.first != NONE) {
-    unsigned d = gd.first;
-    do {
-      mergeWalk.push_back(d);
-      const Dart &r = dart(rev(d));
-      const bool s = r.face == f;
-      mergeShared.push_back(s);
-      k += s;
-      d = r.next;
-    } while (d != gd.first);
+  // g's walk (its length is the face's), each dart with whether its reverse is on f: a merge is
+  // a step's common change, and most faces are a few darts long.
+  const size_t n = gd.first == NONE ? 0 : gd.size;
+  mergeWalk.resize(n);
+  mergeShared.resize(n);
+  unsigned *walk = mergeWalk.data();
+  char *shared = mergeShared.data();
+  size_t k = 0;
+  for (size_t i = 0, d = gd.first; i < n; ++i) {
+    walk[i] = static_cast<unsigned>(d);
+    const Dart &r = at(rev(static_cast<unsigned>(d)));
+    shared[i] = r.face == f;
+    k += shared[i];
+    d = r.next;
   }
   if (k == 0)
     throw ImpossibleOperation("the faces share no edge");
-  const size_t n = mergeWalk.size();
-  // Indexes below 3 n brought into the walk without a division (a merge is a step's common change).
-  const auto wrap = [n](size_t i) {
-    while (i >= n)
-      i -= n;
-    return i;
-  };
+  // Indexes below 2 n brought into the walk without a division.
+  const auto wrap = [n](size_t i) { return i >= n ? i - n : i; };
+  // Whether the reverse of walk[i + 1] comes right before walk[i]'s in f's walk.
+  const auto followsInF = [&](size_t i) { return at(walk[wrap(i + 1)]).next == rev(walk[i]); };
+  size_t start = 0;
   if (k < n) {
     size_t starts = 0;
     for (size_t i = 0; i < n; ++i)
-      if (mergeShared[i] && !mergeShared[wrap(i + n - 1)]) {
+      if (shared[i] && !shared[i == 0 ? n - 1 : i - 1]) {
         start = i;
         ++starts;
       }
     if (starts != 1)
       throw ImpossibleOperation("the shared edges of the faces are not one path");
-  }
-  const auto followsInF = [&](size_t i) {
-    const unsigned a = rev(mergeWalk[wrap(i + 1)]);
-    return dart(rev(a)).next == rev(mergeWalk[i]);
-  };
-  if (k < n) {
     for (size_t j = 0; j + 1 < k; ++j)
       if (!followsInF(wrap(start + j)))
         throw ImpossibleOperation("the shared edges of the faces are not one path");
@@ -558,27 +551,22 @@ void ordering::FlatMap::mergeFaces(Face fFace, Face gFace) {
     if (breaks > 1)
       throw ImpossibleOperation("the shared edges of the faces are not one path");
   }
-  // Joined across the run.
+  // Joined across the run (of k darts from start; the dart after it, when there is one, is g's
+  // first kept one).
   const FaceData fd = faces[f];
   unsigned fFirst = fd.first;
-  const unsigned afterRunInF = dart(mergeWalk[start]).next;
-  unsigned gKeep = NONE;
-  for (size_t j = 0; j < n; ++j)
-    if (!mergeShared[wrap(start + k + j)]) {
-      gKeep = mergeWalk[wrap(start + k + j)];
-      break;
-    }
+  const unsigned afterRunInF = at(walk[start]).next;
+  const unsigned gKeep = k < n ? walk[wrap(start + k)] : NONE;
   bool firstRemoved = false;
-  for (size_t j = 0; j < k; ++j)
-    firstRemoved = firstRemoved || rev(mergeWalk[wrap(start + j)]) == fFirst;
   for (size_t j = 0; j < k; ++j) {
-    const unsigned d = mergeWalk[wrap(start + j)];
+    const unsigned d = walk[wrap(start + j)];
+    firstRemoved = firstRemoved || rev(d) == fFirst;
     unlink(d);
     unlink(rev(d));
   }
   for (size_t i = 0; i < n; ++i)
-    if (!mergeShared[i])
-      dartSlot(mergeWalk[i]).face = f;
+    if (!shared[i])
+      dartSlot(walk[i]).face = f;
   FaceData merged = fd;
   merged.size = fd.size + static_cast<unsigned>(n) - 2 * static_cast<unsigned>(k);
   if (firstRemoved) {

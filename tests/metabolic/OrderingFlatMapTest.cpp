@@ -1,0 +1,165 @@
+// The ordering's own copy of a planar map against the core's map over a clone of the same
+// graph: through seeded runs of splits and merges, both must show the same faces, walks, faces
+// around each node and rotations, and refuse the same changes.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <ombrix/ImpossibleOperation.h>
+#include <ombrix/PlanarConMap.h>
+
+#include "IteratorTools.h"
+#include "OrderingFlatMap.h"
+#include "PlanarFamilies.h"
+
+using namespace obx;
+using namespace planar;
+
+namespace {
+
+std::vector<unsigned> faceIds(const std::vector<Face> &faces) {
+  std::vector<unsigned> out;
+  for (Face f : faces)
+    out.push_back(f.id);
+  return out;
+}
+
+/// The far ends around v, in rotation order: the two maps add their splits' edges to the same
+/// root, so the same edge has different ids in them.
+template <class Map> std::vector<unsigned> farEndsAround(Map &map, const std::vector<edge> &rotation, node v) {
+  std::vector<unsigned> out;
+  for (edge e : rotation)
+    out.push_back(map.placedOtherEnd(e, v).id);
+  return out;
+}
+
+void expectSameMaps(PlanarConMap &core, ordering::FlatMap &flat, const std::vector<node> &nodes) {
+  const std::vector<Face> faces = drain(core.getFaces());
+  ASSERT_EQ(faceIds(faces), faceIds(flat.getFaces()));
+  ASSERT_EQ(core.nbFaces(), flat.nbFaces());
+  std::vector<node> a, b;
+  for (Face f : faces) {
+    core.faceNodes(f, a);
+    flat.faceNodes(f, b);
+    ASSERT_EQ(a, b) << "walk of face " << f.id;
+    ASSERT_EQ(core.nbFacesNodes(f), flat.nbFacesNodes(f)) << "face " << f.id;
+  }
+  std::vector<Face> around, flatAround;
+  ordering::FaceList list;
+  for (node v : nodes) {
+    core.facesAdj(v, around);
+    flat.facesAdj(v, flatAround);
+    flat.facesAdj(v, list);
+    ASSERT_EQ(faceIds(around), faceIds(flatAround)) << "faces around " << v.id;
+    std::vector<Face> listed;
+    for (Face g : list)
+      listed.push_back(g);
+    ASSERT_EQ(faceIds(around), faceIds(listed)) << "short list around " << v.id;
+    ASSERT_EQ(farEndsAround(core, drain(core.getIncidentEdges(v)), v), farEndsAround(flat, flat.getIncidentEdges(v), v))
+        << "rotation of " << v.id;
+  }
+}
+
+/// Runs op on both maps: both must refuse it or neither, and answer the same.
+template <class Op> bool onBothMaps(Op op, unsigned &refused) {
+  bool coreRefused = false, flatRefused = false;
+  unsigned coreAnswer = 0, flatAnswer = 0;
+  try {
+    coreAnswer = op(true);
+  } catch (const ImpossibleOperation &) {
+    coreRefused = true;
+  }
+  try {
+    flatAnswer = op(false);
+  } catch (const ImpossibleOperation &) {
+    flatRefused = true;
+  }
+  EXPECT_EQ(coreRefused, flatRefused);
+  EXPECT_EQ(coreAnswer, flatAnswer);
+  refused += coreRefused;
+  return !coreRefused;
+}
+
+struct MapCase {
+  std::string name;
+  unsigned n;
+  Edges edges;
+};
+
+TEST(OrderingFlatMap, AnswersAsTheCoreMapThroughSplitsAndMerges) {
+  std::mt19937 gen(3);
+  unsigned spNodes;
+  const Edges sp = seriesParallel(30, gen, spNodes);
+  const std::vector<MapCase> families{{"wheel 12", 13, wheel(12)},
+                                     {"cycle 9", 9, cycle(9)},
+                                     {"grid 5", 25, grid(5, false)},
+                                     {"triangulated grid 5", 25, grid(5, true)},
+                                     {"stacked triangulation 40", 40, randomMaximalPlanar(40, gen)},
+                                     {"series-parallel 30", spNodes, sp}};
+  unsigned merged = 0, mergesRefused = 0, splits = 0, splitsRefused = 0;
+  for (const MapCase &family : families)
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+      SCOPED_TRACE(family.name + ", seed " + std::to_string(seed));
+      std::vector<node> nodes;
+      std::unique_ptr<Graph> root(build(family.n, family.edges, &nodes));
+      PlanarConMap given(root.get());
+      given.fixEmbedding();
+      ordering::FlatMap flat(&given);
+      PlanarConMap core(newCloneSubGraph(root.get(), "unnamed"), &given);
+      ASSERT_NO_FATAL_FAILURE(expectSameMaps(core, flat, nodes));
+      std::mt19937 rng(seed);
+      for (unsigned step = 0; step < 40; ++step) {
+        const std::vector<Face> faces = drain(core.getFaces());
+        const Face f = faces[rng() % faces.size()];
+        const unsigned kind = rng() % 10;
+        if (kind < 4) {
+          // Across one of a node's edges: mostly accepted, refused where it would cut the map.
+          const node v = nodes[rng() % nodes.size()];
+          const std::vector<edge> coreRotation = drain(core.getIncidentEdges(v));
+          if (coreRotation.empty())
+            continue;
+          const size_t i = rng() % coreRotation.size();
+          const edge ce = coreRotation[i], fe = flat.getIncidentEdges(v)[i];
+          const Face left = core.faceAlong(ce, v), right = core.faceAlong(ce, core.placedOtherEnd(ce, v));
+          ASSERT_EQ(left, flat.faceAlong(fe, v));
+          ASSERT_EQ(right, flat.faceAlong(fe, flat.placedOtherEnd(fe, v)));
+          merged += onBothMaps(
+              [&](bool onCore) {
+                onCore ? core.mergeFaces(left, right) : flat.mergeFaces(left, right);
+                return 0u;
+              },
+              mergesRefused);
+        } else if (kind < 5) {
+          // Any two faces, the same face twice among them: mostly refused.
+          const Face g = faces[rng() % faces.size()];
+          merged += onBothMaps(
+              [&](bool onCore) {
+                onCore ? core.mergeFaces(f, g) : flat.mergeFaces(f, g);
+                return 0u;
+              },
+              mergesRefused);
+        } else {
+          // Two nodes of f, the node to keep on f or (now and then) anywhere.
+          const std::vector<node> walk = drain(core.getFaceNodes(f));
+          if (walk.empty())
+            continue; // the last face of a map without edges
+          const node v = walk[rng() % walk.size()], w = walk[rng() % walk.size()];
+          const node keep = rng() % 6 == 0 ? nodes[rng() % nodes.size()] : walk[rng() % walk.size()];
+          splits += onBothMaps(
+              [&](bool onCore) { return onCore ? core.splitFace(f, v, w, keep).id : flat.splitFace(f, v, w, keep).id; },
+              splitsRefused);
+        }
+        ASSERT_NO_FATAL_FAILURE(expectSameMaps(core, flat, nodes)) << "after step " << step;
+      }
+    }
+  // Every path of the changes was taken.
+  EXPECT_GT(merged, 50u);
+  EXPECT_GT(mergesRefused, 20u);
+  EXPECT_GT(splits, 50u);
+  EXPECT_GT(splitsRefused, 5u);
+}
+
+} // namespace
