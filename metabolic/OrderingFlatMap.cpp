@@ -63,8 +63,8 @@ ordering::FlatMap::FlatMap(PlanarConMap *from) : graph(from->getGraph()) {
     if (total++ == 0)
       dartBase = d;
     const size_t k = d - dartBase;
-    if (k >= darts.size())
-      darts.resize(std::max(k + 1, darts.size() + darts.size() / 2), blankDart);
+    if (k >= darts.size()) // at once to the room reserved, which the darts fill when their ids are dense
+      darts.resize(std::max({k + 1, darts.capacity(), darts.size() + darts.size() / 2}), blankDart);
     darts[k] = Dart{r.next, r.prev, r.origin, NONE};
     ++degrees[r.origin - nodeBase];
   });
