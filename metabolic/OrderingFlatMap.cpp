@@ -112,17 +112,17 @@ ordering::FlatMap::FlatMap(PlanarConMap *from) : graph(from->getGraph()) {
       continue;
     unsigned d = start;
     do {
-      if (dart(d).face == NONE) {
+      if (at(d).face == NONE) {
         const unsigned f = newFace(d, 0);
         unsigned size = 0, c = d;
         do {
           dartSlot(c).face = f;
           ++size;
-          c = dart(rev(c)).next;
+          c = at(rev(c)).next;
         } while (c != d);
         faces[f].size = size;
       }
-      d = dart(d).next;
+      d = at(d).next;
     } while (d != start);
   }
   if (aliveFaces == 0)
@@ -269,7 +269,7 @@ std::vector<edge> ordering::FlatMap::getFaceEdges(Face f) const {
     unsigned d = fd.first;
     do {
       out.push_back(edge(edgeOf(d)));
-      d = dart(rev(d)).next;
+      d = at(rev(d)).next;
     } while (d != fd.first);
   }
   return out;
@@ -446,7 +446,7 @@ std::vector<edge> ordering::FlatMap::getIncidentEdges(node v) const {
     unsigned d = start;
     do {
       out.push_back(edge(edgeOf(d)));
-      d = dart(d).next;
+      d = at(d).next;
     } while (d != start);
   }
   return out;
@@ -476,7 +476,7 @@ void ordering::FlatMap::linkBefore(unsigned d, unsigned v, unsigned before) {
     return;
   }
   ++degrees[v - nodeBase];
-  const unsigned after = dart(before).prev;
+  const unsigned after = at(before).prev;
   r.prev = after;
   r.next = before;
   dartSlot(after).next = d;
@@ -484,7 +484,7 @@ void ordering::FlatMap::linkBefore(unsigned d, unsigned v, unsigned before) {
 }
 
 void ordering::FlatMap::unlink(unsigned d) {
-  const Dart r = dart(d);
+  const Dart r = at(d);
   --degrees[r.origin - nodeBase];
   if (r.next == d) {
     firstDarts[r.origin - nodeBase] = NONE;
@@ -570,7 +570,7 @@ void ordering::FlatMap::mergeFaces(Face fFace, Face gFace) {
   FaceData merged = fd;
   merged.size = fd.size + static_cast<unsigned>(n) - 2 * static_cast<unsigned>(k);
   if (firstRemoved) {
-    if (dart(afterRunInF).face == f && dart(afterRunInF).origin != NONE)
+    if (at(afterRunInF).face == f && at(afterRunInF).origin != NONE)
       fFirst = afterRunInF;
     else
       fFirst = gKeep;
@@ -586,7 +586,7 @@ void ordering::FlatMap::mergeFaces(Face fFace, Face gFace) {
 Face ordering::FlatMap::splitAt(unsigned f, unsigned dv, unsigned dw, unsigned x, unsigned y, bool keepFirstPiece,
                                 unsigned arcLength) {
   const FaceData fd = faces[f];
-  const unsigned v = dart(dv).origin, w = dart(dw).origin;
+  const unsigned v = at(dv).origin, w = at(dw).origin;
   dartSlot(x) = Dart{NONE, NONE, v, f};
   dartSlot(y) = Dart{NONE, NONE, w, f};
   linkBefore(x, v, dv);
@@ -601,7 +601,7 @@ Face ordering::FlatMap::splitAt(unsigned f, unsigned dv, unsigned dw, unsigned x
         firstInP1 = true;
         break;
       }
-      d = dart(rev(d)).next;
+      d = at(rev(d)).next;
     }
   }
   const bool fKeepsP1 = keepFirstPiece;
@@ -610,7 +610,7 @@ Face ordering::FlatMap::splitAt(unsigned f, unsigned dv, unsigned dw, unsigned x
   unsigned d = newStart;
   do {
     dartSlot(d).face = nf;
-    d = dart(rev(d)).next;
+    d = at(rev(d)).next;
   } while (d != newStart);
   FaceData kept = fd;
   kept.size = fKeepsP1 ? size1 : size2;
@@ -632,11 +632,11 @@ Face ordering::FlatMap::splitFace(Face fFace, node v, node w, node n) {
     throw ImpossibleOperation("the end is not on the face");
   unsigned dv = NONE, d = fd.first;
   do {
-    if (dart(d).origin == v.id) {
+    if (at(d).origin == v.id) {
       dv = d;
       break;
     }
-    d = dart(rev(d)).next;
+    d = at(rev(d)).next;
   } while (d != fd.first);
   if (dv == NONE)
     throw ImpossibleOperation("the first end is not on the face");
@@ -644,7 +644,7 @@ Face ordering::FlatMap::splitFace(Face fFace, node v, node w, node n) {
   bool nOnArc1 = false, nOnArc2 = false;
   d = dv;
   do {
-    const unsigned o = dart(d).origin;
+    const unsigned o = at(d).origin;
     if (o == w.id) {
       dw = d;
       break;
@@ -652,7 +652,7 @@ Face ordering::FlatMap::splitFace(Face fFace, node v, node w, node n) {
     if (d != dv && o == n.id)
       nOnArc1 = true;
     ++arc;
-    d = dart(rev(d)).next;
+    d = at(rev(d)).next;
   } while (d != dv);
   if (dw == NONE)
     throw ImpossibleOperation("the second end is not on the face");
@@ -664,8 +664,8 @@ Face ordering::FlatMap::splitFace(Face fFace, node v, node w, node n) {
   } else if (nOnArc1) {
     keepP1 = true;
   } else {
-    for (d = dart(rev(dw)).next; d != dv; d = dart(rev(d)).next)
-      if (dart(d).origin == n.id) {
+    for (d = at(rev(dw)).next; d != dv; d = at(rev(d)).next)
+      if (at(d).origin == n.id) {
         nOnArc2 = true;
         break;
       }
