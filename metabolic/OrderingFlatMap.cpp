@@ -61,7 +61,7 @@ ordering::FlatMap::FlatMap(PlanarConMap *from) : graph(from->getGraph()) {
     if (!inRange(r.origin))
       return;
     if (total++ == 0)
-      dartBase = d;
+      dartBase = d & ~1u;
     const size_t k = d - dartBase;
     if (k >= darts.size()) // at once to the room reserved, which the darts fill when their ids are dense
       darts.resize(std::max({k + 1, darts.capacity(), darts.size() + darts.size() / 2}), blankDart);
@@ -136,6 +136,7 @@ void ordering::FlatMap::coverDarts(unsigned low, unsigned high) {
 }
 
 void ordering::FlatMap::growDarts(unsigned low, unsigned high) {
+  low &= ~1u; // the table starts at an edge's first dart
   if (darts.empty()) {
     dartBase = low;
     darts.assign(static_cast<size_t>(high - low) + 1, blankDart);

@@ -2,6 +2,7 @@
 #define DRAVON_ORDERINGFLATMAP_H
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 #include <ombrix/Edge.h>
@@ -14,6 +15,19 @@ class PlanarConMap;
 } // namespace obx
 
 namespace ordering {
+
+/// Allocates on cache-line boundaries: with an even first id, an edge's two darts (32 bytes) then
+/// lie in one line, and a step of a face walk, which reads a dart and its reverse, reads one line.
+template <class T> struct LineAligned {
+  using value_type = T;
+  static constexpr std::align_val_t LINE{64};
+  LineAligned() = default;
+  template <class U> LineAligned(const LineAligned<U> &) {}
+  T *allocate(size_t n) { return static_cast<T *>(::operator new(n * sizeof(T), LINE)); }
+  void deallocate(T *p, size_t) { ::operator delete(p, LINE); }
+  template <class U> bool operator==(const LineAligned<U> &) const { return true; }
+  template <class U> bool operator!=(const LineAligned<U> &) const { return false; }
+};
 
 /// A short list of faces kept in place, spilling to the heap past 16: the faces around a node
 /// are listed many times a step, and a node has rarely more than a few.
@@ -236,8 +250,8 @@ private:
   obx::Face splitAt(unsigned f, unsigned dv, unsigned dw, unsigned x, unsigned y, bool keepFirstPiece,
                     unsigned arcLength);
 
-  std::vector<Dart> darts;
-  unsigned dartBase = 0;
+  std::vector<Dart, LineAligned<Dart>> darts;
+  unsigned dartBase = 0; ///< even
   Dart *dartData = nullptr;
   unsigned dartSpan = 0;
   unsigned nodeSpan = 0;  ///< the size of the tables by node id
