@@ -40,10 +40,9 @@ ordering::FlatMap::FlatMap(PlanarConMap *from) : graph(from->getGraph()) {
   }
   if (low <= high) {
     nodeBase = low;
-    firstDarts.assign(static_cast<size_t>(high - low) + 1, NONE);
-    degrees.assign(firstDarts.size(), 0);
-    inGraph.assign(firstDarts.size(), 0);
-    nodeSpan = static_cast<unsigned>(firstDarts.size());
+    nodeSlots.assign(static_cast<size_t>(high - low) + 1, NodeSlot{NONE, 0});
+    inGraph.assign(nodeSlots.size(), 0);
+    nodeSpan = static_cast<unsigned>(nodeSlots.size());
   }
   for (node v : nodes)
     inGraph[v.id - nodeBase] = 1;
@@ -66,7 +65,7 @@ ordering::FlatMap::FlatMap(PlanarConMap *from) : graph(from->getGraph()) {
     if (k >= darts.size()) // at once to the room reserved, which the darts fill when their ids are dense
       darts.resize(std::max({k + 1, darts.capacity(), darts.size() + darts.size() / 2}), blankDart);
     darts[k] = Dart{r.next, r.prev, r.origin, NONE};
-    ++degrees[r.origin - nodeBase];
+    ++nodeSlots[r.origin - nodeBase].degree;
   });
   if (streamed) {
     if (total != 2 * static_cast<size_t>(g->nbEdges()))
@@ -74,7 +73,7 @@ ordering::FlatMap::FlatMap(PlanarConMap *from) : graph(from->getGraph()) {
     dartData = darts.data();
     dartSpan = static_cast<unsigned>(darts.size());
     for (node v : nodes)
-      firstDarts[v.id - nodeBase] = from->firstDart(v);
+      nodeSlots[v.id - nodeBase].first = from->firstDart(v);
   } else {
     std::vector<unsigned> order, origins, rotation;
     for (node v : nodes) {
@@ -98,8 +97,8 @@ ordering::FlatMap::FlatMap(PlanarConMap *from) : graph(from->getGraph()) {
       const size_t count = end - i;
       for (size_t j = 0; j < count; ++j)
         dartSlot(order[i + j]) = Dart{order[i + (j + 1) % count], order[i + (j + count - 1) % count], v, NONE};
-      firstDarts[v - nodeBase] = order[i];
-      degrees[v - nodeBase] = static_cast<unsigned>(count);
+      nodeSlots[v - nodeBase].first = order[i];
+      nodeSlots[v - nodeBase].degree = static_cast<unsigned>(count);
     }
   }
   placedDarts = static_cast<unsigned>(total);
@@ -107,7 +106,7 @@ ordering::FlatMap::FlatMap(PlanarConMap *from) : graph(from->getGraph()) {
   // Faces numbered in the order the walks meet them: nodes in the graph's order, each node's
   // darts in rotation order.
   for (node v : nodes) {
-    const unsigned start = firstDarts[v.id - nodeBase];
+    const unsigned start = nodeSlots[v.id - nodeBase].first;
     if (start == NONE)
       continue;
     unsigned d = start;
@@ -370,10 +369,10 @@ unsigned ordering::FlatMap::corners(Face f, node v, bool first) const {
 void ordering::FlatMap::adjacency() const {
   if (adjAt == changes)
     return;
-  const size_t span = firstDarts.size();
+  const size_t span = nodeSpan;
   adjFirst.assign(span + 1, 0);
   for (size_t k = 0; k < span; ++k)
-    adjFirst[k + 1] = adjFirst[k] + degrees[k];
+    adjFirst[k + 1] = adjFirst[k] + nodeSlots[k].degree;
   adj.assign(adjFirst[span], Far{NONE, NONE});
   std::vector<unsigned> at(adjFirst.begin(), adjFirst.end() - 1);
   // The darts in id order, an edge's two side by side.
@@ -396,7 +395,7 @@ bool ordering::FlatMap::hasParallelEdges() const {
   // A node of a few neighbours compares them among themselves: a stamp per neighbour would be
   // a read far in memory for each.
   adjacency();
-  const size_t span = firstDarts.size();
+  const size_t span = nodeSpan;
   std::vector<unsigned> seenBy;
   for (unsigned k = 0; k < span; ++k) {
     const unsigned from = adjFirst[k], to = adjFirst[k + 1];
@@ -431,7 +430,7 @@ bool ordering::FlatMap::biconnected() const {
   if (nodeCount == 0)
     return true;
   adjacency();
-  const size_t span = firstDarts.size();
+  const size_t span = nodeSpan;
   return BiconnectedTest::isBiconnected(adjFirst, firstNode - nodeBase, nodeCount, [&](unsigned i) {
     const unsigned j = adj[i].node;
     return std::make_pair(j < span && inGraph[j] ? j : BiconnectedTest::OFF, adj[i].edge);
@@ -472,11 +471,11 @@ void ordering::FlatMap::linkBefore(unsigned d, unsigned v, unsigned before) {
   r.origin = v;
   if (before == NONE) {
     r.next = r.prev = d;
-    firstDarts[v - nodeBase] = d;
-    degrees[v - nodeBase] = 1;
+    nodeSlots[v - nodeBase].first = d;
+    nodeSlots[v - nodeBase].degree = 1;
     return;
   }
-  ++degrees[v - nodeBase];
+  ++nodeSlots[v - nodeBase].degree;
   const unsigned after = at(before).prev;
   r.prev = after;
   r.next = before;
@@ -486,14 +485,14 @@ void ordering::FlatMap::linkBefore(unsigned d, unsigned v, unsigned before) {
 
 void ordering::FlatMap::unlink(unsigned d) {
   const Dart r = at(d);
-  --degrees[r.origin - nodeBase];
+  --nodeSlots[r.origin - nodeBase].degree;
   if (r.next == d) {
-    firstDarts[r.origin - nodeBase] = NONE;
+    nodeSlots[r.origin - nodeBase].first = NONE;
   } else {
     dartSlot(r.prev).next = r.next;
     dartSlot(r.next).prev = r.prev;
-    if (firstDarts[r.origin - nodeBase] == d)
-      firstDarts[r.origin - nodeBase] = r.next;
+    if (nodeSlots[r.origin - nodeBase].first == d)
+      nodeSlots[r.origin - nodeBase].first = r.next;
   }
   dartSlot(d) = Dart{NONE, NONE, NONE, 0};
   --placedDarts;

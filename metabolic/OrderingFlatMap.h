@@ -167,7 +167,7 @@ public:
   }
   unsigned rotationDegree(obx::node v) const {
     const unsigned k = v.id - nodeBase;
-    return k < nodeSpan ? degrees[k] : 0;
+    return k < nodeSpan ? nodeSlots[k].degree : 0;
   }
   bool containEdge(obx::Face f, obx::edge e) const {
     checkFace(f);
@@ -208,7 +208,7 @@ private:
   void growDarts(unsigned low, unsigned high);
   unsigned nodeDart(unsigned v) const {
     const unsigned k = v - nodeBase;
-    return k < nodeSpan ? firstDarts[k] : NONE;
+    return k < nodeSpan ? nodeSlots[k].first : NONE;
   }
   static constexpr unsigned MAX_EDGE_ID = 0x7FFFFFFEu;
   unsigned dartAt(obx::edge e, obx::node v) const {
@@ -257,7 +257,12 @@ private:
   unsigned nodeSpan = 0;  ///< the size of the tables by node id
   unsigned faceCount = 0; ///< faces.size()
   Dart blankDart{NONE, NONE, NONE, NONE};
-  std::vector<unsigned> firstDarts, degrees; ///< by node id from nodeBase
+  /// A node's first dart and its number of darts, side by side: a walk around the node starts
+  /// from both.
+  struct NodeSlot {
+    unsigned first, degree;
+  };
+  std::vector<NodeSlot> nodeSlots; ///< by node id from nodeBase
   std::vector<char> inGraph;                 ///< by node id from nodeBase: the node is graph's
   unsigned nodeBase = 0;
   std::vector<FaceData> faces;
