@@ -431,7 +431,7 @@ void ConstraintOrdering::countMarkedCorners(Face f, unsigned t, int delta) {
       const unsigned before = r->corners[t];
       r->corners[t] = before + static_cast<unsigned>(delta);
       if ((before == 0) != (r->corners[t] == 0))
-        refreshQueued(u);
+        refreshMarkedCorner(u.id, *r, t);
     }
   });
 }
@@ -476,6 +476,22 @@ void ConstraintOrdering::refreshQueued(node v) {
   follow(2, queuedSelectable);
   follow(4, queuedOnMarked[0]);
   follow(8, queuedOnMarked[1]);
+}
+
+void ConstraintOrdering::refreshMarkedCorner(unsigned id, ordering::NodeRecord &r, unsigned t) {
+  // Only the corner count of table t changed: the node's other index bits are as refreshQueued
+  // left them (every change of what they read refreshes them), so only this one is recomputed.
+  if (!isConstrained.get(id))
+    return;
+  const unsigned char bit = static_cast<unsigned char>(4u << t);
+  const bool held = !placedNodes.get(id) && contour.get(id) && r.corners[t] != 0;
+  if (held == ((r.queuedIn & bit) != 0))
+    return;
+  r.queuedIn = static_cast<unsigned char>(r.queuedIn ^ bit);
+  if (held)
+    queuedOnMarked[t].insert(r.queuePosition);
+  else
+    queuedOnMarked[t].erase(r.queuePosition);
 }
 
 bool ConstraintOrdering::passesRule9(unsigned faceId) const {
@@ -727,6 +743,41 @@ void ConstraintOrdering::init_v1(const std::vector<node> &L) {
 // upper contour from the base's left end up to (not including) its right end, that is over the
 // contour nodes off the base, and the left end.
 int ConstraintOrdering::seqp(Face f) {
+  // Most faces have a few contour nodes: they are kept in a small array and searched there, with
+  // no stamp to write per node. A face with more goes the stamped way below.
+  constexpr unsigned FEW = 8;
+  unsigned few[FEW];
+  unsigned held = 0;
+  bool many = false;
+  const auto holds = [&](unsigned id) {
+    for (unsigned i = 0; i < held; ++i)
+      if (few[i] == id)
+        return true;
+    return false;
+  };
+  planarMap->forFaceNodesWhile(f, [&](node x) {
+    if (!contour.get(x.id) || holds(x.id))
+      return true;
+    if (held == FEW) {
+      many = true;
+      return false;
+    }
+    few[held++] = x.id;
+    return true;
+  });
+  if (!many) {
+    if (held < 2)
+      return 0;
+    int count = 0;
+    for (unsigned i = 0; i < held; ++i) {
+      if (inBase.get(few[i]))
+        continue;
+      const node r = right.get(few[i]);
+      if (r.isValid() && holds(r.id))
+        ++count;
+    }
+    return count;
+  }
   // The contour nodes of f, each once, are met in a fresh stamp set; then the steps from one of
   // them (off the base) to a met right neighbour are counted.
   StampSet &met = seqpSeen;
@@ -1068,9 +1119,12 @@ ConstraintOrdering::ChainStart ConstraintOrdering::findChain(Face f) {
 }
 
 void ConstraintOrdering::forgetFace(Face f) {
-  // The face goes into the outer face: no mark, flag or counter of its own is left.
-  setFaceMark(selectableVisitedFaces, f.id, false);
-  setFaceMark(selectableFaces, f.id, false);
+  // The face goes into the outer face: no mark, flag or counter of its own is left. Clearing a
+  // table that does not mark the face would only touch it, which setVisitedFace does.
+  if (selectableVisitedFaces.get(f.id))
+    setFaceMark(selectableVisitedFaces, f.id, false);
+  if (selectableFaces.get(f.id))
+    setFaceMark(selectableFaces, f.id, false);
   setVisitedFace(f.id, false);
   setCounter(outv, f.id, 0);
   setCounter(oute, f.id, 0);

@@ -648,6 +648,8 @@ private:
   void setContour(unsigned id, bool value);
   template <class Table> void setCounter(Table &table, unsigned id, int value);
   void refreshQueued(obx::node v);
+  /// refreshQueued after a change of the node's corner count on the faces of table t only.
+  void refreshMarkedCorner(unsigned id, ordering::NodeRecord &r, unsigned t);
   void refreshAugmentable(unsigned faceId);
   bool passesRule9(unsigned faceId) const;
   bool passesRule9(unsigned faceId, const FaceRecord &record) const;
