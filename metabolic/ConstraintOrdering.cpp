@@ -145,10 +145,13 @@ std::vector<std::vector<node>> ConstraintOrdering::computeConstraintCanonicalOrd
 
 // --- helpers ----------------------------------------------------------------------------------------
 
-// Every edge of the ordering's map is placed: its rotations give the degrees.
-unsigned ConstraintOrdering::degree(node v) const { return planarMap->rotationDegree(v); }
+// The small helpers are marked to be inlined: the walks of every step call them per node or per
+// face, and GCC called them out of line, which cost more than their bodies.
 
-edge ConstraintOrdering::joining(node a, node b) const {
+// Every edge of the ordering's map is placed: its rotations give the degrees.
+[[gnu::always_inline]] inline unsigned ConstraintOrdering::degree(node v) const { return planarMap->rotationDegree(v); }
+
+[[gnu::always_inline]] inline edge ConstraintOrdering::joining(node a, node b) const {
   // Without parallel edges the first edge met is the only one.
   if (parallelFree) {
     const edge first = planarMap->firstPlacedEdgeJoining(a, b);
@@ -163,9 +166,9 @@ edge ConstraintOrdering::joining(node a, node b) const {
 }
 
 // Every edge the ordering meets is placed in its map (which only it changes).
-node ConstraintOrdering::otherEnd(edge e, node v) const { return planarMap->placedOtherEnd(e, v); }
+[[gnu::always_inline]] inline node ConstraintOrdering::otherEnd(edge e, node v) const { return planarMap->placedOtherEnd(e, v); }
 
-Face ConstraintOrdering::faceContaining(node a, node b) const {
+[[gnu::always_inline]] inline Face ConstraintOrdering::faceContaining(node a, node b) const {
   if (parallelFree) {
     const edge first = planarMap->firstPlacedEdgeJoining(a, b);
     if (first.isValid())
@@ -174,7 +177,7 @@ Face ConstraintOrdering::faceContaining(node a, node b) const {
   return planarMap->getFaceContaining(a, b);
 }
 
-Face ConstraintOrdering::contourFace(node a, node b) {
+[[gnu::always_inline]] inline Face ConstraintOrdering::contourFace(node a, node b) {
   if (parallelFree) {
     if (right.get(a.id) == b) {
       const edge toRight = nodeRecords.get(a.id).toRight;
@@ -288,7 +291,7 @@ void ConstraintOrdering::setFaceMark(OrderedMarks &table, unsigned id, bool valu
     deadMarkedFaces += ids.size() - before; // a face merged away joins or leaves
 }
 
-void ConstraintOrdering::markSelectable(node v) {
+[[gnu::always_inline]] inline void ConstraintOrdering::markSelectable(node v) {
   setNodeMark(visitedNodes.get(v.id) ? selectableVisitedNodes : selectableNodes, v.id, true);
 }
 
@@ -303,7 +306,7 @@ void ConstraintOrdering::setMarkedFace(unsigned id, bool value) {
   }
 }
 
-void ConstraintOrdering::setContour(unsigned id, bool value) {
+[[gnu::always_inline]] inline void ConstraintOrdering::setContour(unsigned id, bool value) {
   if (contour.get(id) != static_cast<char>(value)) {
     contourCount += value ? 1 : static_cast<unsigned>(-1);
     contour.set(id, value);
@@ -311,7 +314,7 @@ void ConstraintOrdering::setContour(unsigned id, bool value) {
   }
 }
 
-template <class Table> void ConstraintOrdering::setCounter(Table &table, unsigned id, int value) {
+template <class Table> [[gnu::always_inline]] inline void ConstraintOrdering::setCounter(Table &table, unsigned id, int value) {
   table.set(id, value); // the face's record exists from here on
   FaceRecord &r = faceRecords[id];
   if (passesRule9(id, r))
@@ -322,12 +325,12 @@ template <class Table> void ConstraintOrdering::setCounter(Table &table, unsigne
   }
 }
 
-void ConstraintOrdering::setVisitedFace(unsigned id, bool value) {
+[[gnu::always_inline]] inline void ConstraintOrdering::setVisitedFace(unsigned id, bool value) {
   visitedFaces.set(id, value);
   touchFace(id);
 }
 
-void ConstraintOrdering::touchFace(unsigned id) {
+[[gnu::always_inline]] inline void ConstraintOrdering::touchFace(unsigned id) {
   if (id >= faceRecords.size())
     faceRecords.resize(static_cast<size_t>(id) + 1 + id / 2);
   FaceRecord &r = faceRecords[id];
@@ -416,11 +419,11 @@ bool ConstraintOrdering::leftOutNodeMarked(node around, const std::vector<Face> 
   return false;
 }
 
-unsigned ConstraintOrdering::tableIndex(const OrderedMarks &table) const {
+[[gnu::always_inline]] inline unsigned ConstraintOrdering::tableIndex(const OrderedMarks &table) const {
   return &table == &selectableVisitedFaces ? 1 : 0;
 }
 
-const ordering::OrderedMarks &ConstraintOrdering::faceTable(unsigned t) const {
+[[gnu::always_inline]] inline const ordering::OrderedMarks &ConstraintOrdering::faceTable(unsigned t) const {
   return t == 1 ? selectableVisitedFaces : selectableFaces;
 }
 
@@ -498,7 +501,7 @@ bool ConstraintOrdering::passesRule9(unsigned faceId) const {
   return passesRule9(faceId, faceId < faceRecords.size() ? faceRecords[faceId] : FaceRecord());
 }
 
-bool ConstraintOrdering::passesRule9(unsigned faceId, const FaceRecord &r) const {
+[[gnu::always_inline]] inline bool ConstraintOrdering::passesRule9(unsigned faceId, const FaceRecord &r) const {
   int V = r.outv, E = r.oute;
   const int S = r.seqP;
   if (faceId == notedBase.id) {
@@ -1040,7 +1043,7 @@ struct ConstraintOrdering::Recounted {
   }
 };
 
-void ConstraintOrdering::recount(Face g, Recounted &listed) {
+[[gnu::always_inline]] inline void ConstraintOrdering::recount(Face g, Recounted &listed) {
   if (listed.seen.insert(g)) {
     setCounter(seqP, g.id, seqp(g));
     listed.faces.push_back(g);
