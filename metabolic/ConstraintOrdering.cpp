@@ -1052,15 +1052,15 @@ struct ConstraintOrdering::Recounted {
 
 void ConstraintOrdering::mergeIntoOuter(Face f) {
   // Both faces change shape: their marks are compared with their counters again when needed.
+  // The outer face is never marked (the marks go to inner faces and the pieces of one): only
+  // f's corners leave the counts.
   touchFace(outerFace.id);
   touchFace(f.id);
-  bool outerMarked[2], faceMarked[2];
-  uncountShape(outerFace, outerMarked);
+  bool faceMarked[2];
   uncountShape(f, faceMarked);
   planarMap->mergeFaces(outerFace, f);
   ++mapChanges;
   deadMarkedFaces += (selectableFaceIds.contains(f.id) ? 1 : 0) + (selectableVisitedFaceIds.contains(f.id) ? 1 : 0);
-  countShape(outerFace, outerMarked);
 }
 
 void ConstraintOrdering::selectAndUpdate(Face f) {
