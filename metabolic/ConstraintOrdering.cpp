@@ -215,12 +215,22 @@ ordering::FaceList ConstraintOrdering::facesAround(node v) {
 ordering::FaceList ConstraintOrdering::facesHolding(node v, node w) {
   // Around the end of smaller degree, then in v's rotation order (rarely more than one face).
   // The outer face is left out: it is as long as the contour.
+  // One walk of the rotation, each face taken at its first corner (as facesAround lists them)
+  // and kept when it holds the other end, without listing the faces first.
   ordering::FaceList out;
+  const auto listed = [&](Face h) {
+    for (Face k : out)
+      if (k == h)
+        return true;
+    return false;
+  };
   const auto collect = [&](node around, node other) {
     out.clear();
-    for (Face h : facesAround(around))
-      if (h != outerFace && planarMap->containNode(h, other))
+    planarMap->findFaceAroundIf(around, [&](Face h) {
+      if (h != outerFace && !listed(h) && planarMap->containNode(h, other))
         out.push_back(h);
+      return false;
+    });
   };
   if (degree(v) <= degree(w))
     collect(v, w);
