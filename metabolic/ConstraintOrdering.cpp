@@ -1175,11 +1175,14 @@ bool ConstraintOrdering::unmarkTakenFace(Face f) {
 
 void ConstraintOrdering::visitChainEnds(node p, node end) {
   // The ends are visited; an end left with two edges makes its faces visited too.
+  // Setting the flag is idle the second time: the rotation is walked without listing its faces.
   for (node y : {p, end}) {
     visitedNodes.set(y.id, true);
     if (degree(y) == 2)
-      for (Face g : facesAround(y))
+      planarMap->findFaceAroundIf(y, [&](Face g) {
         setVisitedFace(g.id, true);
+        return false;
+      });
   }
 }
 
@@ -1411,11 +1414,14 @@ std::vector<char> ConstraintOrdering::dissolveAround(node v, Around &around) {
 
 void ConstraintOrdering::visitNeighbours(const std::vector<node> &B) {
   // A neighbour left with two edges makes its inner faces visited.
+  // As in visitChainEnds, the rotation is walked without listing its faces.
   for (node b : B)
     if (degree(b) == 2)
-      for (Face g : facesAround(b))
+      planarMap->findFaceAroundIf(b, [&](Face g) {
         if (g != outerFace)
           setVisitedFace(g.id, true);
+        return false;
+      });
 }
 
 void ConstraintOrdering::recountSplitFaces(const std::vector<Face> &F, const std::vector<char> &wasSplit,
