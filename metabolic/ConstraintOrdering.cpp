@@ -855,9 +855,11 @@ void ConstraintOrdering::init_selectableNodes() {
 }
 
 void ConstraintOrdering::markSelectableContour() {
-  for (node x : faceNodes(outerFace))
+  // Marks change, the map does not: the contour is walked in place.
+  planarMap->forFaceNodes(outerFace, [&](node x) {
     if (degree(x) >= 3 && x != leftEnd() && x != rightEnd() && isSelectable(x))
       markSelectable(x);
+  });
 }
 
 void ConstraintOrdering::init_selectableFaces() {
@@ -1552,10 +1554,11 @@ void ConstraintOrdering::updateNewSelectableNodes(node a, node b, edge, node c, 
   if (X) {
     if (!last.isValid())
       last = a;
-    const Face g = contourFace(last, c);
-    for (node u : faceNodes(g))
+    // Marks change, the map does not: the face is walked in place.
+    planarMap->forFaceNodes(contourFace(last, c), [&](node u) {
       if (seen.insert(u) && contour.get(u.id))
         mark(u);
+    });
   }
   // The faces around leftOutAround that the caller left out hold no mark: they would change
   // nothing below. When one does, every face around it is listed as the caller would have.
@@ -1634,8 +1637,7 @@ ConstraintOrdering::AugAndNodes ConstraintOrdering::getAugAndNodes(Face f) {
   const node rightLimit = existMarkedFace ? minMarkedFace.rightEnd : rightEnd();
   StampSet &onF = augSeen;
   onF.clear();
-  for (node y : faceNodes(f))
-    onF.insert(y);
+  planarMap->forFaceNodes(f, [&](node y) { onF.insert(y); });
   bool found = false, startsInside = false, passed = false, outside = false;
   unsigned smallest = infFaceSize(), largest = 0, position = 0;
   node pr = v1[v1.size() - 2];
@@ -1937,8 +1939,7 @@ void ConstraintOrdering::setMinMarkedFace(Face f) {
   existMarkedFace = true;
   StampSet &onF = minMarkedSeen;
   onF.clear();
-  for (node y : faceNodes(f))
-    onF.insert(y);
+  planarMap->forFaceNodes(f, [&](node y) { onF.insert(y); });
   node first, lastAbove0;
   unsigned position = 0;
   node x = leftEnd();
