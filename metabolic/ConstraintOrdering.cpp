@@ -206,6 +206,26 @@ ordering::ScratchPool<node>::Lease ConstraintOrdering::faceNodes(Face f) {
   return out;
 }
 
+template <class Fn> void ConstraintOrdering::forFacesAround(node v, Fn fn) {
+  // A node of a few edges has a few faces: the rotation is walked once and each face handed at
+  // its first corner, met faces kept in a small array, rather than listed first and read after.
+  if (degree(v) > FEW_FACES) {
+    for (Face f : facesAround(v))
+      fn(f);
+    return;
+  }
+  unsigned met[FEW_FACES];
+  unsigned count = 0;
+  planarMap->findFaceAroundIf(v, [&](Face f) {
+    for (unsigned i = 0; i < count; ++i)
+      if (met[i] == f.id)
+        return false;
+    met[count++] = f.id;
+    fn(f);
+    return false;
+  });
+}
+
 ordering::FaceList ConstraintOrdering::facesAround(node v) {
   ordering::FaceList out;
   planarMap->facesAdj(v, out);
@@ -822,7 +842,7 @@ void ConstraintOrdering::init_seqP() {
   contourFaces.clear();
   std::vector<char> met;
   for (node x : faceNodes(outerFace))
-    for (Face f : facesAround(x)) {
+    forFacesAround(x, [&](Face f) {
       setCounter(outv, f.id, outv.get(f.id) + 1);
       if (met.size() <= f.id)
         met.resize(static_cast<size_t>(f.id) + 1 + f.id / 2, 0);
@@ -830,7 +850,7 @@ void ConstraintOrdering::init_seqP() {
         met[f.id] = 1;
         contourFaces.push_back(f);
       }
-    }
+    });
   for (Face f : contourFaces)
     if (f != outerFace)
       setCounter(seqP, f.id, seqp(f));
@@ -1197,13 +1217,13 @@ ConstraintOrdering::NewContour ConstraintOrdering::countChainContour(node p, nod
     node x = t;
     for (unsigned guard = 0; x != end && x.isValid() && guard <= planarMap->nbNodes(); ++guard) {
       unsigned faces = 0;
-      for (Face g : facesAround(x)) {
+      forFacesAround(x, [&](Face g) {
         if (g == outerFace)
-          continue;
+          return;
         ++faces;
         setCounter(outv, g.id, outv.get(g.id) + 1);
         recount(g, listed);
-      }
+      });
       const Face g = contourFace(y, x);
       recount(g, listed);
       ++gained.added;
@@ -1367,8 +1387,7 @@ void ConstraintOrdering::uncountOldContour(const ContourSpan &span) {
   const unsigned limit = planarMap->nbNodes();
   node z = right.get(span.leftEnd.id);
   for (unsigned guard = 0; z != span.rightEnd && z.isValid() && guard <= limit; ++guard) {
-    for (Face g : facesAround(z))
-      setCounter(outv, g.id, outv.get(g.id) - 1);
+    forFacesAround(z, [&](Face g) { setCounter(outv, g.id, outv.get(g.id) - 1); });
     setCounter(oute, outerFace.id, oute.get(outerFace.id) - 1);
     z = right.get(z.id);
   }
@@ -1458,13 +1477,13 @@ ConstraintOrdering::NewContour ConstraintOrdering::countNodeContour(node from, n
       setCounter(oute, g.id, oute.get(g.id) + 1);
       ++gained.added;
       unsigned faces = 0;
-      for (Face h : facesAround(z)) {
+      forFacesAround(z, [&](Face h) {
         if (h == outerFace)
-          continue;
+          return;
         ++faces;
         recount(h, listed);
         setCounter(outv, h.id, outv.get(h.id) + 1);
-      }
+      });
       uu = z;
       z = right.get(z.id);
       gained.allOne = gained.allOne && faces == 1;
