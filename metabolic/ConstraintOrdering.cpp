@@ -484,11 +484,12 @@ void ConstraintOrdering::countShape(Face f, const bool marked[2]) {
 }
 
 void ConstraintOrdering::refreshQueued(node v) {
-  if (!isConstrained.get(v.id))
+  const unsigned char flags = nodeRecords.flags(v.id);
+  if (!(flags & ordering::CONSTRAINED))
     return;
   ordering::NodeRecord *r = nodeRecords.find(v.id);
   // Which indexes hold the node, kept beside them: only a change reaches an index.
-  const bool queued = !placedNodes.get(v.id) && contour.get(v.id);
+  const bool queued = (flags & (ordering::PLACED | ordering::CONTOUR)) == ordering::CONTOUR;
   const unsigned char bits = static_cast<unsigned char>(
       (queued && selectableVisitedNodes.get(v.id) ? 1 : 0) | (queued && selectableNodes.get(v.id) ? 2 : 0) |
       (queued && r->corners[0] != 0 ? 4 : 0) | (queued && r->corners[1] != 0 ? 8 : 0));
@@ -514,10 +515,12 @@ void ConstraintOrdering::refreshQueued(node v) {
 void ConstraintOrdering::refreshMarkedCorner(unsigned id, ordering::NodeRecord &r, unsigned t) {
   // Only the corner count of table t changed: the node's other index bits are as refreshQueued
   // left them (every change of what they read refreshes them), so only this one is recomputed.
-  if (!isConstrained.get(id))
+  // The node's flags are read at once: one byte holds them.
+  const unsigned char flags = nodeRecords.flags(id);
+  if (!(flags & ordering::CONSTRAINED))
     return;
   const unsigned char bit = static_cast<unsigned char>(4u << t);
-  const bool held = !placedNodes.get(id) && contour.get(id) && r.corners[t] != 0;
+  const bool held = (flags & (ordering::PLACED | ordering::CONTOUR)) == ordering::CONTOUR && r.corners[t] != 0;
   if (held == ((r.queuedIn & bit) != 0))
     return;
   r.queuedIn = static_cast<unsigned char>(r.queuedIn ^ bit);

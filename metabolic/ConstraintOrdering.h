@@ -117,6 +117,11 @@ public:
     const size_t k = static_cast<size_t>(id) - base;
     return k < span && (flagBytes[k] & flag) != 0;
   }
+  /// All the node's flags (none for an id outside).
+  unsigned char flags(unsigned id) const {
+    const size_t k = static_cast<size_t>(id) - base;
+    return k < span ? flagBytes[k] : 0;
+  }
   void setFlag(unsigned id, NodeFlag flag, bool value) {
     const size_t k = static_cast<size_t>(id) - base;
     if (k < span)
