@@ -188,10 +188,12 @@ std::vector<std::vector<node>> ConstraintOrdering::computeConstraintCanonicalOrd
   return faceContaining(a, b);
 }
 
-Face ConstraintOrdering::baseFace() {
+[[gnu::always_inline]] inline Face ConstraintOrdering::baseFace() {
   // Asked several times a step: found again only after the map changed.
-  if (baseFaceAt == mapChanges)
-    return baseFaceFound;
+  return baseFaceAt == mapChanges ? baseFaceFound : findBaseFace();
+}
+
+Face ConstraintOrdering::findBaseFace() {
   if (baseEdge.isValid() && planarMap->hasEdge(baseEdge))
     baseFaceFound = planarMap->faceAlong(baseEdge, v1[0]);
   else
@@ -329,7 +331,7 @@ void ConstraintOrdering::markSelectable(Face f) {
   setFaceMark(visitedFaces.get(f.id) ? selectableVisitedFaces : selectableFaces, f.id, true);
 }
 
-void ConstraintOrdering::setMarkedFace(unsigned id, bool value) {
+[[gnu::always_inline]] inline void ConstraintOrdering::setMarkedFace(unsigned id, bool value) {
   if (markedFaces.get(id) != static_cast<char>(value)) {
     markedFaceCount += value ? 1 : static_cast<unsigned>(-1);
     markedFaces.set(id, value);
@@ -370,7 +372,7 @@ template <class Table> [[gnu::always_inline]] inline void ConstraintOrdering::se
   }
 }
 
-bool ConstraintOrdering::marksAgree(unsigned id, Face base) const {
+[[gnu::always_inline]] inline bool ConstraintOrdering::marksAgree(unsigned id, Face base) const {
   if (Face(id) == base || Face(id) == outerFace || outv.get(id) <= 2)
     return true;
   const bool ready = outv.get(id) == oute.get(id) + 1;
@@ -381,7 +383,7 @@ bool ConstraintOrdering::marksAgree(unsigned id, Face base) const {
   return !selectableVisitedFaces.get(id) && !selectableFaces.get(id);
 }
 
-bool ConstraintOrdering::isLeftOut(Face f, node around, const std::vector<Face> &listed) {
+[[gnu::always_inline]] inline bool ConstraintOrdering::isLeftOut(Face f, node around, const std::vector<Face> &listed) {
   return planarMap->isFace(f) && f != outerFace && std::find(listed.begin(), listed.end(), f) == listed.end() &&
          planarMap->containNode(f, around);
 }
@@ -469,7 +471,7 @@ void ConstraintOrdering::countMarkedCorners(Face f, unsigned t, int delta) {
   });
 }
 
-void ConstraintOrdering::uncountShape(Face f, bool marked[2]) {
+[[gnu::always_inline]] inline void ConstraintOrdering::uncountShape(Face f, bool marked[2]) {
   for (unsigned t = 0; t < 2; ++t) {
     marked[t] = planarMap->isFace(f) && faceTable(t).get(f.id);
     if (marked[t])
@@ -512,7 +514,7 @@ void ConstraintOrdering::refreshQueued(node v) {
   follow(8, queuedOnMarked[1]);
 }
 
-void ConstraintOrdering::refreshMarkedCorner(unsigned id, ordering::NodeRecord &r, unsigned t) {
+[[gnu::always_inline]] inline void ConstraintOrdering::refreshMarkedCorner(unsigned id, ordering::NodeRecord &r, unsigned t) {
   // Only the corner count of table t changed: the node's other index bits are as refreshQueued
   // left them (every change of what they read refreshes them), so only this one is recomputed.
   // The node's flags are read at once: one byte holds them.

@@ -561,6 +561,7 @@ private:
   obx::edge joining(obx::node a, obx::node b) const;
   obx::node otherEnd(obx::edge e, obx::node v) const;
   obx::Face baseFace();
+  obx::Face findBaseFace();
   obx::node leftEnd() const { return v1.back(); }
   obx::node rightEnd() const { return v1.front(); }
   ordering::ScratchPool<obx::node>::Lease faceNodes(obx::Face f);
