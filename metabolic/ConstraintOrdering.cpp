@@ -327,6 +327,15 @@ void ConstraintOrdering::setFaceMark(OrderedMarks &table, unsigned id, bool valu
   setNodeMark(visitedNodes.get(v.id) ? selectableVisitedNodes : selectableNodes, v.id, true);
 }
 
+[[gnu::always_inline]] inline void ConstraintOrdering::clearFaceMark(OrderedMarks &table, unsigned id) {
+  // Clearing a face the table does not mark reaches neither the table nor its index (which
+  // holds marked faces only): it only touches the face.
+  if (table.get(id))
+    setFaceMark(table, id, false);
+  else
+    touchFace(id);
+}
+
 void ConstraintOrdering::markSelectable(Face f) {
   setFaceMark(visitedFaces.get(f.id) ? selectableVisitedFaces : selectableFaces, f.id, true);
 }
@@ -1159,12 +1168,9 @@ ConstraintOrdering::ChainStart ConstraintOrdering::findChain(Face f) {
 }
 
 void ConstraintOrdering::forgetFace(Face f) {
-  // The face goes into the outer face: no mark, flag or counter of its own is left. Clearing a
-  // table that does not mark the face would only touch it, which setVisitedFace does.
-  if (selectableVisitedFaces.get(f.id))
-    setFaceMark(selectableVisitedFaces, f.id, false);
-  if (selectableFaces.get(f.id))
-    setFaceMark(selectableFaces, f.id, false);
+  // The face goes into the outer face: no mark, flag or counter of its own is left.
+  clearFaceMark(selectableVisitedFaces, f.id);
+  clearFaceMark(selectableFaces, f.id);
   setVisitedFace(f.id, false);
   setCounter(outv, f.id, 0);
   setCounter(oute, f.id, 0);
@@ -1534,12 +1540,15 @@ void ConstraintOrdering::updateSelectableFaces(const std::vector<Face> &faces) {
       continue;
     const bool ready = outv.get(f.id) == oute.get(f.id) + 1;
     if (!visitedFaces.get(f.id)) {
-      setFaceMark(selectableFaces, f.id, ready);
+      if (ready)
+        setFaceMark(selectableFaces, f.id, true);
+      else
+        clearFaceMark(selectableFaces, f.id);
     } else if (ready) {
       setFaceMark(selectableVisitedFaces, f.id, true);
     } else {
-      setFaceMark(selectableVisitedFaces, f.id, false);
-      setFaceMark(selectableFaces, f.id, false);
+      clearFaceMark(selectableVisitedFaces, f.id);
+      clearFaceMark(selectableFaces, f.id);
     }
   }
 }

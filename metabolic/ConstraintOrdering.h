@@ -650,6 +650,8 @@ private:
   }
   void changeNodeMark(OrderedMarks &table, unsigned id, bool value);
   void setFaceMark(OrderedMarks &table, unsigned id, bool value);
+  /// setFaceMark(table, id, false).
+  void clearFaceMark(OrderedMarks &table, unsigned id);
   void setMarkedFace(unsigned id, bool value);
   /// Marks a node or a face selectable, in the visited table when it is visited.
   void markSelectable(obx::node v);
