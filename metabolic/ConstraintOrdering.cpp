@@ -1354,21 +1354,17 @@ ConstraintOrdering::ContourSpan ConstraintOrdering::findSpan(node v, const Aroun
   std::vector<Face> &sortedF = *sortedLease;
   sortedF.assign(around.F.begin(), around.F.end());
   std::sort(sortedF.begin(), sortedF.end());
-  auto aroundLease = faceScratch.take();
-  std::vector<Face> &aroundY = *aroundLease;
   const auto onF = [&](node y) {
-    // From the side of fewer faces: the faces around v, or y's rotation.
+    // From the side of fewer faces: the faces around v, or y's rotation (walked in place).
     if (sortedF.size() < degree(y)) {
       for (Face g : sortedF)
         if (planarMap->containNode(g, y))
           return true;
       return false;
     }
-    planarMap->facesAdj(y, aroundY);
-    for (Face g : aroundY)
-      if (std::binary_search(sortedF.begin(), sortedF.end(), g))
-        return true;
-    return false;
+    return planarMap
+        ->findFaceAroundIf(y, [&](Face g) { return std::binary_search(sortedF.begin(), sortedF.end(), g); })
+        .isValid();
   };
   const unsigned limit = planarMap->nbNodes();
   ContourSpan span;
