@@ -1172,9 +1172,10 @@ void ConstraintOrdering::forgetFace(Face f) {
   clearFaceMark(selectableVisitedFaces, f.id);
   clearFaceMark(selectableFaces, f.id);
   setVisitedFace(f.id, false);
-  setCounter(outv, f.id, 0);
-  setCounter(oute, f.id, 0);
-  setCounter(seqP, f.id, 0);
+  // The counters go to 0 in place: the face is touched already (setVisitedFace made its record),
+  // and counters of 0 never pass rule 9's test (seqP + 1 would have to be outv, at most 0).
+  FaceRecord &r = faceRecords[f.id];
+  r.outv = r.oute = r.seqP = 0;
 }
 
 size_t ConstraintOrdering::takeChainOff(node first, node &end) {
