@@ -145,10 +145,13 @@ std::vector<std::vector<node>> ConstraintOrdering::computeConstraintCanonicalOrd
 
 // --- helpers ----------------------------------------------------------------------------------------
 
-// Every edge of the ordering's map is placed: its rotations give the degrees.
-unsigned ConstraintOrdering::degree(node v) const { return planarMap->rotationDegree(v); }
+// The small helpers are marked to be inlined: the walks of every step call them per node or per
+// face, and GCC called them out of line, which cost more than their bodies.
 
-edge ConstraintOrdering::joining(node a, node b) const {
+// Every edge of the ordering's map is placed: its rotations give the degrees.
+[[gnu::always_inline]] inline unsigned ConstraintOrdering::degree(node v) const { return planarMap->rotationDegree(v); }
+
+[[gnu::always_inline]] inline edge ConstraintOrdering::joining(node a, node b) const {
   // Without parallel edges the first edge met is the only one.
   if (parallelFree) {
     const edge first = planarMap->firstPlacedEdgeJoining(a, b);
@@ -163,9 +166,9 @@ edge ConstraintOrdering::joining(node a, node b) const {
 }
 
 // Every edge the ordering meets is placed in its map (which only it changes).
-node ConstraintOrdering::otherEnd(edge e, node v) const { return planarMap->placedOtherEnd(e, v); }
+[[gnu::always_inline]] inline node ConstraintOrdering::otherEnd(edge e, node v) const { return planarMap->placedOtherEnd(e, v); }
 
-Face ConstraintOrdering::faceContaining(node a, node b) const {
+[[gnu::always_inline]] inline Face ConstraintOrdering::faceContaining(node a, node b) const {
   if (parallelFree) {
     const edge first = planarMap->firstPlacedEdgeJoining(a, b);
     if (first.isValid())
@@ -174,7 +177,7 @@ Face ConstraintOrdering::faceContaining(node a, node b) const {
   return planarMap->getFaceContaining(a, b);
 }
 
-Face ConstraintOrdering::contourFace(node a, node b) {
+[[gnu::always_inline]] inline Face ConstraintOrdering::contourFace(node a, node b) {
   if (parallelFree) {
     if (right.get(a.id) == b) {
       const edge toRight = nodeRecords.get(a.id).toRight;
@@ -185,10 +188,12 @@ Face ConstraintOrdering::contourFace(node a, node b) {
   return faceContaining(a, b);
 }
 
-Face ConstraintOrdering::baseFace() {
+[[gnu::always_inline]] inline Face ConstraintOrdering::baseFace() {
   // Asked several times a step: found again only after the map changed.
-  if (baseFaceAt == mapChanges)
-    return baseFaceFound;
+  return baseFaceAt == mapChanges ? baseFaceFound : findBaseFace();
+}
+
+Face ConstraintOrdering::findBaseFace() {
   if (baseEdge.isValid() && planarMap->hasEdge(baseEdge))
     baseFaceFound = planarMap->faceAlong(baseEdge, v1[0]);
   else
@@ -203,6 +208,26 @@ ordering::ScratchPool<node>::Lease ConstraintOrdering::faceNodes(Face f) {
   return out;
 }
 
+template <class Fn> void ConstraintOrdering::forFacesAround(node v, Fn fn) {
+  // A node of a few edges has a few faces: the rotation is walked once and each face handed at
+  // its first corner, met faces kept in a small array, rather than listed first and read after.
+  if (degree(v) > FEW_FACES) {
+    for (Face f : facesAround(v))
+      fn(f);
+    return;
+  }
+  unsigned met[FEW_FACES];
+  unsigned count = 0;
+  planarMap->findFaceAroundIf(v, [&](Face f) {
+    for (unsigned i = 0; i < count; ++i)
+      if (met[i] == f.id)
+        return false;
+    met[count++] = f.id;
+    fn(f);
+    return false;
+  });
+}
+
 ordering::FaceList ConstraintOrdering::facesAround(node v) {
   ordering::FaceList out;
   planarMap->facesAdj(v, out);
@@ -212,12 +237,22 @@ ordering::FaceList ConstraintOrdering::facesAround(node v) {
 ordering::FaceList ConstraintOrdering::facesHolding(node v, node w) {
   // Around the end of smaller degree, then in v's rotation order (rarely more than one face).
   // The outer face is left out: it is as long as the contour.
+  // One walk of the rotation, each face taken at its first corner (as facesAround lists them)
+  // and kept when it holds the other end, without listing the faces first.
   ordering::FaceList out;
+  const auto listed = [&](Face h) {
+    for (Face k : out)
+      if (k == h)
+        return true;
+    return false;
+  };
   const auto collect = [&](node around, node other) {
     out.clear();
-    for (Face h : facesAround(around))
-      if (h != outerFace && planarMap->containNode(h, other))
+    planarMap->findFaceAroundIf(around, [&](Face h) {
+      if (h != outerFace && !listed(h) && planarMap->containNode(h, other))
         out.push_back(h);
+      return false;
+    });
   };
   if (degree(v) <= degree(w))
     collect(v, w);
@@ -288,22 +323,31 @@ void ConstraintOrdering::setFaceMark(OrderedMarks &table, unsigned id, bool valu
     deadMarkedFaces += ids.size() - before; // a face merged away joins or leaves
 }
 
-void ConstraintOrdering::markSelectable(node v) {
+[[gnu::always_inline]] inline void ConstraintOrdering::markSelectable(node v) {
   setNodeMark(visitedNodes.get(v.id) ? selectableVisitedNodes : selectableNodes, v.id, true);
+}
+
+[[gnu::always_inline]] inline void ConstraintOrdering::clearFaceMark(OrderedMarks &table, unsigned id) {
+  // Clearing a face the table does not mark reaches neither the table nor its index (which
+  // holds marked faces only): it only touches the face.
+  if (table.get(id))
+    setFaceMark(table, id, false);
+  else
+    touchFace(id);
 }
 
 void ConstraintOrdering::markSelectable(Face f) {
   setFaceMark(visitedFaces.get(f.id) ? selectableVisitedFaces : selectableFaces, f.id, true);
 }
 
-void ConstraintOrdering::setMarkedFace(unsigned id, bool value) {
+[[gnu::always_inline]] inline void ConstraintOrdering::setMarkedFace(unsigned id, bool value) {
   if (markedFaces.get(id) != static_cast<char>(value)) {
     markedFaceCount += value ? 1 : static_cast<unsigned>(-1);
     markedFaces.set(id, value);
   }
 }
 
-void ConstraintOrdering::setContour(unsigned id, bool value) {
+[[gnu::always_inline]] inline void ConstraintOrdering::setContour(unsigned id, bool value) {
   if (contour.get(id) != static_cast<char>(value)) {
     contourCount += value ? 1 : static_cast<unsigned>(-1);
     contour.set(id, value);
@@ -311,7 +355,7 @@ void ConstraintOrdering::setContour(unsigned id, bool value) {
   }
 }
 
-template <class Table> void ConstraintOrdering::setCounter(Table &table, unsigned id, int value) {
+template <class Table> [[gnu::always_inline]] inline void ConstraintOrdering::setCounter(Table &table, unsigned id, int value) {
   table.set(id, value); // the face's record exists from here on
   FaceRecord &r = faceRecords[id];
   if (passesRule9(id, r))
@@ -322,12 +366,12 @@ template <class Table> void ConstraintOrdering::setCounter(Table &table, unsigne
   }
 }
 
-void ConstraintOrdering::setVisitedFace(unsigned id, bool value) {
+[[gnu::always_inline]] inline void ConstraintOrdering::setVisitedFace(unsigned id, bool value) {
   visitedFaces.set(id, value);
   touchFace(id);
 }
 
-void ConstraintOrdering::touchFace(unsigned id) {
+[[gnu::always_inline]] inline void ConstraintOrdering::touchFace(unsigned id) {
   if (id >= faceRecords.size())
     faceRecords.resize(static_cast<size_t>(id) + 1 + id / 2);
   FaceRecord &r = faceRecords[id];
@@ -337,7 +381,7 @@ void ConstraintOrdering::touchFace(unsigned id) {
   }
 }
 
-bool ConstraintOrdering::marksAgree(unsigned id, Face base) const {
+[[gnu::always_inline]] inline bool ConstraintOrdering::marksAgree(unsigned id, Face base) const {
   if (Face(id) == base || Face(id) == outerFace || outv.get(id) <= 2)
     return true;
   const bool ready = outv.get(id) == oute.get(id) + 1;
@@ -348,7 +392,7 @@ bool ConstraintOrdering::marksAgree(unsigned id, Face base) const {
   return !selectableVisitedFaces.get(id) && !selectableFaces.get(id);
 }
 
-bool ConstraintOrdering::isLeftOut(Face f, node around, const std::vector<Face> &listed) {
+[[gnu::always_inline]] inline bool ConstraintOrdering::isLeftOut(Face f, node around, const std::vector<Face> &listed) {
   return planarMap->isFace(f) && f != outerFace && std::find(listed.begin(), listed.end(), f) == listed.end() &&
          planarMap->containNode(f, around);
 }
@@ -416,11 +460,11 @@ bool ConstraintOrdering::leftOutNodeMarked(node around, const std::vector<Face> 
   return false;
 }
 
-unsigned ConstraintOrdering::tableIndex(const OrderedMarks &table) const {
+[[gnu::always_inline]] inline unsigned ConstraintOrdering::tableIndex(const OrderedMarks &table) const {
   return &table == &selectableVisitedFaces ? 1 : 0;
 }
 
-const ordering::OrderedMarks &ConstraintOrdering::faceTable(unsigned t) const {
+[[gnu::always_inline]] inline const ordering::OrderedMarks &ConstraintOrdering::faceTable(unsigned t) const {
   return t == 1 ? selectableVisitedFaces : selectableFaces;
 }
 
@@ -431,12 +475,12 @@ void ConstraintOrdering::countMarkedCorners(Face f, unsigned t, int delta) {
       const unsigned before = r->corners[t];
       r->corners[t] = before + static_cast<unsigned>(delta);
       if ((before == 0) != (r->corners[t] == 0))
-        refreshQueued(u);
+        refreshMarkedCorner(u.id, *r, t);
     }
   });
 }
 
-void ConstraintOrdering::uncountShape(Face f, bool marked[2]) {
+[[gnu::always_inline]] inline void ConstraintOrdering::uncountShape(Face f, bool marked[2]) {
   for (unsigned t = 0; t < 2; ++t) {
     marked[t] = planarMap->isFace(f) && faceTable(t).get(f.id);
     if (marked[t])
@@ -451,11 +495,12 @@ void ConstraintOrdering::countShape(Face f, const bool marked[2]) {
 }
 
 void ConstraintOrdering::refreshQueued(node v) {
-  if (!isConstrained.get(v.id))
+  const unsigned char flags = nodeRecords.flags(v.id);
+  if (!(flags & ordering::CONSTRAINED))
     return;
   ordering::NodeRecord *r = nodeRecords.find(v.id);
   // Which indexes hold the node, kept beside them: only a change reaches an index.
-  const bool queued = !placedNodes.get(v.id) && contour.get(v.id);
+  const bool queued = (flags & (ordering::PLACED | ordering::CONTOUR)) == ordering::CONTOUR;
   const unsigned char bits = static_cast<unsigned char>(
       (queued && selectableVisitedNodes.get(v.id) ? 1 : 0) | (queued && selectableNodes.get(v.id) ? 2 : 0) |
       (queued && r->corners[0] != 0 ? 4 : 0) | (queued && r->corners[1] != 0 ? 8 : 0));
@@ -478,11 +523,29 @@ void ConstraintOrdering::refreshQueued(node v) {
   follow(8, queuedOnMarked[1]);
 }
 
+[[gnu::always_inline]] inline void ConstraintOrdering::refreshMarkedCorner(unsigned id, ordering::NodeRecord &r, unsigned t) {
+  // Only the corner count of table t changed: the node's other index bits are as refreshQueued
+  // left them (every change of what they read refreshes them), so only this one is recomputed.
+  // The node's flags are read at once: one byte holds them.
+  const unsigned char flags = nodeRecords.flags(id);
+  if (!(flags & ordering::CONSTRAINED))
+    return;
+  const unsigned char bit = static_cast<unsigned char>(4u << t);
+  const bool held = (flags & (ordering::PLACED | ordering::CONTOUR)) == ordering::CONTOUR && r.corners[t] != 0;
+  if (held == ((r.queuedIn & bit) != 0))
+    return;
+  r.queuedIn = static_cast<unsigned char>(r.queuedIn ^ bit);
+  if (held)
+    queuedOnMarked[t].insert(r.queuePosition);
+  else
+    queuedOnMarked[t].erase(r.queuePosition);
+}
+
 bool ConstraintOrdering::passesRule9(unsigned faceId) const {
   return passesRule9(faceId, faceId < faceRecords.size() ? faceRecords[faceId] : FaceRecord());
 }
 
-bool ConstraintOrdering::passesRule9(unsigned faceId, const FaceRecord &r) const {
+[[gnu::always_inline]] inline bool ConstraintOrdering::passesRule9(unsigned faceId, const FaceRecord &r) const {
   int V = r.outv, E = r.oute;
   const int S = r.seqP;
   if (faceId == notedBase.id) {
@@ -727,6 +790,41 @@ void ConstraintOrdering::init_v1(const std::vector<node> &L) {
 // upper contour from the base's left end up to (not including) its right end, that is over the
 // contour nodes off the base, and the left end.
 int ConstraintOrdering::seqp(Face f) {
+  // Most faces have a few contour nodes: they are kept in a small array and searched there, with
+  // no stamp to write per node. A face with more goes the stamped way below.
+  constexpr unsigned FEW = 8;
+  unsigned few[FEW];
+  unsigned held = 0;
+  bool many = false;
+  const auto holds = [&](unsigned id) {
+    for (unsigned i = 0; i < held; ++i)
+      if (few[i] == id)
+        return true;
+    return false;
+  };
+  planarMap->forFaceNodesWhile(f, [&](node x) {
+    if (!contour.get(x.id) || holds(x.id))
+      return true;
+    if (held == FEW) {
+      many = true;
+      return false;
+    }
+    few[held++] = x.id;
+    return true;
+  });
+  if (!many) {
+    if (held < 2)
+      return 0;
+    int count = 0;
+    for (unsigned i = 0; i < held; ++i) {
+      if (inBase.get(few[i]))
+        continue;
+      const node r = right.get(few[i]);
+      if (r.isValid() && holds(r.id))
+        ++count;
+    }
+    return count;
+  }
   // The contour nodes of f, each once, are met in a fresh stamp set; then the steps from one of
   // them (off the base) to a met right neighbour are counted.
   StampSet &met = seqpSeen;
@@ -758,7 +856,7 @@ void ConstraintOrdering::init_seqP() {
   contourFaces.clear();
   std::vector<char> met;
   for (node x : faceNodes(outerFace))
-    for (Face f : facesAround(x)) {
+    forFacesAround(x, [&](Face f) {
       setCounter(outv, f.id, outv.get(f.id) + 1);
       if (met.size() <= f.id)
         met.resize(static_cast<size_t>(f.id) + 1 + f.id / 2, 0);
@@ -766,7 +864,7 @@ void ConstraintOrdering::init_seqP() {
         met[f.id] = 1;
         contourFaces.push_back(f);
       }
-    }
+    });
   for (Face f : contourFaces)
     if (f != outerFace)
       setCounter(seqP, f.id, seqp(f));
@@ -791,9 +889,11 @@ void ConstraintOrdering::init_selectableNodes() {
 }
 
 void ConstraintOrdering::markSelectableContour() {
-  for (node x : faceNodes(outerFace))
+  // Marks change, the map does not: the contour is walked in place.
+  planarMap->forFaceNodes(outerFace, [&](node x) {
     if (degree(x) >= 3 && x != leftEnd() && x != rightEnd() && isSelectable(x))
       markSelectable(x);
+  });
 }
 
 void ConstraintOrdering::init_selectableFaces() {
@@ -989,7 +1089,7 @@ struct ConstraintOrdering::Recounted {
   }
 };
 
-void ConstraintOrdering::recount(Face g, Recounted &listed) {
+[[gnu::always_inline]] inline void ConstraintOrdering::recount(Face g, Recounted &listed) {
   if (listed.seen.insert(g)) {
     setCounter(seqP, g.id, seqp(g));
     listed.faces.push_back(g);
@@ -998,15 +1098,15 @@ void ConstraintOrdering::recount(Face g, Recounted &listed) {
 
 void ConstraintOrdering::mergeIntoOuter(Face f) {
   // Both faces change shape: their marks are compared with their counters again when needed.
+  // The outer face is never marked (the marks go to inner faces and the pieces of one): only
+  // f's corners leave the counts.
   touchFace(outerFace.id);
   touchFace(f.id);
-  bool outerMarked[2], faceMarked[2];
-  uncountShape(outerFace, outerMarked);
+  bool faceMarked[2];
   uncountShape(f, faceMarked);
   planarMap->mergeFaces(outerFace, f);
   ++mapChanges;
   deadMarkedFaces += (selectableFaceIds.contains(f.id) ? 1 : 0) + (selectableVisitedFaceIds.contains(f.id) ? 1 : 0);
-  countShape(outerFace, outerMarked);
 }
 
 void ConstraintOrdering::selectAndUpdate(Face f) {
@@ -1069,12 +1169,13 @@ ConstraintOrdering::ChainStart ConstraintOrdering::findChain(Face f) {
 
 void ConstraintOrdering::forgetFace(Face f) {
   // The face goes into the outer face: no mark, flag or counter of its own is left.
-  setFaceMark(selectableVisitedFaces, f.id, false);
-  setFaceMark(selectableFaces, f.id, false);
+  clearFaceMark(selectableVisitedFaces, f.id);
+  clearFaceMark(selectableFaces, f.id);
   setVisitedFace(f.id, false);
-  setCounter(outv, f.id, 0);
-  setCounter(oute, f.id, 0);
-  setCounter(seqP, f.id, 0);
+  // The counters go to 0 in place: the face is touched already (setVisitedFace made its record),
+  // and counters of 0 never pass rule 9's test (seqP + 1 would have to be outv, at most 0).
+  FaceRecord &r = faceRecords[f.id];
+  r.outv = r.oute = r.seqP = 0;
 }
 
 size_t ConstraintOrdering::takeChainOff(node first, node &end) {
@@ -1108,11 +1209,14 @@ bool ConstraintOrdering::unmarkTakenFace(Face f) {
 
 void ConstraintOrdering::visitChainEnds(node p, node end) {
   // The ends are visited; an end left with two edges makes its faces visited too.
+  // Setting the flag is idle the second time: the rotation is walked without listing its faces.
   for (node y : {p, end}) {
     visitedNodes.set(y.id, true);
     if (degree(y) == 2)
-      for (Face g : facesAround(y))
+      planarMap->findFaceAroundIf(y, [&](Face g) {
         setVisitedFace(g.id, true);
+        return false;
+      });
   }
 }
 
@@ -1125,13 +1229,13 @@ ConstraintOrdering::NewContour ConstraintOrdering::countChainContour(node p, nod
     node x = t;
     for (unsigned guard = 0; x != end && x.isValid() && guard <= planarMap->nbNodes(); ++guard) {
       unsigned faces = 0;
-      for (Face g : facesAround(x)) {
+      forFacesAround(x, [&](Face g) {
         if (g == outerFace)
-          continue;
+          return;
         ++faces;
         setCounter(outv, g.id, outv.get(g.id) + 1);
         recount(g, listed);
-      }
+      });
       const Face g = contourFace(y, x);
       recount(g, listed);
       ++gained.added;
@@ -1251,21 +1355,17 @@ ConstraintOrdering::ContourSpan ConstraintOrdering::findSpan(node v, const Aroun
   std::vector<Face> &sortedF = *sortedLease;
   sortedF.assign(around.F.begin(), around.F.end());
   std::sort(sortedF.begin(), sortedF.end());
-  auto aroundLease = faceScratch.take();
-  std::vector<Face> &aroundY = *aroundLease;
   const auto onF = [&](node y) {
-    // From the side of fewer faces: the faces around v, or y's rotation.
+    // From the side of fewer faces: the faces around v, or y's rotation (walked in place).
     if (sortedF.size() < degree(y)) {
       for (Face g : sortedF)
         if (planarMap->containNode(g, y))
           return true;
       return false;
     }
-    planarMap->facesAdj(y, aroundY);
-    for (Face g : aroundY)
-      if (std::binary_search(sortedF.begin(), sortedF.end(), g))
-        return true;
-    return false;
+    return planarMap
+        ->findFaceAroundIf(y, [&](Face g) { return std::binary_search(sortedF.begin(), sortedF.end(), g); })
+        .isValid();
   };
   const unsigned limit = planarMap->nbNodes();
   ContourSpan span;
@@ -1295,8 +1395,7 @@ void ConstraintOrdering::uncountOldContour(const ContourSpan &span) {
   const unsigned limit = planarMap->nbNodes();
   node z = right.get(span.leftEnd.id);
   for (unsigned guard = 0; z != span.rightEnd && z.isValid() && guard <= limit; ++guard) {
-    for (Face g : facesAround(z))
-      setCounter(outv, g.id, outv.get(g.id) - 1);
+    forFacesAround(z, [&](Face g) { setCounter(outv, g.id, outv.get(g.id) - 1); });
     setCounter(oute, outerFace.id, oute.get(outerFace.id) - 1);
     z = right.get(z.id);
   }
@@ -1344,11 +1443,14 @@ std::vector<char> ConstraintOrdering::dissolveAround(node v, Around &around) {
 
 void ConstraintOrdering::visitNeighbours(const std::vector<node> &B) {
   // A neighbour left with two edges makes its inner faces visited.
+  // As in visitChainEnds, the rotation is walked without listing its faces.
   for (node b : B)
     if (degree(b) == 2)
-      for (Face g : facesAround(b))
+      planarMap->findFaceAroundIf(b, [&](Face g) {
         if (g != outerFace)
           setVisitedFace(g.id, true);
+        return false;
+      });
 }
 
 void ConstraintOrdering::recountSplitFaces(const std::vector<Face> &F, const std::vector<char> &wasSplit,
@@ -1383,13 +1485,13 @@ ConstraintOrdering::NewContour ConstraintOrdering::countNodeContour(node from, n
       setCounter(oute, g.id, oute.get(g.id) + 1);
       ++gained.added;
       unsigned faces = 0;
-      for (Face h : facesAround(z)) {
+      forFacesAround(z, [&](Face h) {
         if (h == outerFace)
-          continue;
+          return;
         ++faces;
         recount(h, listed);
         setCounter(outv, h.id, outv.get(h.id) + 1);
-      }
+      });
       uu = z;
       z = right.get(z.id);
       gained.allOne = gained.allOne && faces == 1;
@@ -1435,12 +1537,15 @@ void ConstraintOrdering::updateSelectableFaces(const std::vector<Face> &faces) {
       continue;
     const bool ready = outv.get(f.id) == oute.get(f.id) + 1;
     if (!visitedFaces.get(f.id)) {
-      setFaceMark(selectableFaces, f.id, ready);
+      if (ready)
+        setFaceMark(selectableFaces, f.id, true);
+      else
+        clearFaceMark(selectableFaces, f.id);
     } else if (ready) {
       setFaceMark(selectableVisitedFaces, f.id, true);
     } else {
-      setFaceMark(selectableVisitedFaces, f.id, false);
-      setFaceMark(selectableFaces, f.id, false);
+      clearFaceMark(selectableVisitedFaces, f.id);
+      clearFaceMark(selectableFaces, f.id);
     }
   }
 }
@@ -1479,10 +1584,11 @@ void ConstraintOrdering::updateNewSelectableNodes(node a, node b, edge, node c, 
   if (X) {
     if (!last.isValid())
       last = a;
-    const Face g = contourFace(last, c);
-    for (node u : faceNodes(g))
+    // Marks change, the map does not: the face is walked in place.
+    planarMap->forFaceNodes(contourFace(last, c), [&](node u) {
       if (seen.insert(u) && contour.get(u.id))
         mark(u);
+    });
   }
   // The faces around leftOutAround that the caller left out hold no mark: they would change
   // nothing below. When one does, every face around it is listed as the caller would have.
@@ -1561,8 +1667,7 @@ ConstraintOrdering::AugAndNodes ConstraintOrdering::getAugAndNodes(Face f) {
   const node rightLimit = existMarkedFace ? minMarkedFace.rightEnd : rightEnd();
   StampSet &onF = augSeen;
   onF.clear();
-  for (node y : faceNodes(f))
-    onF.insert(y);
+  planarMap->forFaceNodes(f, [&](node y) { onF.insert(y); });
   bool found = false, startsInside = false, passed = false, outside = false;
   unsigned smallest = infFaceSize(), largest = 0, position = 0;
   node pr = v1[v1.size() - 2];
@@ -1864,8 +1969,7 @@ void ConstraintOrdering::setMinMarkedFace(Face f) {
   existMarkedFace = true;
   StampSet &onF = minMarkedSeen;
   onF.clear();
-  for (node y : faceNodes(f))
-    onF.insert(y);
+  planarMap->forFaceNodes(f, [&](node y) { onF.insert(y); });
   node first, lastAbove0;
   unsigned position = 0;
   node x = leftEnd();

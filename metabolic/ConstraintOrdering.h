@@ -117,6 +117,11 @@ public:
     const size_t k = static_cast<size_t>(id) - base;
     return k < span && (flagBytes[k] & flag) != 0;
   }
+  /// All the node's flags (none for an id outside).
+  unsigned char flags(unsigned id) const {
+    const size_t k = static_cast<size_t>(id) - base;
+    return k < span ? flagBytes[k] : 0;
+  }
   void setFlag(unsigned id, NodeFlag flag, bool value) {
     const size_t k = static_cast<size_t>(id) - base;
     if (k < span)
@@ -556,10 +561,14 @@ private:
   obx::edge joining(obx::node a, obx::node b) const;
   obx::node otherEnd(obx::edge e, obx::node v) const;
   obx::Face baseFace();
+  obx::Face findBaseFace();
   obx::node leftEnd() const { return v1.back(); }
   obx::node rightEnd() const { return v1.front(); }
   ordering::ScratchPool<obx::node>::Lease faceNodes(obx::Face f);
   ordering::FaceList facesAround(obx::node v);
+  /// Hands each face of facesAround(v), in its order, to fn, which must not change the map.
+  template <class Fn> void forFacesAround(obx::node v, Fn fn);
+  static constexpr unsigned FEW_FACES = 16;
   /// The face along the edge from a to b (getFaceContaining's answer).
   obx::Face faceContaining(obx::node a, obx::node b) const;
   /// faceContaining for a contour node a and its right neighbour b, along the contour edge
@@ -641,6 +650,8 @@ private:
   }
   void changeNodeMark(OrderedMarks &table, unsigned id, bool value);
   void setFaceMark(OrderedMarks &table, unsigned id, bool value);
+  /// setFaceMark(table, id, false).
+  void clearFaceMark(OrderedMarks &table, unsigned id);
   void setMarkedFace(unsigned id, bool value);
   /// Marks a node or a face selectable, in the visited table when it is visited.
   void markSelectable(obx::node v);
@@ -648,6 +659,8 @@ private:
   void setContour(unsigned id, bool value);
   template <class Table> void setCounter(Table &table, unsigned id, int value);
   void refreshQueued(obx::node v);
+  /// refreshQueued after a change of the node's corner count on the faces of table t only.
+  void refreshMarkedCorner(unsigned id, ordering::NodeRecord &r, unsigned t);
   void refreshAugmentable(unsigned faceId);
   bool passesRule9(unsigned faceId) const;
   bool passesRule9(unsigned faceId, const FaceRecord &record) const;

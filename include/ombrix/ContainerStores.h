@@ -186,21 +186,30 @@ private:
 };
 
 /// The sparse form's store for most value types: an open-addressing table (linear probing,
-/// Fibonacci hashing, deletion by shifting back), one array of (index, value) slots. The all-ones
-/// index, which a container never stores, marks a free slot. Iteration goes in slot order.
+/// Fibonacci hashing, deletion by shifting back). The indices and the values lie in two arrays
+/// of the same slots: a probe reads indices only, four bytes a slot, so that a table of 2^15
+/// slots (a range of 10^6 filling in random order before it turns dense) probes 128 KB instead
+/// of 512 KB of (index, value) pairs, and stays in the second-level cache. The all-ones index,
+/// which a container never stores, marks a free slot. Iteration goes in slot order.
 template <typename TYPE> class SparseValues {
 public:
-  struct Slot {
-    unsigned int first;
-    TYPE second;
-  };
   static constexpr unsigned int FREE = static_cast<unsigned int>(-1);
+  /// What iteration yields: an entry's index and its value.
+  struct Entry {
+    unsigned int first;
+    const TYPE &second;
+  };
 
   class const_iterator {
   public:
-    const_iterator(const Slot *at, const Slot *end) : at(at), end(end) { skip(); }
-    const Slot &operator*() const { return *at; }
-    const Slot *operator->() const { return at; }
+    const_iterator(const SparseValues *table, size_t at) : table(table), at(at) { skip(); }
+    Entry operator*() const { return Entry{table->keys[at], table->values[at]}; }
+    /// Holds the entry that operator-> points to.
+    struct Arrow {
+      Entry entry;
+      const Entry *operator->() const { return &entry; }
+    };
+    Arrow operator->() const { return Arrow{**this}; }
     const_iterator &operator++() {
       ++at;
       skip();
@@ -211,10 +220,12 @@ public:
 
   private:
     void skip() {
-      while (at != end && at->first == FREE)
+      const size_t end = table->mask + 1;
+      while (at != end && table->keys[at] == FREE)
         ++at;
     }
-    const Slot *at, *end;
+    const SparseValues *table;
+    size_t at;
   };
 
   /// A table with room for `expected` entries before it grows.
@@ -228,16 +239,16 @@ public:
   SparseValues &operator=(const SparseValues &) = delete;
 
   size_t size() const { return entries; }
-  const_iterator begin() const { return const_iterator(table.get(), table.get() + mask + 1); }
-  const_iterator end() const { return const_iterator(table.get() + mask + 1, table.get() + mask + 1); }
+  const_iterator begin() const { return const_iterator(this, 0); }
+  const_iterator end() const { return const_iterator(this, mask + 1); }
 
   /// The value stored under the index, or null.
   const TYPE *find(unsigned int index) const {
     for (size_t s = home(index);; s = (s + 1) & mask) {
-      const Slot &slot = table[s];
-      if (slot.first == index)
-        return &slot.second;
-      if (slot.first == FREE)
+      const unsigned int key = keys[s];
+      if (key == index)
+        return &values[s];
+      if (key == FREE)
         return nullptr;
     }
   }
@@ -245,21 +256,21 @@ public:
   bool assign(unsigned int index, const TYPE &value) {
     size_t s = home(index);
     for (;; s = (s + 1) & mask) {
-      Slot &slot = table[s];
-      if (slot.first == index) {
-        slot.second = value;
+      const unsigned int key = keys[s];
+      if (key == index) {
+        values[s] = value;
         return false;
       }
-      if (slot.first == FREE)
+      if (key == FREE)
         break;
     }
     if ((entries + 1) * 4 > (mask + 1) * 3) {
       grow();
-      for (s = home(index); table[s].first != FREE; s = (s + 1) & mask) {
+      for (s = home(index); keys[s] != FREE; s = (s + 1) & mask) {
       }
     }
-    table[s].first = index;
-    table[s].second = value;
+    keys[s] = index;
+    values[s] = value;
     ++entries;
     return true;
   }
@@ -267,24 +278,24 @@ public:
   bool erase(unsigned int index) {
     size_t s = home(index);
     for (;; s = (s + 1) & mask) {
-      if (table[s].first == index)
+      if (keys[s] == index)
         break;
-      if (table[s].first == FREE)
+      if (keys[s] == FREE)
         return false;
     }
     // Shift back the entries of the run that follows and whose home is not after the hole.
     size_t hole = s;
-    for (size_t next = (hole + 1) & mask; table[next].first != FREE; next = (next + 1) & mask) {
-      const size_t want = home(table[next].first);
+    for (size_t next = (hole + 1) & mask; keys[next] != FREE; next = (next + 1) & mask) {
+      const size_t want = home(keys[next]);
       const bool stays = hole <= next ? (hole < want && want <= next) : (hole < want || want <= next);
       if (stays)
         continue;
-      table[hole].first = table[next].first;
-      table[hole].second = std::move(table[next].second);
+      keys[hole] = keys[next];
+      values[hole] = std::move(values[next]);
       hole = next;
     }
-    table[hole].first = FREE;
-    table[hole].second = TYPE();
+    keys[hole] = FREE;
+    values[hole] = TYPE();
     --entries;
     return true;
   }
@@ -294,30 +305,32 @@ private:
     return static_cast<size_t>((static_cast<unsigned long long>(index) * 0x9E3779B97F4A7C15ull) >> shift);
   }
   void allocate(size_t capacity) {
-    table.reset(new Slot[capacity]);
-    for (size_t s = 0; s < capacity; ++s)
-      table[s].first = FREE;
+    keys.reset(new unsigned int[capacity]);
+    values.reset(new TYPE[capacity]);
+    std::fill(keys.get(), keys.get() + capacity, FREE);
     mask = capacity - 1;
     shift = 64;
     for (size_t c = capacity; c > 1; c >>= 1)
       --shift;
   }
   void grow() {
-    std::unique_ptr<Slot[]> old(std::move(table));
+    std::unique_ptr<unsigned int[]> oldKeys(std::move(keys));
+    std::unique_ptr<TYPE[]> oldValues(std::move(values));
     const size_t oldCapacity = mask + 1;
     allocate(oldCapacity * 2);
     for (size_t o = 0; o < oldCapacity; ++o) {
-      if (old[o].first == FREE)
+      if (oldKeys[o] == FREE)
         continue;
-      size_t s = home(old[o].first);
-      while (table[s].first != FREE)
+      size_t s = home(oldKeys[o]);
+      while (keys[s] != FREE)
         s = (s + 1) & mask;
-      table[s].first = old[o].first;
-      table[s].second = std::move(old[o].second);
+      keys[s] = oldKeys[o];
+      values[s] = std::move(oldValues[o]);
     }
   }
 
-  std::unique_ptr<Slot[]> table;
+  std::unique_ptr<unsigned int[]> keys;
+  std::unique_ptr<TYPE[]> values;
   size_t mask = 0;
   unsigned int shift = 64;
   size_t entries = 0;

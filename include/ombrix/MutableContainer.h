@@ -71,6 +71,10 @@ public:
         dense.appendAt(k, value);
         return;
       }
+      if (k < holedBelow) {
+        countedWrite(dense.data()[k], value);
+        return;
+      }
     }
     if (!setDense(i, value))
       setOutside(i, value);
@@ -85,6 +89,10 @@ public:
       }
       if (__builtin_expect(dense.isEnd(k) && k < appendUntil, 1)) {
         dense.appendAt(k, std::move(value));
+        return;
+      }
+      if (k < holedBelow) {
+        countedWrite(dense.data()[k], std::move(value));
         return;
       }
     }
@@ -280,6 +288,7 @@ private:
       if (!(slot == defaultValue)) {
         elementInserted -= static_cast<unsigned int>(elementInserted != 0); // a lower bound while unsure
         plainBelow = 0;
+        holedBelow = 0;
         slot = defaultValue;
         if (unsure || appendUntil != 0)
           afterRemoval();
@@ -296,9 +305,14 @@ private:
     }
     if (elementInserted < keepDenseFrom)
       return false;
+    countedWrite(slot, std::forward<V>(value));
+    return true;
+  }
+  /// Writes a value other than the default into a slot of a range with holes, counting it if
+  /// the slot held the default.
+  template <typename V> void countedWrite(TYPE &slot, V &&value) {
     elementInserted += static_cast<unsigned int>(slot == defaultValue);
     slot = std::forward<V>(value);
-    return true;
   }
   /// Brings the range's end and the count up to date after inline appends, which add slots to
   /// the dense store only: each slot past maxIndex is one appended value. Nothing to do while
@@ -308,8 +322,12 @@ private:
     if (size == 0)
       return;
     const unsigned int appended = static_cast<unsigned int>(size - (size_t(maxIndex - minIndex) + 1));
-    maxIndex += appended;
-    elementInserted += appended;
+    // Writes into a range with holes settle each time (setDense): stores only when appends were
+    // made keep them to the loads and the test.
+    if (appended != 0) {
+      maxIndex += appended;
+      elementInserted += appended;
+    }
   }
   MutableContainer(const MutableContainer &) = delete;
   MutableContainer &operator=(const MutableContainer &) = delete;
@@ -356,6 +374,11 @@ private:
   /// rewrites. 0 when that may not hold; set again by refreshBounds, and by a write that finds
   /// it true.
   mutable unsigned int plainBelow;
+  /// A write of a value other than the default into a slot below this offset of a dense range
+  /// with holes, whose exact count is at least keepDenseFrom, counts and stores the value inline,
+  /// as setDense would (the per-node writes of a sub-graph's property, whose ids skip, take this
+  /// way). 0 unless so; refreshBounds sets it, and every removal clears it with plainBelow.
+  unsigned int holedBelow;
   /// While dense, from a switch from sparse until a decision needs the exact count: the count is
   /// then a lower bound, and values written into the holes are not counted. A container turns
   /// dense with a few percent of its range filled; counting the writes that fill the rest would

@@ -65,6 +65,11 @@ public:
         (c.state != C::VECT || c.plainBelow > c.dense.size() || (!c.unsure && nonDefault != c.dense.size())))
       return ::testing::AssertionFailure() << "plain writes allowed below " << c.plainBelow << " over a range of "
                                            << c.dense.size() << " slots holding " << nonDefault << " values";
+    if (c.holedBelow != 0 && (c.state != C::VECT || c.unsure || c.holedBelow > c.dense.size() ||
+                              c.elementInserted < c.keepDenseFrom))
+      return ::testing::AssertionFailure() << "counted inline writes below " << c.holedBelow << " over a range of "
+                                           << c.dense.size() << " slots, count " << c.elementInserted
+                                           << (c.unsure ? " (a bound)" : "") << ", least " << c.keepDenseFrom;
     if (c.unsure && c.elementInserted < c.keepDenseFrom)
       return ::testing::AssertionFailure() << "count bound " << c.elementInserted << " below " << c.keepDenseFrom;
     if (c.unsure && c.elementInserted > nonDefault)

@@ -8,7 +8,7 @@
 template <typename TYPE>
 obx::MutableContainer<TYPE>::MutableContainer()
     : hData(nullptr), minIndex(OBX_NONE), maxIndex(OBX_NONE), defaultValue(), state(VECT), elementInserted(0),
-      keepDenseFrom(0), appendUntil(0), plainBelow(0), unsure(false),
+      keepDenseFrom(0), appendUntil(0), plainBelow(0), holedBelow(0), unsure(false),
       ratio(double(sizeof(TYPE)) / (3.0 * double(sizeof(void *)) + double(sizeof(TYPE)))),
       switchRatio(ratio / ContainerSwitchShare<TYPE>::value), compressing(false) {}
 
@@ -48,6 +48,7 @@ template <typename TYPE> void obx::MutableContainer<TYPE>::setAll(const TYPE &va
   keepDenseFrom = 0;
   appendUntil = 0;
   plainBelow = 0;
+  holedBelow = 0;
 }
 
 template <typename TYPE> void obx::MutableContainer<TYPE>::reserve(unsigned int lowest, unsigned int highest) {
@@ -63,6 +64,7 @@ template <typename TYPE> void obx::MutableContainer<TYPE>::reserve(unsigned int 
 
 template <typename TYPE> void obx::MutableContainer<TYPE>::refreshBounds() {
   plainBelow = 0;
+  holedBelow = 0;
   if (state != VECT || minIndex == OBX_NONE) {
     keepDenseFrom = 0;
     appendUntil = 0;
@@ -84,16 +86,21 @@ template <typename TYPE> void obx::MutableContainer<TYPE>::refreshBounds() {
   appendUntil = static_cast<unsigned int>(std::min<size_t>(until, OBX_NONE - minIndex));
   if (unsure || elementInserted == size)
     plainBelow = static_cast<unsigned int>(size);
+  else if (elementInserted >= keepDenseFrom)
+    holedBelow = static_cast<unsigned int>(size);
 }
 
 template <typename TYPE> void obx::MutableContainer<TYPE>::afterRemoval() {
   plainBelow = 0;
+  holedBelow = 0;
   keepDenseFrom = maxIndex - minIndex < 10 ? 0 : static_cast<unsigned int>(std::ceil(switchRatio * double(dense.size())));
   appendUntil = 0;
   if (unsure && elementInserted < keepDenseFrom)
     countValues(); // the bound no longer settles what a write does
   if (unsure)
     plainBelow = static_cast<unsigned int>(dense.size()); // the holes still take values uncounted
+  else if (elementInserted >= keepDenseFrom)
+    holedBelow = static_cast<unsigned int>(dense.size());
 }
 
 // The all-ones index, an index outside the dense range, the sparse form, and a write that runs
@@ -118,6 +125,7 @@ template <typename TYPE> void obx::MutableContainer<TYPE>::setOutside(const unsi
         if (!(slot == defaultValue)) {
           elementInserted -= static_cast<unsigned int>(elementInserted != 0); // a lower bound while unsure
           plainBelow = 0;
+          holedBelow = 0;
           slot = defaultValue;
           afterRemoval();
         }
@@ -205,6 +213,7 @@ obx::Iterator<unsigned int> *obx::MutableContainer<TYPE>::findAll(const TYPE &va
 
 template <typename TYPE> void obx::MutableContainer<TYPE>::vecttohash() {
   plainBelow = 0;
+  holedBelow = 0;
   hData = new Sparse(elementInserted);
   unsigned int newMaxIndex = 0;
   unsigned int newMinIndex = OBX_NONE;
@@ -234,7 +243,8 @@ template <typename TYPE> void obx::MutableContainer<TYPE>::hashtovect(unsigned i
   // one pass over the entries, then trimmed to the entries found; the room trimmed off takes the
   // index being set without moving anything.
   unsigned int low = OBX_NONE, high = 0, count = 0;
-  plainBelow = 0; // refreshBounds below sets it again
+  plainBelow = 0; // refreshBounds below sets it and holedBelow again
+  holedBelow = 0;
   dense.clear();
   if (hData->size() != 0) {
     // Room at both ends for the values still to come outside the span: without it the first
