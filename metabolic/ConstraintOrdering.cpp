@@ -100,8 +100,11 @@ void ConstraintOrdering::leaveClone() {
   const std::string name = "unnamed";
   clone->setAttribute("name", name);
   Graph *graph = givenMap->getGraph();
-  for (node v : nodesOf(graph))
-    clone->addExistingNode(v);
+  // The nodes are read in blocks, with no list of them made first.
+  graph->forNodesInBlocks([&](const node *nodes, unsigned count) {
+    for (unsigned i = 0; i < count; ++i)
+      clone->addExistingNode(nodes[i]);
+  });
   // The graph's edges are read in blocks (a merge left few of them placed), then added.
   std::vector<edge> kept;
   graph->forEdgeBlocks([&](const edge *edges, const node *, const node *, unsigned count) {
@@ -621,11 +624,10 @@ Face ConstraintOrdering::split(Face f, node v, node w, node n) {
 
 // --- set-up -----------------------------------------------------------------------------------------
 
-void ConstraintOrdering::resetTables(const Constraints &givenConstraints) {
+void ConstraintOrdering::resetTables(const Constraints &givenConstraints, const std::vector<node> &mapNodes) {
   // Node tables over the range of the map's node ids; face tables from 0, growing as faces are
   // split off.
   unsigned low = static_cast<unsigned>(-1), high = 0;
-  const std::vector<node> mapNodes = nodesOf(planarMap->graph);
   for (node v : mapNodes) {
     low = std::min(low, v.id);
     high = std::max(high, v.id);
@@ -679,13 +681,15 @@ void ConstraintOrdering::init(const Constraints &givenConstraints) {
   init_outerface();
   // Every edge placed, no loop and no two edges joining the same nodes: an edge is found by
   // the first one met around an end.
+  // The map's nodes are listed once: the tables below are set up from the same list.
+  const std::vector<node> mapNodes = nodesOf(planarMap->graph);
   size_t darts = 0;
-  for (node v : nodesOf(planarMap->graph))
+  for (node v : mapNodes)
     darts += planarMap->rotationDegree(v);
   parallelFree = darts == 2 * static_cast<size_t>(planarMap->nbEdges()) && !planarMap->hasParallelEdges();
   planarMap->releaseAdjacency();
   constraints = &givenConstraints;
-  resetTables(givenConstraints);
+  resetTables(givenConstraints, mapNodes);
   queuedSelectableVisited.clear();
   queuedSelectable.clear();
   queuedOnMarked[0].clear();

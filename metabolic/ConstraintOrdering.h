@@ -468,7 +468,7 @@ public:
 
 private:
   void init(const Constraints &constraints);
-  void resetTables(const Constraints &constraints);
+  void resetTables(const Constraints &constraints, const std::vector<obx::node> &mapNodes);
   void init_outerface();
   void init_v1(const std::vector<obx::node> &L);
   /// The length of the base candidate from L[i]: L[i], then backwards along L the nodes of
