@@ -857,18 +857,20 @@ void ConstraintOrdering::init_seqP() {
   // Only a face with a contour node has counters other than 0 at first (seqp answers 0 for a
   // face with fewer than two contour nodes): the faces around the contour, each once. The same
   // walk counts each contour node on the faces around it (outv), set up with oute after.
+  // The corners are counted aside and each face's counter is written once: the writes' side
+  // effects are sets (the touched faces, and the faces passing rule 9, made afresh when the main
+  // loop starts), which the final values alone settle.
   contourFaces.clear();
-  std::vector<char> met;
+  std::vector<unsigned> met;
   for (node x : faceNodes(outerFace))
     forFacesAround(x, [&](Face f) {
-      setCounter(outv, f.id, outv.get(f.id) + 1);
       if (met.size() <= f.id)
         met.resize(static_cast<size_t>(f.id) + 1 + f.id / 2, 0);
-      if (!met[f.id]) {
-        met[f.id] = 1;
+      if (met[f.id]++ == 0)
         contourFaces.push_back(f);
-      }
     });
+  for (Face f : contourFaces)
+    setCounter(outv, f.id, outv.get(f.id) + static_cast<int>(met[f.id]));
   for (Face f : contourFaces)
     if (f != outerFace)
       setCounter(seqP, f.id, seqp(f));
