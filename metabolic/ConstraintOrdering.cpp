@@ -903,10 +903,14 @@ void ConstraintOrdering::markSelectableContour() {
 }
 
 void ConstraintOrdering::init_selectableFaces() {
+  // Only the faces around the first contour have counters other than 0, so the counter is read
+  // first; the faces are still visited in ascending order, the order the marks are written in.
   const Face base = baseFace();
-  for (unsigned id = 0; id < planarMap->faceSlots(); ++id)
-    if (const Face f(id); planarMap->isFace(f) && f != base && f != outerFace && outv.get(f.id) > 2 && outv.get(f.id) == oute.get(f.id) + 1)
+  for (unsigned id = 0; id < planarMap->faceSlots(); ++id) {
+    const int ov = outv.get(id);
+    if (const Face f(id); ov > 2 && ov == oute.get(id) + 1 && planarMap->isFace(f) && f != base && f != outerFace)
       setFaceMark(selectableFaces, f.id, true);
+  }
 }
 
 bool ConstraintOrdering::isSelectable(node v) {
