@@ -287,8 +287,7 @@ private:
     if (defaultValue == value) {
       if (!(slot == defaultValue)) {
         elementInserted -= static_cast<unsigned int>(elementInserted != 0); // a lower bound while unsure
-        plainBelow = 0;
-        holedBelow = 0;
+        stopInlineWrites();
         slot = defaultValue;
         if (unsure || appendUntil != 0)
           afterRemoval();
@@ -313,6 +312,13 @@ private:
   template <typename V> void countedWrite(TYPE &slot, V &&value) {
     elementInserted += static_cast<unsigned int>(slot == defaultValue);
     slot = std::forward<V>(value);
+  }
+  /// No write goes inline (plain or counted) until refreshBounds or afterRemoval opens the way
+  /// again: the two bounds are closed together wherever the form, the range or the count may
+  /// have changed under them.
+  void stopInlineWrites() {
+    plainBelow = 0;
+    holedBelow = 0;
   }
   /// Brings the range's end and the count up to date after inline appends, which add slots to
   /// the dense store only: each slot past maxIndex is one appended value. Nothing to do while

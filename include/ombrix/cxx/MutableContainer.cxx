@@ -47,8 +47,7 @@ template <typename TYPE> void obx::MutableContainer<TYPE>::setAll(const TYPE &va
   elementInserted = 0;
   keepDenseFrom = 0;
   appendUntil = 0;
-  plainBelow = 0;
-  holedBelow = 0;
+  stopInlineWrites();
 }
 
 template <typename TYPE> void obx::MutableContainer<TYPE>::reserve(unsigned int lowest, unsigned int highest) {
@@ -63,8 +62,7 @@ template <typename TYPE> void obx::MutableContainer<TYPE>::reserve(unsigned int 
 }
 
 template <typename TYPE> void obx::MutableContainer<TYPE>::refreshBounds() {
-  plainBelow = 0;
-  holedBelow = 0;
+  stopInlineWrites();
   if (state != VECT || minIndex == OBX_NONE) {
     keepDenseFrom = 0;
     appendUntil = 0;
@@ -91,8 +89,7 @@ template <typename TYPE> void obx::MutableContainer<TYPE>::refreshBounds() {
 }
 
 template <typename TYPE> void obx::MutableContainer<TYPE>::afterRemoval() {
-  plainBelow = 0;
-  holedBelow = 0;
+  stopInlineWrites();
   keepDenseFrom = maxIndex - minIndex < 10 ? 0 : static_cast<unsigned int>(std::ceil(switchRatio * double(dense.size())));
   appendUntil = 0;
   if (unsure && elementInserted < keepDenseFrom)
@@ -124,10 +121,8 @@ template <typename TYPE> void obx::MutableContainer<TYPE>::setOutside(const unsi
         TYPE &slot = dense[i - minIndex];
         if (!(slot == defaultValue)) {
           elementInserted -= static_cast<unsigned int>(elementInserted != 0); // a lower bound while unsure
-          plainBelow = 0;
-          holedBelow = 0;
           slot = defaultValue;
-          afterRemoval();
+          afterRemoval(); // closes the inline writes first
         }
       }
       return;
@@ -212,8 +207,7 @@ obx::Iterator<unsigned int> *obx::MutableContainer<TYPE>::findAll(const TYPE &va
 }
 
 template <typename TYPE> void obx::MutableContainer<TYPE>::vecttohash() {
-  plainBelow = 0;
-  holedBelow = 0;
+  stopInlineWrites();
   hData = new Sparse(elementInserted);
   unsigned int newMaxIndex = 0;
   unsigned int newMinIndex = OBX_NONE;
@@ -243,8 +237,7 @@ template <typename TYPE> void obx::MutableContainer<TYPE>::hashtovect(unsigned i
   // one pass over the entries, then trimmed to the entries found; the room trimmed off takes the
   // index being set without moving anything.
   unsigned int low = OBX_NONE, high = 0, count = 0;
-  plainBelow = 0; // refreshBounds below sets it and holedBelow again
-  holedBelow = 0;
+  stopInlineWrites(); // refreshBounds below opens them again
   dense.clear();
   if (hData->size() != 0) {
     // Room at both ends for the values still to come outside the span: without it the first
