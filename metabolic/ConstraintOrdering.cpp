@@ -212,23 +212,17 @@ ordering::ScratchPool<node>::Lease ConstraintOrdering::faceNodes(Face f) {
 }
 
 template <class Fn> void ConstraintOrdering::forFacesAround(node v, Fn fn) {
-  // A node of a few edges has a few faces: the rotation is walked once and each face handed at
-  // its first corner, met faces kept in a small array, rather than listed first and read after.
-  if (degree(v) > FEW_FACES) {
+  // A node of a few edges has a few faces: they are handed from the map's short list in place,
+  // with no FaceList made.
+  unsigned few[ordering::FlatMap::FEW_FACES];
+  const unsigned count = planarMap->fewFacesAround(v, few);
+  if (count == ordering::FlatMap::NONE) {
     for (Face f : facesAround(v))
       fn(f);
     return;
   }
-  unsigned met[FEW_FACES];
-  unsigned count = 0;
-  planarMap->findFaceAroundIf(v, [&](Face f) {
-    for (unsigned i = 0; i < count; ++i)
-      if (met[i] == f.id)
-        return false;
-    met[count++] = f.id;
-    fn(f);
-    return false;
-  });
+  for (unsigned i = 0; i < count; ++i)
+    fn(Face(few[i]));
 }
 
 ordering::FaceList ConstraintOrdering::facesAround(node v) {
@@ -240,21 +234,12 @@ ordering::FaceList ConstraintOrdering::facesAround(node v) {
 ordering::FaceList ConstraintOrdering::facesHolding(node v, node w) {
   // Around the end of smaller degree, then in v's rotation order (rarely more than one face).
   // The outer face is left out: it is as long as the contour.
-  // One walk of the rotation, each face taken at its first corner (as facesAround lists them)
-  // and kept when it holds the other end, without listing the faces first.
   ordering::FaceList out;
-  const auto listed = [&](Face h) {
-    for (Face k : out)
-      if (k == h)
-        return true;
-    return false;
-  };
   const auto collect = [&](node around, node other) {
     out.clear();
-    planarMap->findFaceAroundIf(around, [&](Face h) {
-      if (h != outerFace && !listed(h) && planarMap->containNode(h, other))
+    forFacesAround(around, [&](Face h) {
+      if (h != outerFace && planarMap->containNode(h, other))
         out.push_back(h);
-      return false;
     });
   };
   if (degree(v) <= degree(w))
@@ -1219,14 +1204,10 @@ bool ConstraintOrdering::unmarkTakenFace(Face f) {
 
 void ConstraintOrdering::visitChainEnds(node p, node end) {
   // The ends are visited; an end left with two edges makes its faces visited too.
-  // Setting the flag is idle the second time: the rotation is walked without listing its faces.
   for (node y : {p, end}) {
     visitedNodes.set(y.id, true);
     if (degree(y) == 2)
-      planarMap->findFaceAroundIf(y, [&](Face g) {
-        setVisitedFace(g.id, true);
-        return false;
-      });
+      forFacesAround(y, [&](Face g) { setVisitedFace(g.id, true); });
   }
 }
 
@@ -1453,13 +1434,11 @@ std::vector<char> ConstraintOrdering::dissolveAround(node v, Around &around) {
 
 void ConstraintOrdering::visitNeighbours(const std::vector<node> &B) {
   // A neighbour left with two edges makes its inner faces visited.
-  // As in visitChainEnds, the rotation is walked without listing its faces.
   for (node b : B)
     if (degree(b) == 2)
-      planarMap->findFaceAroundIf(b, [&](Face g) {
+      forFacesAround(b, [&](Face g) {
         if (g != outerFace)
           setVisitedFace(g.id, true);
-        return false;
       });
 }
 

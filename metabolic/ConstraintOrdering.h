@@ -568,7 +568,6 @@ private:
   ordering::FaceList facesAround(obx::node v);
   /// Hands each face of facesAround(v), in its order, to fn, which must not change the map.
   template <class Fn> void forFacesAround(obx::node v, Fn fn);
-  static constexpr unsigned FEW_FACES = 16;
   /// The face along the edge from a to b (getFaceContaining's answer).
   obx::Face faceContaining(obx::node a, obx::node b) const;
   /// faceContaining for a contour node a and its right neighbour b, along the contour edge

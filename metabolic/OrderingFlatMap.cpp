@@ -193,34 +193,39 @@ void putFew(std::vector<Face> &out, const unsigned *ids, unsigned count) {
 }
 } // namespace
 
-template <class List> void ordering::FlatMap::listFacesAround(node v, List &out) {
+unsigned ordering::FlatMap::fewFacesAround(node v, unsigned (&ids)[FEW_FACES]) const {
   checkNode(v, "the node");
-  out.clear();
   const unsigned start = nodeDart(v.id);
   if (start == NONE)
-    return;
-  if (rotationDegree(v) <= 16) {
-    // A few faces: the ones listed are searched, rather than a stamp per face far in memory.
-    unsigned met[16];
-    unsigned count = 0;
-    unsigned d = start;
-    do {
-      const Dart &r = at(d);
-      unsigned i = 0;
-      while (i < count && met[i] != r.face)
-        ++i;
-      if (i == count) {
-        if (count == 16)
-          break; // a rotation longer than its count, were one ever: the stamped way below
-        met[count++] = r.face;
-      }
-      d = r.next;
-    } while (d != start);
-    if (d == start) {
-      putFew(out, met, count);
-      return;
+    return 0;
+  if (rotationDegree(v) > FEW_FACES)
+    return NONE;
+  unsigned count = 0;
+  unsigned d = start;
+  do {
+    const Dart &r = at(d);
+    unsigned i = 0;
+    while (i < count && ids[i] != r.face)
+      ++i;
+    if (i == count) {
+      if (count == FEW_FACES)
+        return NONE; // a rotation longer than its count, were one ever: the caller's stamped way
+      ids[count++] = r.face;
     }
+    d = r.next;
+  } while (d != start);
+  return count;
+}
+
+template <class List> void ordering::FlatMap::listFacesAround(node v, List &out) {
+  unsigned met[FEW_FACES];
+  const unsigned count = fewFacesAround(v, met);
+  out.clear();
+  if (count != NONE) {
+    putFew(out, met, count);
+    return;
   }
+  const unsigned start = nodeDart(v.id);
   if (faceStamp.size() < faces.size())
     faceStamp.resize(faces.size() + faces.size() / 2 + 1, 0);
   if (++stamp == 0) {

@@ -121,6 +121,12 @@ public:
   void facesAdj(obx::node v, std::vector<obx::Face> &out);
   /// facesAdj's faces into a FaceList.
   void facesAdj(obx::node v, FaceList &out);
+  /// The most faces fewFacesAround lists.
+  static constexpr unsigned FEW_FACES = 16;
+  /// facesAdj's faces as bare ids, when v has at most FEW_FACES darts: answers how many, or NONE
+  /// for a longer rotation (nothing listed then). Most nodes have a few darts: the faces met are
+  /// searched in place, rather than stamped far in memory.
+  unsigned fewFacesAround(obx::node v, unsigned (&ids)[FEW_FACES]) const;
   void faceNodes(obx::Face f, std::vector<obx::node> &out) const;
   /// faceNodes' nodes handed one by one until fn answers false, without the list: fn must not
   /// change the map.
