@@ -3,7 +3,8 @@
 // allow them):
 // building it, walking every node's neighbours (and its outgoing edges), and writing then reading a
 // double on every node (node by node through iterators; a block at a time with the degrees:
-// "Blocks"; a block of nodes alone, read back a block at a time too: "NodeBlocks");
+// "Blocks"; a block of nodes alone, read back a block at a time too: "NodeBlocks"; and the two
+// node walks of that pass without the property, "NodeWalkTwice": what the iterators alone cost);
 // then the same on a sub-graph holding half the nodes (the even ids) with the edges among them.
 //
 // Peers: adjacency_list<vecS, vecS, bidirectionalS> is the fair one (our graph answers in- and
@@ -363,6 +364,18 @@ double obxPropertyPass(obx::Graph *g, obx::DoubleProperty *p) {
   return sum;
 }
 
+/// The walks of that pass without the property: what the node iterator alone costs.
+double obxNodeWalkPass(obx::Graph *g) {
+  double sum = 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    obx::Iterator<obx::node> *it = g->getAllNodes();
+    while (it->hasNext())
+      sum += double(it->next().id) * 0.5;
+    delete it;
+  }
+  return sum;
+}
+
 /// The same pass a block of nodes at a time: the graph's bulk walk and the property's block write.
 double obxPropertyBlockPass(obx::Graph *g, obx::DoubleProperty *p) {
   g->forNodeBlocks([p](const obx::node *nodes, const unsigned int *, const unsigned int *, unsigned int count) {
@@ -415,6 +428,11 @@ void BM_DoubleProperty_Obx(benchmark::State &state) {
   obx::DoubleProperty *p = g->getLocalProperty<obx::DoubleProperty>("bench");
   for (auto _ : state)
     benchmark::DoNotOptimize(obxPropertyPass(g, p));
+}
+void BM_NodeWalkTwice_Obx(benchmark::State &state) {
+  obx::Graph *g = obxGraph();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(obxNodeWalkPass(g));
 }
 void BM_DoublePropertyBlocks_Obx(benchmark::State &state) {
   obx::Graph *g = obxGraph();
@@ -773,6 +791,7 @@ BENCHMARK(BM_OutNeighbours_BoostDirected)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AllNeighbours_Obx)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AllNeighbours_BoostBidir)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DoubleProperty_Obx)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NodeWalkTwice_Obx)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DoublePropertyBlocks_Obx)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DoublePropertyNodeBlocks_Obx)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DoubleProperty_BoostBidir)->Unit(benchmark::kMillisecond);
