@@ -1544,15 +1544,32 @@ void ConstraintOrdering::updateNewSelectableNodes(node a, node b, edge, node c, 
   StampSet &seen = updateSeen;
   seen.clear();
   node last;
-  auto mark = [&](node x) {
-    if (degree(x) > 2 && isSelectable(x)) {
-      markSelectable(x);
-    } else {
+  // Clearing a mark the node does not hold writes nothing: a node in neither table (most of
+  // them) is answered by markedNodeIds in one read, where the tables take one each. The two
+  // clears keep the order each place below always wrote them in.
+  const auto unmarkVisitedFirst = [&](node x) {
+    if (markedNodeIds.contains(x.id)) {
       setNodeMark(selectableVisitedNodes, x.id, false);
       setNodeMark(selectableNodes, x.id, false);
     }
   };
-  // The new contour from a up to c is marked afresh.
+  const auto unmarkVisitedLast = [&](node x) {
+    if (markedNodeIds.contains(x.id)) {
+      setNodeMark(selectableNodes, x.id, false);
+      setNodeMark(selectableVisitedNodes, x.id, false);
+    }
+  };
+  // The test reads the map, the face records and the contour, none of which changes here (only
+  // node marks do): c's answer, asked first below, is kept for the walks that meet c again.
+  bool cSelectable = false;
+  const auto selectable = [&](node x) { return x == c ? cSelectable : isSelectable(x); };
+  auto mark = [&](node x) {
+    if (degree(x) > 2 && selectable(x))
+      markSelectable(x);
+    else
+      unmarkVisitedFirst(x);
+  };
+  // The new contour from a up to c is marked afresh (the walk stops before c).
   const unsigned limit = planarMap->nbNodes();
   node x = a;
   for (unsigned guard = 0; x != c && x.isValid() && guard <= limit; ++guard) {
@@ -1562,12 +1579,11 @@ void ConstraintOrdering::updateNewSelectableNodes(node a, node b, edge, node c, 
     x = x == a ? b : right.get(x.id);
   }
   // Its right end c can only be a visited candidate.
-  if (degree(c) > 2 && isSelectable(c)) {
+  cSelectable = degree(c) > 2 && isSelectable(c);
+  if (cSelectable)
     setNodeMark(selectableVisitedNodes, c.id, true);
-  } else {
-    setNodeMark(selectableVisitedNodes, c.id, false);
-    setNodeMark(selectableNodes, c.id, false);
-  }
+  else
+    unmarkVisitedFirst(c);
   // When every new contour node lies on one inner face, the contour nodes of the face before c
   // are marked afresh too.
   if (X) {
@@ -1607,26 +1623,29 @@ void ConstraintOrdering::updateNewSelectableNodes(node a, node b, edge, node c, 
   }
   const std::vector<Face> &faces = allFaces.empty() ? givenFaces : allFaces;
   const size_t count = faces.size() - (dropLast && !faces.empty() ? 1 : 0);
+  // The walks below only clear marks, and the nodes met are read nowhere after them: once no
+  // node holds a mark, the rest of the walk would change nothing and is left out.
+  const auto marksLeft = [&] { return markedNodeIds.size() != 0; };
+  // A node met for the first time whose mark no longer holds loses it.
   const auto dropIfStale = [&](node u) {
-    if (!seen.count(u) && (selectableNodes.get(u.id) || selectableVisitedNodes.get(u.id)) && !isSelectable(u)) {
-      setNodeMark(selectableNodes, u.id, false);
-      setNodeMark(selectableVisitedNodes, u.id, false);
-    }
+    if (seen.insert(u) && markedNodeIds.contains(u.id) && !selectable(u))
+      unmarkVisitedLast(u);
+    return marksLeft();
   };
   // The nodes of the listed faces: a face marked selectable unmarks its nodes, and a node whose
   // mark no longer holds loses it.
   if (!Z || Y) {
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = 0; i < count && marksLeft(); ++i) {
       const Face f = faces[i];
       const bool faceMarked = selectableFaces.get(f.id) || selectableVisitedFaces.get(f.id);
-      planarMap->forFaceNodes(f, [&](node u) {
-        if (!faceMarked) {
-          dropIfStale(u);
-        } else {
-          setNodeMark(selectableNodes, u.id, false);
-          setNodeMark(selectableVisitedNodes, u.id, false);
-        }
+      if (!faceMarked) {
+        planarMap->forFaceNodesWhile(f, dropIfStale);
+        continue;
+      }
+      planarMap->forFaceNodesWhile(f, [&](node u) {
+        unmarkVisitedLast(u);
         seen.insert(u);
+        return marksLeft();
       });
     }
   } else {
@@ -1634,12 +1653,8 @@ void ConstraintOrdering::updateNewSelectableNodes(node a, node b, edge, node c, 
     // one of them may have become a separation face of a node marked earlier, beside the new
     // stretch of contour but off it: such a mark no longer holds and goes (taking that node off
     // could leave a neighbour hanging by one edge, after which nothing can be taken off).
-    for (Face f : faces) {
-      planarMap->forFaceNodes(f, [&](node u) {
-        dropIfStale(u);
-        seen.insert(u);
-      });
-    }
+    for (size_t i = 0; i < faces.size() && marksLeft(); ++i)
+      planarMap->forFaceNodesWhile(faces[i], dropIfStale);
   }
 }
 
