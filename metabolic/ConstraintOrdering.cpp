@@ -1623,12 +1623,13 @@ void ConstraintOrdering::updateNewSelectableNodes(node a, node b, edge, node c, 
   }
   const std::vector<Face> &faces = allFaces.empty() ? givenFaces : allFaces;
   const size_t count = faces.size() - (dropLast && !faces.empty() ? 1 : 0);
-  // The walks below only clear marks, and the nodes met are read nowhere after them: once no
-  // node holds a mark, the rest of the walk would change nothing and is left out.
+  // The walks below only clear marks, so a node met without one keeps none: only marked nodes
+  // need to be noted as met, and once no node holds a mark the rest of the walk would change
+  // nothing and is left out.
   const auto marksLeft = [&] { return markedNodeIds.size() != 0; };
-  // A node met for the first time whose mark no longer holds loses it.
+  // A marked node met for the first time whose mark no longer holds loses it.
   const auto dropIfStale = [&](node u) {
-    if (seen.insert(u) && markedNodeIds.contains(u.id) && !selectable(u))
+    if (markedNodeIds.contains(u.id) && seen.insert(u) && !selectable(u))
       unmarkVisitedLast(u);
     return marksLeft();
   };
@@ -1644,7 +1645,6 @@ void ConstraintOrdering::updateNewSelectableNodes(node a, node b, edge, node c, 
       }
       planarMap->forFaceNodesWhile(f, [&](node u) {
         unmarkVisitedLast(u);
-        seen.insert(u);
         return marksLeft();
       });
     }
