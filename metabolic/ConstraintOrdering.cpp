@@ -899,7 +899,7 @@ void ConstraintOrdering::init_selectableFaces() {
 }
 
 bool ConstraintOrdering::isSelectable(node v) {
-  if (v == leftEnd() || v == rightEnd() || degree(v) <= 2)
+  if (degree(v) <= 2 || v == leftEnd() || v == rightEnd())
     return false;
   // The contour neighbours, the edges to them and the base face are looked up at the first
   // separation face only: most faces around v are not one (and v's record is a cache line).
@@ -907,14 +907,18 @@ bool ConstraintOrdering::isSelectable(node v) {
   edge vr, vl;
   Face base;
   bool looked = false;
+  // Nothing changes during the walk: the face records are read in place, and a face past them
+  // has all its counters at 0 (no separation face).
+  const FaceRecord *const records = faceRecords.data();
+  const size_t recordCount = faceRecords.size();
+  const unsigned outer = outerFace.id;
   // A face around v that forbids taking it off: marked, or a separation face that is neither
   // beside a contour neighbour (off the edge to it) nor closed by the contour. The walk stops at
   // the first (a hub's rotation is long).
   const auto forbids = [&](Face g) {
-    if (g == outerFace)
+    if (g.id == outer || g.id >= recordCount)
       return false;
-    // The face's flags and counters lie in one record: read once.
-    const FaceRecord rec = g.id < faceRecords.size() ? faceRecords[g.id] : FaceRecord();
+    const FaceRecord &rec = records[g.id];
     if (rec.marked)
       return true;
     const int ov = rec.outv, oe = rec.oute;
