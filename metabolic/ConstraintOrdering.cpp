@@ -370,10 +370,17 @@ template <class Table> [[gnu::always_inline]] inline void ConstraintOrdering::se
 }
 
 [[gnu::always_inline]] inline bool ConstraintOrdering::marksAgree(unsigned id, Face base) const {
-  if (Face(id) == base || Face(id) == outerFace || outv.get(id) <= 2)
+  if (Face(id) == base || Face(id) == outerFace)
     return true;
-  const bool ready = outv.get(id) == oute.get(id) + 1;
-  if (!visitedFaces.get(id))
+  // The counters and the flag lie in one record: read once (a face past the records has
+  // counters at 0).
+  if (id >= faceRecords.size())
+    return true;
+  const FaceRecord &rec = faceRecords[id];
+  if (rec.outv <= 2)
+    return true;
+  const bool ready = rec.outv == rec.oute + 1;
+  if (!rec.visited)
     return selectableFaces.get(id) == ready;
   if (ready)
     return selectableVisitedFaces.get(id);
@@ -391,7 +398,8 @@ bool ConstraintOrdering::leftOutDisagrees(node around, const std::vector<Face> &
   const Face base = baseFace();
   for (size_t i = 0; i < touchedFaces.size();) {
     const unsigned id = touchedFaces[i];
-    if (!planarMap->isFace(Face(id)) || marksAgree(id, base)) {
+    // The outer face, touched at every step, agrees: it is answered before the map is asked.
+    if (Face(id) == outerFace || !planarMap->isFace(Face(id)) || marksAgree(id, base)) {
       faceRecords[id].touched = 0;
       touchedFaces[i] = touchedFaces.back();
       touchedFaces.pop_back();
