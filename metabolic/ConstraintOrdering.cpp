@@ -1534,10 +1534,14 @@ void ConstraintOrdering::linkContour(node a, node b, edge e) {
 void ConstraintOrdering::updateSelectableFaces(const std::vector<Face> &faces) {
   const Face base = baseFace();
   for (Face f : faces) {
-    if (f == base || f == outerFace || outv.get(f.id) <= 2)
+    if (f == base || f == outerFace || f.id >= faceRecords.size())
+      continue; // a face past the records has counters at 0
+    // The counters and the flag are read from the record at once (the writes below may move it).
+    const FaceRecord rec = faceRecords[f.id];
+    if (rec.outv <= 2)
       continue;
-    const bool ready = outv.get(f.id) == oute.get(f.id) + 1;
-    if (!visitedFaces.get(f.id)) {
+    const bool ready = rec.outv == rec.oute + 1;
+    if (!rec.visited) {
       if (ready)
         setFaceMark(selectableFaces, f.id, true);
       else
