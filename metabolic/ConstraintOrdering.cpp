@@ -257,7 +257,9 @@ bool ConstraintOrdering::isQueued(node v) const { return !placedNodes.get(v.id) 
 
 void ConstraintOrdering::place(node v, const char *tag, const char *signature) {
   placedNodes.set(v.id, true);
-  refreshQueued(v);
+  // A placed node is queued nowhere: only a node some index holds has something to leave.
+  if (nodeRecords.get(v.id).queuedIn != 0)
+    refreshQueued(v);
   const std::set<node> *queued = constraintsOf.get(v.id);
   if (queued == nullptr) {
     std::cerr << signature << tag << v.id << " not in subgraph." << std::endl;
