@@ -911,12 +911,13 @@ void ConstraintOrdering::init_selectableFaces() {
 bool ConstraintOrdering::isSelectable(node v) {
   if (degree(v) <= 2 || v == leftEnd() || v == rightEnd())
     return false;
-  // The contour neighbours, the edges to them and the base face are looked up at the first
-  // separation face only: most faces around v are not one (and v's record is a cache line).
+  // The base face is looked up at the first separation face, and the contour neighbours and the
+  // edges to them at the first one whose counters let the contour close it: most faces around
+  // v are neither (and v's record is a cache line). Every look-up only reads.
   node l, r;
   edge vr, vl;
   Face base;
-  bool looked = false;
+  bool baseKnown = false, looked = false;
   // Nothing changes during the walk: the face records are read in place, and a face past them
   // has all its counters at 0 (no separation face).
   const FaceRecord *const records = faceRecords.data();
@@ -934,14 +935,8 @@ bool ConstraintOrdering::isSelectable(node v) {
     const int ov = rec.outv, oe = rec.oute;
     if (!(ov > 2 || (ov == 2 && oe == 0)))
       return false; // not a separation face
-    if (!looked) {
-      looked = true;
-      // Without parallel edges the contour edges kept with the links are the only ones.
-      const ordering::NodeRecord &record = nodeRecords.get(v.id);
-      l = left.get(v.id);
-      r = right.get(v.id);
-      vr = parallelFree && record.toRight.isValid() ? record.toRight : joining(v, r);
-      vl = parallelFree && record.toLeft.isValid() ? record.toLeft : joining(v, l);
+    if (!baseKnown) {
+      baseKnown = true;
       base = baseFace();
     }
     const int s = rec.seqP;
@@ -950,6 +945,15 @@ bool ConstraintOrdering::isSelectable(node v) {
     const int be = g == base ? oe - (static_cast<int>(v1.size()) - 1) : oe;
     if (!(s + 1 == bv && s - be == 1))
       return true;
+    if (!looked) {
+      looked = true;
+      // Without parallel edges the contour edges kept with the links are the only ones.
+      const ordering::NodeRecord &record = nodeRecords.get(v.id);
+      l = left.get(v.id);
+      r = right.get(v.id);
+      vr = parallelFree && record.toRight.isValid() ? record.toRight : joining(v, r);
+      vl = parallelFree && record.toLeft.isValid() ? record.toLeft : joining(v, l);
+    }
     const bool besideR = r.isValid() && !(vr.isValid() && planarMap->containEdge(g, vr)) && planarMap->containNode(g, r);
     const bool besideL = l.isValid() && !(vl.isValid() && planarMap->containEdge(g, vl)) && planarMap->containNode(g, l);
     return !(besideR || besideL);
