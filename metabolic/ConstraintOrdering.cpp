@@ -1360,21 +1360,21 @@ ConstraintOrdering::Around ConstraintOrdering::collectAround(node v) {
 ConstraintOrdering::ContourSpan ConstraintOrdering::findSpan(node v, const Around &around) {
   // The stretch of contour the faces around v reach: rightwards from the last neighbour and
   // leftwards from the left one while the contour stays on those faces.
-  const std::vector<Face> &F = around.F;
-  spanFaces.clear();
-  for (Face g : F)
-    spanFaces.insert(g);
+  auto sortedLease = faceScratch.take();
+  std::vector<Face> &sortedF = *sortedLease;
+  sortedF.assign(around.F.begin(), around.F.end());
+  std::sort(sortedF.begin(), sortedF.end());
   const auto onF = [&](node y) {
-    // From the side of fewer steps: each face around v asked for y (a face beside v has a few
-    // corners, so about three steps each), or y's rotation walked in place, each face met
-    // looked up among those around v. Either answers the same: the faces are the map's.
-    if (3 * F.size() < degree(y)) {
-      for (Face g : F)
+    // From the side of fewer faces: the faces around v, or y's rotation (walked in place).
+    if (sortedF.size() < degree(y)) {
+      for (Face g : sortedF)
         if (planarMap->containNode(g, y))
           return true;
       return false;
     }
-    return planarMap->findFaceAroundIf(y, [&](Face g) { return spanFaces.count(g); }).isValid();
+    return planarMap
+        ->findFaceAroundIf(y, [&](Face g) { return std::binary_search(sortedF.begin(), sortedF.end(), g); })
+        .isValid();
   };
   const unsigned limit = planarMap->nbNodes();
   ContourSpan span;

@@ -522,7 +522,6 @@ private:
   void takeNodeOff(obx::node v);
   Around collectAround(obx::node v);
   ContourSpan findSpan(obx::node v, const Around &around);
-  StampSet spanFaces; ///< the faces around the node findSpan looks from
   void uncountOldContour(const ContourSpan &span);
   std::vector<char> dissolveAround(obx::node v, Around &around);
   void visitNeighbours(const std::vector<obx::node> &B);
