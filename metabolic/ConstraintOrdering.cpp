@@ -1582,7 +1582,8 @@ void ConstraintOrdering::updateNewSelectableNodes(node a, node b, edge, node c, 
     }
   };
   // The test reads the map, the face records and the contour, none of which changes here (only
-  // node marks do): c's answer, asked first below, is kept for the walks that meet c again.
+  // node marks do): c's answer, asked once after the new contour, is kept for the walks that
+  // meet c again.
   bool cSelectable = false;
   const auto selectable = [&](node x) { return x == c ? cSelectable : isSelectable(x); };
   auto mark = [&](node x) {
