@@ -257,7 +257,9 @@ bool ConstraintOrdering::isQueued(node v) const { return !placedNodes.get(v.id) 
 
 void ConstraintOrdering::place(node v, const char *tag, const char *signature) {
   placedNodes.set(v.id, true);
-  refreshQueued(v);
+  // A placed node is queued nowhere: only a node some index holds has something to leave.
+  if (nodeRecords.get(v.id).queuedIn != 0)
+    refreshQueued(v);
   const std::set<node> *queued = constraintsOf.get(v.id);
   if (queued == nullptr) {
     std::cerr << signature << tag << v.id << " not in subgraph." << std::endl;
@@ -370,10 +372,17 @@ template <class Table> [[gnu::always_inline]] inline void ConstraintOrdering::se
 }
 
 [[gnu::always_inline]] inline bool ConstraintOrdering::marksAgree(unsigned id, Face base) const {
-  if (Face(id) == base || Face(id) == outerFace || outv.get(id) <= 2)
+  if (Face(id) == base || Face(id) == outerFace)
     return true;
-  const bool ready = outv.get(id) == oute.get(id) + 1;
-  if (!visitedFaces.get(id))
+  // The counters and the flag lie in one record: read once (a face past the records has
+  // counters at 0).
+  if (id >= faceRecords.size())
+    return true;
+  const FaceRecord &rec = faceRecords[id];
+  if (rec.outv <= 2)
+    return true;
+  const bool ready = rec.outv == rec.oute + 1;
+  if (!rec.visited)
     return selectableFaces.get(id) == ready;
   if (ready)
     return selectableVisitedFaces.get(id);
@@ -391,7 +400,8 @@ bool ConstraintOrdering::leftOutDisagrees(node around, const std::vector<Face> &
   const Face base = baseFace();
   for (size_t i = 0; i < touchedFaces.size();) {
     const unsigned id = touchedFaces[i];
-    if (!planarMap->isFace(Face(id)) || marksAgree(id, base)) {
+    // The outer face, touched at every step, agrees: it is answered before the map is asked.
+    if (Face(id) == outerFace || !planarMap->isFace(Face(id)) || marksAgree(id, base)) {
       faceRecords[id].touched = 0;
       touchedFaces[i] = touchedFaces.back();
       touchedFaces.pop_back();
@@ -899,35 +909,34 @@ void ConstraintOrdering::init_selectableFaces() {
 }
 
 bool ConstraintOrdering::isSelectable(node v) {
-  if (v == leftEnd() || v == rightEnd() || degree(v) <= 2)
+  if (degree(v) <= 2 || v == leftEnd() || v == rightEnd())
     return false;
-  // The contour neighbours, the edges to them and the base face are looked up at the first
-  // separation face only: most faces around v are not one (and v's record is a cache line).
+  // The base face is looked up at the first separation face, and the contour neighbours and the
+  // edges to them at the first one whose counters let the contour close it: most faces around
+  // v are neither (and v's record is a cache line). Every look-up only reads.
   node l, r;
   edge vr, vl;
   Face base;
-  bool looked = false;
+  bool baseKnown = false, looked = false;
+  // Nothing changes during the walk: the face records are read in place, and a face past them
+  // has all its counters at 0 (no separation face).
+  const FaceRecord *const records = faceRecords.data();
+  const size_t recordCount = faceRecords.size();
+  const unsigned outer = outerFace.id;
   // A face around v that forbids taking it off: marked, or a separation face that is neither
   // beside a contour neighbour (off the edge to it) nor closed by the contour. The walk stops at
   // the first (a hub's rotation is long).
   const auto forbids = [&](Face g) {
-    if (g == outerFace)
+    if (g.id == outer || g.id >= recordCount)
       return false;
-    // The face's flags and counters lie in one record: read once.
-    const FaceRecord rec = g.id < faceRecords.size() ? faceRecords[g.id] : FaceRecord();
+    const FaceRecord &rec = records[g.id];
     if (rec.marked)
       return true;
     const int ov = rec.outv, oe = rec.oute;
     if (!(ov > 2 || (ov == 2 && oe == 0)))
       return false; // not a separation face
-    if (!looked) {
-      looked = true;
-      // Without parallel edges the contour edges kept with the links are the only ones.
-      const ordering::NodeRecord &record = nodeRecords.get(v.id);
-      l = left.get(v.id);
-      r = right.get(v.id);
-      vr = parallelFree && record.toRight.isValid() ? record.toRight : joining(v, r);
-      vl = parallelFree && record.toLeft.isValid() ? record.toLeft : joining(v, l);
+    if (!baseKnown) {
+      baseKnown = true;
       base = baseFace();
     }
     const int s = rec.seqP;
@@ -936,6 +945,15 @@ bool ConstraintOrdering::isSelectable(node v) {
     const int be = g == base ? oe - (static_cast<int>(v1.size()) - 1) : oe;
     if (!(s + 1 == bv && s - be == 1))
       return true;
+    if (!looked) {
+      looked = true;
+      // Without parallel edges the contour edges kept with the links are the only ones.
+      const ordering::NodeRecord &record = nodeRecords.get(v.id);
+      l = left.get(v.id);
+      r = right.get(v.id);
+      vr = parallelFree && record.toRight.isValid() ? record.toRight : joining(v, r);
+      vl = parallelFree && record.toLeft.isValid() ? record.toLeft : joining(v, l);
+    }
     const bool besideR = r.isValid() && !(vr.isValid() && planarMap->containEdge(g, vr)) && planarMap->containNode(g, r);
     const bool besideL = l.isValid() && !(vl.isValid() && planarMap->containEdge(g, vl)) && planarMap->containNode(g, l);
     return !(besideR || besideL);
@@ -1522,10 +1540,14 @@ void ConstraintOrdering::linkContour(node a, node b, edge e) {
 void ConstraintOrdering::updateSelectableFaces(const std::vector<Face> &faces) {
   const Face base = baseFace();
   for (Face f : faces) {
-    if (f == base || f == outerFace || outv.get(f.id) <= 2)
+    if (f == base || f == outerFace || f.id >= faceRecords.size())
+      continue; // a face past the records has counters at 0
+    // The counters and the flag are read from the record at once (the writes below may move it).
+    const FaceRecord rec = faceRecords[f.id];
+    if (rec.outv <= 2)
       continue;
-    const bool ready = outv.get(f.id) == oute.get(f.id) + 1;
-    if (!visitedFaces.get(f.id)) {
+    const bool ready = rec.outv == rec.oute + 1;
+    if (!rec.visited) {
       if (ready)
         setFaceMark(selectableFaces, f.id, true);
       else
@@ -1544,15 +1566,33 @@ void ConstraintOrdering::updateNewSelectableNodes(node a, node b, edge, node c, 
   StampSet &seen = updateSeen;
   seen.clear();
   node last;
-  auto mark = [&](node x) {
-    if (degree(x) > 2 && isSelectable(x)) {
-      markSelectable(x);
-    } else {
+  // Clearing a mark the node does not hold writes nothing: a node in neither table (most of
+  // them) is answered by markedNodeIds in one read, where the tables take one each. The two
+  // clears keep the order each place below always wrote them in.
+  const auto unmarkVisitedFirst = [&](node x) {
+    if (markedNodeIds.contains(x.id)) {
       setNodeMark(selectableVisitedNodes, x.id, false);
       setNodeMark(selectableNodes, x.id, false);
     }
   };
-  // The new contour from a up to c is marked afresh.
+  const auto unmarkVisitedLast = [&](node x) {
+    if (markedNodeIds.contains(x.id)) {
+      setNodeMark(selectableNodes, x.id, false);
+      setNodeMark(selectableVisitedNodes, x.id, false);
+    }
+  };
+  // The test reads the map, the face records and the contour, none of which changes here (only
+  // node marks do): c's answer, asked once after the new contour, is kept for the walks that
+  // meet c again.
+  bool cSelectable = false;
+  const auto selectable = [&](node x) { return x == c ? cSelectable : isSelectable(x); };
+  auto mark = [&](node x) {
+    if (degree(x) > 2 && selectable(x))
+      markSelectable(x);
+    else
+      unmarkVisitedFirst(x);
+  };
+  // The new contour from a up to c is marked afresh (the walk stops before c).
   const unsigned limit = planarMap->nbNodes();
   node x = a;
   for (unsigned guard = 0; x != c && x.isValid() && guard <= limit; ++guard) {
@@ -1562,12 +1602,11 @@ void ConstraintOrdering::updateNewSelectableNodes(node a, node b, edge, node c, 
     x = x == a ? b : right.get(x.id);
   }
   // Its right end c can only be a visited candidate.
-  if (degree(c) > 2 && isSelectable(c)) {
+  cSelectable = degree(c) > 2 && isSelectable(c);
+  if (cSelectable)
     setNodeMark(selectableVisitedNodes, c.id, true);
-  } else {
-    setNodeMark(selectableVisitedNodes, c.id, false);
-    setNodeMark(selectableNodes, c.id, false);
-  }
+  else
+    unmarkVisitedFirst(c);
   // When every new contour node lies on one inner face, the contour nodes of the face before c
   // are marked afresh too.
   if (X) {
@@ -1607,26 +1646,29 @@ void ConstraintOrdering::updateNewSelectableNodes(node a, node b, edge, node c, 
   }
   const std::vector<Face> &faces = allFaces.empty() ? givenFaces : allFaces;
   const size_t count = faces.size() - (dropLast && !faces.empty() ? 1 : 0);
+  // The walks below only clear marks, so a node met without one keeps none: only marked nodes
+  // need to be noted as met, and once no node holds a mark the rest of the walk would change
+  // nothing and is left out.
+  const auto marksLeft = [&] { return markedNodeIds.size() != 0; };
+  // A marked node met for the first time whose mark no longer holds loses it.
   const auto dropIfStale = [&](node u) {
-    if (!seen.count(u) && (selectableNodes.get(u.id) || selectableVisitedNodes.get(u.id)) && !isSelectable(u)) {
-      setNodeMark(selectableNodes, u.id, false);
-      setNodeMark(selectableVisitedNodes, u.id, false);
-    }
+    if (markedNodeIds.contains(u.id) && seen.insert(u) && !selectable(u))
+      unmarkVisitedLast(u);
+    return marksLeft();
   };
   // The nodes of the listed faces: a face marked selectable unmarks its nodes, and a node whose
   // mark no longer holds loses it.
   if (!Z || Y) {
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = 0; i < count && marksLeft(); ++i) {
       const Face f = faces[i];
       const bool faceMarked = selectableFaces.get(f.id) || selectableVisitedFaces.get(f.id);
-      planarMap->forFaceNodes(f, [&](node u) {
-        if (!faceMarked) {
-          dropIfStale(u);
-        } else {
-          setNodeMark(selectableNodes, u.id, false);
-          setNodeMark(selectableVisitedNodes, u.id, false);
-        }
-        seen.insert(u);
+      if (!faceMarked) {
+        planarMap->forFaceNodesWhile(f, dropIfStale);
+        continue;
+      }
+      planarMap->forFaceNodesWhile(f, [&](node u) {
+        unmarkVisitedLast(u);
+        return marksLeft();
       });
     }
   } else {
@@ -1634,12 +1676,8 @@ void ConstraintOrdering::updateNewSelectableNodes(node a, node b, edge, node c, 
     // one of them may have become a separation face of a node marked earlier, beside the new
     // stretch of contour but off it: such a mark no longer holds and goes (taking that node off
     // could leave a neighbour hanging by one edge, after which nothing can be taken off).
-    for (Face f : faces) {
-      planarMap->forFaceNodes(f, [&](node u) {
-        dropIfStale(u);
-        seen.insert(u);
-      });
-    }
+    for (size_t i = 0; i < faces.size() && marksLeft(); ++i)
+      planarMap->forFaceNodesWhile(faces[i], dropIfStale);
   }
 }
 
