@@ -297,7 +297,8 @@ void ConstraintOrdering::changeNodeMark(OrderedMarks &table, unsigned id, bool v
 }
 
 void ConstraintOrdering::setFaceMark(OrderedMarks &table, unsigned id, bool value) {
-  if (table.get(id) != value && planarMap->isFace(Face(id)))
+  const bool alive = planarMap->isFace(Face(id)); // nothing below changes the map
+  if (table.get(id) != value && alive)
     countMarkedCorners(Face(id), tableIndex(table), value ? 1 : -1);
   table.set(id, value);
   touchFace(id);
@@ -307,7 +308,7 @@ void ConstraintOrdering::setFaceMark(OrderedMarks &table, unsigned id, bool valu
     ids.insert(id);
   else
     ids.erase(id);
-  if (ids.size() != before && !planarMap->isFace(Face(id)))
+  if (ids.size() != before && !alive)
     deadMarkedFaces += ids.size() - before; // a face merged away joins or leaves
 }
 
@@ -1238,8 +1239,22 @@ ConstraintOrdering::NewContour ConstraintOrdering::countChainContour(node p, nod
   }
   const Face g = contourFace(y, end);
   setCounter(oute, g.id, oute.get(g.id) + 1);
-  recount(g, listed);
+  if (t == end)
+    countJoinedStep(g, p, listed);
+  else
+    recount(g, listed);
   return gained;
+}
+
+[[gnu::always_inline]] inline void ConstraintOrdering::countJoinedStep(Face g, node p, Recounted &listed) {
+  if (!listed.seen.insert(g))
+    return;
+  // The chain's nodes, of two edges each, lay on the face taken off and the outer face only:
+  // on g the one change of the contour is the new step from p, counted unless p is in the base.
+  const int before = seqP.get(g.id);
+  const int now = g == outerFace ? seqp(g) : before + (inBase.get(p.id) ? 0 : 1);
+  setCounter(seqP, g.id, now);
+  listed.faces.push_back(g);
 }
 
 node ConstraintOrdering::listFacesAtJoinedEnds(node end, node p, Recounted &listed) {
@@ -1248,7 +1263,7 @@ node ConstraintOrdering::listFacesAtJoinedEnds(node end, node p, Recounted &list
   // (end is answered) unless one of them needs its marks brought up to date; then every face
   // around end is listed, in its rotation order.
   for (Face h : facesHolding(end, p))
-    recount(h, listed);
+    countJoinedStep(h, p, listed);
   if (!leftOutDisagrees(end, listed.faces) && !leftOutFaceMarked(end, listed.faces))
     return end;
   listed.faces.resize(1);

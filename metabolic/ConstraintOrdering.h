@@ -517,6 +517,9 @@ private:
   void visitChainEnds(obx::node p, obx::node end);
   NewContour countChainContour(obx::node p, obx::node t, obx::node end, Recounted &listed);
   obx::node listFacesAtJoinedEnds(obx::node end, obx::node p, Recounted &listed);
+  /// recount of a face passing both ends of the one new contour step p-end of a chain taken off
+  /// whose ends are joined: the step is added to the face's count, with no walk.
+  void countJoinedStep(obx::Face g, obx::node p, Recounted &listed);
   void recount(obx::Face g, Recounted &listed);
   void selectAndUpdate(obx::node v);
   void takeNodeOff(obx::node v);
