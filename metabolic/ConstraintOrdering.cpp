@@ -231,14 +231,26 @@ ordering::FaceList ConstraintOrdering::facesAround(node v) {
   return out;
 }
 
-ordering::FaceList ConstraintOrdering::facesHolding(node v, node w) {
+ordering::FaceList ConstraintOrdering::facesHolding(node v, node w, edge joined) {
   // Around the end of smaller degree, then in v's rotation order (rarely more than one face).
   // The outer face is left out: it is as long as the contour.
+  // The two faces along an edge joining v and w pass both. Without loops or parallel edges, a
+  // face of three corners that passes both has that edge on its border (its three nodes are
+  // joined pairwise), so it is one of those two: other triangles are told without a walk.
   ordering::FaceList out;
+  const bool sides = joined.isValid() && parallelFree;
+  const Face sideV = sides ? planarMap->faceAlong(joined, v) : Face(), sideW = sides ? planarMap->faceAlong(joined, w) : Face();
+  const auto holds = [&](Face h, node other) {
+    if (sides && (h == sideV || h == sideW))
+      return true;
+    if (sides && planarMap->nbFacesNodes(h) == 3)
+      return false;
+    return planarMap->containNode(h, other);
+  };
   const auto collect = [&](node around, node other) {
     out.clear();
     forFacesAround(around, [&](Face h) {
-      if (h != outerFace && planarMap->containNode(h, other))
+      if (h != outerFace && holds(h, other))
         out.push_back(h);
     });
   };
@@ -1125,7 +1137,7 @@ void ConstraintOrdering::selectAndUpdate(Face f) {
   Recounted listed(recountedFaces, recountSeen);
   const NewContour gained = countChainContour(p, t, cur, listed);
   const bool X = gained.allOne && !(degree(cur) != 2 && degree(p) != 2);
-  const node leftOutAround = gained.added == 0 ? listFacesAtJoinedEnds(cur, p, listed) : node();
+  const node leftOutAround = gained.added == 0 ? listFacesAtJoinedEnds(cur, p, e3, listed) : node();
   setCounter(outv, outerFace.id, outv.get(outerFace.id) + gained.added);
   setCounter(oute, outerFace.id, oute.get(outerFace.id) + gained.added + 1);
   updateSelectableFaces(listed.faces);
@@ -1257,12 +1269,12 @@ ConstraintOrdering::NewContour ConstraintOrdering::countChainContour(node p, nod
   listed.faces.push_back(g);
 }
 
-node ConstraintOrdering::listFacesAtJoinedEnds(node end, node p, Recounted &listed) {
+node ConstraintOrdering::listFacesAtJoinedEnds(node end, node p, edge joined, Recounted &listed) {
   // The chain's ends are joined by an edge: the contour step p-end is new on the faces passing
   // both, and no other face around end changes its counters. Those are left out of the list
   // (end is answered) unless one of them needs its marks brought up to date; then every face
   // around end is listed, in its rotation order.
-  for (Face h : facesHolding(end, p))
+  for (Face h : facesHolding(end, p, joined))
     countJoinedStep(h, p, listed);
   if (!leftOutDisagrees(end, listed.faces) && !leftOutFaceMarked(end, listed.faces))
     return end;

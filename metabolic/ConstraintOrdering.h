@@ -516,7 +516,8 @@ private:
   void mergeIntoOuter(obx::Face f);
   void visitChainEnds(obx::node p, obx::node end);
   NewContour countChainContour(obx::node p, obx::node t, obx::node end, Recounted &listed);
-  obx::node listFacesAtJoinedEnds(obx::node end, obx::node p, Recounted &listed);
+  /// joined: the edge from p to end.
+  obx::node listFacesAtJoinedEnds(obx::node end, obx::node p, obx::edge joined, Recounted &listed);
   /// recount of a face passing both ends of the one new contour step p-end of a chain taken off
   /// whose ends are joined: the step is added to the face's count, with no walk.
   void countJoinedStep(obx::Face g, obx::node p, Recounted &listed);
@@ -576,8 +577,9 @@ private:
   /// faceContaining for a contour node a and its right neighbour b, along the contour edge
   /// kept with the link (set just before by the callers).
   obx::Face contourFace(obx::node a, obx::node b);
-  /// The inner faces around v that also pass w, in v's rotation order.
-  ordering::FaceList facesHolding(obx::node v, obx::node w);
+  /// The inner faces around v that also pass w, in v's rotation order. joined, when given, is
+  /// an edge joining v and w.
+  ordering::FaceList facesHolding(obx::node v, obx::node w, obx::edge joined = obx::edge());
   bool isQueued(obx::node v) const;
   void place(obx::node v, const char *tag, const char *signature);
   /// Splits f by v-w (keeping the piece with n), lists the new edge and places it in the given
