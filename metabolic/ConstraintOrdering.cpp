@@ -28,6 +28,9 @@ template <class Handle> Handle firstMarked(const ordering::OrderedMarks &marks) 
 } // namespace
 
 unsigned ordering::OrderedMarks::findFirst() const {
+  for (const Write &w : pending)
+    order.set(w.id, w.mark);
+  pending.clear();
   if (order.numberOfNonDefaultValues() == 0)
     return static_cast<unsigned>(-1);
   std::unique_ptr<Iterator<unsigned>> it(order.findAll(true));

@@ -360,10 +360,16 @@ private:
 /// A mark table whose order of marks the rules read (the container's, kept as it always was:
 /// every write that could change it goes through) beside a dense copy for the reads. Clearing
 /// an unmarked index is the one write left out: it changes neither form nor order.
+/// The container is read only for the first mark, far less often than it is written (a run on
+/// a hub asks it a few times in all): its writes are noted in order and handed to it, all of
+/// them in the same order, when the first mark is asked for, so that it ends in the same form
+/// and order. Writes after the last question never reach it. Memory: 8 bytes per write since
+/// the last question.
 class OrderedMarks {
 public:
   void reset(unsigned first, size_t count, bool grows) {
     order.setAll(false);
+    pending.clear();
     value.reset(first, count, 0, grows);
     known = false;
   }
@@ -371,12 +377,12 @@ public:
   void set(unsigned id, bool mark) {
     if (!mark && !value.get(id))
       return;
-    order.set(id, mark);
+    pending.push_back({id, mark});
     value.set(id, mark ? 1 : 0);
     known = false;
   }
   /// The first index holding a mark in the container's order, or the all-ones index. Kept
-  /// until the next write reaches the container (the rules ask far more often than they write).
+  /// until the next write (a rule may ask again before anything is written).
   unsigned firstMarked() const {
     if (!known) {
       first = findFirst();
@@ -386,8 +392,15 @@ public:
   }
 
 private:
+  /// Hands the noted writes to the container, then reads its first mark.
   unsigned findFirst() const;
-  obx::MutableContainer<bool> order;
+  mutable obx::MutableContainer<bool> order;
+  struct Write {
+    unsigned id;
+    bool mark;
+  };
+  /// The writes not yet handed to the container, in order.
+  mutable std::vector<Write> pending;
   IdTable<char> value;
   mutable unsigned first = 0;
   mutable bool known = false;
