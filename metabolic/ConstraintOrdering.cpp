@@ -1496,11 +1496,60 @@ void ConstraintOrdering::recountSplitFaces(const std::vector<Face> &F, const std
 
 ConstraintOrdering::NewContour ConstraintOrdering::countNodeContour(node from, node t, node end, Recounted &listed) {
   // As countChainContour, each step's face first.
+  // Without loops or parallel edges, a face of three corners that passes both ends of a new
+  // step has the step's edge on its border: it is the step's face. A face around a new contour
+  // node not listed yet is none of the faces that went into the outer face nor a piece of one,
+  // so no step that left the contour passes it: a triangle gains the new steps it is the face
+  // of (from a node off the base), without a walk. Other faces are walked.
   NewContour gained;
+  std::vector<unsigned> &steps = stepFaceIds;
+  steps.clear();
+  std::vector<Face> &stepFace = stepFaces;
+  stepFace.clear();
+  {
+    node a = from;
+    for (unsigned guard = 0; guard <= planarMap->nbNodes(); ++guard) {
+      const node b = a == from ? t : right.get(a.id);
+      if (!b.isValid())
+        break;
+      const Face g = contourFace(a, b);
+      stepFace.push_back(g);
+      if (!inBase.get(a.id))
+        steps.push_back(g.id);
+      if (b == end)
+        break;
+      a = b;
+    }
+    if (steps.size() > 8)
+      std::sort(steps.begin(), steps.end());
+  }
+  const auto recountNew = [&](Face h) {
+    if (!listed.seen.insert(h))
+      return;
+    int now;
+    if (parallelFree && planarMap->nbFacesNodes(h) == 3) {
+      // A short path's faces are counted in place, a long one's found in their sorted list.
+      int gain = 0;
+      if (steps.size() <= 8) {
+        for (unsigned id : steps)
+          gain += id == h.id ? 1 : 0;
+      } else {
+        const auto range = std::equal_range(steps.begin(), steps.end(), h.id);
+        gain = static_cast<int>(range.second - range.first);
+      }
+      now = seqP.get(h.id) + gain;
+    } else {
+      now = seqp(h);
+    }
+    setCounter(seqP, h.id, now);
+    listed.faces.push_back(h);
+  };
   node uu = from, z = t;
+  size_t k = 0;
   if (t != end) {
     for (unsigned guard = 0; z != end && z.isValid() && guard <= planarMap->nbNodes(); ++guard) {
-      const Face g = contourFace(uu, z);
+      const Face g = k < stepFace.size() ? stepFace[k] : contourFace(uu, z);
+      ++k;
       setCounter(oute, g.id, oute.get(g.id) + 1);
       ++gained.added;
       unsigned faces = 0;
@@ -1508,7 +1557,7 @@ ConstraintOrdering::NewContour ConstraintOrdering::countNodeContour(node from, n
         if (h == outerFace)
           return;
         ++faces;
-        recount(h, listed);
+        recountNew(h);
         setCounter(outv, h.id, outv.get(h.id) + 1);
       });
       uu = z;

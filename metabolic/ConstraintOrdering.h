@@ -545,6 +545,8 @@ private:
   void recountSplitFaces(const std::vector<obx::Face> &F, const std::vector<char> &wasSplit, const ContourSpan &span,
                          Recounted &listed);
   NewContour countNodeContour(obx::node from, obx::node t, obx::node end, Recounted &listed);
+  std::vector<obx::Face> stepFaces;    ///< scratch of countNodeContour: the new steps' faces
+  std::vector<unsigned> stepFaceIds;   ///< their ids, of the steps off the base (sorted past 8)
   void updateContourLeftRight(obx::node a, obx::node p, obx::edge e, obx::node b);
   /// Notes e as the contour edge from a to its right neighbour b.
   void linkContour(obx::node a, obx::node b, obx::edge e);
