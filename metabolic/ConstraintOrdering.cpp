@@ -1230,9 +1230,13 @@ void ConstraintOrdering::visitChainEnds(node p, node end) {
 ConstraintOrdering::NewContour ConstraintOrdering::countChainContour(node p, node t, node end, Recounted &listed) {
   // Each new contour node adds one to the faces around it, each new contour step one to its face;
   // all of them are recounted.
+  // The chain's nodes, of two edges each, lay on the face taken off and the outer face only: no
+  // other face passed a step that left the contour, and the faces listed are recounted from
+  // the new steps (recountAfterSteps).
   NewContour gained;
   node y = p;
   if (t != end) {
+    findNewSteps(p, t, end);
     node x = t;
     for (unsigned guard = 0; x != end && x.isValid() && guard <= planarMap->nbNodes(); ++guard) {
       unsigned faces = 0;
@@ -1241,10 +1245,10 @@ ConstraintOrdering::NewContour ConstraintOrdering::countChainContour(node p, nod
           return;
         ++faces;
         setCounter(outv, g.id, outv.get(g.id) + 1);
-        recount(g, listed);
+        recountAfterSteps(g, listed);
       });
       const Face g = contourFace(y, x);
-      recount(g, listed);
+      recountAfterSteps(g, listed);
       ++gained.added;
       setCounter(oute, g.id, oute.get(g.id) + 1);
       y = x;
@@ -1257,7 +1261,7 @@ ConstraintOrdering::NewContour ConstraintOrdering::countChainContour(node p, nod
   if (t == end)
     countJoinedStep(g, p, listed);
   else
-    recount(g, listed);
+    recountAfterSteps(g, listed);
   return gained;
 }
 
@@ -1494,61 +1498,61 @@ void ConstraintOrdering::recountSplitFaces(const std::vector<Face> &F, const std
   }
 }
 
-ConstraintOrdering::NewContour ConstraintOrdering::countNodeContour(node from, node t, node end, Recounted &listed) {
-  // As countChainContour, each step's face first.
-  // Without loops or parallel edges, a face of three corners that passes both ends of a new
-  // step has the step's edge on its border: it is the step's face. A face around a new contour
-  // node not listed yet is none of the faces that went into the outer face nor a piece of one,
-  // so no step that left the contour passes it: a triangle gains the new steps it is the face
-  // of (from a node off the base), without a walk. Other faces are walked.
-  NewContour gained;
-  std::vector<unsigned> &steps = stepFaceIds;
-  steps.clear();
-  std::vector<Face> &stepFace = stepFaces;
-  stepFace.clear();
-  {
-    node a = from;
-    for (unsigned guard = 0; guard <= planarMap->nbNodes(); ++guard) {
-      const node b = a == from ? t : right.get(a.id);
-      if (!b.isValid())
-        break;
-      const Face g = contourFace(a, b);
-      stepFace.push_back(g);
-      if (!inBase.get(a.id))
-        steps.push_back(g.id);
-      if (b == end)
-        break;
-      a = b;
-    }
-    if (steps.size() > 8)
-      std::sort(steps.begin(), steps.end());
+void ConstraintOrdering::findNewSteps(node from, node t, node end) {
+  // The new contour from `from` through t to end: each step's face, and the ids of those of the
+  // steps off the base, in a list sorted when long.
+  stepFaces.clear();
+  stepFaceIds.clear();
+  node a = from;
+  for (unsigned guard = 0; guard <= planarMap->nbNodes(); ++guard) {
+    const node b = a == from ? t : right.get(a.id);
+    if (!b.isValid())
+      break;
+    const Face g = contourFace(a, b);
+    stepFaces.push_back(g);
+    if (!inBase.get(a.id))
+      stepFaceIds.push_back(g.id);
+    if (b == end)
+      break;
+    a = b;
   }
-  const auto recountNew = [&](Face h) {
-    if (!listed.seen.insert(h))
-      return;
-    int now;
-    if (parallelFree && planarMap->nbFacesNodes(h) == 3) {
-      // A short path's faces are counted in place, a long one's found in their sorted list.
-      int gain = 0;
-      if (steps.size() <= 8) {
-        for (unsigned id : steps)
-          gain += id == h.id ? 1 : 0;
-      } else {
-        const auto range = std::equal_range(steps.begin(), steps.end(), h.id);
-        gain = static_cast<int>(range.second - range.first);
-      }
-      now = seqP.get(h.id) + gain;
+  if (stepFaceIds.size() > 8)
+    std::sort(stepFaceIds.begin(), stepFaceIds.end());
+}
+
+void ConstraintOrdering::recountAfterSteps(Face h, Recounted &listed) {
+  if (!listed.seen.insert(h))
+    return;
+  int now;
+  if (parallelFree && planarMap->nbFacesNodes(h) == 3) {
+    // A short path's faces are counted in place, a long one's found in their sorted list.
+    int gain = 0;
+    if (stepFaceIds.size() <= 8) {
+      for (unsigned id : stepFaceIds)
+        gain += id == h.id ? 1 : 0;
     } else {
-      now = seqp(h);
+      const auto range = std::equal_range(stepFaceIds.begin(), stepFaceIds.end(), h.id);
+      gain = static_cast<int>(range.second - range.first);
     }
-    setCounter(seqP, h.id, now);
-    listed.faces.push_back(h);
-  };
+    now = seqP.get(h.id) + gain;
+  } else {
+    now = seqp(h);
+  }
+  setCounter(seqP, h.id, now);
+  listed.faces.push_back(h);
+}
+
+ConstraintOrdering::NewContour ConstraintOrdering::countNodeContour(node from, node t, node end, Recounted &listed) {
+  // As countChainContour, each step's face first. The faces that held a step leaving the
+  // contour went into the outer face or were cut (their pieces are listed before): the faces
+  // listed here are recounted from the new steps (recountAfterSteps).
+  NewContour gained;
+  findNewSteps(from, t, end);
   node uu = from, z = t;
   size_t k = 0;
   if (t != end) {
     for (unsigned guard = 0; z != end && z.isValid() && guard <= planarMap->nbNodes(); ++guard) {
-      const Face g = k < stepFace.size() ? stepFace[k] : contourFace(uu, z);
+      const Face g = k < stepFaces.size() ? stepFaces[k] : contourFace(uu, z);
       ++k;
       setCounter(oute, g.id, oute.get(g.id) + 1);
       ++gained.added;
@@ -1557,7 +1561,7 @@ ConstraintOrdering::NewContour ConstraintOrdering::countNodeContour(node from, n
         if (h == outerFace)
           return;
         ++faces;
-        recountNew(h);
+        recountAfterSteps(h, listed);
         setCounter(outv, h.id, outv.get(h.id) + 1);
       });
       uu = z;

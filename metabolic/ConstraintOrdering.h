@@ -545,7 +545,14 @@ private:
   void recountSplitFaces(const std::vector<obx::Face> &F, const std::vector<char> &wasSplit, const ContourSpan &span,
                          Recounted &listed);
   NewContour countNodeContour(obx::node from, obx::node t, obx::node end, Recounted &listed);
-  std::vector<obx::Face> stepFaces;    ///< scratch of countNodeContour: the new steps' faces
+  /// Notes the faces of the new contour steps from `from` through t to end.
+  void findNewSteps(obx::node from, obx::node t, obx::node end);
+  /// recount of a face that passed no step that left the contour: without loops or parallel
+  /// edges, a face of three corners passing both ends of a new step has the step's edge on its
+  /// border, so it is the step's face; such a face gains the new steps it is the face of (from a
+  /// node off the base) without a walk. Other faces are walked.
+  void recountAfterSteps(obx::Face h, Recounted &listed);
+  std::vector<obx::Face> stepFaces;    ///< the new steps' faces (findNewSteps)
   std::vector<unsigned> stepFaceIds;   ///< their ids, of the steps off the base (sorted past 8)
   void updateContourLeftRight(obx::node a, obx::node p, obx::edge e, obx::node b);
   /// Notes e as the contour edge from a to its right neighbour b.
