@@ -1100,6 +1100,11 @@ struct ConstraintOrdering::Recounted {
   }
 };
 
+[[gnu::always_inline]] inline void ConstraintOrdering::list(Face g, Recounted &listed) {
+  if (listed.seen.insert(g))
+    listed.faces.push_back(g);
+}
+
 [[gnu::always_inline]] inline void ConstraintOrdering::recount(Face g, Recounted &listed) {
   if (listed.seen.insert(g)) {
     setCounter(seqP, g.id, seqp(g));
@@ -1231,12 +1236,13 @@ ConstraintOrdering::NewContour ConstraintOrdering::countChainContour(node p, nod
   // Each new contour node adds one to the faces around it, each new contour step one to its face;
   // all of them are recounted.
   // The chain's nodes, of two edges each, lay on the face taken off and the outer face only: no
-  // other face passed a step that left the contour, and the faces listed are recounted from
-  // the new steps (recountAfterSteps).
+  // other face passed a step that left the contour, and the faces listed are counted from the
+  // new steps (countNewSteps).
   NewContour gained;
   node y = p;
+  stepFaceIds.clear();
+  const size_t firstListed = listed.faces.size();
   if (t != end) {
-    findNewSteps(p, t, end);
     node x = t;
     for (unsigned guard = 0; x != end && x.isValid() && guard <= planarMap->nbNodes(); ++guard) {
       unsigned faces = 0;
@@ -1245,10 +1251,12 @@ ConstraintOrdering::NewContour ConstraintOrdering::countChainContour(node p, nod
           return;
         ++faces;
         setCounter(outv, g.id, outv.get(g.id) + 1);
-        recountAfterSteps(g, listed);
+        list(g, listed);
       });
       const Face g = contourFace(y, x);
-      recountAfterSteps(g, listed);
+      if (!inBase.get(y.id))
+        stepFaceIds.push_back(g.id);
+      list(g, listed);
       ++gained.added;
       setCounter(oute, g.id, oute.get(g.id) + 1);
       y = x;
@@ -1258,10 +1266,14 @@ ConstraintOrdering::NewContour ConstraintOrdering::countChainContour(node p, nod
   }
   const Face g = contourFace(y, end);
   setCounter(oute, g.id, oute.get(g.id) + 1);
-  if (t == end)
+  if (t == end) {
     countJoinedStep(g, p, listed);
-  else
-    recountAfterSteps(g, listed);
+  } else {
+    if (!inBase.get(y.id))
+      stepFaceIds.push_back(g.id);
+    list(g, listed);
+    countNewSteps(firstListed, listed);
+  }
   return gained;
 }
 
@@ -1498,62 +1510,50 @@ void ConstraintOrdering::recountSplitFaces(const std::vector<Face> &F, const std
   }
 }
 
-void ConstraintOrdering::findNewSteps(node from, node t, node end) {
-  // The new contour from `from` through t to end: each step's face, and the ids of those of the
-  // steps off the base, in a list sorted when long.
-  stepFaces.clear();
-  stepFaceIds.clear();
-  node a = from;
-  for (unsigned guard = 0; guard <= planarMap->nbNodes(); ++guard) {
-    const node b = a == from ? t : right.get(a.id);
-    if (!b.isValid())
-      break;
-    const Face g = contourFace(a, b);
-    stepFaces.push_back(g);
-    if (!inBase.get(a.id))
-      stepFaceIds.push_back(g.id);
-    if (b == end)
-      break;
-    a = b;
-  }
-  if (stepFaceIds.size() > 8)
-    std::sort(stepFaceIds.begin(), stepFaceIds.end());
-}
-
-void ConstraintOrdering::recountAfterSteps(Face h, Recounted &listed) {
-  if (!listed.seen.insert(h))
-    return;
-  int now;
-  if (parallelFree && planarMap->nbFacesNodes(h) == 3) {
-    // A short path's faces are counted in place, a long one's found in their sorted list.
-    int gain = 0;
-    if (stepFaceIds.size() <= 8) {
-      for (unsigned id : stepFaceIds)
-        gain += id == h.id ? 1 : 0;
+void ConstraintOrdering::countNewSteps(size_t from, Recounted &listed) {
+  // The faces listed from `from` on passed no step that left the contour. Without loops or
+  // parallel edges, a face of three corners passing both ends of a new step has the step's edge
+  // on its border, so it is the step's face: it gains the new steps it is the face of (those
+  // from a node off the base, in stepFaceIds), without a walk. Other faces are walked. The
+  // counts are written once the other counters are: nothing reads them in between, and rule 9
+  // drops the faces that fail its test when it reads its index.
+  std::vector<unsigned> &steps = stepFaceIds;
+  const bool sorted = steps.size() > 8;
+  if (sorted)
+    std::sort(steps.begin(), steps.end());
+  for (size_t i = from; i < listed.faces.size(); ++i) {
+    const Face h = listed.faces[i];
+    int now;
+    if (parallelFree && planarMap->nbFacesNodes(h) == 3) {
+      int gain = 0;
+      if (!sorted) {
+        for (unsigned id : steps)
+          gain += id == h.id ? 1 : 0;
+      } else {
+        const auto range = std::equal_range(steps.begin(), steps.end(), h.id);
+        gain = static_cast<int>(range.second - range.first);
+      }
+      now = seqP.get(h.id) + gain;
     } else {
-      const auto range = std::equal_range(stepFaceIds.begin(), stepFaceIds.end(), h.id);
-      gain = static_cast<int>(range.second - range.first);
+      now = seqp(h);
     }
-    now = seqP.get(h.id) + gain;
-  } else {
-    now = seqp(h);
+    setCounter(seqP, h.id, now);
   }
-  setCounter(seqP, h.id, now);
-  listed.faces.push_back(h);
 }
 
 ConstraintOrdering::NewContour ConstraintOrdering::countNodeContour(node from, node t, node end, Recounted &listed) {
   // As countChainContour, each step's face first. The faces that held a step leaving the
   // contour went into the outer face or were cut (their pieces are listed before): the faces
-  // listed here are recounted from the new steps (recountAfterSteps).
+  // listed here are counted from the new steps (countNewSteps).
   NewContour gained;
-  findNewSteps(from, t, end);
+  stepFaceIds.clear();
+  const size_t firstListed = listed.faces.size();
   node uu = from, z = t;
-  size_t k = 0;
   if (t != end) {
     for (unsigned guard = 0; z != end && z.isValid() && guard <= planarMap->nbNodes(); ++guard) {
-      const Face g = k < stepFaces.size() ? stepFaces[k] : contourFace(uu, z);
-      ++k;
+      const Face g = contourFace(uu, z);
+      if (!inBase.get(uu.id))
+        stepFaceIds.push_back(g.id);
       setCounter(oute, g.id, oute.get(g.id) + 1);
       ++gained.added;
       unsigned faces = 0;
@@ -1561,7 +1561,7 @@ ConstraintOrdering::NewContour ConstraintOrdering::countNodeContour(node from, n
         if (h == outerFace)
           return;
         ++faces;
-        recountAfterSteps(h, listed);
+        list(h, listed);
         setCounter(outv, h.id, outv.get(h.id) + 1);
       });
       uu = z;
@@ -1570,8 +1570,11 @@ ConstraintOrdering::NewContour ConstraintOrdering::countNodeContour(node from, n
     }
   }
   const Face g = contourFace(uu, end);
+  if (!inBase.get(uu.id))
+    stepFaceIds.push_back(g.id);
   setCounter(oute, g.id, oute.get(g.id) + 1);
-  recount(g, listed);
+  list(g, listed);
+  countNewSteps(firstListed, listed);
   return gained;
 }
 

@@ -545,15 +545,13 @@ private:
   void recountSplitFaces(const std::vector<obx::Face> &F, const std::vector<char> &wasSplit, const ContourSpan &span,
                          Recounted &listed);
   NewContour countNodeContour(obx::node from, obx::node t, obx::node end, Recounted &listed);
-  /// Notes the faces of the new contour steps from `from` through t to end.
-  void findNewSteps(obx::node from, obx::node t, obx::node end);
-  /// recount of a face that passed no step that left the contour: without loops or parallel
-  /// edges, a face of three corners passing both ends of a new step has the step's edge on its
-  /// border, so it is the step's face; such a face gains the new steps it is the face of (from a
-  /// node off the base) without a walk. Other faces are walked.
-  void recountAfterSteps(obx::Face h, Recounted &listed);
-  std::vector<obx::Face> stepFaces;    ///< the new steps' faces (findNewSteps)
-  std::vector<unsigned> stepFaceIds;   ///< their ids, of the steps off the base (sorted past 8)
+  /// Writes the count of contour steps (seqP) of the faces listed from `from` on, none of which
+  /// passed a step that left the contour, from the new steps' faces in stepFaceIds.
+  void countNewSteps(size_t from, Recounted &listed);
+  /// The faces of the new contour steps from a node off the base, noted as each is counted.
+  std::vector<unsigned> stepFaceIds;
+  /// Lists the face once, for its count to be written after (countNewSteps).
+  void list(obx::Face g, Recounted &listed);
   void updateContourLeftRight(obx::node a, obx::node p, obx::edge e, obx::node b);
   /// Notes e as the contour edge from a to its right neighbour b.
   void linkContour(obx::node a, obx::node b, obx::edge e);
