@@ -1122,7 +1122,8 @@ void ConstraintOrdering::mergeIntoOuter(Face f) {
   uncountShape(f, faceMarked);
   planarMap->mergeFaces(outerFace, f);
   ++mapChanges;
-  deadMarkedFaces += (selectableFaceIds.contains(f.id) ? 1 : 0) + (selectableVisitedFaceIds.contains(f.id) ? 1 : 0);
+  // A live face is in a table's index exactly when the table marks it (setFaceMark keeps both).
+  deadMarkedFaces += (faceMarked[0] ? 1 : 0) + (faceMarked[1] ? 1 : 0);
 }
 
 void ConstraintOrdering::selectAndUpdate(Face f) {
