@@ -28,6 +28,9 @@ template <class Handle> Handle firstMarked(const ordering::OrderedMarks &marks) 
 } // namespace
 
 unsigned ordering::OrderedMarks::findFirst() const {
+  for (const Write &w : pending)
+    order.set(w.id, w.mark);
+  pending.clear();
   if (order.numberOfNonDefaultValues() == 0)
     return static_cast<unsigned>(-1);
   std::unique_ptr<Iterator<unsigned>> it(order.findAll(true));
@@ -231,14 +234,26 @@ ordering::FaceList ConstraintOrdering::facesAround(node v) {
   return out;
 }
 
-ordering::FaceList ConstraintOrdering::facesHolding(node v, node w) {
+ordering::FaceList ConstraintOrdering::facesHolding(node v, node w, edge joined) {
   // Around the end of smaller degree, then in v's rotation order (rarely more than one face).
   // The outer face is left out: it is as long as the contour.
+  // The two faces along an edge joining v and w pass both. Without loops or parallel edges, a
+  // face of three corners that passes both has that edge on its border (its three nodes are
+  // joined pairwise), so it is one of those two: other triangles are told without a walk.
   ordering::FaceList out;
+  const bool sides = joined.isValid() && parallelFree;
+  const Face sideV = sides ? planarMap->faceAlong(joined, v) : Face(), sideW = sides ? planarMap->faceAlong(joined, w) : Face();
+  const auto holds = [&](Face h, node other) {
+    if (sides && (h == sideV || h == sideW))
+      return true;
+    if (sides && planarMap->nbFacesNodes(h) == 3)
+      return false;
+    return planarMap->containNode(h, other);
+  };
   const auto collect = [&](node around, node other) {
     out.clear();
     forFacesAround(around, [&](Face h) {
-      if (h != outerFace && planarMap->containNode(h, other))
+      if (h != outerFace && holds(h, other))
         out.push_back(h);
     });
   };
@@ -299,7 +314,8 @@ void ConstraintOrdering::changeNodeMark(OrderedMarks &table, unsigned id, bool v
 }
 
 void ConstraintOrdering::setFaceMark(OrderedMarks &table, unsigned id, bool value) {
-  if (table.get(id) != value && planarMap->isFace(Face(id)))
+  const bool alive = planarMap->isFace(Face(id)); // nothing below changes the map
+  if (table.get(id) != value && alive)
     countMarkedCorners(Face(id), tableIndex(table), value ? 1 : -1);
   table.set(id, value);
   touchFace(id);
@@ -309,7 +325,7 @@ void ConstraintOrdering::setFaceMark(OrderedMarks &table, unsigned id, bool valu
     ids.insert(id);
   else
     ids.erase(id);
-  if (ids.size() != before && !planarMap->isFace(Face(id)))
+  if (ids.size() != before && !alive)
     deadMarkedFaces += ids.size() - before; // a face merged away joins or leaves
 }
 
@@ -1102,6 +1118,11 @@ struct ConstraintOrdering::Recounted {
   }
 };
 
+[[gnu::always_inline]] inline void ConstraintOrdering::list(Face g, Recounted &listed) {
+  if (listed.seen.insert(g))
+    listed.faces.push_back(g);
+}
+
 [[gnu::always_inline]] inline void ConstraintOrdering::recount(Face g, Recounted &listed) {
   if (listed.seen.insert(g)) {
     setCounter(seqP, g.id, seqp(g));
@@ -1119,7 +1140,8 @@ void ConstraintOrdering::mergeIntoOuter(Face f) {
   uncountShape(f, faceMarked);
   planarMap->mergeFaces(outerFace, f);
   ++mapChanges;
-  deadMarkedFaces += (selectableFaceIds.contains(f.id) ? 1 : 0) + (selectableVisitedFaceIds.contains(f.id) ? 1 : 0);
+  // A live face is in a table's index exactly when the table marks it (setFaceMark keeps both).
+  deadMarkedFaces += (faceMarked[0] ? 1 : 0) + (faceMarked[1] ? 1 : 0);
 }
 
 void ConstraintOrdering::selectAndUpdate(Face f) {
@@ -1142,7 +1164,7 @@ void ConstraintOrdering::selectAndUpdate(Face f) {
   Recounted listed(recountedFaces, recountSeen);
   const NewContour gained = countChainContour(p, t, cur, listed);
   const bool X = gained.allOne && !(degree(cur) != 2 && degree(p) != 2);
-  const node leftOutAround = gained.added == 0 ? listFacesAtJoinedEnds(cur, p, listed) : node();
+  const node leftOutAround = gained.added == 0 ? listFacesAtJoinedEnds(cur, p, e3, listed) : node();
   setCounter(outv, outerFace.id, outv.get(outerFace.id) + gained.added);
   setCounter(oute, outerFace.id, oute.get(outerFace.id) + gained.added + 1);
   updateSelectableFaces(listed.faces);
@@ -1232,8 +1254,13 @@ void ConstraintOrdering::visitChainEnds(node p, node end) {
 ConstraintOrdering::NewContour ConstraintOrdering::countChainContour(node p, node t, node end, Recounted &listed) {
   // Each new contour node adds one to the faces around it, each new contour step one to its face;
   // all of them are recounted.
+  // The chain's nodes, of two edges each, lay on the face taken off and the outer face only: no
+  // other face passed a step that left the contour, and the faces listed are counted from the
+  // new steps (countNewSteps).
   NewContour gained;
   node y = p;
+  stepFaceIds.clear();
+  const size_t firstListed = listed.faces.size();
   if (t != end) {
     node x = t;
     for (unsigned guard = 0; x != end && x.isValid() && guard <= planarMap->nbNodes(); ++guard) {
@@ -1243,10 +1270,12 @@ ConstraintOrdering::NewContour ConstraintOrdering::countChainContour(node p, nod
           return;
         ++faces;
         setCounter(outv, g.id, outv.get(g.id) + 1);
-        recount(g, listed);
+        list(g, listed);
       });
       const Face g = contourFace(y, x);
-      recount(g, listed);
+      if (!inBase.get(y.id))
+        stepFaceIds.push_back(g.id);
+      list(g, listed);
       ++gained.added;
       setCounter(oute, g.id, oute.get(g.id) + 1);
       y = x;
@@ -1256,17 +1285,35 @@ ConstraintOrdering::NewContour ConstraintOrdering::countChainContour(node p, nod
   }
   const Face g = contourFace(y, end);
   setCounter(oute, g.id, oute.get(g.id) + 1);
-  recount(g, listed);
+  if (t == end) {
+    countJoinedStep(g, p, listed);
+  } else {
+    if (!inBase.get(y.id))
+      stepFaceIds.push_back(g.id);
+    list(g, listed);
+    countNewSteps(firstListed, listed);
+  }
   return gained;
 }
 
-node ConstraintOrdering::listFacesAtJoinedEnds(node end, node p, Recounted &listed) {
+[[gnu::always_inline]] inline void ConstraintOrdering::countJoinedStep(Face g, node p, Recounted &listed) {
+  if (!listed.seen.insert(g))
+    return;
+  // The chain's nodes, of two edges each, lay on the face taken off and the outer face only:
+  // on g the one change of the contour is the new step from p, counted unless p is in the base.
+  const int before = seqP.get(g.id);
+  const int now = g == outerFace ? seqp(g) : before + (inBase.get(p.id) ? 0 : 1);
+  setCounter(seqP, g.id, now);
+  listed.faces.push_back(g);
+}
+
+node ConstraintOrdering::listFacesAtJoinedEnds(node end, node p, edge joined, Recounted &listed) {
   // The chain's ends are joined by an edge: the contour step p-end is new on the faces passing
   // both, and no other face around end changes its counters. Those are left out of the list
   // (end is answered) unless one of them needs its marks brought up to date; then every face
   // around end is listed, in its rotation order.
-  for (Face h : facesHolding(end, p))
-    recount(h, listed);
+  for (Face h : facesHolding(end, p, joined))
+    countJoinedStep(h, p, listed);
   if (!leftOutDisagrees(end, listed.faces) && !leftOutFaceMarked(end, listed.faces))
     return end;
   listed.faces.resize(1);
@@ -1482,13 +1529,50 @@ void ConstraintOrdering::recountSplitFaces(const std::vector<Face> &F, const std
   }
 }
 
+void ConstraintOrdering::countNewSteps(size_t from, Recounted &listed) {
+  // The faces listed from `from` on passed no step that left the contour. Without loops or
+  // parallel edges, a face of three corners passing both ends of a new step has the step's edge
+  // on its border, so it is the step's face: it gains the new steps it is the face of (those
+  // from a node off the base, in stepFaceIds), without a walk. Other faces are walked. The
+  // counts are written once the other counters are: nothing reads them in between, and rule 9
+  // drops the faces that fail its test when it reads its index.
+  std::vector<unsigned> &steps = stepFaceIds;
+  const bool sorted = steps.size() > 8;
+  if (sorted)
+    std::sort(steps.begin(), steps.end());
+  for (size_t i = from; i < listed.faces.size(); ++i) {
+    const Face h = listed.faces[i];
+    int now;
+    if (parallelFree && planarMap->nbFacesNodes(h) == 3) {
+      int gain = 0;
+      if (!sorted) {
+        for (unsigned id : steps)
+          gain += id == h.id ? 1 : 0;
+      } else {
+        const auto range = std::equal_range(steps.begin(), steps.end(), h.id);
+        gain = static_cast<int>(range.second - range.first);
+      }
+      now = seqP.get(h.id) + gain;
+    } else {
+      now = seqp(h);
+    }
+    setCounter(seqP, h.id, now);
+  }
+}
+
 ConstraintOrdering::NewContour ConstraintOrdering::countNodeContour(node from, node t, node end, Recounted &listed) {
-  // As countChainContour, each step's face first.
+  // As countChainContour, each step's face first. The faces that held a step leaving the
+  // contour went into the outer face or were cut (their pieces are listed before): the faces
+  // listed here are counted from the new steps (countNewSteps).
   NewContour gained;
+  stepFaceIds.clear();
+  const size_t firstListed = listed.faces.size();
   node uu = from, z = t;
   if (t != end) {
     for (unsigned guard = 0; z != end && z.isValid() && guard <= planarMap->nbNodes(); ++guard) {
       const Face g = contourFace(uu, z);
+      if (!inBase.get(uu.id))
+        stepFaceIds.push_back(g.id);
       setCounter(oute, g.id, oute.get(g.id) + 1);
       ++gained.added;
       unsigned faces = 0;
@@ -1496,7 +1580,7 @@ ConstraintOrdering::NewContour ConstraintOrdering::countNodeContour(node from, n
         if (h == outerFace)
           return;
         ++faces;
-        recount(h, listed);
+        list(h, listed);
         setCounter(outv, h.id, outv.get(h.id) + 1);
       });
       uu = z;
@@ -1505,8 +1589,11 @@ ConstraintOrdering::NewContour ConstraintOrdering::countNodeContour(node from, n
     }
   }
   const Face g = contourFace(uu, end);
+  if (!inBase.get(uu.id))
+    stepFaceIds.push_back(g.id);
   setCounter(oute, g.id, oute.get(g.id) + 1);
-  recount(g, listed);
+  list(g, listed);
+  countNewSteps(firstListed, listed);
   return gained;
 }
 

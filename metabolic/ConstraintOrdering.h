@@ -360,10 +360,16 @@ private:
 /// A mark table whose order of marks the rules read (the container's, kept as it always was:
 /// every write that could change it goes through) beside a dense copy for the reads. Clearing
 /// an unmarked index is the one write left out: it changes neither form nor order.
+/// The container is read only for the first mark, far less often than it is written (a run on
+/// a hub asks it a few times in all): its writes are noted in order and handed to it, all of
+/// them in the same order, when the first mark is asked for, so that it ends in the same form
+/// and order. Writes after the last question never reach it. Memory: 8 bytes per write since
+/// the last question.
 class OrderedMarks {
 public:
   void reset(unsigned first, size_t count, bool grows) {
     order.setAll(false);
+    pending.clear();
     value.reset(first, count, 0, grows);
     known = false;
   }
@@ -371,12 +377,12 @@ public:
   void set(unsigned id, bool mark) {
     if (!mark && !value.get(id))
       return;
-    order.set(id, mark);
+    pending.push_back({id, mark});
     value.set(id, mark ? 1 : 0);
     known = false;
   }
   /// The first index holding a mark in the container's order, or the all-ones index. Kept
-  /// until the next write reaches the container (the rules ask far more often than they write).
+  /// until the next write (a rule may ask again before anything is written).
   unsigned firstMarked() const {
     if (!known) {
       first = findFirst();
@@ -386,8 +392,15 @@ public:
   }
 
 private:
+  /// Hands the noted writes to the container, then reads its first mark.
   unsigned findFirst() const;
-  obx::MutableContainer<bool> order;
+  mutable obx::MutableContainer<bool> order;
+  struct Write {
+    unsigned id;
+    bool mark;
+  };
+  /// The writes not yet handed to the container, in order.
+  mutable std::vector<Write> pending;
   IdTable<char> value;
   mutable unsigned first = 0;
   mutable bool known = false;
@@ -516,7 +529,11 @@ private:
   void mergeIntoOuter(obx::Face f);
   void visitChainEnds(obx::node p, obx::node end);
   NewContour countChainContour(obx::node p, obx::node t, obx::node end, Recounted &listed);
-  obx::node listFacesAtJoinedEnds(obx::node end, obx::node p, Recounted &listed);
+  /// joined: the edge from p to end.
+  obx::node listFacesAtJoinedEnds(obx::node end, obx::node p, obx::edge joined, Recounted &listed);
+  /// recount of a face passing both ends of the one new contour step p-end of a chain taken off
+  /// whose ends are joined: the step is added to the face's count, with no walk.
+  void countJoinedStep(obx::Face g, obx::node p, Recounted &listed);
   void recount(obx::Face g, Recounted &listed);
   void selectAndUpdate(obx::node v);
   void takeNodeOff(obx::node v);
@@ -528,6 +545,13 @@ private:
   void recountSplitFaces(const std::vector<obx::Face> &F, const std::vector<char> &wasSplit, const ContourSpan &span,
                          Recounted &listed);
   NewContour countNodeContour(obx::node from, obx::node t, obx::node end, Recounted &listed);
+  /// Writes the count of contour steps (seqP) of the faces listed from `from` on, none of which
+  /// passed a step that left the contour, from the new steps' faces in stepFaceIds.
+  void countNewSteps(size_t from, Recounted &listed);
+  /// The faces of the new contour steps from a node off the base, noted as each is counted.
+  std::vector<unsigned> stepFaceIds;
+  /// Lists the face once, for its count to be written after (countNewSteps).
+  void list(obx::Face g, Recounted &listed);
   void updateContourLeftRight(obx::node a, obx::node p, obx::edge e, obx::node b);
   /// Notes e as the contour edge from a to its right neighbour b.
   void linkContour(obx::node a, obx::node b, obx::edge e);
@@ -573,8 +597,9 @@ private:
   /// faceContaining for a contour node a and its right neighbour b, along the contour edge
   /// kept with the link (set just before by the callers).
   obx::Face contourFace(obx::node a, obx::node b);
-  /// The inner faces around v that also pass w, in v's rotation order.
-  ordering::FaceList facesHolding(obx::node v, obx::node w);
+  /// The inner faces around v that also pass w, in v's rotation order. joined, when given, is
+  /// an edge joining v and w.
+  ordering::FaceList facesHolding(obx::node v, obx::node w, obx::edge joined = obx::edge());
   bool isQueued(obx::node v) const;
   void place(obx::node v, const char *tag, const char *signature);
   /// Splits f by v-w (keeping the piece with n), lists the new edge and places it in the given

@@ -499,4 +499,50 @@ TEST(ConstraintOrdering, InputOutsideTheContractFails) {
   }
 }
 
+TEST(ConstraintOrdering, MarksListFirstTheMarkTheirContainerWould) {
+  // The rules take the first mark in the order a MutableContainer<bool> given every write lists
+  // them: ascending while dense, the hash map's order while sparse, the form switching with the
+  // writes. The table's container may take its writes late, but all of them and in order: after
+  // any run of writes its first mark is the reference's, which takes each write at once
+  // (clearing an unmarked index too).
+  struct Case {
+    const char *name;
+    unsigned range, first, keep; ///< ids first..first+range-1; keep: percent of writes that mark
+    unsigned readEvery;          ///< a read after one write in readEvery, on average
+  };
+  const std::vector<Case> cases{
+      {"a few marks over a wide range (sparse)", 5000, 0, 10, 1},
+      {"a few marks, read seldom", 5000, 0, 10, 200},
+      {"most ids marked (dense)", 300, 0, 70, 8},
+      {"marks filling then emptying the range", 2000, 40, 0, 16},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::mt19937 rng(7);
+    ordering::OrderedMarks marks;
+    marks.reset(c.first, c.range, true);
+    MutableContainer<bool> reference;
+    reference.setAll(false);
+    const auto referenceFirst = [&]() {
+      if (reference.numberOfNonDefaultValues() == 0)
+        return static_cast<unsigned>(-1);
+      std::unique_ptr<Iterator<unsigned>> it(reference.findAll(true));
+      return it->next();
+    };
+    const unsigned writes = 20000;
+    for (unsigned k = 0; k < writes; ++k) {
+      // The last case marks for the first half of the writes and clears for the second.
+      const unsigned keep = c.keep != 0 ? c.keep : (k < writes / 2 ? 90 : 5);
+      const unsigned id = c.first + rng() % c.range;
+      const bool mark = rng() % 100 < keep;
+      marks.set(id, mark);
+      reference.set(id, mark);
+      ASSERT_EQ(marks.get(id), mark);
+      if (rng() % c.readEvery == 0)
+        ASSERT_EQ(marks.firstMarked(), referenceFirst()) << "after write " << k;
+    }
+    EXPECT_EQ(marks.firstMarked(), referenceFirst());
+  }
+}
+
 } // namespace
