@@ -667,12 +667,9 @@ void ConstraintOrdering::init(const Constraints &givenConstraints) {
   // Every edge placed, no loop and no two edges joining the same nodes: an edge is found by
   // the first one met around an end.
   // The map's nodes are listed once: the tables below are set up from the same list.
+  // (The copy holds every edge of the graph from the start: no need to count the darts.)
   const std::vector<node> mapNodes = nodesOf(planarMap->graph);
-  size_t darts = 0;
-  for (node v : mapNodes)
-    darts += planarMap->rotationDegree(v);
-  parallelFree = darts == 2 * static_cast<size_t>(planarMap->nbEdges()) && !planarMap->hasParallelEdges();
-  planarMap->releaseAdjacency();
+  parallelFree = !planarMap->hasParallelEdges();
   constraints = &givenConstraints;
   resetTables(givenConstraints, mapNodes);
   queuedSelectableVisited.clear();

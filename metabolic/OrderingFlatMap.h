@@ -209,6 +209,11 @@ private:
   /// placed, so in the table.
   const Dart &at(unsigned d) const { return dartData[d - dartBase]; }
   Dart &dartSlot(unsigned d) { return dartData[d - dartBase]; }
+  /// The copy's darts from from's table read as a stream: false (nothing read) when the table
+  /// is not one vector. total: the darts copied.
+  bool streamDarts(obx::PlanarConMap *from, const std::vector<obx::node> &nodes, size_t &total);
+  /// The copy's darts read node by node along from's rotations.
+  void walkDarts(obx::PlanarConMap *from, const std::vector<obx::node> &nodes, size_t &total);
   /// Makes room for dart ids low..high.
   void coverDarts(unsigned low, unsigned high);
   void growDarts(unsigned low, unsigned high);
@@ -280,25 +285,8 @@ private:
   unsigned stamp = 0;
   std::vector<unsigned> mergeWalk;
   std::vector<char> mergeShared;
-  /// Each node's far ends (node index from nodeBase, edge id) side by side, node after node,
-  /// for the whole-graph tests: made when first asked for after a change, read in node order
-  /// where the rotations would be read in memory order.
-  struct Far {
-    unsigned node, edge;
-  };
-  mutable std::vector<unsigned> adjFirst;
-  mutable std::vector<Far> adj;
-  mutable uint64_t adjAt = static_cast<uint64_t>(-1);
-  uint64_t changes = 0;
-  void adjacency() const;
-
-public:
-  /// Frees the tables of the whole-graph tests.
-  void releaseAdjacency() {
-    std::vector<unsigned>().swap(adjFirst);
-    std::vector<Far>().swap(adj);
-    adjAt = static_cast<uint64_t>(-1);
-  }
+  bool parallelInCopy = false; ///< hasParallelEdges' answer, found while copying
+  bool changed = false;        ///< by a split or a merge since the copy
 };
 
 } // namespace ordering
