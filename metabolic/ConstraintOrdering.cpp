@@ -835,27 +835,52 @@ int ConstraintOrdering::seqp(Face f) {
   return count;
 }
 
+// setCounter without the index of rule 9: the main loop makes that index afresh from the faces
+// around the first contour before reading it, so the set-up's writes need not reach it.
+template <class Table>
+[[gnu::always_inline]] inline void ConstraintOrdering::setInitialCounter(Table &table, unsigned id, int value) {
+  table.set(id, value); // the face's record exists from here on
+  if (!std::is_same<Table, SeqPField>::value)
+    touchFace(id);
+}
+
 void ConstraintOrdering::init_seqP() {
   // Only a face with a contour node has counters other than 0 at first (seqp answers 0 for a
   // face with fewer than two contour nodes): the faces around the contour, each once. The same
-  // walk counts each contour node on the faces around it (outv), set up with oute after.
+  // walk counts each contour node on the faces around it (outv), set up with oute after, and
+  // keeps the first two: seqp's count for a face of two contour nodes is read from them.
   // The corners are counted aside and each face's counter is written once: the writes' side
   // effects are sets (the touched faces, and the faces passing rule 9, made afresh when the main
   // loop starts), which the final values alone settle.
   contourFaces.clear();
-  std::vector<unsigned> met;
-  for (node x : faceNodes(outerFace))
+  struct Met {
+    unsigned count;
+    node first, second;
+  };
+  std::vector<Met> met(planarMap->faceSlots(), Met{0, node(), node()});
+  planarMap->forFaceNodes(outerFace, [&](node x) {
     forFacesAround(x, [&](Face f) {
-      if (met.size() <= f.id)
-        met.resize(static_cast<size_t>(f.id) + 1 + f.id / 2, 0);
-      if (met[f.id]++ == 0)
+      Met &m = met[f.id];
+      if (m.count == 0) {
         contourFaces.push_back(f);
+        m.first = x;
+      } else if (m.count == 1) {
+        m.second = x;
+      }
+      ++m.count;
     });
+  });
   for (Face f : contourFaces)
-    setCounter(outv, f.id, outv.get(f.id) + static_cast<int>(met[f.id]));
-  for (Face f : contourFaces)
-    if (f != outerFace)
-      setCounter(seqP, f.id, seqp(f));
+    setInitialCounter(outv, f.id, outv.get(f.id) + static_cast<int>(met[f.id].count));
+  // The contour steps of seqp between the two: from a node off the base to its right neighbour.
+  const auto step = [&](node x, node r) { return !inBase.get(x.id) && right.get(x.id) == r ? 1 : 0; };
+  for (Face f : contourFaces) {
+    if (f == outerFace)
+      continue;
+    const Met &m = met[f.id];
+    const bool two = m.count == 2 && m.first != m.second;
+    setInitialCounter(seqP, f.id, m.count < 2 ? 0 : two ? step(m.first, m.second) + step(m.second, m.first) : seqp(f));
+  }
 }
 
 void ConstraintOrdering::init_outv_oute() {
@@ -863,12 +888,12 @@ void ConstraintOrdering::init_outv_oute() {
   const auto L = faceNodes(outerFace);
   for (size_t i = 1; i < L.size(); ++i) {
     const Face g = contourFace(L[i], L[i - 1]);
-    setCounter(oute, g.id, oute.get(g.id) + 1);
+    setInitialCounter(oute, g.id, oute.get(g.id) + 1);
   }
   const Face g = contourFace(L.front(), L.back());
-  setCounter(oute, g.id, oute.get(g.id) + 1);
-  setCounter(outv, outerFace.id, static_cast<int>(L.size()));
-  setCounter(oute, outerFace.id, static_cast<int>(L.size()));
+  setInitialCounter(oute, g.id, oute.get(g.id) + 1);
+  setInitialCounter(outv, outerFace.id, static_cast<int>(L.size()));
+  setInitialCounter(oute, outerFace.id, static_cast<int>(L.size()));
 }
 
 void ConstraintOrdering::init_selectableNodes() {

@@ -478,6 +478,8 @@ private:
   std::vector<obx::Face> contourFaces; ///< during set-up: the faces around the first contour
   int seqp(obx::Face f);
   void init_outv_oute();
+  /// A counter's first value, at set-up.
+  template <class Table> void setInitialCounter(Table &table, unsigned id, int value);
   void init_selectableNodes();
   void init_selectableFaces();
   bool isSelectable(obx::node v);

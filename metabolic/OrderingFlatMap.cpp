@@ -102,9 +102,8 @@ bool ordering::FlatMap::streamDarts(PlanarConMap *from, const std::vector<node> 
   const char *in = inGraph.data();
   NodeSlot *slots = nodeSlots.data();
   Dart *out = darts.data();
-  size_t room = darts.size(), count = 0;
-  unsigned first = 0;
-  const bool streamed = from->forEachPlacedDart([&](unsigned d, const PlanarConMap::Dart &r) {
+  size_t room = darts.size(), count = 0, first = 0; // not unsigned: the darts' writes cannot change them
+  const bool streamed = from->forEachPlacedDart([&, base, span, in, slots](unsigned d, const PlanarConMap::Dart &r) {
     const size_t v = static_cast<size_t>(r.origin) - base; // an origin below base wraps past span
     if (v >= span || !in[v])
       return;
@@ -122,7 +121,7 @@ bool ordering::FlatMap::streamDarts(PlanarConMap *from, const std::vector<node> 
   if (!streamed)
     return false;
   total = count;
-  dartBase = first;
+  dartBase = static_cast<unsigned>(first);
   dartData = darts.data();
   dartSpan = static_cast<unsigned>(darts.size());
   for (node v : nodes)
