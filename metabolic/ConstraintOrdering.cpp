@@ -612,12 +612,8 @@ Face ConstraintOrdering::split(Face f, node v, node w, node n) {
 void ConstraintOrdering::resetTables(const Constraints &givenConstraints, const std::vector<node> &mapNodes) {
   // Node tables over the range of the map's node ids; face tables from 0, growing as faces are
   // split off.
-  unsigned low = static_cast<unsigned>(-1), high = 0;
-  for (node v : mapNodes) {
-    low = std::min(low, v.id);
-    high = std::max(high, v.id);
-  }
-  const size_t nodeCount = low <= high ? static_cast<size_t>(high - low) + 1 : 0;
+  const unsigned low = planarMap->nodeIdBase();
+  const size_t nodeCount = planarMap->nodeIdSpan();
   const size_t faceCount = 2 * static_cast<size_t>(planarMap->nbFaces()) + 16;
   nodeRecords.reset(low, nodeCount);
   left.reset(low, nodeCount, node(), false);
@@ -641,6 +637,8 @@ void ConstraintOrdering::resetTables(const Constraints &givenConstraints, const 
   const size_t limit = 16 * mapNodes.size();
   size_t total = 0;
   constraintNodes.clear();
+  // Room for a node's neighbours each, the usual constraints (more grow the vector).
+  constraintNodes.reserve(std::min(limit, 2 * static_cast<size_t>(planarMap->nbEdges())));
   for (const auto &entry : givenConstraints) {
     ordering::NodeRecord *r = nodeRecords.find(entry.first.id);
     if (r == nullptr)
@@ -664,11 +662,10 @@ void ConstraintOrdering::resetTables(const Constraints &givenConstraints, const 
 
 void ConstraintOrdering::init(const Constraints &givenConstraints) {
   init_outerface();
-  // Every edge placed, no loop and no two edges joining the same nodes: an edge is found by
-  // the first one met around an end.
-  // The map's nodes are listed once: the tables below are set up from the same list.
-  // (The copy holds every edge of the graph from the start: no need to count the darts.)
-  const std::vector<node> mapNodes = nodesOf(planarMap->graph);
+  // The map's nodes, listed once by the copy: the tables below are set up from the same list.
+  const std::vector<node> &mapNodes = planarMap->copiedNodes();
+  // Every edge placed (the copy holds every edge of the graph), no loop and no two edges
+  // joining the same nodes: an edge is found by the first one met around an end.
   parallelFree = !planarMap->hasParallelEdges();
   constraints = &givenConstraints;
   resetTables(givenConstraints, mapNodes);

@@ -28,7 +28,7 @@ template <class T> std::vector<T> all(Iterator<T> *it) {
 ordering::FlatMap::FlatMap(PlanarConMap *from) : graph(from->getGraph()) {
   Graph *g = graph;
   from->fixEmbedding();
-  const std::vector<node> nodes = nodesOf(g);
+  nodes = nodesOf(g);
   nodeCount = static_cast<unsigned>(nodes.size());
   if (!nodes.empty())
     firstNode = nodes.front().id;
@@ -58,16 +58,22 @@ ordering::FlatMap::FlatMap(PlanarConMap *from) : graph(from->getGraph()) {
   // Faces numbered in the order the walks meet them: nodes in the graph's order, each node's
   // darts in rotation order. The same walk of each rotation notes whether a far end is met twice
   // around a node, or is the node (parallel edges, a loop): hasParallelEdges' answer until the
-  // copy changes.
-  std::vector<unsigned> metBy(nodeSpan, NONE);
-  bool parallel = false;
+  // copy changes. Each face's walk notes whether it passes a node twice: a connected plane
+  // graph whose faces pass each node once at most has no cut node (on either side of one,
+  // the face at a corner between its pieces passes it again), which spares biconnected its
+  // walk of the graph.
+  std::vector<unsigned> metBy(nodeSpan, NONE), onFace(nodeSpan, NONE);
+  bool parallel = false, passedTwice = false;
+  unsigned lone = 0;
   Dart *const D = dartData - dartBase;
   const unsigned base = nodeBase;
   for (node v : nodes) {
     const unsigned k = v.id - base;
     const unsigned start = nodeSlots[k].first;
-    if (start == NONE)
+    if (start == NONE) {
+      ++lone;
       continue;
+    }
     unsigned d = start;
     do {
       const Dart &r = D[d];
@@ -80,7 +86,11 @@ ordering::FlatMap::FlatMap(PlanarConMap *from) : graph(from->getGraph()) {
         const unsigned f = newFace(d, 0);
         unsigned size = 0, c = d;
         do {
-          D[c].face = f;
+          Dart &walked = D[c];
+          walked.face = f;
+          unsigned &seen = onFace[walked.origin - base];
+          passedTwice = passedTwice || seen == f;
+          seen = f;
           ++size;
           c = D[rev(c)].next;
         } while (c != d);
@@ -90,6 +100,9 @@ ordering::FlatMap::FlatMap(PlanarConMap *from) : graph(from->getGraph()) {
     } while (d != start);
   }
   parallelInCopy = parallel;
+  // Euler's count of a plane map is 2 for one piece (the given map is planar), and more for more.
+  const long euler = static_cast<long>(nodeCount) - static_cast<long>(total / 2) + static_cast<long>(aliveFaces);
+  biconnectedInCopy = lone == 0 && euler == 2 && !passedTwice;
   if (aliveFaces == 0)
     newFace(NONE, 0);
 }
@@ -420,7 +433,7 @@ bool ordering::FlatMap::hasParallelEdges() const {
 }
 
 bool ordering::FlatMap::biconnected() const {
-  if (nodeCount == 0)
+  if (nodeCount == 0 || (!changed && biconnectedInCopy))
     return true;
   // A depth-first walk along the rotations, each node's state in one record: the time it was
   // reached, the least time reached from below it, and the next dart of its rotation with how

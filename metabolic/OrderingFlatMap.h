@@ -106,6 +106,11 @@ public:
   obx::Graph *graph; ///< from's graph
 
   unsigned nbNodes() const { return nodeCount; }
+  /// The graph's nodes in its order, as they were when copied (splits and merges change edges
+  /// only), and the range of their ids.
+  const std::vector<obx::node> &copiedNodes() const { return nodes; }
+  unsigned nodeIdBase() const { return nodeBase; }
+  unsigned nodeIdSpan() const { return nodeSpan; }
   unsigned nbEdges() const { return placedDarts / 2; }
   /// Whether the edge is placed (it would be in the clone).
   bool hasEdge(obx::edge e) const { return e.isValid() && e.id <= MAX_EDGE_ID && dart(2 * e.id).origin != NONE; }
@@ -283,9 +288,11 @@ private:
   unsigned firstNode = NONE; ///< the graph's first node
   std::vector<unsigned> faceStamp;
   unsigned stamp = 0;
+  std::vector<obx::node> nodes;
   std::vector<unsigned> mergeWalk;
   std::vector<char> mergeShared;
   bool parallelInCopy = false; ///< hasParallelEdges' answer, found while copying
+  bool biconnectedInCopy = false; ///< biconnected, as the copy's faces tell (else not known)
   bool changed = false;        ///< by a split or a merge since the copy
 };
 
