@@ -678,7 +678,8 @@ void ConstraintOrdering::init(const Constraints &givenConstraints) {
   deadMarkedFaces = 0;
   augmentable.clear();
   notedBase = Face();
-  const std::vector<node> L = *faceNodes(outerFace);
+  const auto contourAtStart = faceNodes(outerFace);
+  const std::vector<node> &L = *contourAtStart;
   for (size_t i = 0; i < L.size(); ++i) {
     setContour(L[i].id, true);
     if (i + 1 < L.size()) {
@@ -689,7 +690,8 @@ void ConstraintOrdering::init(const Constraints &givenConstraints) {
   left.set(L.back().id, L.front());
   right.set(L.front().id, L.back());
   // The walk's edge i joins its nodes i and i + 1.
-  const std::vector<edge> walk = planarMap->getFaceEdges(outerFace);
+  std::vector<edge> walk;
+  planarMap->faceEdges(outerFace, walk);
   for (size_t i = 0; i < L.size() && walk.size() == L.size(); ++i)
     linkContour(L[(i + 1) % L.size()], L[i], walk[i]);
   init_v1(L);
@@ -698,7 +700,7 @@ void ConstraintOrdering::init(const Constraints &givenConstraints) {
   for (size_t i = 0; i + 1 < v1.size(); ++i)
     inBase.set(v1[i].id, true);
   init_seqP();
-  init_outv_oute();
+  init_outv_oute(L);
   init_selectableNodes();
   init_selectableFaces();
   minMarkedFace = MarkedFace{Face(), leftEnd(), rightEnd()};
@@ -880,9 +882,8 @@ void ConstraintOrdering::init_seqP() {
   }
 }
 
-void ConstraintOrdering::init_outv_oute() {
+void ConstraintOrdering::init_outv_oute(const std::vector<node> &L) {
   // The contour nodes were counted on their faces by init_seqP.
-  const auto L = faceNodes(outerFace);
   for (size_t i = 1; i < L.size(); ++i) {
     const Face g = contourFace(L[i], L[i - 1]);
     setInitialCounter(oute, g.id, oute.get(g.id) + 1);

@@ -310,17 +310,25 @@ void ordering::FlatMap::faceNodes(Face f, std::vector<node> &out) const {
 }
 
 std::vector<edge> ordering::FlatMap::getFaceEdges(Face f) const {
-  checkFace(f);
   std::vector<edge> out;
-  const FaceData &fd = faces[f.id];
-  if (fd.first != NONE) {
-    unsigned d = fd.first;
-    do {
-      out.push_back(edge(edgeOf(d)));
-      d = at(rev(d)).next;
-    } while (d != fd.first);
-  }
+  faceEdges(f, out);
   return out;
+}
+
+void ordering::FlatMap::faceEdges(Face f, std::vector<edge> &out) const {
+  checkFace(f);
+  const FaceData &fd = faces[f.id];
+  if (fd.first == NONE) {
+    out.clear();
+    return;
+  }
+  // The walk's length is the face's (as in faceNodes).
+  out.resize(fd.size);
+  unsigned d = fd.first;
+  for (unsigned i = 0; i < fd.size; ++i) {
+    out[i] = edge(edgeOf(d));
+    d = at(rev(d)).next;
+  }
 }
 
 unsigned ordering::FlatMap::nbFacesNodes(Face f) const {
