@@ -708,18 +708,10 @@ void ConstraintOrdering::init(const Constraints &givenConstraints) {
 }
 
 void ConstraintOrdering::init_outerface() {
-  unsigned most = 0;
-  // The live faces in ascending order, as getFaces lists them, without the list.
-  for (unsigned id = 0; id < planarMap->faceSlots(); ++id) {
-    const Face f(id);
-    if (!planarMap->isFace(f))
-      continue;
-    const unsigned size = planarMap->nbFacesNodes(f);
-    if (!outerFace.isValid() || size > most) {
-      outerFace = f;
-      most = size;
-    }
-  }
+  // The longest face, the first of them by id.
+  const Face longest = planarMap->firstLongestFace();
+  if (longest.isValid())
+    outerFace = longest;
 }
 
 unsigned ConstraintOrdering::pathLengthFrom(const std::vector<node> &L, unsigned i, unsigned &j) {

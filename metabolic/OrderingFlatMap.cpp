@@ -74,9 +74,10 @@ ordering::FlatMap::FlatMap(PlanarConMap *from) : graph(from->getGraph()) {
       ++lone;
       continue;
     }
-    unsigned d = start;
+    unsigned d = start, degree = 0;
     do {
       const Dart &r = D[d];
+      ++degree;
       if (!parallel) {
         const unsigned w = D[rev(d)].origin - base;
         parallel = w == k || metBy[w] == k;
@@ -98,6 +99,7 @@ ordering::FlatMap::FlatMap(PlanarConMap *from) : graph(from->getGraph()) {
       }
       d = r.next;
     } while (d != start);
+    nodeSlots[k].degree = degree;
   }
   parallelInCopy = parallel;
   // Euler's count of a plane map is 2 for one piece (the given map is planar), and more for more.
@@ -108,7 +110,9 @@ ordering::FlatMap::FlatMap(PlanarConMap *from) : graph(from->getGraph()) {
 }
 
 // In ascending order: the table starts at the first dart and grows with them. The tables are
-// read through locals: each dart written would otherwise make every member be read again.
+// read through locals: each dart written would otherwise make every member be read again. The
+// degrees are left to the walks of the rotations that number the faces: counted here they were
+// a write far in memory per dart.
 bool ordering::FlatMap::streamDarts(PlanarConMap *from, const std::vector<node> &nodes, size_t &total) {
   const unsigned base = nodeBase;
   const size_t span = nodeSpan;
@@ -116,7 +120,7 @@ bool ordering::FlatMap::streamDarts(PlanarConMap *from, const std::vector<node> 
   NodeSlot *slots = nodeSlots.data();
   Dart *out = darts.data();
   size_t room = darts.size(), count = 0, first = 0; // not unsigned: the darts' writes cannot change them
-  const bool streamed = from->forEachPlacedDart([&, base, span, in, slots](unsigned d, const PlanarConMap::Dart &r) {
+  const bool streamed = from->forEachPlacedDart([&, base, span, in](unsigned d, const PlanarConMap::Dart &r) {
     const size_t v = static_cast<size_t>(r.origin) - base; // an origin below base wraps past span
     if (v >= span || !in[v])
       return;
@@ -129,7 +133,6 @@ bool ordering::FlatMap::streamDarts(PlanarConMap *from, const std::vector<node> 
       room = darts.size();
     }
     out[k] = Dart{r.next, r.prev, r.origin, NONE};
-    ++slots[v].degree;
   });
   if (!streamed)
     return false;
@@ -218,6 +221,16 @@ void ordering::FlatMap::refuseFace() { throw ImpossibleOperation("not a face of 
 void ordering::FlatMap::refuse(const char *what) { throw ImpossibleOperation(what); }
 
 node ordering::FlatMap::graphOtherEnd(edge e, node v) const { return graph->getOtherEnd(e, v); }
+
+Face ordering::FlatMap::firstLongestFace() const {
+  unsigned found = NONE, most = 0;
+  for (unsigned f = 0; f < faceCount; ++f)
+    if (faces[f].alive && (found == NONE || faces[f].size > most)) {
+      found = f;
+      most = faces[f].size;
+    }
+  return found == NONE ? Face() : Face(found);
+}
 
 std::vector<Face> ordering::FlatMap::getFaces() const {
   std::vector<Face> out;

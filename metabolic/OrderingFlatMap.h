@@ -122,6 +122,8 @@ public:
   /// The face ids in use are below this (getFaces lists the live ones in ascending order).
   unsigned faceSlots() const { return faceCount; }
   unsigned nbFaces() const { return aliveFaces; }
+  /// The live face of the longest walk, the first by id among them (none without a face).
+  obx::Face firstLongestFace() const;
   std::vector<obx::Face> getFaces() const;
   void facesAdj(obx::node v, std::vector<obx::Face> &out);
   /// facesAdj's faces into a FaceList.
