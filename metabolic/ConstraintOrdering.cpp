@@ -105,9 +105,13 @@ void ConstraintOrdering::leaveClone() {
     for (unsigned i = 0; i < count; ++i)
       clone->addExistingNode(nodes[i]);
   });
-  // The graph's edges are read in blocks (a merge left few of them placed), then added.
+  // The graph's edges are read in blocks (a merge left few of them placed), then added; the
+  // blocks after the last placed edge are passed over.
   std::vector<edge> kept;
+  const size_t placed = planarMap == nullptr ? static_cast<size_t>(-1) : planarMap->nbEdges();
   graph->forEdgeBlocks([&](const edge *edges, const node *, const node *, unsigned count) {
+    if (kept.size() == placed)
+      return;
     for (unsigned i = 0; i < count; ++i)
       if (planarMap == nullptr || planarMap->hasEdge(edges[i]))
         kept.push_back(edges[i]);
