@@ -634,10 +634,8 @@ void ConstraintOrdering::resetTables(const Constraints &givenConstraints, const 
   // The constraints of each node, looked up once rather than at every placement. A few per
   // node (neighbours) are also copied into one vector, read then without the tree walks that
   // jump around memory in the order nodes are placed; the sets a pathway gives (p^2 pairs) are
-  // read in place: copying them costs more than it saves. One walk of the table does both.
-  for (node v : mapNodes)
-    if (ordering::NodeRecord *r = nodeRecords.find(v.id))
-      r->inMap = 1;
+  // read in place: copying them costs more than it saves. One walk of the table does both; the
+  // copy tells which nodes are the map's.
   const size_t limit = 16 * mapNodes.size();
   size_t total = 0;
   constraintNodes.clear();
@@ -648,7 +646,7 @@ void ConstraintOrdering::resetTables(const Constraints &givenConstraints, const 
     if (r == nullptr)
       continue;
     r->constraints = &entry.second;
-    if (!r->inMap)
+    if (!planarMap->holdsNode(entry.first))
       continue;
     total += entry.second.size();
     if (total <= limit) {

@@ -109,6 +109,11 @@ public:
   /// The graph's nodes in its order, as they were when copied (splits and merges change edges
   /// only), and the range of their ids.
   const std::vector<obx::node> &copiedNodes() const { return nodes; }
+  /// Whether v is a node of the graph (as copied).
+  bool holdsNode(obx::node v) const {
+    const unsigned k = v.id - nodeBase; // an id below the base wraps past the span
+    return v.isValid() && k < nodeSpan && inGraph[k];
+  }
   unsigned nodeIdBase() const { return nodeBase; }
   unsigned nodeIdSpan() const { return nodeSpan; }
   unsigned nbEdges() const { return placedDarts / 2; }
