@@ -877,13 +877,23 @@ void ConstraintOrdering::init_seqP() {
 }
 
 void ConstraintOrdering::init_outv_oute(const std::vector<node> &L) {
-  // The contour nodes were counted on their faces by init_seqP.
-  for (size_t i = 1; i < L.size(); ++i) {
-    const Face g = contourFace(L[i], L[i - 1]);
+  // The contour nodes were counted on their faces by init_seqP. Each contour edge counts on the
+  // face along it from its right end: without parallel edges and loops (and the map is
+  // biconnected, so the outer walk is a cycle) that is the face across the outer walk's dart,
+  // read from the walk in its order; otherwise contourFace finds it.
+  if (parallelFree) {
+    std::vector<unsigned> &across = acrossOuter;
+    planarMap->facesAcross(outerFace, across);
+    for (unsigned id : across)
+      setInitialCounter(oute, id, oute.get(id) + 1);
+  } else {
+    for (size_t i = 1; i < L.size(); ++i) {
+      const Face g = contourFace(L[i], L[i - 1]);
+      setInitialCounter(oute, g.id, oute.get(g.id) + 1);
+    }
+    const Face g = contourFace(L.front(), L.back());
     setInitialCounter(oute, g.id, oute.get(g.id) + 1);
   }
-  const Face g = contourFace(L.front(), L.back());
-  setInitialCounter(oute, g.id, oute.get(g.id) + 1);
   setInitialCounter(outv, outerFace.id, static_cast<int>(L.size()));
   setInitialCounter(oute, outerFace.id, static_cast<int>(L.size()));
 }

@@ -344,6 +344,18 @@ void ordering::FlatMap::faceEdges(Face f, std::vector<edge> &out) const {
   }
 }
 
+void ordering::FlatMap::facesAcross(Face f, std::vector<unsigned> &out) const {
+  checkFace(f);
+  const FaceData &fd = faces[f.id];
+  out.resize(fd.first == NONE ? 0 : fd.size);
+  unsigned d = fd.first;
+  for (unsigned i = 0; i < out.size(); ++i) {
+    const Dart &across = at(rev(d));
+    out[i] = across.face;
+    d = across.next;
+  }
+}
+
 unsigned ordering::FlatMap::nbFacesNodes(Face f) const {
   checkFace(f);
   return faces[f.id].size;

@@ -162,6 +162,8 @@ public:
   std::vector<obx::edge> getFaceEdges(obx::Face f) const;
   /// getFaceEdges into a vector the caller keeps.
   void faceEdges(obx::Face f, std::vector<obx::edge> &out) const;
+  /// For each dart of f's walk, in walk order, the id of the face on its other side.
+  void facesAcross(obx::Face f, std::vector<unsigned> &out) const;
   unsigned nbFacesNodes(obx::Face f) const;
   obx::Face getFaceContaining(obx::node v, obx::node w) const;
   bool containNode(obx::Face f, obx::node v) const { return corners(f, v, true) != 0; }

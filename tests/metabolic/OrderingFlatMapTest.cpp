@@ -45,11 +45,18 @@ void expectSameMaps(PlanarConMap &core, ordering::FlatMap &flat, const std::vect
   ASSERT_EQ(faceIds(faces), faceIds(flat.getFaces()));
   ASSERT_EQ(core.nbFaces(), flat.nbFaces());
   std::vector<node> a, b;
+  std::vector<unsigned> across;
   for (Face f : faces) {
     core.faceNodes(f, a);
     flat.faceNodes(f, b);
     ASSERT_EQ(a, b) << "walk of face " << f.id;
     ASSERT_EQ(core.nbFacesNodes(f), flat.nbFacesNodes(f)) << "face " << f.id;
+    // The faces across the walk, step by step: along the step's edge from its far end.
+    const std::vector<edge> steps = drain(core.getFaceEdges(f));
+    flat.facesAcross(f, across);
+    ASSERT_EQ(across.size(), steps.size()) << "face " << f.id;
+    for (size_t i = 0; i < steps.size(); ++i)
+      ASSERT_EQ(Face(across[i]), core.faceAlong(steps[i], a[(i + 1) % a.size()])) << "face " << f.id << ", step " << i;
   }
   std::vector<Face> around, flatAround;
   ordering::FaceList list;
