@@ -108,9 +108,13 @@ void ConstraintOrdering::leaveClone() {
     for (unsigned i = 0; i < count; ++i)
       clone->addExistingNode(nodes[i]);
   });
-  // The graph's edges are read in blocks (a merge left few of them placed), then added.
+  // The graph's edges are read in blocks (a merge left few of them placed), then added; the
+  // blocks after the last placed edge are passed over.
   std::vector<edge> kept;
+  const size_t placed = planarMap == nullptr ? static_cast<size_t>(-1) : planarMap->nbEdges();
   graph->forEdgeBlocks([&](const edge *edges, const node *, const node *, unsigned count) {
+    if (kept.size() == placed)
+      return;
     for (unsigned i = 0; i < count; ++i)
       if (planarMap == nullptr || planarMap->hasEdge(edges[i]))
         kept.push_back(edges[i]);
@@ -638,12 +642,8 @@ Face ConstraintOrdering::split(Face f, node v, node w, node n) {
 void ConstraintOrdering::resetTables(const Constraints &givenConstraints, const std::vector<node> &mapNodes) {
   // Node tables over the range of the map's node ids; face tables from 0, growing as faces are
   // split off.
-  unsigned low = static_cast<unsigned>(-1), high = 0;
-  for (node v : mapNodes) {
-    low = std::min(low, v.id);
-    high = std::max(high, v.id);
-  }
-  const size_t nodeCount = low <= high ? static_cast<size_t>(high - low) + 1 : 0;
+  const unsigned low = planarMap->nodeIdBase();
+  const size_t nodeCount = planarMap->nodeIdSpan();
   const size_t faceCount = 2 * static_cast<size_t>(planarMap->nbFaces()) + 16;
   nodeRecords.reset(low, nodeCount);
   left.reset(low, nodeCount, node(), false);
@@ -660,19 +660,19 @@ void ConstraintOrdering::resetTables(const Constraints &givenConstraints, const 
   // The constraints of each node, looked up once rather than at every placement. A few per
   // node (neighbours) are also copied into one vector, read then without the tree walks that
   // jump around memory in the order nodes are placed; the sets a pathway gives (p^2 pairs) are
-  // read in place: copying them costs more than it saves. One walk of the table does both.
-  for (node v : mapNodes)
-    if (ordering::NodeRecord *r = nodeRecords.find(v.id))
-      r->inMap = 1;
+  // read in place: copying them costs more than it saves. One walk of the table does both; the
+  // copy tells which nodes are the map's.
   const size_t limit = 16 * mapNodes.size();
   size_t total = 0;
   constraintNodes.clear();
+  // Room for a node's neighbours each, the usual constraints (more grow the vector).
+  constraintNodes.reserve(std::min(limit, 2 * static_cast<size_t>(planarMap->nbEdges())));
   for (const auto &entry : givenConstraints) {
     ordering::NodeRecord *r = nodeRecords.find(entry.first.id);
     if (r == nullptr)
       continue;
     r->constraints = &entry.second;
-    if (!r->inMap)
+    if (!planarMap->holdsNode(entry.first))
       continue;
     total += entry.second.size();
     if (total <= limit) {
@@ -690,15 +690,11 @@ void ConstraintOrdering::resetTables(const Constraints &givenConstraints, const 
 
 void ConstraintOrdering::init(const Constraints &givenConstraints) {
   init_outerface();
-  // Every edge placed, no loop and no two edges joining the same nodes: an edge is found by
-  // the first one met around an end.
-  // The map's nodes are listed once: the tables below are set up from the same list.
-  const std::vector<node> mapNodes = nodesOf(planarMap->graph);
-  size_t darts = 0;
-  for (node v : mapNodes)
-    darts += planarMap->rotationDegree(v);
-  parallelFree = darts == 2 * static_cast<size_t>(planarMap->nbEdges()) && !planarMap->hasParallelEdges();
-  planarMap->releaseAdjacency();
+  // The map's nodes, listed once by the copy: the tables below are set up from the same list.
+  const std::vector<node> &mapNodes = planarMap->copiedNodes();
+  // Every edge placed (the copy holds every edge of the graph), no loop and no two edges
+  // joining the same nodes: an edge is found by the first one met around an end.
+  parallelFree = !planarMap->hasParallelEdges();
   constraints = &givenConstraints;
   resetTables(givenConstraints, mapNodes);
   queuedSelectableVisited.clear();
@@ -710,7 +706,8 @@ void ConstraintOrdering::init(const Constraints &givenConstraints) {
   deadMarkedFaces = 0;
   augmentable.clear();
   notedBase = Face();
-  const std::vector<node> L = *faceNodes(outerFace);
+  const auto contourAtStart = faceNodes(outerFace);
+  const std::vector<node> &L = *contourAtStart;
   for (size_t i = 0; i < L.size(); ++i) {
     setContour(L[i].id, true);
     if (i + 1 < L.size()) {
@@ -721,7 +718,8 @@ void ConstraintOrdering::init(const Constraints &givenConstraints) {
   left.set(L.back().id, L.front());
   right.set(L.front().id, L.back());
   // The walk's edge i joins its nodes i and i + 1.
-  const std::vector<edge> walk = planarMap->getFaceEdges(outerFace);
+  std::vector<edge> walk;
+  planarMap->faceEdges(outerFace, walk);
   for (size_t i = 0; i < L.size() && walk.size() == L.size(); ++i)
     linkContour(L[(i + 1) % L.size()], L[i], walk[i]);
   init_v1(L);
@@ -730,7 +728,7 @@ void ConstraintOrdering::init(const Constraints &givenConstraints) {
   for (size_t i = 0; i + 1 < v1.size(); ++i)
     inBase.set(v1[i].id, true);
   init_seqP();
-  init_outv_oute();
+  init_outv_oute(L);
   init_selectableNodes();
   init_selectableFaces();
   minMarkedFace = MarkedFace{Face(), leftEnd(), rightEnd()};
@@ -738,18 +736,10 @@ void ConstraintOrdering::init(const Constraints &givenConstraints) {
 }
 
 void ConstraintOrdering::init_outerface() {
-  unsigned most = 0;
-  // The live faces in ascending order, as getFaces lists them, without the list.
-  for (unsigned id = 0; id < planarMap->faceSlots(); ++id) {
-    const Face f(id);
-    if (!planarMap->isFace(f))
-      continue;
-    const unsigned size = planarMap->nbFacesNodes(f);
-    if (!outerFace.isValid() || size > most) {
-      outerFace = f;
-      most = size;
-    }
-  }
+  // The longest face, the first of them by id.
+  const Face longest = planarMap->firstLongestFace();
+  if (longest.isValid())
+    outerFace = longest;
 }
 
 unsigned ConstraintOrdering::pathLengthFrom(const std::vector<node> &L, unsigned i, unsigned &j) {
@@ -864,40 +854,74 @@ int ConstraintOrdering::seqp(Face f) {
   return count;
 }
 
+// setCounter without the index of rule 9: the main loop makes that index afresh from the faces
+// around the first contour before reading it, so the set-up's writes need not reach it.
+template <class Table>
+[[gnu::always_inline]] inline void ConstraintOrdering::setInitialCounter(Table &table, unsigned id, int value) {
+  table.set(id, value); // the face's record exists from here on
+  if (!std::is_same<Table, SeqPField>::value)
+    touchFace(id);
+}
+
 void ConstraintOrdering::init_seqP() {
   // Only a face with a contour node has counters other than 0 at first (seqp answers 0 for a
   // face with fewer than two contour nodes): the faces around the contour, each once. The same
-  // walk counts each contour node on the faces around it (outv), set up with oute after.
+  // walk counts each contour node on the faces around it (outv), set up with oute after, and
+  // keeps the first two: seqp's count for a face of two contour nodes is read from them.
   // The corners are counted aside and each face's counter is written once: the writes' side
   // effects are sets (the touched faces, and the faces passing rule 9, made afresh when the main
   // loop starts), which the final values alone settle.
   contourFaces.clear();
-  std::vector<unsigned> met;
-  for (node x : faceNodes(outerFace))
+  struct Met {
+    unsigned count;
+    node first, second;
+  };
+  std::vector<Met> met(planarMap->faceSlots(), Met{0, node(), node()});
+  planarMap->forFaceNodes(outerFace, [&](node x) {
     forFacesAround(x, [&](Face f) {
-      if (met.size() <= f.id)
-        met.resize(static_cast<size_t>(f.id) + 1 + f.id / 2, 0);
-      if (met[f.id]++ == 0)
+      Met &m = met[f.id];
+      if (m.count == 0) {
         contourFaces.push_back(f);
+        m.first = x;
+      } else if (m.count == 1) {
+        m.second = x;
+      }
+      ++m.count;
     });
+  });
   for (Face f : contourFaces)
-    setCounter(outv, f.id, outv.get(f.id) + static_cast<int>(met[f.id]));
-  for (Face f : contourFaces)
-    if (f != outerFace)
-      setCounter(seqP, f.id, seqp(f));
+    setInitialCounter(outv, f.id, outv.get(f.id) + static_cast<int>(met[f.id].count));
+  // The contour steps of seqp between the two: from a node off the base to its right neighbour.
+  const auto step = [&](node x, node r) { return !inBase.get(x.id) && right.get(x.id) == r ? 1 : 0; };
+  for (Face f : contourFaces) {
+    if (f == outerFace)
+      continue;
+    const Met &m = met[f.id];
+    const bool two = m.count == 2 && m.first != m.second;
+    setInitialCounter(seqP, f.id, m.count < 2 ? 0 : two ? step(m.first, m.second) + step(m.second, m.first) : seqp(f));
+  }
 }
 
-void ConstraintOrdering::init_outv_oute() {
-  // The contour nodes were counted on their faces by init_seqP.
-  const auto L = faceNodes(outerFace);
-  for (size_t i = 1; i < L.size(); ++i) {
-    const Face g = contourFace(L[i], L[i - 1]);
-    setCounter(oute, g.id, oute.get(g.id) + 1);
+void ConstraintOrdering::init_outv_oute(const std::vector<node> &L) {
+  // The contour nodes were counted on their faces by init_seqP. Each contour edge counts on the
+  // face along it from its right end: without parallel edges and loops (and the map is
+  // biconnected, so the outer walk is a cycle) that is the face across the outer walk's dart,
+  // read from the walk in its order; otherwise contourFace finds it.
+  if (parallelFree) {
+    std::vector<unsigned> &across = acrossOuter;
+    planarMap->facesAcross(outerFace, across);
+    for (unsigned id : across)
+      setInitialCounter(oute, id, oute.get(id) + 1);
+  } else {
+    for (size_t i = 1; i < L.size(); ++i) {
+      const Face g = contourFace(L[i], L[i - 1]);
+      setInitialCounter(oute, g.id, oute.get(g.id) + 1);
+    }
+    const Face g = contourFace(L.front(), L.back());
+    setInitialCounter(oute, g.id, oute.get(g.id) + 1);
   }
-  const Face g = contourFace(L.front(), L.back());
-  setCounter(oute, g.id, oute.get(g.id) + 1);
-  setCounter(outv, outerFace.id, static_cast<int>(L.size()));
-  setCounter(oute, outerFace.id, static_cast<int>(L.size()));
+  setInitialCounter(outv, outerFace.id, static_cast<int>(L.size()));
+  setInitialCounter(oute, outerFace.id, static_cast<int>(L.size()));
 }
 
 void ConstraintOrdering::init_selectableNodes() {

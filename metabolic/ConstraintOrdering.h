@@ -490,7 +490,11 @@ private:
   void init_seqP();
   std::vector<obx::Face> contourFaces; ///< during set-up: the faces around the first contour
   int seqp(obx::Face f);
-  void init_outv_oute();
+  /// L: the first contour (the outer face's walk).
+  void init_outv_oute(const std::vector<obx::node> &L);
+  std::vector<unsigned> acrossOuter; ///< scratch of init_outv_oute
+  /// A counter's first value, at set-up.
+  template <class Table> void setInitialCounter(Table &table, unsigned id, int value);
   void init_selectableNodes();
   void init_selectableFaces();
   bool isSelectable(obx::node v);

@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 
-#include <ombrix/BiconnectedTest.h>
 #include <ombrix/Graph.h>
 #include <ombrix/GraphTools.h>
 #include <ombrix/ImpossibleOperation.h>
@@ -29,7 +28,7 @@ template <class T> std::vector<T> all(Iterator<T> *it) {
 ordering::FlatMap::FlatMap(PlanarConMap *from) : graph(from->getGraph()) {
   Graph *g = graph;
   from->fixEmbedding();
-  const std::vector<node> nodes = nodesOf(g);
+  nodes = nodesOf(g);
   nodeCount = static_cast<unsigned>(nodes.size());
   if (!nodes.empty())
     firstNode = nodes.front().id;
@@ -46,86 +45,133 @@ ordering::FlatMap::FlatMap(PlanarConMap *from) : graph(from->getGraph()) {
   }
   for (node v : nodes)
     inGraph[v.id - nodeBase] = 1;
-  const auto inRange = [&](unsigned v) {
-    const size_t k = static_cast<size_t>(v) - nodeBase;
-    return v >= nodeBase && k < inGraph.size() && inGraph[k];
-  };
   // The darts around the graph's nodes, as from holds them: read as a stream when from's table
-  // allows it (in ascending order: the table starts at the first and grows with them), else node
-  // by node along the rotations.
-  size_t total = 0;
-  unsigned dLow = NONE, dHigh = 0;
+  // allows it, else node by node along the rotations.
   darts.reserve(2 * static_cast<size_t>(g->nbEdges()));
-  const bool streamed = from->forEachPlacedDart([&](unsigned d, const PlanarConMap::Dart &r) {
-    if (!inRange(r.origin))
-      return;
-    if (total++ == 0)
-      dartBase = d & ~1u;
-    const size_t k = d - dartBase;
-    if (k >= darts.size()) // at once to the room reserved, which the darts fill when their ids are dense
-      darts.resize(std::max({k + 1, darts.capacity(), darts.size() + darts.size() / 2}), blankDart);
-    darts[k] = Dart{r.next, r.prev, r.origin, NONE};
-    ++nodeSlots[r.origin - nodeBase].degree;
-  });
-  if (streamed) {
-    if (total != 2 * static_cast<size_t>(g->nbEdges()))
-      throw ImpossibleOperation("an edge of the graph is not in the map");
-    dartData = darts.data();
-    dartSpan = static_cast<unsigned>(darts.size());
-    for (node v : nodes)
-      nodeSlots[v.id - nodeBase].first = from->firstDart(v);
-  } else {
-    std::vector<unsigned> order, origins, rotation;
-    for (node v : nodes) {
-      from->rotationDarts(v, rotation);
-      for (unsigned d : rotation) {
-        order.push_back(d);
-        origins.push_back(v.id);
-        dLow = std::min(dLow, d);
-        dHigh = std::max(dHigh, d);
-      }
-    }
-    total = order.size();
-    if (total != 2 * static_cast<size_t>(g->nbEdges()))
-      throw ImpossibleOperation("an edge of the graph is not in the map");
-    if (total != 0)
-      coverDarts(dLow, dHigh);
-    for (size_t i = 0, end = 0; i < order.size(); i = end) {
-      const unsigned v = origins[i];
-      for (end = i; end < order.size() && origins[end] == v;)
-        ++end;
-      const size_t count = end - i;
-      for (size_t j = 0; j < count; ++j)
-        dartSlot(order[i + j]) = Dart{order[i + (j + 1) % count], order[i + (j + count - 1) % count], v, NONE};
-      nodeSlots[v - nodeBase].first = order[i];
-      nodeSlots[v - nodeBase].degree = static_cast<unsigned>(count);
-    }
-  }
+  size_t total = 0;
+  if (!streamDarts(from, nodes, total))
+    walkDarts(from, nodes, total);
+  if (total != 2 * static_cast<size_t>(g->nbEdges()))
+    throw ImpossibleOperation("an edge of the graph is not in the map");
   placedDarts = static_cast<unsigned>(total);
   faces.reserve(total / 2 + 2); // Euler: at most edges - nodes + 2 faces, until splits add more
   // Faces numbered in the order the walks meet them: nodes in the graph's order, each node's
-  // darts in rotation order.
+  // darts in rotation order. The same walk of each rotation notes whether a far end is met twice
+  // around a node, or is the node (parallel edges, a loop): hasParallelEdges' answer until the
+  // copy changes. Each face's walk notes whether it passes a node twice: a connected plane
+  // graph whose faces pass each node once at most has no cut node (on either side of one,
+  // the face at a corner between its pieces passes it again), which spares biconnected its
+  // walk of the graph.
+  std::vector<unsigned> metBy(nodeSpan, NONE), onFace(nodeSpan, NONE);
+  bool parallel = false, passedTwice = false;
+  unsigned lone = 0;
+  Dart *const D = dartData - dartBase;
+  const unsigned base = nodeBase;
   for (node v : nodes) {
-    const unsigned start = nodeSlots[v.id - nodeBase].first;
-    if (start == NONE)
+    const unsigned k = v.id - base;
+    const unsigned start = nodeSlots[k].first;
+    if (start == NONE) {
+      ++lone;
       continue;
-    unsigned d = start;
+    }
+    unsigned d = start, degree = 0;
     do {
-      if (at(d).face == NONE) {
+      const Dart &r = D[d];
+      ++degree;
+      if (!parallel) {
+        const unsigned w = D[rev(d)].origin - base;
+        parallel = w == k || metBy[w] == k;
+        metBy[w] = k;
+      }
+      if (r.face == NONE) {
         const unsigned f = newFace(d, 0);
         unsigned size = 0, c = d;
         do {
-          dartSlot(c).face = f;
+          Dart &walked = D[c];
+          walked.face = f;
+          unsigned &seen = onFace[walked.origin - base];
+          passedTwice = passedTwice || seen == f;
+          seen = f;
           ++size;
-          c = at(rev(c)).next;
+          c = D[rev(c)].next;
         } while (c != d);
         faces[f].size = size;
       }
-      d = at(d).next;
+      d = r.next;
     } while (d != start);
+    nodeSlots[k].degree = degree;
   }
+  parallelInCopy = parallel;
+  // Euler's count of a plane map is 2 for one piece (the given map is planar), and more for more.
+  const long euler = static_cast<long>(nodeCount) - static_cast<long>(total / 2) + static_cast<long>(aliveFaces);
+  biconnectedInCopy = lone == 0 && euler == 2 && !passedTwice;
   if (aliveFaces == 0)
     newFace(NONE, 0);
+}
+
+// In ascending order: the table starts at the first dart and grows with them. The tables are
+// read through locals: each dart written would otherwise make every member be read again. The
+// degrees are left to the walks of the rotations that number the faces: counted here they were
+// a write far in memory per dart.
+bool ordering::FlatMap::streamDarts(PlanarConMap *from, const std::vector<node> &nodes, size_t &total) {
+  const unsigned base = nodeBase;
+  const size_t span = nodeSpan;
+  const char *in = inGraph.data();
+  NodeSlot *slots = nodeSlots.data();
+  Dart *out = darts.data();
+  size_t room = darts.size(), count = 0, first = 0; // not unsigned: the darts' writes cannot change them
+  const bool streamed = from->forEachPlacedDart([&, base, span, in](unsigned d, const PlanarConMap::Dart &r) {
+    const size_t v = static_cast<size_t>(r.origin) - base; // an origin below base wraps past span
+    if (v >= span || !in[v])
+      return;
+    if (count++ == 0)
+      first = d & ~1u;
+    const size_t k = d - first;
+    if (k >= room) { // at once to the room reserved, which the darts fill when their ids are dense
+      darts.resize(std::max({k + 1, darts.capacity(), darts.size() + darts.size() / 2}), blankDart);
+      out = darts.data();
+      room = darts.size();
+    }
+    out[k] = Dart{r.next, r.prev, r.origin, NONE};
+  });
+  if (!streamed)
+    return false;
+  total = count;
+  dartBase = static_cast<unsigned>(first);
+  dartData = darts.data();
+  dartSpan = static_cast<unsigned>(darts.size());
+  for (node v : nodes)
+    slots[v.id - base].first = from->firstDart(v);
+  return true;
+}
+
+void ordering::FlatMap::walkDarts(PlanarConMap *from, const std::vector<node> &nodes, size_t &total) {
+  std::vector<unsigned> order, origins, rotation;
+  unsigned dLow = NONE, dHigh = 0;
+  for (node v : nodes) {
+    from->rotationDarts(v, rotation);
+    for (unsigned d : rotation) {
+      order.push_back(d);
+      origins.push_back(v.id);
+      dLow = std::min(dLow, d);
+      dHigh = std::max(dHigh, d);
+    }
+  }
+  total = order.size();
+  if (total != 2 * static_cast<size_t>(graph->nbEdges()))
+    return; // refused by the caller
+  if (total != 0)
+    coverDarts(dLow, dHigh);
+  for (size_t i = 0, end = 0; i < order.size(); i = end) {
+    const unsigned v = origins[i];
+    for (end = i; end < order.size() && origins[end] == v;)
+      ++end;
+    const size_t count = end - i;
+    for (size_t j = 0; j < count; ++j)
+      dartSlot(order[i + j]) = Dart{order[i + (j + 1) % count], order[i + (j + count - 1) % count], v, NONE};
+    nodeSlots[v - nodeBase].first = order[i];
+    nodeSlots[v - nodeBase].degree = static_cast<unsigned>(count);
+  }
 }
 
 void ordering::FlatMap::coverDarts(unsigned low, unsigned high) {
@@ -175,6 +221,16 @@ void ordering::FlatMap::refuseFace() { throw ImpossibleOperation("not a face of 
 void ordering::FlatMap::refuse(const char *what) { throw ImpossibleOperation(what); }
 
 node ordering::FlatMap::graphOtherEnd(edge e, node v) const { return graph->getOtherEnd(e, v); }
+
+Face ordering::FlatMap::firstLongestFace() const {
+  unsigned found = NONE, most = 0;
+  for (unsigned f = 0; f < faceCount; ++f)
+    if (faces[f].alive && (found == NONE || faces[f].size > most)) {
+      found = f;
+      most = faces[f].size;
+    }
+  return found == NONE ? Face() : Face(found);
+}
 
 std::vector<Face> ordering::FlatMap::getFaces() const {
   std::vector<Face> out;
@@ -267,17 +323,37 @@ void ordering::FlatMap::faceNodes(Face f, std::vector<node> &out) const {
 }
 
 std::vector<edge> ordering::FlatMap::getFaceEdges(Face f) const {
-  checkFace(f);
   std::vector<edge> out;
-  const FaceData &fd = faces[f.id];
-  if (fd.first != NONE) {
-    unsigned d = fd.first;
-    do {
-      out.push_back(edge(edgeOf(d)));
-      d = at(rev(d)).next;
-    } while (d != fd.first);
-  }
+  faceEdges(f, out);
   return out;
+}
+
+void ordering::FlatMap::faceEdges(Face f, std::vector<edge> &out) const {
+  checkFace(f);
+  const FaceData &fd = faces[f.id];
+  if (fd.first == NONE) {
+    out.clear();
+    return;
+  }
+  // The walk's length is the face's (as in faceNodes).
+  out.resize(fd.size);
+  unsigned d = fd.first;
+  for (unsigned i = 0; i < fd.size; ++i) {
+    out[i] = edge(edgeOf(d));
+    d = at(rev(d)).next;
+  }
+}
+
+void ordering::FlatMap::facesAcross(Face f, std::vector<unsigned> &out) const {
+  checkFace(f);
+  const FaceData &fd = faces[f.id];
+  out.resize(fd.first == NONE ? 0 : fd.size);
+  unsigned d = fd.first;
+  for (unsigned i = 0; i < out.size(); ++i) {
+    const Dart &across = at(rev(d));
+    out[i] = across.face;
+    d = across.next;
+  }
 }
 
 unsigned ordering::FlatMap::nbFacesNodes(Face f) const {
@@ -371,75 +447,82 @@ unsigned ordering::FlatMap::corners(Face f, node v, bool first) const {
   return count;
 }
 
-void ordering::FlatMap::adjacency() const {
-  if (adjAt == changes)
-    return;
-  const size_t span = nodeSpan;
-  adjFirst.assign(span + 1, 0);
-  for (size_t k = 0; k < span; ++k)
-    adjFirst[k + 1] = adjFirst[k] + nodeSlots[k].degree;
-  adj.assign(adjFirst[span], Far{NONE, NONE});
-  std::vector<unsigned> at(adjFirst.begin(), adjFirst.end() - 1);
-  // The darts in id order, an edge's two side by side.
-  const size_t end = static_cast<size_t>(dartBase) + darts.size();
-  for (size_t d = dartBase & ~1u; d + 1 < end; d += 2) {
-    const unsigned s = dart(static_cast<unsigned>(d)).origin, t = dart(static_cast<unsigned>(d + 1)).origin;
-    if (s == NONE || t == NONE)
-      continue;
-    const unsigned e = static_cast<unsigned>(d >> 1), i = s - nodeBase, j = t - nodeBase;
-    if (at[i] < adjFirst[i + 1])
-      adj[at[i]++] = Far{j, e};
-    if (at[j] < adjFirst[j + 1])
-      adj[at[j]++] = Far{i, e};
-  }
-  adjAt = changes;
-}
-
 bool ordering::FlatMap::hasParallelEdges() const {
-  // Around each node, its neighbours get the node's stamp: a neighbour met twice is joined twice.
-  // A node of a few neighbours compares them among themselves: a stamp per neighbour would be
-  // a read far in memory for each.
-  adjacency();
-  const size_t span = nodeSpan;
-  std::vector<unsigned> seenBy;
-  for (unsigned k = 0; k < span; ++k) {
-    const unsigned from = adjFirst[k], to = adjFirst[k + 1];
-    if (to - from <= 16) {
-      for (unsigned i = from; i < to; ++i) {
-        const unsigned w = adj[i].node;
-        if (w == NONE)
-          continue;
-        if (w == k)
-          return true;
-        for (unsigned j = from; j < i; ++j)
-          if (adj[j].node == w)
-            return true;
-      }
-      continue;
-    }
-    if (seenBy.empty())
-      seenBy.assign(span, NONE);
-    for (unsigned i = from; i < to; ++i) {
-      const unsigned w = adj[i].node;
-      if (w == NONE)
-        continue;
-      if (w == k || seenBy[w] == k)
+  if (!changed)
+    return parallelInCopy;
+  // Around each node, its far ends get the node's stamp: a far end met twice is joined twice.
+  std::vector<unsigned> metBy(nodeSpan, NONE);
+  for (unsigned k = 0; k < nodeSpan; ++k) {
+    const NodeSlot slot = nodeSlots[k];
+    unsigned d = slot.first;
+    for (unsigned i = 0; i < slot.degree; ++i, d = at(d).next) {
+      const unsigned w = at(rev(d)).origin - nodeBase;
+      if (w == k || metBy[w] == k)
         return true;
-      seenBy[w] = k;
+      metBy[w] = k;
     }
   }
   return false;
 }
 
 bool ordering::FlatMap::biconnected() const {
-  if (nodeCount == 0)
+  if (nodeCount == 0 || (!changed && biconnectedInCopy))
     return true;
-  adjacency();
-  const size_t span = nodeSpan;
-  return BiconnectedTest::isBiconnected(adjFirst, firstNode - nodeBase, nodeCount, [&](unsigned i) {
-    const unsigned j = adj[i].node;
-    return std::make_pair(j < span && inGraph[j] ? j : BiconnectedTest::OFF, adj[i].edge);
-  });
+  // A depth-first walk along the rotations, each node's state in one record: the time it was
+  // reached, the least time reached from below it, and the next dart of its rotation with how
+  // many are left. A node's rotation is read in one run until a new node is met. The edge back
+  // to the parent, a parallel one and a loop reach no earlier time than the parent's (or the
+  // node's own): they change no answer and are not told apart. Every dart's origin is a node of
+  // the graph (the copy holds no other), and so is its reverse's.
+  struct Walk {
+    unsigned disc, low, cursor, left;
+  };
+  std::vector<Walk> walk(nodeSpan, Walk{NONE, 0, NONE, 0});
+  std::vector<unsigned> stack;
+  stack.reserve(nodeCount);
+  const Dart *const D = dartData - dartBase;
+  const unsigned base = nodeBase, root = firstNode - base;
+  unsigned time = 0, rootChildren = 0;
+  walk[root] = Walk{time, time, nodeSlots[root].first, nodeSlots[root].degree};
+  ++time;
+  stack.push_back(root);
+  while (!stack.empty()) {
+    const unsigned k = stack.back();
+    Walk &w = walk[k];
+    unsigned d = w.cursor, left = w.left, low = w.low;
+    unsigned reached = NONE;
+    while (left != 0) {
+      const unsigned c = d;
+      d = D[c].next;
+      --left;
+      const unsigned j = D[rev(c)].origin - base;
+      const unsigned seen = walk[j].disc;
+      if (seen == NONE) {
+        reached = j;
+        walk[j] = Walk{time, time, nodeSlots[j].first, nodeSlots[j].degree};
+        ++time;
+        break;
+      }
+      low = std::min(low, seen);
+    }
+    w.cursor = d;
+    w.left = left;
+    w.low = low;
+    if (reached != NONE) {
+      if (k == root)
+        ++rootChildren;
+      stack.push_back(reached);
+      continue;
+    }
+    stack.pop_back();
+    if (stack.empty())
+      break;
+    const unsigned p = stack.back();
+    walk[p].low = std::min(walk[p].low, low);
+    if (p != root && low >= walk[p].disc)
+      return false; // p is a cut node
+  }
+  return time == nodeCount && rootChildren <= 1;
 }
 
 std::vector<edge> ordering::FlatMap::getIncidentEdges(node v) const {
@@ -585,7 +668,7 @@ void ordering::FlatMap::mergeFaces(Face fFace, Face gFace) {
   merged.first = fFirst;
   faces[f] = merged;
   killFace(g);
-  ++changes;
+  changed = true;
 }
 
 Face ordering::FlatMap::splitAt(unsigned f, unsigned dv, unsigned dw, unsigned x, unsigned y, bool keepFirstPiece,
@@ -684,6 +767,6 @@ Face ordering::FlatMap::splitFace(Face fFace, node v, node w, node n) {
   if (e.id > MAX_EDGE_ID) // the clone would have dropped it again
     throw ImpossibleOperation("edge id too large for a planar map");
   coverDarts(2 * e.id, 2 * e.id + 1);
-  ++changes;
+  changed = true;
   return splitAt(fFace.id, dv, dw, 2 * e.id, 2 * e.id + 1, keepP1, arc);
 }

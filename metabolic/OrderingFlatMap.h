@@ -106,6 +106,16 @@ public:
   obx::Graph *graph; ///< from's graph
 
   unsigned nbNodes() const { return nodeCount; }
+  /// The graph's nodes in its order, as they were when copied (splits and merges change edges
+  /// only), and the range of their ids.
+  const std::vector<obx::node> &copiedNodes() const { return nodes; }
+  /// Whether v is a node of the graph (as copied).
+  bool holdsNode(obx::node v) const {
+    const unsigned k = v.id - nodeBase; // an id below the base wraps past the span
+    return v.isValid() && k < nodeSpan && inGraph[k];
+  }
+  unsigned nodeIdBase() const { return nodeBase; }
+  unsigned nodeIdSpan() const { return nodeSpan; }
   unsigned nbEdges() const { return placedDarts / 2; }
   /// Whether the edge is placed (it would be in the clone).
   bool hasEdge(obx::edge e) const { return e.isValid() && e.id <= MAX_EDGE_ID && dart(2 * e.id).origin != NONE; }
@@ -117,6 +127,8 @@ public:
   /// The face ids in use are below this (getFaces lists the live ones in ascending order).
   unsigned faceSlots() const { return faceCount; }
   unsigned nbFaces() const { return aliveFaces; }
+  /// The live face of the longest walk, the first by id among them (none without a face).
+  obx::Face firstLongestFace() const;
   std::vector<obx::Face> getFaces() const;
   void facesAdj(obx::node v, std::vector<obx::Face> &out);
   /// facesAdj's faces into a FaceList.
@@ -148,6 +160,10 @@ public:
     });
   }
   std::vector<obx::edge> getFaceEdges(obx::Face f) const;
+  /// getFaceEdges into a vector the caller keeps.
+  void faceEdges(obx::Face f, std::vector<obx::edge> &out) const;
+  /// For each dart of f's walk, in walk order, the id of the face on its other side.
+  void facesAcross(obx::Face f, std::vector<unsigned> &out) const;
   unsigned nbFacesNodes(obx::Face f) const;
   obx::Face getFaceContaining(obx::node v, obx::node w) const;
   bool containNode(obx::Face f, obx::node v) const { return corners(f, v, true) != 0; }
@@ -209,6 +225,11 @@ private:
   /// placed, so in the table.
   const Dart &at(unsigned d) const { return dartData[d - dartBase]; }
   Dart &dartSlot(unsigned d) { return dartData[d - dartBase]; }
+  /// The copy's darts from from's table read as a stream: false (nothing read) when the table
+  /// is not one vector. total: the darts copied.
+  bool streamDarts(obx::PlanarConMap *from, const std::vector<obx::node> &nodes, size_t &total);
+  /// The copy's darts read node by node along from's rotations.
+  void walkDarts(obx::PlanarConMap *from, const std::vector<obx::node> &nodes, size_t &total);
   /// Makes room for dart ids low..high.
   void coverDarts(unsigned low, unsigned high);
   void growDarts(unsigned low, unsigned high);
@@ -278,27 +299,12 @@ private:
   unsigned firstNode = NONE; ///< the graph's first node
   std::vector<unsigned> faceStamp;
   unsigned stamp = 0;
+  std::vector<obx::node> nodes; ///< the graph's nodes when copied, in its order
   std::vector<unsigned> mergeWalk;
   std::vector<char> mergeShared;
-  /// Each node's far ends (node index from nodeBase, edge id) side by side, node after node,
-  /// for the whole-graph tests: made when first asked for after a change, read in node order
-  /// where the rotations would be read in memory order.
-  struct Far {
-    unsigned node, edge;
-  };
-  mutable std::vector<unsigned> adjFirst;
-  mutable std::vector<Far> adj;
-  mutable uint64_t adjAt = static_cast<uint64_t>(-1);
-  uint64_t changes = 0;
-  void adjacency() const;
-
-public:
-  /// Frees the tables of the whole-graph tests.
-  void releaseAdjacency() {
-    std::vector<unsigned>().swap(adjFirst);
-    std::vector<Far>().swap(adj);
-    adjAt = static_cast<uint64_t>(-1);
-  }
+  bool parallelInCopy = false;    ///< hasParallelEdges' answer, found while copying
+  bool biconnectedInCopy = false; ///< biconnected, as the copy's faces tell (else not known)
+  bool changed = false;           ///< by a split or a merge since the copy
 };
 
 } // namespace ordering

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <ombrix/BiconnectedTest.h>
 #include <ombrix/ImpossibleOperation.h>
 #include <ombrix/PlanarConMap.h>
 
@@ -37,15 +38,25 @@ template <class Map> std::vector<unsigned> farEndsAround(Map &map, const std::ve
 }
 
 void expectSameMaps(PlanarConMap &core, ordering::FlatMap &flat, const std::vector<node> &nodes) {
+  // The whole-graph tests, first found while copying, then read from the changed rotations.
+  ASSERT_EQ(flat.biconnected(), BiconnectedTest::isBiconnected(core.getGraph()));
+  ASSERT_EQ(flat.hasParallelEdges(), core.hasParallelEdges());
   const std::vector<Face> faces = drain(core.getFaces());
   ASSERT_EQ(faceIds(faces), faceIds(flat.getFaces()));
   ASSERT_EQ(core.nbFaces(), flat.nbFaces());
   std::vector<node> a, b;
+  std::vector<unsigned> across;
   for (Face f : faces) {
     core.faceNodes(f, a);
     flat.faceNodes(f, b);
     ASSERT_EQ(a, b) << "walk of face " << f.id;
     ASSERT_EQ(core.nbFacesNodes(f), flat.nbFacesNodes(f)) << "face " << f.id;
+    // The faces across the walk, step by step: along the step's edge from its far end.
+    const std::vector<edge> steps = drain(core.getFaceEdges(f));
+    flat.facesAcross(f, across);
+    ASSERT_EQ(across.size(), steps.size()) << "face " << f.id;
+    for (size_t i = 0; i < steps.size(); ++i)
+      ASSERT_EQ(Face(across[i]), core.faceAlong(steps[i], a[(i + 1) % a.size()])) << "face " << f.id << ", step " << i;
   }
   std::vector<Face> around, flatAround;
   ordering::FaceList list;
@@ -88,6 +99,53 @@ struct MapCase {
   unsigned n;
   Edges edges;
 };
+
+// The copy's own whole-graph tests against the graph's and the core map's answers, on graphs
+// that pass and fail each of them in the ways they can: a cut node, a pendant edge, two pieces,
+// a node off every edge; two edges joining the same nodes or a loop, around a node of a few
+// edges and around a hub of more than the few compared in place.
+TEST(OrderingFlatMap, CopyTellsBiconnectivityAndParallelEdges) {
+  const auto with = [](Edges edges, std::initializer_list<std::pair<unsigned, unsigned>> more) {
+    edges.insert(edges.end(), more);
+    return edges;
+  };
+  const std::vector<MapCase> cases{
+      {"K4", 4, {{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 3}}},
+      {"cycle 6", 6, cycle(6)},
+      {"wheel 24", 25, wheel(24)},
+      {"two triangles at one node", 5, {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {3, 4}, {4, 0}}},
+      {"cycle and a pendant edge", 5, with(cycle(4), {{3, 4}})},
+      {"two cycles", 8, with(cycle(4), {{4, 5}, {5, 6}, {6, 7}, {7, 4}})},
+      {"cycle and a lone node", 5, cycle(4)},
+      {"path", 4, {{0, 1}, {1, 2}, {2, 3}}},
+      {"cycle with a doubled edge", 5, with(cycle(5), {{1, 0}})},
+      {"cycle with a loop", 5, with(cycle(5), {{2, 2}})},
+      {"wheel 24 with a doubled spoke", 25, with(wheel(24), {{24, 7}})},
+      {"wheel 24 with a loop at the hub", 25, with(wheel(24), {{24, 24}})},
+  };
+  for (const MapCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<Graph> root(build(c.n, c.edges));
+    PlanarConMap given(root.get());
+    given.fixEmbedding();
+    ordering::FlatMap flat(&given);
+    EXPECT_EQ(flat.biconnected(), BiconnectedTest::isBiconnected(root.get()));
+    EXPECT_EQ(flat.hasParallelEdges(), given.hasParallelEdges());
+  }
+  // A split beside an edge doubles it, a merge across the new edge takes it away again: the
+  // answer found while copying is not kept past a change.
+  std::vector<node> v;
+  std::unique_ptr<Graph> root(build(5, cycle(5), &v));
+  PlanarConMap given(root.get());
+  given.fixEmbedding();
+  ordering::FlatMap flat(&given);
+  ASSERT_FALSE(flat.hasParallelEdges());
+  const Face f = flat.getFaces().front(), g = flat.splitFace(f, v[0], v[1], v[2]);
+  EXPECT_TRUE(flat.hasParallelEdges());
+  EXPECT_TRUE(flat.biconnected());
+  flat.mergeFaces(f, g);
+  EXPECT_FALSE(flat.hasParallelEdges());
+}
 
 TEST(OrderingFlatMap, AnswersAsTheCoreMapThroughSplitsAndMerges) {
   std::mt19937 gen(3);
