@@ -319,8 +319,12 @@ void ConstraintOrdering::changeNodeMark(OrderedMarks &table, unsigned id, bool v
 
 void ConstraintOrdering::setFaceMark(OrderedMarks &table, unsigned id, bool value) {
   const bool alive = planarMap->isFace(Face(id)); // nothing below changes the map
-  if (table.get(id) != value && alive)
-    countMarkedCorners(Face(id), tableIndex(table), value ? 1 : -1);
+  if (table.get(id) != value && alive) {
+    if (value)
+      countMarkedCorners(Face(id), tableIndex(table), 1);
+    else
+      uncountLater(Face(id), tableIndex(table));
+  }
   table.set(id, value);
   touchFace(id);
   IdSet &ids = &table == &selectableFaces ? selectableFaceIds : selectableVisitedFaceIds;
@@ -498,6 +502,24 @@ void ConstraintOrdering::countMarkedCorners(Face f, unsigned t, int delta) {
   });
 }
 
+void ConstraintOrdering::uncountLater(Face f, unsigned t) {
+  // The face's nodes as they are now: the face may change shape or go before the counts are
+  // brought down.
+  planarMap->forFaceNodes(f, [&](node u) { laterUncounted[t].push_back(u.id); });
+}
+
+void ConstraintOrdering::uncountNow() {
+  for (unsigned t = 0; t < 2; ++t) {
+    for (unsigned id : laterUncounted[t]) {
+      if (ordering::NodeRecord *r = nodeRecords.find(id)) {
+        if (--r->corners[t] == 0)
+          refreshMarkedCorner(id, *r, t);
+      }
+    }
+    laterUncounted[t].clear();
+  }
+}
+
 [[gnu::always_inline]] inline void ConstraintOrdering::uncountShape(Face f, bool marked[2]) {
   for (unsigned t = 0; t < 2; ++t) {
     marked[t] = planarMap->isFace(f) && faceTable(t).get(f.id);
@@ -588,6 +610,8 @@ node ConstraintOrdering::firstQueued(bool visitedMark) const {
 
 Face ConstraintOrdering::firstFaceOfQueued(const OrderedMarks &marks) {
   // The queued node of least queue index on a marked face, then its first marked face.
+  if (!laterUncounted[0].empty() || !laterUncounted[1].empty())
+    uncountNow();
   const unsigned first = queuedOnMarked[tableIndex(marks)].first();
   if (first == OrderedIds::NONE)
     return Face();

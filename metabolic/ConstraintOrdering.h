@@ -703,6 +703,13 @@ private:
   unsigned tableIndex(const OrderedMarks &table) const;
   const OrderedMarks &faceTable(unsigned t) const;
   void countMarkedCorners(obx::Face f, unsigned t, int delta);
+  // A face unmarked leaves the counts only when the index is next read (firstFaceOfQueued):
+  // the face taken off at a step and the face marked next mostly share nodes, whose counts
+  // would go to 0 and back, each time leaving the index and joining it again. Until then the
+  // counts are too high by the faces listed, and the index holds the nodes those counts say.
+  void uncountLater(obx::Face f, unsigned t);
+  void uncountNow();
+  std::vector<unsigned> laterUncounted[2]; ///< by table, a node id per corner still counted
   /// Before a face changes shape: its corners leave the counts of the tables marking it.
   void uncountShape(obx::Face f, bool marked[2]);
   void countShape(obx::Face f, const bool marked[2]);

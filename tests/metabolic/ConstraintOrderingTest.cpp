@@ -312,9 +312,22 @@ TEST(ConstraintOrdering, AnswersStayAsRecorded) {
     if (rng() % 3 != 0)
       sparse.push_back(e);
   rows.push_back({"sparse planar 150", 150, sparse});
+  // Each node constrained with its neighbours, as the quotient's are: every node placed queues
+  // its neighbours, and the faces taken off one after the other share queued nodes.
+  const auto neighboursConstrained = [](Input in) {
+    in.name += ", neighbours constrained";
+    for (const auto &e : in.edges) {
+      in.constraints.push_back(e);
+      in.constraints.push_back({e.second, e.first});
+    }
+    return in;
+  };
+  rows.push_back(neighboursConstrained({"wheel 200", 201, wheel(200)}));
+  rows.push_back(neighboursConstrained({"stacked triangulation 200", 200, randomMaximalPlanar(200, rng)}));
   const std::vector<uint64_t> recorded{0x8538c276ebdc2a9bull, 0xf4e2310680045577ull, 0xd5b07348c100b1ccull,
                                        0x582bd9bc6819890ull,  0x1feae104a4220476ull, 0x7847e9844f96f580ull,
-                                       0x4606f74a714f3aa9ull, 0x3b3bd2adc56dbb45ull};
+                                       0x4606f74a714f3aa9ull, 0x3b3bd2adc56dbb45ull, 0x98c3b8b160eb3e53ull,
+                                       0x5046f19307b37f10ull};
   ASSERT_EQ(recorded.size(), rows.size());
   for (size_t i = 0; i < rows.size(); ++i) {
     SCOPED_TRACE(rows[i].name);
