@@ -511,6 +511,10 @@ void ConstraintOrdering::uncountLater(Face f, unsigned t) {
 void ConstraintOrdering::uncountNow() {
   for (unsigned t = 0; t < 2; ++t) {
     for (unsigned id : laterUncounted[t]) {
+      // A node placed since (the chain of the face taken off) is never queued again and its
+      // counts are read no more: its record, a cache line, is left alone.
+      if (nodeRecords.flags(id) & ordering::PLACED)
+        continue;
       if (ordering::NodeRecord *r = nodeRecords.find(id)) {
         if (--r->corners[t] == 0)
           refreshMarkedCorner(id, *r, t);
