@@ -697,6 +697,10 @@ void ConstraintOrdering::init(const Constraints &givenConstraints) {
   parallelFree = !planarMap->hasParallelEdges();
   constraints = &givenConstraints;
   resetTables(givenConstraints, mapNodes);
+  // Every node is taken off once, in a set of its own or with others: room for all of them
+  // and for as many sets, made once rather than grown while the main loop takes them off.
+  partitionNodes.reserve(mapNodes.size());
+  partitionEnds.reserve(mapNodes.size());
   queuedSelectableVisited.clear();
   queuedSelectable.clear();
   queuedOnMarked[0].clear();
@@ -872,6 +876,9 @@ void ConstraintOrdering::init_seqP() {
   // effects are sets (the touched faces, and the faces passing rule 9, made afresh when the main
   // loop starts), which the final values alone settle.
   contourFaces.clear();
+  // At least the outer face and one face across each contour edge, more where contour nodes
+  // have inner edges: room for twice the contour's length, made once rather than grown.
+  contourFaces.reserve(2 * static_cast<size_t>(planarMap->nbFacesNodes(outerFace)));
   struct Met {
     unsigned count;
     node first, second;
