@@ -103,11 +103,17 @@ void ConstraintOrdering::leaveClone() {
   const std::string name = "unnamed";
   clone->setAttribute("name", name);
   Graph *graph = givenMap->getGraph();
-  // The nodes are read in blocks, with no list of them made first.
-  graph->forNodesInBlocks([&](const node *nodes, unsigned count) {
-    for (unsigned i = 0; i < count; ++i)
-      clone->addExistingNode(nodes[i]);
-  });
+  // The copy listed the graph's nodes in the graph's order, and the ordering changes no node of
+  // the graph: that list is read again. Without a copy the nodes are read in blocks.
+  if (planarMap != nullptr) {
+    for (node v : planarMap->copiedNodes())
+      clone->addExistingNode(v);
+  } else {
+    graph->forNodesInBlocks([&](const node *nodes, unsigned count) {
+      for (unsigned i = 0; i < count; ++i)
+        clone->addExistingNode(nodes[i]);
+    });
+  }
   // The graph's edges are read in blocks (a merge left few of them placed), then added; the
   // blocks after the last placed edge are passed over.
   std::vector<edge> kept;
@@ -896,14 +902,15 @@ void ConstraintOrdering::init_seqP() {
       ++m.count;
     });
   });
-  for (Face f : contourFaces)
-    setInitialCounter(outv, f.id, outv.get(f.id) + static_cast<int>(met[f.id].count));
   // The contour steps of seqp between the two: from a node off the base to its right neighbour.
+  // One pass writes both counters: seqp reads neither, and the seqP writes touch no face, so
+  // the faces are touched in the same order as by a pass for each.
   const auto step = [&](node x, node r) { return !inBase.get(x.id) && right.get(x.id) == r ? 1 : 0; };
   for (Face f : contourFaces) {
+    const Met &m = met[f.id];
+    setInitialCounter(outv, f.id, outv.get(f.id) + static_cast<int>(m.count));
     if (f == outerFace)
       continue;
-    const Met &m = met[f.id];
     const bool two = m.count == 2 && m.first != m.second;
     setInitialCounter(seqP, f.id, m.count < 2 ? 0 : two ? step(m.first, m.second) + step(m.second, m.first) : seqp(f));
   }
