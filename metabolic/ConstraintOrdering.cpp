@@ -103,11 +103,17 @@ void ConstraintOrdering::leaveClone() {
   const std::string name = "unnamed";
   clone->setAttribute("name", name);
   Graph *graph = givenMap->getGraph();
-  // The nodes are read in blocks, with no list of them made first.
-  graph->forNodesInBlocks([&](const node *nodes, unsigned count) {
-    for (unsigned i = 0; i < count; ++i)
-      clone->addExistingNode(nodes[i]);
-  });
+  // The copy listed the graph's nodes in the graph's order, and the ordering changes no node of
+  // the graph: that list is read again. Without a copy the nodes are read in blocks.
+  if (planarMap != nullptr) {
+    for (node v : planarMap->copiedNodes())
+      clone->addExistingNode(v);
+  } else {
+    graph->forNodesInBlocks([&](const node *nodes, unsigned count) {
+      for (unsigned i = 0; i < count; ++i)
+        clone->addExistingNode(nodes[i]);
+    });
+  }
   // The graph's edges are read in blocks (a merge left few of them placed), then added; the
   // blocks after the last placed edge are passed over.
   std::vector<edge> kept;
@@ -725,6 +731,10 @@ void ConstraintOrdering::init(const Constraints &givenConstraints) {
   parallelFree = !planarMap->hasParallelEdges();
   constraints = &givenConstraints;
   resetTables(givenConstraints, mapNodes);
+  // Every node is taken off once, in a set of its own or with others: room for all of them
+  // and for as many sets, made once rather than grown while the main loop takes them off.
+  partitionNodes.reserve(mapNodes.size());
+  partitionEnds.reserve(mapNodes.size());
   queuedSelectableVisited.clear();
   queuedSelectable.clear();
   queuedOnMarked[0].clear();
@@ -900,6 +910,9 @@ void ConstraintOrdering::init_seqP() {
   // effects are sets (the touched faces, and the faces passing rule 9, made afresh when the main
   // loop starts), which the final values alone settle.
   contourFaces.clear();
+  // At least the outer face and one face across each contour edge, more where contour nodes
+  // have inner edges: room for twice the contour's length, made once rather than grown.
+  contourFaces.reserve(2 * static_cast<size_t>(planarMap->nbFacesNodes(outerFace)));
   struct Met {
     unsigned count;
     node first, second;
@@ -917,14 +930,15 @@ void ConstraintOrdering::init_seqP() {
       ++m.count;
     });
   });
-  for (Face f : contourFaces)
-    setInitialCounter(outv, f.id, outv.get(f.id) + static_cast<int>(met[f.id].count));
   // The contour steps of seqp between the two: from a node off the base to its right neighbour.
+  // One pass writes both counters: seqp reads neither, and the seqP writes touch no face, so
+  // the faces are touched in the same order as by a pass for each.
   const auto step = [&](node x, node r) { return !inBase.get(x.id) && right.get(x.id) == r ? 1 : 0; };
   for (Face f : contourFaces) {
+    const Met &m = met[f.id];
+    setInitialCounter(outv, f.id, outv.get(f.id) + static_cast<int>(m.count));
     if (f == outerFace)
       continue;
-    const Met &m = met[f.id];
     const bool two = m.count == 2 && m.first != m.second;
     setInitialCounter(seqP, f.id, m.count < 2 ? 0 : two ? step(m.first, m.second) + step(m.second, m.first) : seqp(f));
   }

@@ -93,7 +93,6 @@ struct alignas(64) NodeRecord {
   const std::set<obx::node> *constraints = nullptr;
   unsigned queuePosition = 0, constraintsFrom = 0, constraintsCount = 0;
   unsigned corners[2] = {0, 0}; ///< corners on the faces marked in face table t (0, 1)
-  char inMap = 0;
   unsigned char queuedIn = 0;
 };
 

@@ -488,6 +488,48 @@ TEST(ConstraintOrdering, ProgressReportsAndStops) {
   EXPECT_EQ(order.computeConstraintCanonicalOrdering(&third, 900, 50, 1000).size(), 2u);
 }
 
+TEST(ConstraintOrdering, TheCloneLeftFollowsTheGraphsOrders) {
+  // The component lists its nodes and edges against the id order, so a clone filled by id
+  // rather than in the component's orders shows. However the ordering leaves (stopped at the
+  // first report, or at the end), the clone holds every node in the component's order, and
+  // some of its edges in the component's order, around each node as well.
+  std::unique_ptr<Graph> g(build(36, grid(6, true)));
+  std::vector<node> nodes = drain(g->getAllNodes());
+  std::vector<edge> edges = drain(g->getAllEdges());
+  std::reverse(nodes.begin(), nodes.end());
+  std::reverse(edges.begin(), edges.end());
+  for (int stopAt : {1, 1 << 30}) {
+    SCOPED_TRACE(stopAt);
+    Graph *component = g->createSubGraph();
+    for (node v : nodes)
+      component->addExistingNode(v);
+    for (edge e : edges)
+      component->addExistingEdge(e);
+    PlanarConMap map(component);
+    StoppingProgress progress(stopAt);
+    ::testing::internal::CaptureStderr();
+    ConstraintOrdering order(&map, Constraints(), &progress, 50, 850, 1000);
+    ::testing::internal::GetCapturedStderr();
+    ASSERT_FALSE(order.failed());
+    const std::vector<Graph *> made = drain(component->getDirectSubGraphs());
+    ASSERT_EQ(made.size(), 1u);
+    Graph *clone = made[0];
+    EXPECT_EQ(clone->getName(), "unnamed");
+    EXPECT_EQ(drain(clone->getAllNodes()), nodes);
+    const auto keptInOrder = [&](const std::vector<edge> &all, const std::vector<edge> &kept) {
+      std::vector<edge> expected;
+      for (edge e : all)
+        if (clone->hasEdge(e))
+          expected.push_back(e);
+      return kept == expected;
+    };
+    EXPECT_TRUE(keptInOrder(drain(component->getAllEdges()), drain(clone->getAllEdges())));
+    for (node v : nodes)
+      EXPECT_TRUE(keptInOrder(drain(component->getIncidentEdges(v)), drain(clone->getIncidentEdges(v))))
+          << "around " << v.id;
+  }
+}
+
 TEST(ConstraintOrdering, InputOutsideTheContractFails) {
   struct Case {
     const char *name;
