@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include <ombrix/BiconnectedTest.h>
 #include <ombrix/Graph.h>
 #include <ombrix/GraphTools.h>
 #include <ombrix/ImpossibleOperation.h>
@@ -468,61 +469,20 @@ bool ordering::FlatMap::hasParallelEdges() const {
 bool ordering::FlatMap::biconnected() const {
   if (nodeCount == 0 || (!changed && biconnectedInCopy))
     return true;
-  // A depth-first walk along the rotations, each node's state in one record: the time it was
-  // reached, the least time reached from below it, and the next dart of its rotation with how
-  // many are left. A node's rotation is read in one run until a new node is met. The edge back
-  // to the parent, a parallel one and a loop reach no earlier time than the parent's (or the
-  // node's own): they change no answer and are not told apart. Every dart's origin is a node of
-  // the graph (the copy holds no other), and so is its reverse's.
-  struct Walk {
-    unsigned disc, low, cursor, left;
-  };
-  std::vector<Walk> walk(nodeSpan, Walk{NONE, 0, NONE, 0});
-  std::vector<unsigned> stack;
-  stack.reserve(nodeCount);
-  const Dart *const D = dartData - dartBase;
-  const unsigned base = nodeBase, root = firstNode - base;
-  unsigned time = 0, rootChildren = 0;
-  walk[root] = Walk{time, time, nodeSlots[root].first, nodeSlots[root].degree};
-  ++time;
-  stack.push_back(root);
-  while (!stack.empty()) {
-    const unsigned k = stack.back();
-    Walk &w = walk[k];
-    unsigned d = w.cursor, left = w.left, low = w.low;
-    unsigned reached = NONE;
-    while (left != 0) {
-      const unsigned c = d;
-      d = D[c].next;
-      --left;
-      const unsigned j = D[rev(c)].origin - base;
-      const unsigned seen = walk[j].disc;
-      if (seen == NONE) {
-        reached = j;
-        walk[j] = Walk{time, time, nodeSlots[j].first, nodeSlots[j].degree};
-        ++time;
-        break;
-      }
-      low = std::min(low, seen);
-    }
-    w.cursor = d;
-    w.left = left;
-    w.low = low;
-    if (reached != NONE) {
-      if (k == root)
-        ++rootChildren;
-      stack.push_back(reached);
-      continue;
-    }
-    stack.pop_back();
-    if (stack.empty())
-      break;
-    const unsigned p = stack.back();
-    walk[p].low = std::min(walk[p].low, low);
-    if (p != root && low >= walk[p].disc)
-      return false; // p is a cut node
+  // The faces could not tell (a map that is not biconnected, or one changed since the copy):
+  // the shared depth-first test decides, over each node's far ends read along its rotation.
+  // Every dart's origin is a node of the graph (the copy holds no other), and so is its
+  // reverse's.
+  std::vector<unsigned> first(static_cast<size_t>(nodeSpan) + 1, 0);
+  for (unsigned k = 0; k < nodeSpan; ++k)
+    first[k + 1] = first[k] + nodeSlots[k].degree;
+  std::vector<std::pair<unsigned, unsigned>> ends(first[nodeSpan]);
+  for (unsigned k = 0; k < nodeSpan; ++k) {
+    unsigned d = nodeSlots[k].first;
+    for (unsigned i = first[k]; i < first[k + 1]; ++i, d = at(d).next)
+      ends[i] = {at(rev(d)).origin - nodeBase, edgeOf(d)};
   }
-  return time == nodeCount && rootChildren <= 1;
+  return BiconnectedTest::isBiconnected(first, firstNode - nodeBase, nodeCount, [&](unsigned i) { return ends[i]; });
 }
 
 std::vector<edge> ordering::FlatMap::getIncidentEdges(node v) const {
