@@ -1,6 +1,7 @@
-// MutableContainer beside std::vector and std::unordered_map: set and get of bool and double
-// values over 10^6 indices in three patterns (filling a new store, and writing again into a
-// filled one), and the cost of one switch between the dense and the sparse form.
+// MutableContainer beside std::vector (allocated whole beforehand, or grown as the writes reach
+// past its end, as a store that is not told its range must) and std::unordered_map: set and get
+// of bool and double values over 10^6 indices in three patterns (filling a new store, and writing
+// again into a filled one), and the cost of one switch between the dense and the sparse form.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -62,6 +63,17 @@ template <typename T> struct VectorStore {
   std::vector<T> v = std::vector<T>(RANGE, T());
   void set(unsigned int i, const T &x) { v[i] = x; }
   T get(unsigned int i) const { return v[i]; }
+};
+// A vector that learns its size from the writes, as the container must: it grows to hold each
+// index past its end (the library's doubling), the new slots holding the default.
+template <typename T> struct GrowingVectorStore {
+  std::vector<T> v;
+  void set(unsigned int i, const T &x) {
+    if (i >= v.size())
+      v.resize(size_t(i) + 1);
+    v[i] = x;
+  }
+  T get(unsigned int i) const { return i < v.size() ? v[i] : T(); }
 };
 template <typename T> struct HashStore {
   std::unordered_map<unsigned int, T> m;
@@ -126,6 +138,7 @@ template <typename Store, typename T> void BM_Rewrite(benchmark::State &state) {
 #define CONTAINER_PAIR(OP, T)                                                                                          \
   BENCHMARK_TEMPLATE(OP, ContainerStore<T>, T)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);                      \
   BENCHMARK_TEMPLATE(OP, VectorStore<T>, T)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);                         \
+  BENCHMARK_TEMPLATE(OP, GrowingVectorStore<T>, T)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);                  \
   BENCHMARK_TEMPLATE(OP, HashStore<T>, T)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond)
 
 CONTAINER_PAIR(BM_Set, bool);

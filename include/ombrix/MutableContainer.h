@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <iostream>
+#include <limits>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -76,11 +77,18 @@ public:
         return;
       }
     }
-    if (!setDense(i, value))
+    if constexpr (std::is_arithmetic<TYPE>::value) {
+      setElsewhere(i, value);
+    } else if (!setDense(i, value)) {
       setOutside(i, value);
+    }
   }
   /// The same, moving the value into its slot.
   [[gnu::always_inline]] void set(const unsigned int i, TYPE &&value) {
+    if constexpr (std::is_arithmetic<TYPE>::value) {
+      set(i, static_cast<const TYPE &>(value)); // a number moves as it copies
+      return;
+    }
     const unsigned int k = i - minIndex;
     if (__builtin_expect(!(defaultValue == value), 1)) {
       if (__builtin_expect(k < plainBelow, 1)) {
@@ -272,6 +280,14 @@ private:
       return n;
     }
   }
+  /// The writes of a number that set does not do inline. The number comes by value: passed by
+  /// reference, the caller's loop kept it in memory and stored it there again before every write,
+  /// and those stores, queued behind the writes that miss the cache, halved how many writes could
+  /// be in flight while a large range filled in random order.
+  [[gnu::noinline]] void setElsewhere(const unsigned int i, const TYPE value) {
+    if (!setDense(i, value))
+      setOutside(i, value);
+  }
   /// The writes inside the dense range that keep the dense form without asking the switching
   /// rule (set has done those below plainBelow and the inline appends). Moves (or copies) the
   /// value only when it answers true; setOutside does everything else.
@@ -394,6 +410,9 @@ private:
   mutable bool unsure;
   double ratio;
   double switchRatio;
+  /// While sparse: a write of a new value inside the range keeps the sparse form, with nothing
+  /// else to do, while the count is at most this (refreshBounds works it out).
+  double sparseUpTo;
   bool compressing;
 
   template <typename T> friend class MutableContainerInspector;

@@ -10,7 +10,7 @@ obx::MutableContainer<TYPE>::MutableContainer()
     : hData(nullptr), minIndex(OBX_NONE), maxIndex(OBX_NONE), defaultValue(), state(VECT), elementInserted(0),
       keepDenseFrom(0), appendUntil(0), plainBelow(0), holedBelow(0), unsure(false),
       ratio(double(sizeof(TYPE)) / (3.0 * double(sizeof(void *)) + double(sizeof(TYPE)))),
-      switchRatio(ratio / ContainerSwitchShare<TYPE>::value), compressing(false) {}
+      switchRatio(ratio / ContainerSwitchShare<TYPE>::value), sparseUpTo(-1.0), compressing(false) {}
 
 template <typename TYPE> obx::MutableContainer<TYPE>::~MutableContainer() {
   switch (state) {
@@ -66,6 +66,14 @@ template <typename TYPE> void obx::MutableContainer<TYPE>::refreshBounds() {
   if (state != VECT || minIndex == OBX_NONE) {
     keepDenseFrom = 0;
     appendUntil = 0;
+    // The count up to which compress keeps the sparse form over this range (the same sum).
+    // Below zero (no write takes that way) while dense or without a range.
+    if (state != HASH || maxIndex == OBX_NONE || minIndex > maxIndex)
+      sparseUpTo = -1.0;
+    else if (maxIndex - minIndex < 10)
+      sparseUpTo = std::numeric_limits<double>::infinity();
+    else
+      sparseUpTo = switchRatio * (double(maxIndex - minIndex) + 1.0) * 1.5;
     return;
   }
   const size_t size = dense.size();
@@ -106,6 +114,14 @@ template <typename TYPE> void obx::MutableContainer<TYPE>::setOutside(const unsi
   // The all-ones index marks the empty range; storing it would grow the dense form toward 2^32 slots.
   if (i == OBX_NONE)
     return;
+  // A new value inside the sparse range, with a count the switching rule keeps sparse: only the
+  // table changes (the range, the bounds and the form stay).
+  if (state == HASH && i - minIndex <= maxIndex - minIndex && !(defaultValue == value) &&
+      double(elementInserted) <= sparseUpTo) {
+    if (hData->assign(i, value))
+      ++elementInserted;
+    return;
+  }
   settle();
 
   if (!compressing && !(defaultValue == value)) {
