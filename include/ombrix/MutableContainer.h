@@ -285,8 +285,19 @@ private:
   /// and those stores, queued behind the writes that miss the cache, halved how many writes could
   /// be in flight while a large range filled in random order.
   [[gnu::noinline]] void setElsewhere(const unsigned int i, const TYPE value) {
-    if (!setDense(i, value))
+    if (!setInsideSparse(i, value) && !setDense(i, value))
       setOutside(i, value);
+  }
+  /// A value other than the default for an index inside the sparse range, with a count the
+  /// switching rule keeps sparse: only the table changes (the range, the bounds and the form
+  /// stay). Answers whether it was such a write.
+  bool setInsideSparse(const unsigned int i, const TYPE &value) {
+    if (state != HASH || i - minIndex > maxIndex - minIndex || i == static_cast<unsigned int>(-1) ||
+        defaultValue == value || double(elementInserted) > sparseUpTo)
+      return false;
+    if (hData->assign(i, value))
+      ++elementInserted;
+    return true;
   }
   /// The writes inside the dense range that keep the dense form without asking the switching
   /// rule (set has done those below plainBelow and the inline appends). Moves (or copies) the

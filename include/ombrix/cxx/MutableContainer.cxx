@@ -114,14 +114,8 @@ template <typename TYPE> void obx::MutableContainer<TYPE>::setOutside(const unsi
   // The all-ones index marks the empty range; storing it would grow the dense form toward 2^32 slots.
   if (i == OBX_NONE)
     return;
-  // A new value inside the sparse range, with a count the switching rule keeps sparse: only the
-  // table changes (the range, the bounds and the form stay).
-  if (state == HASH && i - minIndex <= maxIndex - minIndex && !(defaultValue == value) &&
-      double(elementInserted) <= sparseUpTo) {
-    if (hData->assign(i, value))
-      ++elementInserted;
+  if (setInsideSparse(i, value))
     return;
-  }
   settle();
 
   if (!compressing && !(defaultValue == value)) {
