@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include <ombrix/Edge.h>
@@ -24,6 +25,12 @@ template <class T> struct LineAligned {
   LineAligned() = default;
   template <class U> LineAligned(const LineAligned<U> &) {}
   T *allocate(size_t n) { return static_cast<T *>(::operator new(n * sizeof(T), LINE)); }
+  /// Made without a value, a slot is left as it is: the copy writes every slot it makes room
+  /// for, and a fill first would write the whole table twice.
+  template <class U> void construct(U *p) noexcept { ::new (static_cast<void *>(p)) U; }
+  template <class U, class... Args> void construct(U *p, Args &&...args) {
+    ::new (static_cast<void *>(p)) U(std::forward<Args>(args)...);
+  }
   void deallocate(T *p, size_t) { ::operator delete(p, LINE); }
   template <class U> bool operator==(const LineAligned<U> &) const { return true; }
   template <class U> bool operator!=(const LineAligned<U> &) const { return false; }
@@ -271,9 +278,7 @@ private:
   unsigned corners(obx::Face f, obx::node v, bool first) const;
   obx::edge edgeJoining(obx::node v, obx::node w, bool sole) const;
   unsigned newFace(unsigned first, unsigned size);
-  void killFace(unsigned f);
   void linkBefore(unsigned d, unsigned v, unsigned before);
-  void unlink(unsigned d);
   obx::Face splitAt(unsigned f, unsigned dv, unsigned dw, unsigned x, unsigned y, bool keepFirstPiece,
                     unsigned arcLength);
 
