@@ -389,11 +389,6 @@ void ordering::FlatMap::facesAcross(Face f, std::vector<unsigned> &out) const {
   }
 }
 
-unsigned ordering::FlatMap::nbFacesNodes(Face f) const {
-  checkFace(f);
-  return faces[f.id].size;
-}
-
 Face ordering::FlatMap::getFaceContaining(node v, node w) const {
   checkNode(v, "the first node");
   checkNode(w, "the second node");

@@ -171,7 +171,10 @@ public:
   void faceEdges(obx::Face f, std::vector<obx::edge> &out) const;
   /// For each dart of f's walk, in walk order, the id of the face on its other side.
   void facesAcross(obx::Face f, std::vector<unsigned> &out) const;
-  unsigned nbFacesNodes(obx::Face f) const;
+  unsigned nbFacesNodes(obx::Face f) const {
+    checkFace(f);
+    return faces[f.id].size;
+  }
   obx::Face getFaceContaining(obx::node v, obx::node w) const;
   bool containNode(obx::Face f, obx::node v) const { return corners(f, v, true) != 0; }
   unsigned nbCorners(obx::Face f, obx::node v) const { return corners(f, v, false); }
@@ -211,6 +214,17 @@ public:
   /// nothing), read from the rotations.
   bool biconnected() const;
   obx::node placedOtherEnd(obx::edge e, obx::node v) const {
+    if (e.id <= MAX_EDGE_ID) { // as below, reading the edge's pair of darts once
+      const unsigned k = 2 * e.id - dartBase;
+      if (k + 1 < dartSpan) {
+        const Dart *pair = dartData + k;
+        if (pair[0].origin == v.id)
+          return obx::node(pair[1].origin);
+        if (pair[1].origin == v.id)
+          return obx::node(pair[0].origin);
+        return graphOtherEnd(e, v);
+      }
+    }
     const unsigned d = dartAt(e, v);
     return d == NONE ? graphOtherEnd(e, v) : obx::node(dart(d ^ 1u).origin);
   }
@@ -246,9 +260,14 @@ private:
   }
   static constexpr unsigned MAX_EDGE_ID = 0x7FFFFFFEu;
   unsigned dartAt(obx::edge e, obx::node v) const {
-    if (!e.isValid() || e.id > MAX_EDGE_ID)
+    if (e.id > MAX_EDGE_ID) // the invalid edge too
       return NONE;
     const unsigned d = 2 * e.id;
+    const unsigned k = d - dartBase; // even: below the base it wraps to an even number
+    if (k + 1 < dartSpan) {          // both darts in the table: one check for the pair
+      const Dart *pair = dartData + k;
+      return pair[0].origin == v.id ? d : pair[1].origin == v.id ? d + 1 : NONE;
+    }
     if (dart(d).origin == v.id)
       return d;
     if (dart(d ^ 1u).origin == v.id)
