@@ -178,7 +178,7 @@ public:
   obx::Face getFaceContaining(obx::node v, obx::node w) const;
   bool containNode(obx::Face f, obx::node v) const { return corners(f, v, true) != 0; }
   unsigned nbCorners(obx::Face f, obx::node v) const { return corners(f, v, false); }
-  obx::Face faceAlong(obx::edge e, obx::node v) const { return obx::Face(dart(endAt(e, v)).face); }
+  obx::Face faceAlong(obx::edge e, obx::node v) const { return obx::Face(endDart(e, v).face); }
   obx::edge soleEdgeJoining(obx::node v, obx::node w) const;
   obx::edge firstPlacedEdgeJoining(obx::node v, obx::node w) const { return edgeJoining(v, w, false); }
   template <typename Accept> obx::Face findFaceAroundIf(obx::node v, Accept accept, bool backwards = false) const {
@@ -203,12 +203,14 @@ public:
   }
   bool containEdge(obx::Face f, obx::edge e) const {
     checkFace(f);
-    if (!e.isValid() || e.id > MAX_EDGE_ID || dart(2 * e.id).origin == NONE)
+    // A placed dart's reverse is placed, so in the table beside it (a dart outside reads as blank).
+    const unsigned k = 2 * e.id - dartBase;
+    if (e.id > MAX_EDGE_ID || k >= dartSpan || dartData[k].origin == NONE)
       refuse("the edge is not an edge of the map");
-    return dart(2 * e.id).face == f.id || dart(2 * e.id + 1).face == f.id;
+    return dartData[k].face == f.id || dartData[k + 1].face == f.id;
   }
-  obx::edge succCycleEdge(obx::edge e, obx::node v) const { return obx::edge(dart(endAt(e, v)).next >> 1); }
-  obx::edge predCycleEdge(obx::edge e, obx::node v) const { return obx::edge(dart(endAt(e, v)).prev >> 1); }
+  obx::edge succCycleEdge(obx::edge e, obx::node v) const { return obx::edge(endDart(e, v).next >> 1); }
+  obx::edge predCycleEdge(obx::edge e, obx::node v) const { return obx::edge(endDart(e, v).prev >> 1); }
   bool hasParallelEdges() const;
   /// Whether the graph is connected without a cut node (loops and parallel edges change
   /// nothing), read from the rotations.
@@ -273,6 +275,21 @@ private:
     if (dart(d ^ 1u).origin == v.id)
       return d ^ 1u;
     return NONE;
+  }
+  /// endAt's dart itself, read with the range check of the pair.
+  const Dart &endDart(obx::edge e, obx::node v) const {
+    if (e.id <= MAX_EDGE_ID) {
+      const unsigned k = 2 * e.id - dartBase;
+      if (k + 1 < dartSpan) {
+        const Dart *pair = dartData + k;
+        if (pair[0].origin == v.id)
+          return pair[0];
+        if (pair[1].origin == v.id)
+          return pair[1];
+        refuse("the edge has no end at the node in the map");
+      }
+    }
+    return dart(endAt(e, v));
   }
   /// The dart of e at v, refused when e has no end at v in the map.
   unsigned endAt(obx::edge e, obx::node v) const {
