@@ -275,37 +275,6 @@ void putFew(std::vector<Face> &out, const unsigned *ids, unsigned count) {
 }
 } // namespace
 
-unsigned ordering::FlatMap::fewFacesAround(node v, unsigned (&ids)[FEW_FACES]) const {
-  const unsigned k = v.id - nodeBase; // as checkNode, with the node's slot read once
-  if (!(v.isValid() && k < nodeSpan && inGraph[k]))
-    refuseNode("the node");
-  const NodeSlot slot = nodeSlots[k];
-  if (slot.first == NONE)
-    return 0;
-  if (slot.degree > FEW_FACES)
-    return NONE;
-  // A face met sets the bit of its id's low six bits: a face whose bit is clear is new, and the
-  // list is searched only when it is set (rarely: a node has a few faces, most met once).
-  uint64_t met = 0;
-  unsigned count = 0, d = slot.first;
-  for (unsigned step = 0; step < slot.degree; ++step) {
-    const Dart &r = at(d);
-    const uint64_t bit = uint64_t(1) << (r.face & 63u);
-    if (met & bit) {
-      unsigned i = 0;
-      while (i < count && ids[i] != r.face)
-        ++i;
-      if (i == count)
-        ids[count++] = r.face;
-    } else {
-      met |= bit;
-      ids[count++] = r.face;
-    }
-    d = r.next;
-  }
-  return count;
-}
-
 template <class List> void ordering::FlatMap::listFacesAround(node v, List &out) {
   unsigned met[FEW_FACES];
   const unsigned count = fewFacesAround(v, met);

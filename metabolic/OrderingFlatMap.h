@@ -145,7 +145,36 @@ public:
   /// facesAdj's faces as bare ids, when v has at most FEW_FACES darts: answers how many, or NONE
   /// for a longer rotation (nothing listed then). Most nodes have a few darts: the faces met are
   /// searched in place, rather than stamped far in memory.
-  unsigned fewFacesAround(obx::node v, unsigned (&ids)[FEW_FACES]) const;
+  unsigned fewFacesAround(obx::node v, unsigned (&ids)[FEW_FACES]) const {
+    const unsigned k = v.id - nodeBase; // as checkNode, with the node's slot read once
+    if (!(v.isValid() && k < nodeSpan && inGraph[k]))
+      refuseNode("the node");
+    const NodeSlot slot = nodeSlots[k];
+    if (slot.first == NONE)
+      return 0;
+    if (slot.degree > FEW_FACES)
+      return NONE;
+    // A face met sets the bit of its id's low six bits: a face whose bit is clear is new, and the
+    // list is searched only when it is set (rarely: a node has a few faces, most met once).
+    uint64_t met = 0;
+    unsigned count = 0, d = slot.first;
+    for (unsigned step = 0; step < slot.degree; ++step) {
+      const Dart &r = at(d);
+      const uint64_t bit = uint64_t(1) << (r.face & 63u);
+      if (met & bit) {
+        unsigned i = 0;
+        while (i < count && ids[i] != r.face)
+          ++i;
+        if (i == count)
+          ids[count++] = r.face;
+      } else {
+        met |= bit;
+        ids[count++] = r.face;
+      }
+      d = r.next;
+    }
+    return count;
+  }
   void faceNodes(obx::Face f, std::vector<obx::node> &out) const;
   /// faceNodes' nodes handed one by one until fn answers false, without the list: fn must not
   /// change the map.
