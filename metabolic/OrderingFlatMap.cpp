@@ -248,6 +248,13 @@ void ordering::FlatMap::refuse(const char *what) { throw ImpossibleOperation(wha
 
 node ordering::FlatMap::graphOtherEnd(edge e, node v) const { return graph->getOtherEnd(e, v); }
 
+const ordering::FlatMap::Dart &ordering::FlatMap::endDartElse(edge e, node v) const { return dart(endAt(e, v)); }
+
+node ordering::FlatMap::otherEndElse(edge e, node v) const {
+  const unsigned d = dartAt(e, v);
+  return d == NONE ? graphOtherEnd(e, v) : node(dart(d ^ 1u).origin);
+}
+
 Face ordering::FlatMap::firstLongestFace() const {
   unsigned found = NONE, most = 0;
   for (unsigned f = 0; f < faceCount; ++f)

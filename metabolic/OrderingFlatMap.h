@@ -245,19 +245,16 @@ public:
   /// nothing), read from the rotations.
   bool biconnected() const;
   obx::node placedOtherEnd(obx::edge e, obx::node v) const {
-    if (e.id <= MAX_EDGE_ID) { // as below, reading the edge's pair of darts once
-      const unsigned k = 2 * e.id - dartBase;
-      if (k + 1 < dartSpan) {
-        const Dart *pair = dartData + k;
-        if (pair[0].origin == v.id)
-          return obx::node(pair[1].origin);
-        if (pair[1].origin == v.id)
-          return obx::node(pair[0].origin);
-        return graphOtherEnd(e, v);
-      }
+    // The edge's pair of darts read with one range check; the rest out of line.
+    const unsigned k = 2 * e.id - dartBase;
+    if (e.id <= MAX_EDGE_ID && k + 1 < dartSpan) {
+      const Dart *pair = dartData + k;
+      if (pair[0].origin == v.id)
+        return obx::node(pair[1].origin);
+      if (pair[1].origin == v.id)
+        return obx::node(pair[0].origin);
     }
-    const unsigned d = dartAt(e, v);
-    return d == NONE ? graphOtherEnd(e, v) : obx::node(dart(d ^ 1u).origin);
+    return otherEndElse(e, v);
   }
   std::vector<obx::edge> getIncidentEdges(obx::node v) const;
 
@@ -305,21 +302,21 @@ private:
       return d ^ 1u;
     return NONE;
   }
-  /// endAt's dart itself, read with the range check of the pair.
+  /// endAt's dart itself, read with the range check of the pair (small enough to be inlined;
+  /// the rest, refusals and edges past the table, out of line).
   const Dart &endDart(obx::edge e, obx::node v) const {
-    if (e.id <= MAX_EDGE_ID) {
-      const unsigned k = 2 * e.id - dartBase;
-      if (k + 1 < dartSpan) {
-        const Dart *pair = dartData + k;
-        if (pair[0].origin == v.id)
-          return pair[0];
-        if (pair[1].origin == v.id)
-          return pair[1];
-        refuse("the edge has no end at the node in the map");
-      }
+    const unsigned k = 2 * e.id - dartBase;
+    if (e.id <= MAX_EDGE_ID && k + 1 < dartSpan) {
+      const Dart *pair = dartData + k;
+      if (pair[0].origin == v.id)
+        return pair[0];
+      if (pair[1].origin == v.id)
+        return pair[1];
     }
-    return dart(endAt(e, v));
+    return endDartElse(e, v);
   }
+  const Dart &endDartElse(obx::edge e, obx::node v) const;
+  obx::node otherEndElse(obx::edge e, obx::node v) const;
   /// The dart of e at v, refused when e has no end at v in the map.
   unsigned endAt(obx::edge e, obx::node v) const {
     const unsigned d = dartAt(e, v);
