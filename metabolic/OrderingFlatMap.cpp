@@ -78,12 +78,13 @@ ordering::FlatMap::FlatMap(PlanarConMap *from) : graph(from->getGraph()) {
       continue;
     }
     unsigned d = start, degree = 0;
+    metBy[k] = k; // a loop meets the node itself, as a far end met twice would
     do {
       const Dart &r = D[d];
       ++degree;
       // Flags gathered without branches: most darts set none.
       const unsigned w = D[rev(d)].origin - base;
-      parallel |= (w == k) | (metBy[w] == k);
+      parallel |= metBy[w] == k;
       metBy[w] = k;
       if (r.face == NONE) {
         const unsigned f = static_cast<unsigned>(faces.size());
