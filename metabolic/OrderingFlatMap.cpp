@@ -1,6 +1,8 @@
 #include "OrderingFlatMap.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -76,32 +78,33 @@ ordering::FlatMap::FlatMap(PlanarConMap *from) : graph(from->getGraph()) {
       continue;
     }
     unsigned d = start, degree = 0;
+    metBy[k] = k; // a loop meets the node itself, as a far end met twice would
     do {
       const Dart &r = D[d];
       ++degree;
-      if (!parallel) {
-        const unsigned w = D[rev(d)].origin - base;
-        parallel = w == k || metBy[w] == k;
-        metBy[w] = k;
-      }
+      // Flags gathered without branches: most darts set none.
+      const unsigned w = D[rev(d)].origin - base;
+      parallel |= metBy[w] == k;
+      metBy[w] = k;
       if (r.face == NONE) {
-        const unsigned f = newFace(d, 0);
+        const unsigned f = static_cast<unsigned>(faces.size());
         unsigned size = 0, c = d;
         do {
           Dart &walked = D[c];
           walked.face = f;
           unsigned &seen = onFace[walked.origin - base];
-          passedTwice = passedTwice || seen == f;
+          passedTwice |= seen == f;
           seen = f;
           ++size;
           c = D[rev(c)].next;
         } while (c != d);
-        faces[f].size = size;
+        faces.push_back(FaceData{d, size, true});
       }
       d = r.next;
     } while (d != start);
     nodeSlots[k].degree = degree;
   }
+  faceCount = aliveFaces = static_cast<unsigned>(faces.size());
   parallelInCopy = parallel;
   // Euler's count of a plane map is 2 for one piece (the given map is planar), and more for more.
   const long euler = static_cast<long>(nodeCount) - static_cast<long>(total / 2) + static_cast<long>(aliveFaces);
@@ -113,30 +116,53 @@ ordering::FlatMap::FlatMap(PlanarConMap *from) : graph(from->getGraph()) {
 // In ascending order: the table starts at the first dart and grows with them. The tables are
 // read through locals: each dart written would otherwise make every member be read again. The
 // degrees are left to the walks of the rotations that number the faces: counted here they were
-// a write far in memory per dart.
+// a write far in memory per dart. The room is made without a fill: the slots between darts
+// (ids the copy does not hold) are written blank as the stream passes them, and the rest after
+// it, so each slot is written once.
 bool ordering::FlatMap::streamDarts(PlanarConMap *from, const std::vector<node> &nodes, size_t &total) {
+  static_assert(sizeof(Dart) == sizeof(PlanarConMap::Dart) && offsetof(Dart, next) == offsetof(PlanarConMap::Dart, next) &&
+                    offsetof(Dart, prev) == offsetof(PlanarConMap::Dart, prev) &&
+                    offsetof(Dart, origin) == offsetof(PlanarConMap::Dart, origin) &&
+                    offsetof(Dart, face) == offsetof(PlanarConMap::Dart, face),
+                "a dart is copied whole, then its face is cleared");
   const unsigned base = nodeBase;
   const size_t span = nodeSpan;
   const char *in = inGraph.data();
   NodeSlot *slots = nodeSlots.data();
+  const Dart blank = blankDart;
   Dart *out = darts.data();
-  size_t room = darts.size(), count = 0, first = 0; // not unsigned: the darts' writes cannot change them
+  // Not unsigned: the darts' writes cannot change them. room: the slots made; filled: the slots
+  // written.
+  size_t room = 0, filled = 0, count = 0, first = 0;
+  bool started = false;
   const bool streamed = from->forEachPlacedDart([&, base, span, in](unsigned d, const PlanarConMap::Dart &r) {
     const size_t v = static_cast<size_t>(r.origin) - base; // an origin below base wraps past span
     if (v >= span || !in[v])
       return;
-    if (count++ == 0)
-      first = d & ~1u;
-    const size_t k = d - first;
-    if (k >= room) { // at once to the room reserved, which the darts fill when their ids are dense
-      darts.resize(std::max({k + 1, darts.capacity(), darts.size() + darts.size() / 2}), blankDart);
-      out = darts.data();
-      room = darts.size();
+    ++count;
+    size_t k = d - first;
+    if (k >= room) { // the first dart, or one past the room
+      if (!started) {
+        started = true;
+        first = d & ~1u;
+        k = d - first;
+      }
+      if (k >= room) { // at once to the room reserved, which the darts fill when their ids are dense
+        darts.resize(std::max({k + 1, darts.capacity(), room + room / 2}));
+        out = darts.data();
+        room = darts.size();
+      }
     }
-    out[k] = Dart{r.next, r.prev, r.origin, NONE};
+    while (filled < k)
+      out[filled++] = blank;
+    std::memcpy(static_cast<void *>(out + k), &r, sizeof(Dart));
+    out[k].face = NONE;
+    filled = k + 1;
   });
   if (!streamed)
     return false;
+  for (size_t k = filled; k < room; ++k)
+    out[k] = blank;
   total = count;
   dartBase = static_cast<unsigned>(first);
   dartData = darts.data();
@@ -223,6 +249,13 @@ void ordering::FlatMap::refuse(const char *what) { throw ImpossibleOperation(wha
 
 node ordering::FlatMap::graphOtherEnd(edge e, node v) const { return graph->getOtherEnd(e, v); }
 
+const ordering::FlatMap::Dart &ordering::FlatMap::endDartElse(edge e, node v) const { return dart(endAt(e, v)); }
+
+node ordering::FlatMap::otherEndElse(edge e, node v) const {
+  const unsigned d = dartAt(e, v);
+  return d == NONE ? graphOtherEnd(e, v) : node(dart(d ^ 1u).origin);
+}
+
 Face ordering::FlatMap::firstLongestFace() const {
   unsigned found = NONE, most = 0;
   for (unsigned f = 0; f < faceCount; ++f)
@@ -249,30 +282,6 @@ void putFew(std::vector<Face> &out, const unsigned *ids, unsigned count) {
     out.push_back(Face(ids[i]));
 }
 } // namespace
-
-unsigned ordering::FlatMap::fewFacesAround(node v, unsigned (&ids)[FEW_FACES]) const {
-  checkNode(v, "the node");
-  const unsigned start = nodeDart(v.id);
-  if (start == NONE)
-    return 0;
-  if (rotationDegree(v) > FEW_FACES)
-    return NONE;
-  unsigned count = 0;
-  unsigned d = start;
-  do {
-    const Dart &r = at(d);
-    unsigned i = 0;
-    while (i < count && ids[i] != r.face)
-      ++i;
-    if (i == count) {
-      if (count == FEW_FACES)
-        return NONE; // a rotation longer than its count, were one ever: the caller's stamped way
-      ids[count++] = r.face;
-    }
-    d = r.next;
-  } while (d != start);
-  return count;
-}
 
 template <class List> void ordering::FlatMap::listFacesAround(node v, List &out) {
   unsigned met[FEW_FACES];
@@ -357,11 +366,6 @@ void ordering::FlatMap::facesAcross(Face f, std::vector<unsigned> &out) const {
   }
 }
 
-unsigned ordering::FlatMap::nbFacesNodes(Face f) const {
-  checkFace(f);
-  return faces[f.id].size;
-}
-
 Face ordering::FlatMap::getFaceContaining(node v, node w) const {
   checkNode(v, "the first node");
   checkNode(w, "the second node");
@@ -417,26 +421,29 @@ edge ordering::FlatMap::edgeJoining(node v, node w, bool sole) const {
 
 unsigned ordering::FlatMap::corners(Face f, node v, bool first) const {
   checkFace(f);
-  checkNode(v, "the node");
-  const unsigned start = nodeDart(v.id);
-  if (start == NONE)
+  const unsigned k = v.id - nodeBase; // as checkNode, with the node's slot read once
+  if (!(v.isValid() && k < nodeSpan && inGraph[k]))
+    refuseNode("the node");
+  const NodeSlot slot = nodeSlots[k];
+  if (slot.first == NONE)
     return 0;
   unsigned count = 0;
   const FaceData &fd = faces[f.id];
-  if (fd.first != NONE && fd.size < rotationDegree(v)) {
+  if (fd.first != NONE && fd.size < slot.degree) {
     unsigned d = fd.first;
-    do {
-      if (at(d).origin == v.id) {
+    for (unsigned i = 0; i < fd.size; ++i) {
+      const Dart &r = at(d);
+      if (r.origin == v.id) {
         ++count;
         if (first)
           return count;
       }
       d = at(rev(d)).next;
-    } while (d != fd.first);
+    }
     return count;
   }
-  unsigned d = start;
-  do {
+  unsigned d = slot.first;
+  for (unsigned i = 0; i < slot.degree; ++i) {
     const Dart &r = at(d);
     if (r.face == f.id) {
       ++count;
@@ -444,7 +451,7 @@ unsigned ordering::FlatMap::corners(Face f, node v, bool first) const {
         return count;
     }
     d = r.next;
-  } while (d != start);
+  }
   return count;
 }
 
@@ -508,12 +515,6 @@ unsigned ordering::FlatMap::newFace(unsigned first, unsigned size) {
   return f;
 }
 
-void ordering::FlatMap::killFace(unsigned f) {
-  if (faces[f].alive)
-    --aliveFaces;
-  faces[f] = FaceData{NONE, 0, false};
-}
-
 void ordering::FlatMap::linkBefore(unsigned d, unsigned v, unsigned before) {
   Dart &r = dartSlot(d);
   r.origin = v;
@@ -531,23 +532,10 @@ void ordering::FlatMap::linkBefore(unsigned d, unsigned v, unsigned before) {
   dartSlot(before).prev = d;
 }
 
-void ordering::FlatMap::unlink(unsigned d) {
-  const Dart r = at(d);
-  --nodeSlots[r.origin - nodeBase].degree;
-  if (r.next == d) {
-    nodeSlots[r.origin - nodeBase].first = NONE;
-  } else {
-    dartSlot(r.prev).next = r.next;
-    dartSlot(r.next).prev = r.prev;
-    if (nodeSlots[r.origin - nodeBase].first == d)
-      nodeSlots[r.origin - nodeBase].first = r.next;
-  }
-  dartSlot(d) = Dart{NONE, NONE, NONE, 0};
-  --placedDarts;
-}
-
 // As the core's map: the shared darts must be one run of g's walk (whose reverses run backwards
 // in f's); they leave the rotations, g's other darts go to f, and the edges leave the graph.
+// Only g's walk is read and relabelled: the ordering merges a small inner face into the outer
+// one, whose walk is long.
 void ordering::FlatMap::mergeFaces(Face fFace, Face gFace) {
   checkFace(fFace);
   checkFace(gFace);
@@ -555,70 +543,92 @@ void ordering::FlatMap::mergeFaces(Face fFace, Face gFace) {
     throw ImpossibleOperation("a face cannot be merged with itself");
   const unsigned f = fFace.id, g = gFace.id;
   const FaceData gd = faces[g];
-  // g's walk (its length is the face's), each dart with whether its reverse is on f: a merge is
-  // a step's common change, and most faces are a few darts long.
-  const size_t n = gd.first == NONE ? 0 : gd.size;
-  mergeWalk.resize(n);
-  mergeShared.resize(n);
-  unsigned *walk = mergeWalk.data();
-  char *shared = mergeShared.data();
-  size_t k = 0;
-  for (size_t i = 0, d = gd.first; i < n; ++i) {
-    walk[i] = static_cast<unsigned>(d);
-    const Dart &r = at(rev(static_cast<unsigned>(d)));
-    shared[i] = r.face == f;
-    k += shared[i];
+  const unsigned n = gd.first == NONE ? 0 : gd.size;
+  if (mergeWalk.size() < n) {
+    mergeWalk.resize(n);
+    mergeShared.resize(n);
+  }
+  unsigned *const walk = mergeWalk.data();
+  char *const shared = mergeShared.data();
+  // Read through a local: each dart written would otherwise make the members be read again.
+  Dart *const D = dartData - dartBase;
+  // One pass over g's walk notes each dart, whether its reverse is on f, where the runs of such
+  // darts start, and the pairs of them in a row whose reverses do not follow each other in f's
+  // walk (breaks). The shared darts are one path when they are one run without a break, or,
+  // when all of g's darts are shared, when the cycle breaks once at most (the run starts after
+  // the break).
+  unsigned k = 0, starts = 0, start = 0, breaks = 0, lastBreak = 0;
+  for (unsigned i = 0, d = gd.first; i < n; ++i) {
+    walk[i] = d;
+    const Dart &r = D[rev(d)];
+    const bool s = r.face == f;
+    shared[i] = s;
+    k += s;
+    if (s && i != 0) {
+      if (!shared[i - 1]) {
+        ++starts;
+        start = i;
+      } else if (D[d].next != rev(walk[i - 1])) {
+        ++breaks;
+        lastBreak = i - 1;
+      }
+    }
     d = r.next;
   }
   if (k == 0)
     throw ImpossibleOperation("the faces share no edge");
-  // Indexes below 2 n brought into the walk without a division.
-  const auto wrap = [n](size_t i) { return i >= n ? i - n : i; };
-  // Whether the reverse of walk[i + 1] comes right before walk[i]'s in f's walk.
-  const auto followsInF = [&](size_t i) { return at(walk[wrap(i + 1)]).next == rev(walk[i]); };
-  size_t start = 0;
-  if (k < n) {
-    size_t starts = 0;
-    for (size_t i = 0; i < n; ++i)
-      if (shared[i] && !shared[i == 0 ? n - 1 : i - 1]) {
-        start = i;
-        ++starts;
-      }
-    if (starts != 1)
-      throw ImpossibleOperation("the shared edges of the faces are not one path");
-    for (size_t j = 0; j + 1 < k; ++j)
-      if (!followsInF(wrap(start + j)))
-        throw ImpossibleOperation("the shared edges of the faces are not one path");
-  } else {
-    size_t breaks = 0;
-    for (size_t i = 0; i < n; ++i)
-      if (!followsInF(i)) {
-        ++breaks;
-        start = wrap(i + 1);
-      }
-    if (breaks > 1)
-      throw ImpossibleOperation("the shared edges of the faces are not one path");
+  if (shared[0]) { // the pair that closes the walk
+    if (!shared[n - 1]) {
+      ++starts;
+      start = 0;
+    } else if (D[walk[0]].next != rev(walk[n - 1])) {
+      ++breaks;
+      lastBreak = n - 1;
+    }
   }
+  if (k < n ? starts != 1 || breaks != 0 : breaks > 1)
+    throw ImpossibleOperation("the shared edges of the faces are not one path");
+  if (k == n)
+    start = breaks == 0 || lastBreak + 1 == n ? 0 : lastBreak + 1;
   // Joined across the run (of k darts from start; the dart after it, when there is one, is g's
   // first kept one).
   const FaceData fd = faces[f];
   unsigned fFirst = fd.first;
-  const unsigned afterRunInF = at(walk[start]).next;
-  const unsigned gKeep = k < n ? walk[wrap(start + k)] : NONE;
+  const unsigned afterRunInF = D[walk[start]].next;
+  const unsigned gKeep = k < n ? walk[start + k < n ? start + k : start + k - n] : NONE;
   bool firstRemoved = false;
-  for (size_t j = 0; j < k; ++j) {
-    const unsigned d = walk[wrap(start + j)];
+  NodeSlot *const slots = nodeSlots.data();
+  const unsigned base = nodeBase;
+  // Each dart leaves its rotation (in the order the copy always took them: the rotations'
+  // first darts depend on it).
+  const auto drop = [D, slots, base](unsigned d) {
+    const Dart r = D[d];
+    NodeSlot &slot = slots[r.origin - base];
+    --slot.degree;
+    if (r.next == d) {
+      slot.first = NONE;
+    } else {
+      D[r.prev].next = r.next;
+      D[r.next].prev = r.prev;
+      if (slot.first == d)
+        slot.first = r.next;
+    }
+    D[d] = Dart{NONE, NONE, NONE, 0};
+  };
+  for (unsigned j = 0, i = start; j < k; ++j, i = i + 1 == n ? 0 : i + 1) {
+    const unsigned d = walk[i];
     firstRemoved = firstRemoved || rev(d) == fFirst;
-    unlink(d);
-    unlink(rev(d));
+    drop(d);
+    drop(rev(d));
   }
-  for (size_t i = 0; i < n; ++i)
+  placedDarts -= 2 * k;
+  for (unsigned i = 0; i < n; ++i)
     if (!shared[i])
-      dartSlot(walk[i]).face = f;
+      D[walk[i]].face = f;
   FaceData merged = fd;
-  merged.size = fd.size + static_cast<unsigned>(n) - 2 * static_cast<unsigned>(k);
+  merged.size = fd.size + n - 2 * k;
   if (firstRemoved) {
-    if (at(afterRunInF).face == f && at(afterRunInF).origin != NONE)
+    if (D[afterRunInF].face == f && D[afterRunInF].origin != NONE)
       fFirst = afterRunInF;
     else
       fFirst = gKeep;
@@ -627,7 +637,8 @@ void ordering::FlatMap::mergeFaces(Face fFace, Face gFace) {
   }
   merged.first = fFirst;
   faces[f] = merged;
-  killFace(g);
+  faces[g] = FaceData{NONE, 0, false}; // g was live
+  --aliveFaces;
   changed = true;
 }
 

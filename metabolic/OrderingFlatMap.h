@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include <ombrix/Edge.h>
@@ -24,6 +25,12 @@ template <class T> struct LineAligned {
   LineAligned() = default;
   template <class U> LineAligned(const LineAligned<U> &) {}
   T *allocate(size_t n) { return static_cast<T *>(::operator new(n * sizeof(T), LINE)); }
+  /// Made without a value, a slot is left as it is: the copy writes every slot it makes room
+  /// for, and a fill first would write the whole table twice.
+  template <class U> void construct(U *p) noexcept { ::new (static_cast<void *>(p)) U; }
+  template <class U, class... Args> void construct(U *p, Args &&...args) {
+    ::new (static_cast<void *>(p)) U(std::forward<Args>(args)...);
+  }
   void deallocate(T *p, size_t) { ::operator delete(p, LINE); }
   template <class U> bool operator==(const LineAligned<U> &) const { return true; }
   template <class U> bool operator!=(const LineAligned<U> &) const { return false; }
@@ -138,7 +145,36 @@ public:
   /// facesAdj's faces as bare ids, when v has at most FEW_FACES darts: answers how many, or NONE
   /// for a longer rotation (nothing listed then). Most nodes have a few darts: the faces met are
   /// searched in place, rather than stamped far in memory.
-  unsigned fewFacesAround(obx::node v, unsigned (&ids)[FEW_FACES]) const;
+  unsigned fewFacesAround(obx::node v, unsigned (&ids)[FEW_FACES]) const {
+    const unsigned k = v.id - nodeBase; // as checkNode, with the node's slot read once
+    if (!(v.isValid() && k < nodeSpan && inGraph[k]))
+      refuseNode("the node");
+    const NodeSlot slot = nodeSlots[k];
+    if (slot.first == NONE)
+      return 0;
+    if (slot.degree > FEW_FACES)
+      return NONE;
+    // A face met sets the bit of its id's low six bits: a face whose bit is clear is new, and the
+    // list is searched only when it is set (rarely: a node has a few faces, most met once).
+    uint64_t met = 0;
+    unsigned count = 0, d = slot.first;
+    for (unsigned step = 0; step < slot.degree; ++step) {
+      const Dart &r = at(d);
+      const uint64_t bit = uint64_t(1) << (r.face & 63u);
+      if (met & bit) {
+        unsigned i = 0;
+        while (i < count && ids[i] != r.face)
+          ++i;
+        if (i == count)
+          ids[count++] = r.face;
+      } else {
+        met |= bit;
+        ids[count++] = r.face;
+      }
+      d = r.next;
+    }
+    return count;
+  }
   void faceNodes(obx::Face f, std::vector<obx::node> &out) const;
   /// faceNodes' nodes handed one by one until fn answers false, without the list: fn must not
   /// change the map.
@@ -164,11 +200,14 @@ public:
   void faceEdges(obx::Face f, std::vector<obx::edge> &out) const;
   /// For each dart of f's walk, in walk order, the id of the face on its other side.
   void facesAcross(obx::Face f, std::vector<unsigned> &out) const;
-  unsigned nbFacesNodes(obx::Face f) const;
+  unsigned nbFacesNodes(obx::Face f) const {
+    checkFace(f);
+    return faces[f.id].size;
+  }
   obx::Face getFaceContaining(obx::node v, obx::node w) const;
   bool containNode(obx::Face f, obx::node v) const { return corners(f, v, true) != 0; }
   unsigned nbCorners(obx::Face f, obx::node v) const { return corners(f, v, false); }
-  obx::Face faceAlong(obx::edge e, obx::node v) const { return obx::Face(dart(endAt(e, v)).face); }
+  obx::Face faceAlong(obx::edge e, obx::node v) const { return obx::Face(endDart(e, v).face); }
   obx::edge soleEdgeJoining(obx::node v, obx::node w) const;
   obx::edge firstPlacedEdgeJoining(obx::node v, obx::node w) const { return edgeJoining(v, w, false); }
   template <typename Accept> obx::Face findFaceAroundIf(obx::node v, Accept accept, bool backwards = false) const {
@@ -193,19 +232,29 @@ public:
   }
   bool containEdge(obx::Face f, obx::edge e) const {
     checkFace(f);
-    if (!e.isValid() || e.id > MAX_EDGE_ID || dart(2 * e.id).origin == NONE)
+    // A placed dart's reverse is placed, so in the table beside it (a dart outside reads as blank).
+    const unsigned k = 2 * e.id - dartBase;
+    if (e.id > MAX_EDGE_ID || k >= dartSpan || dartData[k].origin == NONE)
       refuse("the edge is not an edge of the map");
-    return dart(2 * e.id).face == f.id || dart(2 * e.id + 1).face == f.id;
+    return dartData[k].face == f.id || dartData[k + 1].face == f.id;
   }
-  obx::edge succCycleEdge(obx::edge e, obx::node v) const { return obx::edge(dart(endAt(e, v)).next >> 1); }
-  obx::edge predCycleEdge(obx::edge e, obx::node v) const { return obx::edge(dart(endAt(e, v)).prev >> 1); }
+  obx::edge succCycleEdge(obx::edge e, obx::node v) const { return obx::edge(endDart(e, v).next >> 1); }
+  obx::edge predCycleEdge(obx::edge e, obx::node v) const { return obx::edge(endDart(e, v).prev >> 1); }
   bool hasParallelEdges() const;
   /// Whether the graph is connected without a cut node (loops and parallel edges change
   /// nothing), read from the rotations.
   bool biconnected() const;
   obx::node placedOtherEnd(obx::edge e, obx::node v) const {
-    const unsigned d = dartAt(e, v);
-    return d == NONE ? graphOtherEnd(e, v) : obx::node(dart(d ^ 1u).origin);
+    // The edge's pair of darts read with one range check; the rest out of line.
+    const unsigned k = 2 * e.id - dartBase;
+    if (e.id <= MAX_EDGE_ID && k + 1 < dartSpan) {
+      const Dart *pair = dartData + k;
+      if (pair[0].origin == v.id)
+        return obx::node(pair[1].origin);
+      if (pair[1].origin == v.id)
+        return obx::node(pair[0].origin);
+    }
+    return otherEndElse(e, v);
   }
   std::vector<obx::edge> getIncidentEdges(obx::node v) const;
 
@@ -239,15 +288,35 @@ private:
   }
   static constexpr unsigned MAX_EDGE_ID = 0x7FFFFFFEu;
   unsigned dartAt(obx::edge e, obx::node v) const {
-    if (!e.isValid() || e.id > MAX_EDGE_ID)
+    if (e.id > MAX_EDGE_ID) // the invalid edge too
       return NONE;
     const unsigned d = 2 * e.id;
+    const unsigned k = d - dartBase; // even: below the base it wraps to an even number
+    if (k + 1 < dartSpan) {          // both darts in the table: one check for the pair
+      const Dart *pair = dartData + k;
+      return pair[0].origin == v.id ? d : pair[1].origin == v.id ? d + 1 : NONE;
+    }
     if (dart(d).origin == v.id)
       return d;
     if (dart(d ^ 1u).origin == v.id)
       return d ^ 1u;
     return NONE;
   }
+  /// endAt's dart itself, read with the range check of the pair (small enough to be inlined;
+  /// the rest, refusals and edges past the table, out of line).
+  const Dart &endDart(obx::edge e, obx::node v) const {
+    const unsigned k = 2 * e.id - dartBase;
+    if (e.id <= MAX_EDGE_ID && k + 1 < dartSpan) {
+      const Dart *pair = dartData + k;
+      if (pair[0].origin == v.id)
+        return pair[0];
+      if (pair[1].origin == v.id)
+        return pair[1];
+    }
+    return endDartElse(e, v);
+  }
+  const Dart &endDartElse(obx::edge e, obx::node v) const;
+  obx::node otherEndElse(obx::edge e, obx::node v) const;
   /// The dart of e at v, refused when e has no end at v in the map.
   unsigned endAt(obx::edge e, obx::node v) const {
     const unsigned d = dartAt(e, v);
@@ -271,9 +340,7 @@ private:
   unsigned corners(obx::Face f, obx::node v, bool first) const;
   obx::edge edgeJoining(obx::node v, obx::node w, bool sole) const;
   unsigned newFace(unsigned first, unsigned size);
-  void killFace(unsigned f);
   void linkBefore(unsigned d, unsigned v, unsigned before);
-  void unlink(unsigned d);
   obx::Face splitAt(unsigned f, unsigned dv, unsigned dw, unsigned x, unsigned y, bool keepFirstPiece,
                     unsigned arcLength);
 
