@@ -1325,7 +1325,6 @@ ConstraintOrdering::NewContour ConstraintOrdering::countChainContour(node p, nod
   // new steps (countNewSteps).
   NewContour gained;
   node y = p;
-  stepFaceIds.clear();
   const size_t firstListed = listed.faces.size();
   if (t != end) {
     node x = t;
@@ -1335,12 +1334,11 @@ ConstraintOrdering::NewContour ConstraintOrdering::countChainContour(node p, nod
         if (g == outerFace)
           return;
         ++faces;
-        setCounter(outv, g.id, outv.get(g.id) + 1);
+        countCorner(g);
         list(g, listed);
       });
       const Face g = contourFace(y, x);
-      if (!inBase.get(y.id))
-        stepFaceIds.push_back(g.id);
+      countStep(g, y, firstListed, listed);
       list(g, listed);
       ++gained.added;
       setCounter(oute, g.id, oute.get(g.id) + 1);
@@ -1354,8 +1352,7 @@ ConstraintOrdering::NewContour ConstraintOrdering::countChainContour(node p, nod
   if (t == end) {
     countJoinedStep(g, p, listed);
   } else {
-    if (!inBase.get(y.id))
-      stepFaceIds.push_back(g.id);
+    countStep(g, y, firstListed, listed);
     list(g, listed);
     countNewSteps(firstListed, listed);
   }
@@ -1595,35 +1592,32 @@ void ConstraintOrdering::recountSplitFaces(const std::vector<Face> &F, const std
   }
 }
 
+[[gnu::always_inline]] inline void ConstraintOrdering::countStep(Face g, node a, size_t from, const Recounted &listed) {
+  if (!parallelFree || g == outerFace || inBase.get(a.id) || planarMap->nbFacesNodes(g) != 3)
+    return;
+  const auto before = listed.faces.begin() + static_cast<std::ptrdiff_t>(from);
+  if (std::find(listed.faces.begin(), before, g) == before)
+    seqP.set(g.id, seqP.get(g.id) + 1);
+}
+
+[[gnu::always_inline]] inline void ConstraintOrdering::countCorner(Face h) {
+  touchFace(h.id); // makes the record
+  ++faceRecords[h.id].outv;
+}
+
 void ConstraintOrdering::countNewSteps(size_t from, Recounted &listed) {
-  // The faces listed from `from` on passed no step that left the contour. Without loops or
-  // parallel edges, a face of three corners passing both ends of a new step has the step's edge
-  // on its border, so it is the step's face: it gains the new steps it is the face of (those
-  // from a node off the base, in stepFaceIds), without a walk. Other faces are walked. The
-  // counts are written once the other counters are: nothing reads them in between, and rule 9
-  // drops the faces that fail its test when it reads its index.
-  std::vector<unsigned> &steps = stepFaceIds;
-  const bool sorted = steps.size() > 8;
-  if (sorted)
-    std::sort(steps.begin(), steps.end());
+  // The faces listed from `from` on passed no step that left the contour: a triangle holds its
+  // count already (countStep), another face is walked. The counts are written once the other
+  // counters are: nothing reads them in between, and rule 9 drops the faces that fail its test
+  // when it reads its index, so that a face needs the test only with its counters final.
   for (size_t i = from; i < listed.faces.size(); ++i) {
     const Face h = listed.faces[i];
-    int now;
-    if (parallelFree && planarMap->nbFacesNodes(h) == 3) {
-      int gain = 0;
-      if (!sorted) {
-        for (unsigned id : steps)
-          gain += id == h.id ? 1 : 0;
-      } else {
-        const auto range = std::equal_range(steps.begin(), steps.end(), h.id);
-        gain = static_cast<int>(range.second - range.first);
-      }
-      now = seqP.get(h.id) + gain;
-    } else {
-      now = seqp(h);
-    }
-    setCounter(seqP, h.id, now);
+    const bool gained = parallelFree && planarMap->nbFacesNodes(h) == 3;
+    setCounter(seqP, h.id, gained ? seqP.get(h.id) : seqp(h));
   }
+  // The faces listed before may have gained contour nodes since their count.
+  for (size_t i = 0; i < from; ++i)
+    refreshAugmentable(listed.faces[i].id);
 }
 
 ConstraintOrdering::NewContour ConstraintOrdering::countNodeContour(node from, node t, node end, Recounted &listed) {
@@ -1631,15 +1625,13 @@ ConstraintOrdering::NewContour ConstraintOrdering::countNodeContour(node from, n
   // contour went into the outer face or were cut (their pieces are listed before): the faces
   // listed here are counted from the new steps (countNewSteps).
   NewContour gained;
-  stepFaceIds.clear();
   const size_t firstListed = listed.faces.size();
   node uu = from, z = t;
   if (t != end) {
     for (unsigned guard = 0; z != end && z.isValid() && guard <= planarMap->nbNodes(); ++guard) {
       const Face g = contourFace(uu, z);
-      if (!inBase.get(uu.id))
-        stepFaceIds.push_back(g.id);
       setCounter(oute, g.id, oute.get(g.id) + 1);
+      countStep(g, uu, firstListed, listed);
       ++gained.added;
       unsigned faces = 0;
       forFacesAround(z, [&](Face h) {
@@ -1647,7 +1639,7 @@ ConstraintOrdering::NewContour ConstraintOrdering::countNodeContour(node from, n
           return;
         ++faces;
         list(h, listed);
-        setCounter(outv, h.id, outv.get(h.id) + 1);
+        countCorner(h);
       });
       uu = z;
       z = right.get(z.id);
@@ -1655,9 +1647,8 @@ ConstraintOrdering::NewContour ConstraintOrdering::countNodeContour(node from, n
     }
   }
   const Face g = contourFace(uu, end);
-  if (!inBase.get(uu.id))
-    stepFaceIds.push_back(g.id);
   setCounter(oute, g.id, oute.get(g.id) + 1);
+  countStep(g, uu, firstListed, listed);
   list(g, listed);
   countNewSteps(firstListed, listed);
   return gained;
