@@ -260,11 +260,20 @@ ordering::FaceList ConstraintOrdering::facesHolding(node v, node w, edge joined)
       return false;
     return planarMap->containNode(h, other);
   };
+  // The rotation is walked dart by dart, with no list of its faces made first: a face met
+  // again is told by the few faces kept (a face that does not hold the other node is asked
+  // again, with the same answer).
   const auto collect = [&](node around, node other) {
     out.clear();
-    forFacesAround(around, [&](Face h) {
-      if (h != outerFace && holds(h, other))
+    planarMap->findFaceAroundIf(around, [&](Face h) {
+      if (h == outerFace)
+        return false;
+      for (Face kept : out)
+        if (kept == h)
+          return false;
+      if (holds(h, other))
         out.push_back(h);
+      return false;
     });
   };
   if (degree(v) <= degree(w))
