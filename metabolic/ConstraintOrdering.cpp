@@ -1206,11 +1206,10 @@ struct ConstraintOrdering::Recounted {
 }
 
 void ConstraintOrdering::mergeIntoOuter(Face f) {
-  // Both faces change shape: their marks are compared with their counters again when needed.
-  // The outer face is never marked (the marks go to inner faces and the pieces of one): only
-  // f's corners leave the counts.
-  touchFace(outerFace.id);
-  touchFace(f.id);
+  // Neither face is touched: the touched faces are read for the inner faces still in the map,
+  // and f goes for good (face ids are not given again) into the outer face, which agrees by
+  // definition. The outer face is never marked (the marks go to inner faces and the pieces of
+  // one): only f's corners leave the counts.
   bool faceMarked[2];
   uncountShape(f, faceMarked);
   planarMap->mergeFaces(outerFace, f);
