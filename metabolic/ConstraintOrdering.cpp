@@ -1277,14 +1277,18 @@ ConstraintOrdering::ChainStart ConstraintOrdering::findChain(Face f) {
 }
 
 void ConstraintOrdering::forgetFace(Face f) {
-  // The face goes into the outer face: no mark, flag or counter of its own is left.
-  clearFaceMark(selectableVisitedFaces, f.id);
-  clearFaceMark(selectableFaces, f.id);
-  setVisitedFace(f.id, false);
-  // The counters go to 0 in place: the face is touched already (setVisitedFace made its record),
-  // and counters of 0 never pass rule 9's test (seqP + 1 would have to be outv, at most 0).
-  FaceRecord &r = faceRecords[f.id];
-  r.outv = r.oute = r.seqP = 0;
+  // The face goes into the outer face: no mark, flag or counter of its own is left. It is not
+  // touched (mergeIntoOuter tells why): nothing reads the touched faces before it goes.
+  for (OrderedMarks *table : {&selectableVisitedFaces, &selectableFaces})
+    if (table->get(f.id))
+      setFaceMark(*table, f.id, false);
+  // The counters go to 0 in place (a face past the records has them at 0 already), and
+  // counters of 0 never pass rule 9's test (seqP + 1 would have to be outv, at most 0).
+  if (f.id < faceRecords.size()) {
+    FaceRecord &r = faceRecords[f.id];
+    r.visited = 0;
+    r.outv = r.oute = r.seqP = 0;
+  }
 }
 
 size_t ConstraintOrdering::takeChainOff(node first, node &end) {
