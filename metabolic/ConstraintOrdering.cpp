@@ -1341,14 +1341,7 @@ ConstraintOrdering::NewContour ConstraintOrdering::countChainContour(node p, nod
   if (t != end) {
     node x = t;
     for (unsigned guard = 0; x != end && x.isValid() && guard <= planarMap->nbNodes(); ++guard) {
-      unsigned faces = 0;
-      forFacesAround(x, [&](Face g) {
-        if (g == outerFace)
-          return;
-        ++faces;
-        countCorner(g);
-        list(g, listed);
-      });
+      const unsigned faces = listInnerFacesAround(x, listed, [&](Face g) { countCorner(g); });
       const Face g = contourFace(y, x);
       countStep(g, y, firstListed, listed);
       list(g, listed);
@@ -1617,6 +1610,39 @@ void ConstraintOrdering::recountSplitFaces(const std::vector<Face> &F, const std
   ++faceRecords[h.id].outv;
 }
 
+template <class Fn>
+[[gnu::always_inline]] inline unsigned ConstraintOrdering::listInnerFacesAround(node z, Recounted &listed, Fn fn) {
+  unsigned faces = 0;
+  if (degree(z) > ordering::FlatMap::FEW_FACES) {
+    forFacesAround(z, [&](Face h) {
+      if (h == outerFace)
+        return;
+      ++faces;
+      list(h, listed);
+      fn(h);
+    });
+    return faces;
+  }
+  // The rotation is walked dart by dart. A face new to the step's list is new around z too:
+  // only a face listed before is searched among those met around z (a face may pass z twice).
+  unsigned met[ordering::FlatMap::FEW_FACES];
+  planarMap->findFaceAroundIf(z, [&](Face h) {
+    if (h == outerFace)
+      return false;
+    if (listed.seen.insert(h)) {
+      listed.faces.push_back(h);
+    } else {
+      for (unsigned i = 0; i < faces; ++i)
+        if (met[i] == h.id)
+          return false;
+    }
+    met[faces++] = h.id;
+    fn(h);
+    return false;
+  });
+  return faces;
+}
+
 void ConstraintOrdering::countNewSteps(size_t from, Recounted &listed) {
   // The faces listed from `from` on passed no step that left the contour: a triangle holds its
   // count already (countStep), another face is walked. The counts are written once the other
@@ -1645,14 +1671,7 @@ ConstraintOrdering::NewContour ConstraintOrdering::countNodeContour(node from, n
       setCounter(oute, g.id, oute.get(g.id) + 1);
       countStep(g, uu, firstListed, listed);
       ++gained.added;
-      unsigned faces = 0;
-      forFacesAround(z, [&](Face h) {
-        if (h == outerFace)
-          return;
-        ++faces;
-        list(h, listed);
-        countCorner(h);
-      });
+      const unsigned faces = listInnerFacesAround(z, listed, [&](Face h) { countCorner(h); });
       uu = z;
       z = right.get(z.id);
       gained.allOne = gained.allOne && faces == 1;

@@ -561,6 +561,9 @@ private:
   /// One more contour node on face h: outv without rule 9's test, which countNewSteps makes
   /// once the counters are final.
   void countCorner(obx::Face h);
+  /// Hands each inner face around z once, in forFacesAround's order, to fn, having listed it;
+  /// answers how many.
+  template <class Fn> unsigned listInnerFacesAround(obx::node z, Recounted &listed, Fn fn);
   /// Lists the face once, for its count to be written after (countNewSteps).
   void list(obx::Face g, Recounted &listed);
   void updateContourLeftRight(obx::node a, obx::node p, obx::edge e, obx::node b);
