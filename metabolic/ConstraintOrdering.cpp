@@ -1516,14 +1516,25 @@ ConstraintOrdering::ContourSpan ConstraintOrdering::findSpan(node v, const Aroun
 
 void ConstraintOrdering::uncountOldContour(const ContourSpan &span) {
   // The contour nodes strictly inside the span leave the contour of every face around them.
+  // The outer face, around each of them, is written once at the end: rule 9's index needs the
+  // test with the counters final only (it drops the faces that fail it when it reads).
   const unsigned limit = planarMap->nbNodes();
+  int onOuter = 0, nodesOff = 0;
+  const auto uncount = [&](Face g) {
+    if (g == outerFace)
+      ++onOuter;
+    else
+      setCounter(outv, g.id, outv.get(g.id) - 1);
+  };
   node z = right.get(span.leftEnd.id);
   for (unsigned guard = 0; z != span.rightEnd && z.isValid() && guard <= limit; ++guard) {
-    forFacesAround(z, [&](Face g) { setCounter(outv, g.id, outv.get(g.id) - 1); });
-    setCounter(oute, outerFace.id, oute.get(outerFace.id) - 1);
+    forFacesAround(z, uncount);
+    ++nodesOff;
     z = right.get(z.id);
   }
-  setCounter(oute, outerFace.id, oute.get(outerFace.id) - 1);
+  if (onOuter != 0)
+    setCounter(outv, outerFace.id, outv.get(outerFace.id) - onOuter);
+  setCounter(oute, outerFace.id, oute.get(outerFace.id) - (nodesOff + 1));
 }
 
 std::vector<char> ConstraintOrdering::dissolveAround(node v, Around &around) {
