@@ -1621,8 +1621,7 @@ void ConstraintOrdering::recountSplitFaces(const std::vector<Face> &F, const std
   ++faceRecords[h.id].outv;
 }
 
-template <class Fn>
-[[gnu::always_inline]] inline unsigned ConstraintOrdering::listInnerFacesAround(node z, Recounted &listed, Fn fn) {
+template <class Fn> unsigned ConstraintOrdering::listInnerFacesAround(node z, Recounted &listed, Fn fn) {
   unsigned faces = 0;
   if (degree(z) > ordering::FlatMap::FEW_FACES) {
     forFacesAround(z, [&](Face h) {
