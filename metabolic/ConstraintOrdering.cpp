@@ -260,11 +260,20 @@ ordering::FaceList ConstraintOrdering::facesHolding(node v, node w, edge joined)
       return false;
     return planarMap->containNode(h, other);
   };
+  // The rotation is walked dart by dart, with no list of its faces made first: a face met
+  // again is told by the few faces kept (a face that does not hold the other node is asked
+  // again, with the same answer).
   const auto collect = [&](node around, node other) {
     out.clear();
-    forFacesAround(around, [&](Face h) {
-      if (h != outerFace && holds(h, other))
+    planarMap->findFaceAroundIf(around, [&](Face h) {
+      if (h == outerFace)
+        return false;
+      for (Face kept : out)
+        if (kept == h)
+          return false;
+      if (holds(h, other))
         out.push_back(h);
+      return false;
     });
   };
   if (degree(v) <= degree(w))
@@ -1197,11 +1206,10 @@ struct ConstraintOrdering::Recounted {
 }
 
 void ConstraintOrdering::mergeIntoOuter(Face f) {
-  // Both faces change shape: their marks are compared with their counters again when needed.
-  // The outer face is never marked (the marks go to inner faces and the pieces of one): only
-  // f's corners leave the counts.
-  touchFace(outerFace.id);
-  touchFace(f.id);
+  // Neither face is touched: the touched faces are read for the inner faces still in the map,
+  // and f goes for good (face ids are not given again) into the outer face, which agrees by
+  // definition. The outer face is never marked (the marks go to inner faces and the pieces of
+  // one): only f's corners leave the counts.
   bool faceMarked[2];
   uncountShape(f, faceMarked);
   planarMap->mergeFaces(outerFace, f);
@@ -1269,14 +1277,18 @@ ConstraintOrdering::ChainStart ConstraintOrdering::findChain(Face f) {
 }
 
 void ConstraintOrdering::forgetFace(Face f) {
-  // The face goes into the outer face: no mark, flag or counter of its own is left.
-  clearFaceMark(selectableVisitedFaces, f.id);
-  clearFaceMark(selectableFaces, f.id);
-  setVisitedFace(f.id, false);
-  // The counters go to 0 in place: the face is touched already (setVisitedFace made its record),
-  // and counters of 0 never pass rule 9's test (seqP + 1 would have to be outv, at most 0).
-  FaceRecord &r = faceRecords[f.id];
-  r.outv = r.oute = r.seqP = 0;
+  // The face goes into the outer face: no mark, flag or counter of its own is left. It is not
+  // touched (mergeIntoOuter tells why): nothing reads the touched faces before it goes.
+  for (OrderedMarks *table : {&selectableVisitedFaces, &selectableFaces})
+    if (table->get(f.id))
+      setFaceMark(*table, f.id, false);
+  // The counters go to 0 in place (a face past the records has them at 0 already), and
+  // counters of 0 never pass rule 9's test (seqP + 1 would have to be outv, at most 0).
+  if (f.id < faceRecords.size()) {
+    FaceRecord &r = faceRecords[f.id];
+    r.visited = 0;
+    r.outv = r.oute = r.seqP = 0;
+  }
 }
 
 size_t ConstraintOrdering::takeChainOff(node first, node &end) {
@@ -1325,22 +1337,13 @@ ConstraintOrdering::NewContour ConstraintOrdering::countChainContour(node p, nod
   // new steps (countNewSteps).
   NewContour gained;
   node y = p;
-  stepFaceIds.clear();
   const size_t firstListed = listed.faces.size();
   if (t != end) {
     node x = t;
     for (unsigned guard = 0; x != end && x.isValid() && guard <= planarMap->nbNodes(); ++guard) {
-      unsigned faces = 0;
-      forFacesAround(x, [&](Face g) {
-        if (g == outerFace)
-          return;
-        ++faces;
-        setCounter(outv, g.id, outv.get(g.id) + 1);
-        list(g, listed);
-      });
+      const unsigned faces = listInnerFacesAround(x, listed, [&](Face g) { countCorner(g); });
       const Face g = contourFace(y, x);
-      if (!inBase.get(y.id))
-        stepFaceIds.push_back(g.id);
+      countStep(g, y, firstListed, listed);
       list(g, listed);
       ++gained.added;
       setCounter(oute, g.id, oute.get(g.id) + 1);
@@ -1354,8 +1357,7 @@ ConstraintOrdering::NewContour ConstraintOrdering::countChainContour(node p, nod
   if (t == end) {
     countJoinedStep(g, p, listed);
   } else {
-    if (!inBase.get(y.id))
-      stepFaceIds.push_back(g.id);
+    countStep(g, y, firstListed, listed);
     list(g, listed);
     countNewSteps(firstListed, listed);
   }
@@ -1514,14 +1516,25 @@ ConstraintOrdering::ContourSpan ConstraintOrdering::findSpan(node v, const Aroun
 
 void ConstraintOrdering::uncountOldContour(const ContourSpan &span) {
   // The contour nodes strictly inside the span leave the contour of every face around them.
+  // The outer face, around each of them, is written once at the end: rule 9's index needs the
+  // test with the counters final only (it drops the faces that fail it when it reads).
   const unsigned limit = planarMap->nbNodes();
+  int onOuter = 0, nodesOff = 0;
+  const auto uncount = [&](Face g) {
+    if (g == outerFace)
+      ++onOuter;
+    else
+      setCounter(outv, g.id, outv.get(g.id) - 1);
+  };
   node z = right.get(span.leftEnd.id);
   for (unsigned guard = 0; z != span.rightEnd && z.isValid() && guard <= limit; ++guard) {
-    forFacesAround(z, [&](Face g) { setCounter(outv, g.id, outv.get(g.id) - 1); });
-    setCounter(oute, outerFace.id, oute.get(outerFace.id) - 1);
+    forFacesAround(z, uncount);
+    ++nodesOff;
     z = right.get(z.id);
   }
-  setCounter(oute, outerFace.id, oute.get(outerFace.id) - 1);
+  if (onOuter != 0)
+    setCounter(outv, outerFace.id, outv.get(outerFace.id) - onOuter);
+  setCounter(oute, outerFace.id, oute.get(outerFace.id) - (nodesOff + 1));
 }
 
 std::vector<char> ConstraintOrdering::dissolveAround(node v, Around &around) {
@@ -1595,35 +1608,64 @@ void ConstraintOrdering::recountSplitFaces(const std::vector<Face> &F, const std
   }
 }
 
+[[gnu::always_inline]] inline void ConstraintOrdering::countStep(Face g, node a, size_t from, const Recounted &listed) {
+  if (!parallelFree || g == outerFace || inBase.get(a.id) || planarMap->nbFacesNodes(g) != 3)
+    return;
+  const auto before = listed.faces.begin() + static_cast<std::ptrdiff_t>(from);
+  if (std::find(listed.faces.begin(), before, g) == before)
+    seqP.set(g.id, seqP.get(g.id) + 1);
+}
+
+[[gnu::always_inline]] inline void ConstraintOrdering::countCorner(Face h) {
+  touchFace(h.id); // makes the record
+  ++faceRecords[h.id].outv;
+}
+
+template <class Fn> unsigned ConstraintOrdering::listInnerFacesAround(node z, Recounted &listed, Fn fn) {
+  unsigned faces = 0;
+  if (degree(z) > ordering::FlatMap::FEW_FACES) {
+    forFacesAround(z, [&](Face h) {
+      if (h == outerFace)
+        return;
+      ++faces;
+      list(h, listed);
+      fn(h);
+    });
+    return faces;
+  }
+  // The rotation is walked dart by dart. A face new to the step's list is new around z too:
+  // only a face listed before is searched among those met around z (a face may pass z twice).
+  unsigned met[ordering::FlatMap::FEW_FACES];
+  planarMap->findFaceAroundIf(z, [&](Face h) {
+    if (h == outerFace)
+      return false;
+    if (listed.seen.insert(h)) {
+      listed.faces.push_back(h);
+    } else {
+      for (unsigned i = 0; i < faces; ++i)
+        if (met[i] == h.id)
+          return false;
+    }
+    met[faces++] = h.id;
+    fn(h);
+    return false;
+  });
+  return faces;
+}
+
 void ConstraintOrdering::countNewSteps(size_t from, Recounted &listed) {
-  // The faces listed from `from` on passed no step that left the contour. Without loops or
-  // parallel edges, a face of three corners passing both ends of a new step has the step's edge
-  // on its border, so it is the step's face: it gains the new steps it is the face of (those
-  // from a node off the base, in stepFaceIds), without a walk. Other faces are walked. The
-  // counts are written once the other counters are: nothing reads them in between, and rule 9
-  // drops the faces that fail its test when it reads its index.
-  std::vector<unsigned> &steps = stepFaceIds;
-  const bool sorted = steps.size() > 8;
-  if (sorted)
-    std::sort(steps.begin(), steps.end());
+  // The faces listed from `from` on passed no step that left the contour: a triangle holds its
+  // count already (countStep), another face is walked. The counts are written once the other
+  // counters are: nothing reads them in between, and rule 9 drops the faces that fail its test
+  // when it reads its index, so that a face needs the test only with its counters final.
   for (size_t i = from; i < listed.faces.size(); ++i) {
     const Face h = listed.faces[i];
-    int now;
-    if (parallelFree && planarMap->nbFacesNodes(h) == 3) {
-      int gain = 0;
-      if (!sorted) {
-        for (unsigned id : steps)
-          gain += id == h.id ? 1 : 0;
-      } else {
-        const auto range = std::equal_range(steps.begin(), steps.end(), h.id);
-        gain = static_cast<int>(range.second - range.first);
-      }
-      now = seqP.get(h.id) + gain;
-    } else {
-      now = seqp(h);
-    }
-    setCounter(seqP, h.id, now);
+    const bool gained = parallelFree && planarMap->nbFacesNodes(h) == 3;
+    setCounter(seqP, h.id, gained ? seqP.get(h.id) : seqp(h));
   }
+  // The faces listed before may have gained contour nodes since their count.
+  for (size_t i = 0; i < from; ++i)
+    refreshAugmentable(listed.faces[i].id);
 }
 
 ConstraintOrdering::NewContour ConstraintOrdering::countNodeContour(node from, node t, node end, Recounted &listed) {
@@ -1631,33 +1673,23 @@ ConstraintOrdering::NewContour ConstraintOrdering::countNodeContour(node from, n
   // contour went into the outer face or were cut (their pieces are listed before): the faces
   // listed here are counted from the new steps (countNewSteps).
   NewContour gained;
-  stepFaceIds.clear();
   const size_t firstListed = listed.faces.size();
   node uu = from, z = t;
   if (t != end) {
     for (unsigned guard = 0; z != end && z.isValid() && guard <= planarMap->nbNodes(); ++guard) {
       const Face g = contourFace(uu, z);
-      if (!inBase.get(uu.id))
-        stepFaceIds.push_back(g.id);
       setCounter(oute, g.id, oute.get(g.id) + 1);
+      countStep(g, uu, firstListed, listed);
       ++gained.added;
-      unsigned faces = 0;
-      forFacesAround(z, [&](Face h) {
-        if (h == outerFace)
-          return;
-        ++faces;
-        list(h, listed);
-        setCounter(outv, h.id, outv.get(h.id) + 1);
-      });
+      const unsigned faces = listInnerFacesAround(z, listed, [&](Face h) { countCorner(h); });
       uu = z;
       z = right.get(z.id);
       gained.allOne = gained.allOne && faces == 1;
     }
   }
   const Face g = contourFace(uu, end);
-  if (!inBase.get(uu.id))
-    stepFaceIds.push_back(g.id);
   setCounter(oute, g.id, oute.get(g.id) + 1);
+  countStep(g, uu, firstListed, listed);
   list(g, listed);
   countNewSteps(firstListed, listed);
   return gained;

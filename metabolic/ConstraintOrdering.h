@@ -548,11 +548,22 @@ private:
   void recountSplitFaces(const std::vector<obx::Face> &F, const std::vector<char> &wasSplit, const ContourSpan &span,
                          Recounted &listed);
   NewContour countNodeContour(obx::node from, obx::node t, obx::node end, Recounted &listed);
-  /// Writes the count of contour steps (seqP) of the faces listed from `from` on, none of which
-  /// passed a step that left the contour, from the new steps' faces in stepFaceIds.
+  /// Brings the count of contour steps (seqP) of the faces listed from `from` on, none of which
+  /// passed a step that left the contour, up to date: a triangle gained its new steps already
+  /// (countStep), another face is walked. Then every listed face, its counters final, is
+  /// offered to rule 9's index.
   void countNewSteps(size_t from, Recounted &listed);
-  /// The faces of the new contour steps from a node off the base, noted as each is counted.
-  std::vector<unsigned> stepFaceIds;
+  /// A new contour step from a, along face g. Without loops or parallel edges, a triangle
+  /// passing both ends of a step has the step on its border: the steps from a node off the
+  /// base add one each to their face's count when it is a triangle listed from `from` on (the
+  /// faces listed before were counted with the new contour in place).
+  void countStep(obx::Face g, obx::node a, size_t from, const Recounted &listed);
+  /// One more contour node on face h: outv without rule 9's test, which countNewSteps makes
+  /// once the counters are final.
+  void countCorner(obx::Face h);
+  /// Hands each inner face around z once, in forFacesAround's order, to fn, having listed it;
+  /// answers how many.
+  template <class Fn> unsigned listInnerFacesAround(obx::node z, Recounted &listed, Fn fn);
   /// Lists the face once, for its count to be written after (countNewSteps).
   void list(obx::Face g, Recounted &listed);
   void updateContourLeftRight(obx::node a, obx::node p, obx::edge e, obx::node b);
