@@ -1782,7 +1782,10 @@ void ConstraintOrdering::updateNewSelectableNodes(node a, node b, edge, node c, 
       const Face first = givenFaces.front();
       const Face last = planarMap->findFaceAroundIf(
           leftOutAround, [&](Face h) { return h != outerFace && h != first; }, true);
-      if (last.isValid() && planarMap->nbCorners(last, leftOutAround) > 1)
+      // Without loops or parallel edges the three corners of a triangle are three nodes: one
+      // corner at most is the node's, told without a walk.
+      const bool triangle = last.isValid() && parallelFree && planarMap->nbFacesNodes(last) == 3;
+      if (last.isValid() && !triangle && planarMap->nbCorners(last, leftOutAround) > 1)
         listAll = true;
       else if (last.isValid() && std::find(givenFaces.begin(), givenFaces.end(), last) == givenFaces.end())
         dropLast = false;
@@ -1804,10 +1807,13 @@ void ConstraintOrdering::updateNewSelectableNodes(node a, node b, edge, node c, 
   // nothing and is left out.
   const auto marksLeft = [&] { return markedNodeIds.size() != 0; };
   // A marked node met for the first time whose mark no longer holds loses it.
+  // Marks are left when a walk starts, and only a clear can leave none.
   const auto dropIfStale = [&](node u) {
-    if (markedNodeIds.contains(u.id) && seen.insert(u) && !selectable(u))
+    if (markedNodeIds.contains(u.id) && seen.insert(u) && !selectable(u)) {
       unmarkVisitedLast(u);
-    return marksLeft();
+      return marksLeft();
+    }
+    return true;
   };
   // The nodes of the listed faces: a face marked selectable unmarks its nodes, and a node whose
   // mark no longer holds loses it.
