@@ -622,9 +622,26 @@ Face ConstraintOrdering::firstFaceOfQueued(const OrderedMarks &marks) {
   // The queued node of least queue index on a marked face, then its first marked face.
   if (!laterUncounted[0].empty() || !laterUncounted[1].empty())
     uncountNow();
-  const unsigned first = queuedOnMarked[tableIndex(marks)].first();
+  const unsigned t = tableIndex(marks);
+  const unsigned first = queuedOnMarked[t].first();
   if (first == OrderedIds::NONE)
     return Face();
+  // The node has a corner on a face the table marks (its counts are exact once the later
+  // uncounts are in). When the table marks one live face only, that face is the answer: the
+  // node's rotation, far in memory, is walked only to choose among several.
+  const IdSet &ids = t == 1 ? selectableVisitedFaceIds : selectableFaceIds;
+  if (ids.size() <= FEW_MARKED_TOLD) {
+    Face only;
+    bool several = false;
+    for (size_t i = 0; i < ids.size() && !several; ++i) {
+      if (const Face h(ids.ids()[i]); planarMap->isFace(h)) {
+        several = only.isValid();
+        only = h;
+      }
+    }
+    if (only.isValid() && !several)
+      return only;
+  }
   return planarMap->findFaceAroundIf(constrainedNodes[first], [&](Face h) { return marks.get(h.id); });
 }
 

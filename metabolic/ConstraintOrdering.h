@@ -696,6 +696,8 @@ private:
   obx::node firstQueued(bool visitedMark) const;
   /// The first face around the first queued node lying on a face with the mark, or none.
   obx::Face firstFaceOfQueued(const OrderedMarks &marks);
+  /// firstFaceOfQueued reads the table's marked faces first while they are no more.
+  static constexpr size_t FEW_MARKED_TOLD = 3;
   // Rules 3 and 7 read the queued nodes on a marked face: each node counts its corners on the
   // faces of each face table (0 selectableFaces, 1 selectableVisitedFaces), kept through every
   // change of a mark and of a marked face's shape (splits and merges).
