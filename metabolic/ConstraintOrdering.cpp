@@ -558,7 +558,10 @@ void ConstraintOrdering::refreshQueued(node v) {
   if (changed == 0)
     return;
   r->queuedIn = bits;
-  const unsigned position = r->queuePosition;
+  followQueued(r->queuePosition, bits, changed);
+}
+
+void ConstraintOrdering::followQueued(unsigned position, unsigned bits, unsigned changed) {
   const auto follow = [&](unsigned bit, OrderedIds &index) {
     if (!(changed & bit))
       return;

@@ -686,6 +686,9 @@ private:
   void setContour(unsigned id, bool value);
   template <class Table> void setCounter(Table &table, unsigned id, int value);
   void refreshQueued(obx::node v);
+  /// The index updates of refreshQueued, out of line: most calls change nothing and leave
+  /// before them, with no registers to save.
+  [[gnu::noinline]] void followQueued(unsigned position, unsigned bits, unsigned changed);
   /// refreshQueued after a change of the node's corner count on the faces of table t only.
   void refreshMarkedCorner(unsigned id, ordering::NodeRecord &r, unsigned t);
   void refreshAugmentable(unsigned faceId);
