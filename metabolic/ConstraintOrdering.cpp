@@ -1245,14 +1245,15 @@ void ConstraintOrdering::selectAndUpdate(Face f) {
   const node t = otherEnd(e3, p);
   updateContourLeftRight(p, t, e3, cur);
   const int removed = static_cast<int>(removedCount);
-  setCounter(outv, outerFace.id, outv.get(outerFace.id) - removed);
-  setCounter(oute, outerFace.id, oute.get(outerFace.id) - (removed + 1));
   Recounted listed(recountedFaces, recountSeen);
   const NewContour gained = countChainContour(p, t, cur, listed);
   const bool X = gained.allOne && !(degree(cur) != 2 && degree(p) != 2);
   const node leftOutAround = gained.added == 0 ? listFacesAtJoinedEnds(cur, p, e3, listed) : node();
-  setCounter(outv, outerFace.id, outv.get(outerFace.id) + gained.added);
-  setCounter(oute, outerFace.id, oute.get(outerFace.id) + gained.added + 1);
+  // The outer face's counters lose the chain and gain the new contour in one write each: the
+  // counts in between only add to them, and no rule reads the outer face's.
+  // The first is written bare: the second's write tests both, and the face is touched once.
+  outv.set(outerFace.id, outv.get(outerFace.id) + gained.added - removed);
+  setCounter(oute, outerFace.id, oute.get(outerFace.id) + gained.added - removed);
   updateSelectableFaces(listed.faces);
   updateNewSelectableNodes(p, t, e3, cur, listed.faces, X, wasVisited, true, leftOutAround);
   if (hitMin)
@@ -1443,7 +1444,9 @@ void ConstraintOrdering::selectAndUpdate(node v) {
   recountSplitFaces(around.F, wasSplit, span, listed);
   recount(contourFace(span.leftEnd, t), listed);
   const NewContour gained = countNodeContour(span.leftEnd, t, span.rightEnd, listed);
-  setCounter(outv, outerFace.id, outv.get(outerFace.id) + gained.added);
+  // The first is written bare: the second's write tests both (no rule reads the outer face's
+  // counters in between), and the face is touched once.
+  outv.set(outerFace.id, outv.get(outerFace.id) + gained.added);
   setCounter(oute, outerFace.id, oute.get(outerFace.id) + gained.added + 1);
   const bool X = gained.allOne && !(degree(span.leftEnd) != 2 && degree(span.rightEnd) != 2);
   updateSelectableFaces(listed.faces);
