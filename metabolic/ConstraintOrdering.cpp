@@ -567,7 +567,10 @@ void ConstraintOrdering::refreshQueued(node v) {
   if (changed == 0)
     return;
   r->queuedIn = bits;
-  const unsigned position = r->queuePosition;
+  followQueued(r->queuePosition, bits, changed);
+}
+
+void ConstraintOrdering::followQueued(unsigned position, unsigned bits, unsigned changed) {
   const auto follow = [&](unsigned bit, OrderedIds &index) {
     if (!(changed & bit))
       return;
@@ -631,9 +634,26 @@ Face ConstraintOrdering::firstFaceOfQueued(const OrderedMarks &marks) {
   // The queued node of least queue index on a marked face, then its first marked face.
   if (!laterUncounted[0].empty() || !laterUncounted[1].empty())
     uncountNow();
-  const unsigned first = queuedOnMarked[tableIndex(marks)].first();
+  const unsigned t = tableIndex(marks);
+  const unsigned first = queuedOnMarked[t].first();
   if (first == OrderedIds::NONE)
     return Face();
+  // The node has a corner on a face the table marks (its counts are exact once the later
+  // uncounts are in). When the table marks one live face only, that face is the answer: the
+  // node's rotation, far in memory, is walked only to choose among several.
+  const IdSet &ids = t == 1 ? selectableVisitedFaceIds : selectableFaceIds;
+  if (ids.size() <= FEW_MARKED_TOLD) {
+    Face only;
+    bool several = false;
+    for (size_t i = 0; i < ids.size() && !several; ++i) {
+      if (const Face h(ids.ids()[i]); planarMap->isFace(h)) {
+        several = only.isValid();
+        only = h;
+      }
+    }
+    if (only.isValid() && !several)
+      return only;
+  }
   return planarMap->findFaceAroundIf(constrainedNodes[first], [&](Face h) { return marks.get(h.id); });
 }
 
@@ -1233,14 +1253,15 @@ void ConstraintOrdering::selectAndUpdate(Face f) {
   const node t = otherEnd(e3, p);
   updateContourLeftRight(p, t, e3, cur);
   const int removed = static_cast<int>(removedCount);
-  setCounter(outv, outerFace.id, outv.get(outerFace.id) - removed);
-  setCounter(oute, outerFace.id, oute.get(outerFace.id) - (removed + 1));
   Recounted listed(recountedFaces, recountSeen);
   const NewContour gained = countChainContour(p, t, cur, listed);
   const bool X = gained.allOne && !(degree(cur) != 2 && degree(p) != 2);
   const node leftOutAround = gained.added == 0 ? listFacesAtJoinedEnds(cur, p, e3, listed) : node();
-  setCounter(outv, outerFace.id, outv.get(outerFace.id) + gained.added);
-  setCounter(oute, outerFace.id, oute.get(outerFace.id) + gained.added + 1);
+  // The outer face's counters lose the chain and gain the new contour in one write each: the
+  // counts in between only add to them, and no rule reads the outer face's.
+  // The first is written bare: the second's write tests both, and the face is touched once.
+  outv.set(outerFace.id, outv.get(outerFace.id) + gained.added - removed);
+  setCounter(oute, outerFace.id, oute.get(outerFace.id) + gained.added - removed);
   updateSelectableFaces(listed.faces);
   updateNewSelectableNodes(p, t, e3, cur, listed.faces, X, wasVisited, true, leftOutAround);
   if (hitMin)
@@ -1425,7 +1446,9 @@ void ConstraintOrdering::selectAndUpdate(node v) {
   recountSplitFaces(around.F, wasSplit, span, listed);
   recount(contourFace(span.leftEnd, t), listed);
   const NewContour gained = countNodeContour(span.leftEnd, t, span.rightEnd, listed);
-  setCounter(outv, outerFace.id, outv.get(outerFace.id) + gained.added);
+  // The first is written bare: the second's write tests both (no rule reads the outer face's
+  // counters in between), and the face is touched once.
+  outv.set(outerFace.id, outv.get(outerFace.id) + gained.added);
   setCounter(oute, outerFace.id, oute.get(outerFace.id) + gained.added + 1);
   const bool X = gained.allOne && !(degree(span.leftEnd) != 2 && degree(span.rightEnd) != 2);
   updateSelectableFaces(listed.faces);
@@ -1814,7 +1837,10 @@ void ConstraintOrdering::updateNewSelectableNodes(node a, node b, edge, node c, 
       const Face first = givenFaces.front();
       const Face last = planarMap->findFaceAroundIf(
           leftOutAround, [&](Face h) { return h != outerFace && h != first; }, true);
-      if (last.isValid() && planarMap->nbCorners(last, leftOutAround) > 1)
+      // Without loops or parallel edges the three corners of a triangle are three nodes: one
+      // corner at most is the node's, told without a walk.
+      const bool triangle = last.isValid() && parallelFree && planarMap->nbFacesNodes(last) == 3;
+      if (last.isValid() && !triangle && planarMap->nbCorners(last, leftOutAround) > 1)
         listAll = true;
       else if (last.isValid() && std::find(givenFaces.begin(), givenFaces.end(), last) == givenFaces.end())
         dropLast = false;
@@ -1836,10 +1862,13 @@ void ConstraintOrdering::updateNewSelectableNodes(node a, node b, edge, node c, 
   // nothing and is left out.
   const auto marksLeft = [&] { return markedNodeIds.size() != 0; };
   // A marked node met for the first time whose mark no longer holds loses it.
+  // Marks are left when a walk starts, and only a clear can leave none.
   const auto dropIfStale = [&](node u) {
-    if (markedNodeIds.contains(u.id) && seen.insert(u) && !selectable(u))
+    if (markedNodeIds.contains(u.id) && seen.insert(u) && !selectable(u)) {
       unmarkVisitedLast(u);
-    return marksLeft();
+      return marksLeft();
+    }
+    return true;
   };
   // The nodes of the listed faces: a face marked selectable unmarks its nodes, and a node whose
   // mark no longer holds loses it.

@@ -697,6 +697,9 @@ private:
   void setContour(unsigned id, bool value);
   template <class Table> void setCounter(Table &table, unsigned id, int value);
   void refreshQueued(obx::node v);
+  /// The index updates of refreshQueued, out of line: most calls change nothing and leave
+  /// before them, with no registers to save.
+  [[gnu::noinline]] void followQueued(unsigned position, unsigned bits, unsigned changed);
   /// refreshQueued after a change of the node's corner count on the faces of table t only.
   void refreshMarkedCorner(unsigned id, ordering::NodeRecord &r, unsigned t);
   void refreshAugmentable(unsigned faceId);
@@ -707,6 +710,8 @@ private:
   obx::node firstQueued(bool visitedMark) const;
   /// The first face around the first queued node lying on a face with the mark, or none.
   obx::Face firstFaceOfQueued(const OrderedMarks &marks);
+  /// firstFaceOfQueued reads the table's marked faces first while they are no more.
+  static constexpr size_t FEW_MARKED_TOLD = 3;
   // Rules 3 and 7 read the queued nodes on a marked face: each node counts its corners on the
   // faces of each face table (0 selectableFaces, 1 selectableVisitedFaces), kept through every
   // change of a mark and of a marked face's shape (splits and merges).
