@@ -104,10 +104,10 @@ void ConstraintOrdering::leaveClone() {
   clone->setAttribute("name", name);
   Graph *graph = givenMap->getGraph();
   // The copy listed the graph's nodes in the graph's order, and the ordering changes no node of
-  // the graph: that list is read again. Without a copy the nodes are read in blocks.
+  // the graph: that list is read again, and joins the new sub-graph at once. Without a copy the
+  // nodes are read in blocks.
   if (planarMap != nullptr) {
-    for (node v : planarMap->copiedNodes())
-      clone->addExistingNode(v);
+    clone->addExistingNodes(planarMap->copiedNodes());
   } else {
     graph->forNodesInBlocks([&](const node *nodes, unsigned count) {
       for (unsigned i = 0; i < count; ++i)
