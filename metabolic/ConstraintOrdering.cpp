@@ -918,17 +918,26 @@ void ConstraintOrdering::init_seqP() {
     node first, second;
   };
   std::vector<Met> met(planarMap->faceSlots(), Met{0, node(), node()});
+  const auto meet = [&](node x, Face f) {
+    Met &m = met[f.id];
+    if (m.count == 0) {
+      contourFaces.push_back(f);
+      m.first = x;
+    } else if (m.count == 1) {
+      m.second = x;
+    }
+    ++m.count;
+  };
   planarMap->forFaceNodes(outerFace, [&](node x) {
-    forFacesAround(x, [&](Face f) {
-      Met &m = met[f.id];
-      if (m.count == 0) {
-        contourFaces.push_back(f);
-        m.first = x;
-      } else if (m.count == 1) {
-        m.second = x;
-      }
-      ++m.count;
-    });
+    // Without loops and parallel edges every face of the biconnected map is a cycle: it meets
+    // x's rotation once, and the rotation is read as it lies, with no face list kept.
+    if (parallelFree)
+      planarMap->findFaceAroundIf(x, [&](Face f) {
+        meet(x, f);
+        return false;
+      });
+    else
+      forFacesAround(x, [&](Face f) { meet(x, f); });
   });
   // The contour steps of seqp between the two: from a node off the base to its right neighbour.
   // One pass writes both counters: seqp reads neither, and the seqP writes touch no face, so
