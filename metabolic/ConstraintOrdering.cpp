@@ -989,14 +989,28 @@ void ConstraintOrdering::markSelectableContour() {
 }
 
 void ConstraintOrdering::init_selectableFaces() {
-  // Only the faces around the first contour have counters other than 0, so the counter is read
-  // first; the faces are still visited in ascending order, the order the marks are written in.
+  // Only the faces around the first contour (listed by init_seqP, each once) have counters other
+  // than 0, so the counter is read first; the faces are still visited in ascending order, the
+  // order the marks are written in. A short contour among many faces: its faces are sorted
+  // rather than every face's counter read.
   const Face base = baseFace();
-  for (unsigned id = 0; id < planarMap->faceSlots(); ++id) {
+  const auto consider = [&](unsigned id) {
     const int ov = outv.get(id);
     if (const Face f(id); ov > 2 && ov == oute.get(id) + 1 && planarMap->isFace(f) && f != base && f != outerFace)
       setFaceMark(selectableFaces, f.id, true);
+  };
+  if (16 * contourFaces.size() < planarMap->faceSlots()) {
+    std::vector<unsigned> ids;
+    ids.reserve(contourFaces.size());
+    for (Face f : contourFaces)
+      ids.push_back(f.id);
+    std::sort(ids.begin(), ids.end());
+    for (unsigned id : ids)
+      consider(id);
+    return;
   }
+  for (unsigned id = 0; id < planarMap->faceSlots(); ++id)
+    consider(id);
 }
 
 bool ConstraintOrdering::isSelectable(node v) {
