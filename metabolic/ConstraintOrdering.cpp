@@ -104,10 +104,10 @@ void ConstraintOrdering::leaveClone() {
   clone->setAttribute("name", name);
   Graph *graph = givenMap->getGraph();
   // The copy listed the graph's nodes in the graph's order, and the ordering changes no node of
-  // the graph: that list is read again. Without a copy the nodes are read in blocks.
+  // the graph: that list is read again, and joins the new sub-graph at once. Without a copy the
+  // nodes are read in blocks.
   if (planarMap != nullptr) {
-    for (node v : planarMap->copiedNodes())
-      clone->addExistingNode(v);
+    clone->addExistingNodes(planarMap->copiedNodes());
   } else {
     graph->forNodesInBlocks([&](const node *nodes, unsigned count) {
       for (unsigned i = 0; i < count; ++i)
@@ -947,17 +947,26 @@ void ConstraintOrdering::init_seqP() {
     node first, second;
   };
   std::vector<Met> met(planarMap->faceSlots(), Met{0, node(), node()});
+  const auto meet = [&](node x, Face f) {
+    Met &m = met[f.id];
+    if (m.count == 0) {
+      contourFaces.push_back(f);
+      m.first = x;
+    } else if (m.count == 1) {
+      m.second = x;
+    }
+    ++m.count;
+  };
   planarMap->forFaceNodes(outerFace, [&](node x) {
-    forFacesAround(x, [&](Face f) {
-      Met &m = met[f.id];
-      if (m.count == 0) {
-        contourFaces.push_back(f);
-        m.first = x;
-      } else if (m.count == 1) {
-        m.second = x;
-      }
-      ++m.count;
-    });
+    // Without loops and parallel edges every face of the biconnected map is a cycle: it meets
+    // x's rotation once, and the rotation is read as it lies, with no face list kept.
+    if (parallelFree)
+      planarMap->findFaceAroundIf(x, [&](Face f) {
+        meet(x, f);
+        return false;
+      });
+    else
+      forFacesAround(x, [&](Face f) { meet(x, f); });
   });
   // The contour steps of seqp between the two: from a node off the base to its right neighbour.
   // One pass writes both counters: seqp reads neither, and the seqP writes touch no face, so
@@ -1009,14 +1018,28 @@ void ConstraintOrdering::markSelectableContour() {
 }
 
 void ConstraintOrdering::init_selectableFaces() {
-  // Only the faces around the first contour have counters other than 0, so the counter is read
-  // first; the faces are still visited in ascending order, the order the marks are written in.
+  // Only the faces around the first contour (listed by init_seqP, each once) have counters other
+  // than 0, so the counter is read first; the faces are still visited in ascending order, the
+  // order the marks are written in. A short contour among many faces: its faces are sorted
+  // rather than every face's counter read.
   const Face base = baseFace();
-  for (unsigned id = 0; id < planarMap->faceSlots(); ++id) {
+  const auto consider = [&](unsigned id) {
     const int ov = outv.get(id);
     if (const Face f(id); ov > 2 && ov == oute.get(id) + 1 && planarMap->isFace(f) && f != base && f != outerFace)
       setFaceMark(selectableFaces, f.id, true);
+  };
+  if (16 * contourFaces.size() < planarMap->faceSlots()) {
+    std::vector<unsigned> ids;
+    ids.reserve(contourFaces.size());
+    for (Face f : contourFaces)
+      ids.push_back(f.id);
+    std::sort(ids.begin(), ids.end());
+    for (unsigned id : ids)
+      consider(id);
+    return;
   }
+  for (unsigned id = 0; id < planarMap->faceSlots(); ++id)
+    consider(id);
 }
 
 bool ConstraintOrdering::isSelectable(node v) {

@@ -83,6 +83,9 @@ public:
   virtual node addNode() = 0;
   /// Makes a node of the root a node of this graph (and of the ancestors between).
   virtual void addExistingNode(const node n) = 0;
+  /// addExistingNode for each node, in that order (the same orders, the same notifications);
+  /// faster for many nodes joining a new sub-graph: the room for them is made once.
+  virtual void addExistingNodes(const std::vector<node> &nodes);
   virtual void delNode(const node n) = 0;
   virtual void delNodeEverywhere(const node n) = 0;
   /// The invalid edge when an end is not a node of this graph.

@@ -70,11 +70,12 @@ public:
     setBit(e.id);
   }
 
-  /// By joining, for an empty set: takes the n given elements (distinct, valid) in that order, as
-  /// n adds would, with the room for them made once. Nothing changes when memory lacks.
-  void assign(const Element *elements, size_t n) {
+  /// By joining, for an empty set: takes the n given elements (valid) in that order, as n adds
+  /// would, with the room for them made once. Answers false, and nothing changes, when an element
+  /// comes twice; nothing changes either when memory lacks.
+  bool assign(const Element *elements, size_t n) {
     if (n == 0)
-      return;
+      return true;
     unsigned int lo = elements[0].id, hi = lo;
     for (size_t k = 1; k < n; ++k) {
       lo = std::min(lo, elements[k].id);
@@ -83,12 +84,19 @@ public:
     StorageVector<Element> joined(elements, elements + n);
     IdTable places(NONE);
     places.coverEmpty(lo, hi, n);
-    if (places.covers(lo, hi))
-      for (size_t k = 0; k < n; ++k)
+    if (places.covers(lo, hi)) {
+      for (size_t k = 0; k < n; ++k) {
+        if (places.get(elements[k].id) != NONE)
+          return false;
         places.setFresh(elements[k].id, static_cast<unsigned int>(k));
-    else
-      for (size_t k = 0; k < n; ++k)
+      }
+    } else {
+      for (size_t k = 0; k < n; ++k) {
+        if (places.get(elements[k].id) != NONE)
+          return false;
         places.set(elements[k].id, static_cast<unsigned int>(k));
+      }
+    }
     StorageVector<uint64_t> marks; // the bits over the table's dense span, as add keeps them
     size_t markBase = 0;
     if (!places.isSparse()) {
@@ -105,6 +113,7 @@ public:
     count = static_cast<unsigned int>(n);
     holes = 0;
     orderHint = 0;
+    return true;
   }
 
   /// By id: room for the ids below `end`.

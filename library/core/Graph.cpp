@@ -30,6 +30,11 @@ std::vector<edge> Graph::addEdges(const std::vector<std::pair<node, node>> &ends
   return made;
 }
 
+void Graph::addExistingNodes(const std::vector<node> &nodes) {
+  for (node n : nodes)
+    addExistingNode(n);
+}
+
 // Through the element queries; GraphImpl reads its storage instead.
 void Graph::forNodeBlocks(
     const std::function<void(const node *, const unsigned int *, const unsigned int *, unsigned int)> &visit) const {

@@ -543,6 +543,19 @@ void GraphImpl::addExistingNode(const node n) {
     (*it)->addNodeHere(n);
 }
 
+void GraphImpl::addExistingNodes(const std::vector<node> &nodes) {
+  // A sub-graph holding no node, that nobody watches, takes nodes of its parent, each once, in one
+  // pass with the room made once (a clone of some of its parent's nodes). Otherwise one call each.
+  if (!isRoot() && !nodes.empty() && nodeSet.size() == 0 && countGraphObservers() == 0 &&
+      std::all_of(nodes.begin(), nodes.end(), [this](node n) { return parent->nodeSet.contains(n); }) &&
+      nodeSet.assign(nodes.data(), nodes.size())) {
+    storage->nodeSetChanged();
+    return;
+  }
+  for (node n : nodes)
+    addExistingNode(n);
+}
+
 namespace {
 /// A set's elements in order, read a block at a time.
 template <class Element> std::vector<Element> inOrder(const ElementSet<Element> &set) {

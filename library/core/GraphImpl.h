@@ -107,6 +107,7 @@ public:
 
   node addNode() override;
   void addExistingNode(const node n) override;
+  void addExistingNodes(const std::vector<node> &nodes) override;
   void delNode(const node n) override;
   void delNodeEverywhere(const node n) override;
   edge addEdge(const node source, const node target) override;

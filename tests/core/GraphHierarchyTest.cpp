@@ -809,3 +809,128 @@ TEST(Graph, ACloneShowsWhatJoiningEachElementShows) {
     }
   }
 }
+
+namespace {
+/// The nodes a graph hears of, with the graph told of each.
+struct NodeLog : GraphObserver {
+  std::vector<std::pair<unsigned int, unsigned int>> added; // (graph id, node id)
+  void addNode(Graph *g, const node n) override { added.emplace_back(g->getId(), n.id); }
+};
+} // namespace
+
+// addExistingNodes takes a whole list in one pass where it can (a new sub-graph that nobody
+// watches, of its parent's nodes, each once); it must show what one addExistingNode per node
+// shows, in that pass and in the calls it falls back on, and stay so through later changes.
+TEST(Graph, AddingNodesTogetherShowsWhatAddingEachShows) {
+  struct Case {
+    const char *name;
+    bool watched;   // an observer on the sub-graph
+    bool prefilled; // the sub-graph holds a node already
+    std::function<std::vector<node>(const std::vector<node> &ns)> list;
+  };
+  const std::vector<Case> cases = {
+      {"the parent's nodes, shuffled", false, false,
+       [](const std::vector<node> &ns) {
+         std::vector<node> l;
+         for (size_t i = 0; i < ns.size(); i += 2)
+           if (i != 590)
+             l.push_back(ns[i]);
+         std::shuffle(l.begin(), l.end(), std::mt19937(5));
+         return l;
+       }},
+      {"some of the parent's nodes in its order", false, false,
+       [](const std::vector<node> &ns) {
+         std::vector<node> l;
+         for (size_t i = 0; i < ns.size(); i += 6)
+           l.push_back(ns[i]);
+         return l;
+       }},
+      {"a few scattered high ids", false, false,
+       [](const std::vector<node> &ns) {
+         return std::vector<node>{ns[598], ns[300], ns[596]};
+       }},
+      {"a node twice", false, false,
+       [](const std::vector<node> &ns) {
+         return std::vector<node>{ns[2], ns[4], ns[2], ns[6]};
+       }},
+      {"a node the parent lacks", false, false,
+       [](const std::vector<node> &ns) {
+         return std::vector<node>{ns[0], ns[1], ns[2]};
+       }},
+      {"foreign and invalid nodes", false, false,
+       [](const std::vector<node> &ns) {
+         return std::vector<node>{ns[0], node(100000), node(), ns[590], ns[4]};
+       }},
+      {"a watched sub-graph", true, false,
+       [](const std::vector<node> &ns) {
+         return std::vector<node>{ns[8], ns[0], ns[2]};
+       }},
+      {"a sub-graph holding a node", false, true,
+       [](const std::vector<node> &ns) {
+         return std::vector<node>{ns[10], ns[8], ns[0]};
+       }},
+      {"nothing", false, false, [](const std::vector<node> &) { return std::vector<node>{}; }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    // Two alike hierarchies: root -> parent (the even nodes but one deleted, the edges between
+    // them) -> sub.
+    struct Side {
+      std::unique_ptr<Graph> root;
+      Graph *parent, *sub;
+      NodeLog log;
+    } bulk, each;
+    std::vector<node> ns;
+    for (Side *s : {&bulk, &each}) {
+      s->root.reset(newGraph());
+      ns.clear();
+      for (unsigned int i = 0; i < 600; ++i)
+        ns.push_back(s->root->addNode());
+      std::mt19937 random(11);
+      for (unsigned int i = 0; i < 1500; ++i)
+        s->root->addEdge(ns[random() % 600], ns[random() % 600]);
+      s->parent = s->root->createSubGraph();
+      for (unsigned int i = 0; i < 600; i += 2)
+        s->parent->addExistingNode(ns[i]);
+      for (edge e : drain(s->root->getAllEdges()))
+        if (s->root->getEdgeSource(e).id % 2 == 0 && s->root->getEdgeTarget(e).id % 2 == 0)
+          s->parent->addExistingEdge(e);
+      s->root->delNode(ns[590]);
+      s->sub = s->parent->createSubGraph();
+      if (c.prefilled)
+        s->sub->addExistingNode(ns[12]);
+      if (c.watched)
+        s->sub->addGraphObserver(&s->log);
+    }
+    const std::vector<node> list = c.list(ns);
+    bulk.sub->addExistingNodes(list);
+    for (node n : list)
+      each.sub->addExistingNode(n);
+    ASSERT_TRUE(seen(bulk.sub) == seen(each.sub));
+    ASSERT_TRUE(seen(bulk.parent) == seen(each.parent));
+    ASSERT_EQ(bulk.log.added, each.log.added);
+    // Edges join, nodes leave and come back, alike on both.
+    std::mt19937 random(7);
+    for (int step = 0; step < 200; ++step) {
+      const unsigned int pick = random();
+      for (Side *s : {&bulk, &each}) {
+        Graph *g = s->sub;
+        switch (step % 4) {
+        case 0:
+          g->addExistingEdge(edge(pick % 1500));
+          break;
+        case 1:
+          g->delNode(ns[pick % 600]);
+          break;
+        case 2:
+          g->addExistingNode(ns[pick % 600]);
+          break;
+        default:
+          g->delEdge(edge(pick % 1500));
+        }
+      }
+      if (step % 50 == 49)
+        ASSERT_TRUE(seen(bulk.sub) == seen(each.sub)) << "step " << step;
+    }
+  }
+}
