@@ -421,10 +421,7 @@ edge ordering::FlatMap::edgeJoining(node v, node w, bool sole) const {
 
 unsigned ordering::FlatMap::corners(Face f, node v, bool first) const {
   checkFace(f);
-  const unsigned k = v.id - nodeBase; // as checkNode, with the node's slot read once
-  if (!(v.isValid() && k < nodeSpan && inGraph[k]))
-    refuseNode("the node");
-  const NodeSlot slot = nodeSlots[k];
+  const NodeSlot slot = checkedSlot(v);
   if (slot.first == NONE)
     return 0;
   unsigned count = 0;

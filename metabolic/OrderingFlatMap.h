@@ -146,10 +146,7 @@ public:
   /// for a longer rotation (nothing listed then). Most nodes have a few darts: the faces met are
   /// searched in place, rather than stamped far in memory.
   unsigned fewFacesAround(obx::node v, unsigned (&ids)[FEW_FACES]) const {
-    const unsigned k = v.id - nodeBase; // as checkNode, with the node's slot read once
-    if (!(v.isValid() && k < nodeSpan && inGraph[k]))
-      refuseNode("the node");
-    const NodeSlot slot = nodeSlots[k];
+    const NodeSlot slot = checkedSlot(v);
     if (slot.first == NONE)
       return 0;
     if (slot.degree > FEW_FACES)
@@ -357,6 +354,13 @@ private:
     unsigned first, degree;
   };
   std::vector<NodeSlot> nodeSlots; ///< by node id from nodeBase
+  /// The node's slot, after checkNode's test: the slot read once for both.
+  NodeSlot checkedSlot(obx::node v) const {
+    const unsigned k = v.id - nodeBase;
+    if (!(v.isValid() && k < nodeSpan && inGraph[k]))
+      refuseNode("the node");
+    return nodeSlots[k];
+  }
   std::vector<char> inGraph;                 ///< by node id from nodeBase: the node is graph's
   unsigned nodeBase = 0;
   std::vector<FaceData> faces;
