@@ -243,9 +243,7 @@ public:
   bool biconnected() const;
   obx::node placedOtherEnd(obx::edge e, obx::node v) const {
     // The edge's pair of darts read with one range check; the rest out of line.
-    const unsigned k = 2 * e.id - dartBase;
-    if (e.id <= MAX_EDGE_ID && k + 1 < dartSpan) {
-      const Dart *pair = dartData + k;
+    if (const Dart *pair = pairOf(e)) {
       if (pair[0].origin == v.id)
         return obx::node(pair[1].origin);
       if (pair[1].origin == v.id)
@@ -284,15 +282,19 @@ private:
     return k < nodeSpan ? nodeSlots[k].first : NONE;
   }
   static constexpr unsigned MAX_EDGE_ID = 0x7FFFFFFEu;
+  /// The edge's two darts, side by side in the table, or null when they lie outside it (the
+  /// invalid edge too). The first dart's offset is even: an id below the base wraps to an even
+  /// number past the table.
+  const Dart *pairOf(obx::edge e) const {
+    const unsigned k = 2 * e.id - dartBase;
+    return e.id <= MAX_EDGE_ID && k + 1 < dartSpan ? dartData + k : nullptr;
+  }
   unsigned dartAt(obx::edge e, obx::node v) const {
     if (e.id > MAX_EDGE_ID) // the invalid edge too
       return NONE;
     const unsigned d = 2 * e.id;
-    const unsigned k = d - dartBase; // even: below the base it wraps to an even number
-    if (k + 1 < dartSpan) {          // both darts in the table: one check for the pair
-      const Dart *pair = dartData + k;
+    if (const Dart *pair = pairOf(e)) // both darts in the table: one check for the pair
       return pair[0].origin == v.id ? d : pair[1].origin == v.id ? d + 1 : NONE;
-    }
     if (dart(d).origin == v.id)
       return d;
     if (dart(d ^ 1u).origin == v.id)
@@ -302,9 +304,7 @@ private:
   /// endAt's dart itself, read with the range check of the pair (small enough to be inlined;
   /// the rest, refusals and edges past the table, out of line).
   const Dart &endDart(obx::edge e, obx::node v) const {
-    const unsigned k = 2 * e.id - dartBase;
-    if (e.id <= MAX_EDGE_ID && k + 1 < dartSpan) {
-      const Dart *pair = dartData + k;
+    if (const Dart *pair = pairOf(e)) {
       if (pair[0].origin == v.id)
         return pair[0];
       if (pair[1].origin == v.id)
