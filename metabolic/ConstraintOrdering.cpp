@@ -238,6 +238,13 @@ template <class Fn> void ConstraintOrdering::forFacesAround(node v, Fn fn) {
     fn(Face(few[i]));
 }
 
+template <class Fn> void ConstraintOrdering::forDartFacesAround(node v, Fn fn) {
+  planarMap->findFaceAroundIf(v, [&](Face f) {
+    fn(f);
+    return false; // the search goes on around the whole rotation
+  });
+}
+
 ordering::FaceList ConstraintOrdering::facesAround(node v) {
   ordering::FaceList out;
   planarMap->facesAdj(v, out);
@@ -265,15 +272,14 @@ ordering::FaceList ConstraintOrdering::facesHolding(node v, node w, edge joined)
   // again, with the same answer).
   const auto collect = [&](node around, node other) {
     out.clear();
-    planarMap->findFaceAroundIf(around, [&](Face h) {
+    forDartFacesAround(around, [&](Face h) {
       if (h == outerFace)
-        return false;
+        return;
       for (Face kept : out)
         if (kept == h)
-          return false;
+          return;
       if (holds(h, other))
         out.push_back(h);
-      return false;
     });
   };
   if (degree(v) <= degree(w))
@@ -961,10 +967,7 @@ void ConstraintOrdering::init_seqP() {
     // Without loops and parallel edges every face of the biconnected map is a cycle: it meets
     // x's rotation once, and the rotation is read as it lies, with no face list kept.
     if (parallelFree)
-      planarMap->findFaceAroundIf(x, [&](Face f) {
-        meet(x, f);
-        return false;
-      });
+      forDartFacesAround(x, [&](Face f) { meet(x, f); });
     else
       forFacesAround(x, [&](Face f) { meet(x, f); });
   });
@@ -1682,19 +1685,18 @@ template <class Fn> unsigned ConstraintOrdering::listInnerFacesAround(node z, Re
   // The rotation is walked dart by dart. A face new to the step's list is new around z too:
   // only a face listed before is searched among those met around z (a face may pass z twice).
   unsigned met[ordering::FlatMap::FEW_FACES];
-  planarMap->findFaceAroundIf(z, [&](Face h) {
+  forDartFacesAround(z, [&](Face h) {
     if (h == outerFace)
-      return false;
+      return;
     if (listed.seen.insert(h)) {
       listed.faces.push_back(h);
     } else {
       for (unsigned i = 0; i < faces; ++i)
         if (met[i] == h.id)
-          return false;
+          return;
     }
     met[faces++] = h.id;
     fn(h);
-    return false;
   });
   return faces;
 }

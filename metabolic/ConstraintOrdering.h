@@ -606,6 +606,9 @@ private:
   ordering::FaceList facesAround(obx::node v);
   /// Hands each face of facesAround(v), in its order, to fn, which must not change the map.
   template <class Fn> void forFacesAround(obx::node v, Fn fn);
+  /// Hands the face of each dart around v, in rotation order, to fn (a face passing v twice
+  /// comes twice), with no list of them made; fn must not change the map.
+  template <class Fn> void forDartFacesAround(obx::node v, Fn fn);
   /// The face along the edge from a to b (getFaceContaining's answer).
   obx::Face faceContaining(obx::node a, obx::node b) const;
   /// faceContaining for a contour node a and its right neighbour b, along the contour edge
