@@ -118,12 +118,14 @@ void ConstraintOrdering::leaveClone() {
   // blocks after the last placed edge are passed over.
   std::vector<edge> kept;
   const size_t placed = planarMap == nullptr ? static_cast<size_t>(-1) : planarMap->nbEdges();
+  const ordering::FlatMap *const copy = planarMap;
   graph->forEdgeBlocks([&](const edge *edges, const node *, const node *, unsigned count) {
     if (kept.size() == placed)
       return;
-    for (unsigned i = 0; i < count; ++i)
-      if (planarMap == nullptr || planarMap->hasEdge(edges[i]))
-        kept.push_back(edges[i]);
+    if (copy != nullptr)
+      copy->appendPlaced(edges, count, kept);
+    else
+      kept.insert(kept.end(), edges, edges + count);
   });
   for (edge e : kept)
     clone->addExistingEdge(e);
@@ -781,8 +783,13 @@ void ConstraintOrdering::init(const Constraints &givenConstraints) {
   notedBase = Face();
   const auto contourAtStart = faceNodes(outerFace);
   const std::vector<node> &L = *contourAtStart;
+  // No node is queued before the main loop (the records were just made blank): the contour
+  // flags are set without asking the queue's indexes.
   for (size_t i = 0; i < L.size(); ++i) {
-    setContour(L[i].id, true);
+    if (!contour.get(L[i].id)) {
+      ++contourCount;
+      contour.set(L[i].id, true);
+    }
     if (i + 1 < L.size()) {
       left.set(L[i].id, L[i + 1]);
       right.set(L[i + 1].id, L[i]);
@@ -793,8 +800,13 @@ void ConstraintOrdering::init(const Constraints &givenConstraints) {
   // The walk's edge i joins its nodes i and i + 1.
   std::vector<edge> walk;
   planarMap->faceEdges(outerFace, walk);
-  for (size_t i = 0; i < L.size() && walk.size() == L.size(); ++i)
-    linkContour(L[(i + 1) % L.size()], L[i], walk[i]);
+  // As linkContour(L[i + 1], L[i], walk[i]) for each i, in place.
+  for (size_t i = 0, n = L.size(); i < n && walk.size() == n; ++i) {
+    if (ordering::NodeRecord *r = nodeRecords.find(L[i + 1 < n ? i + 1 : 0].id))
+      r->toRight = walk[i];
+    if (ordering::NodeRecord *r = nodeRecords.find(L[i].id))
+      r->toLeft = walk[i];
+  }
   init_v1(L);
   baseEdge = planarMap->soleEdgeJoining(v1[0], v1[1]);
   ++mapChanges;
@@ -973,15 +985,26 @@ void ConstraintOrdering::init_seqP() {
   });
   // The contour steps of seqp between the two: from a node off the base to its right neighbour.
   // One pass writes both counters: seqp reads neither, and the seqP writes touch no face, so
-  // the faces are touched in the same order as by a pass for each.
+  // the faces are touched in the same order as by a pass for each. The records are written in
+  // place: resetTables made one for every face of the copy, which nothing has split yet.
   const auto step = [&](node x, node r) { return !inBase.get(x.id) && right.get(x.id) == r ? 1 : 0; };
+  if (faceRecords.size() < planarMap->faceSlots())
+    faceRecords.resize(planarMap->faceSlots());
+  touchedFaces.reserve(touchedFaces.size() + contourFaces.size());
   for (Face f : contourFaces) {
     const Met &m = met[f.id];
-    setInitialCounter(outv, f.id, outv.get(f.id) + static_cast<int>(m.count));
-    if (f == outerFace)
+    FaceRecord &rec = faceRecords[f.id];
+    rec.outv += static_cast<int>(m.count);
+    if (!rec.touched) {
+      rec.touched = 1;
+      touchedFaces.push_back(f.id);
+    }
+    if (f == outerFace || m.count < 2)
       continue;
-    const bool two = m.count == 2 && m.first != m.second;
-    setInitialCounter(seqP, f.id, m.count < 2 ? 0 : two ? step(m.first, m.second) + step(m.second, m.first) : seqp(f));
+    if (m.first != m.second && m.count == 2)
+      rec.seqP = step(m.first, m.second) + step(m.second, m.first);
+    else
+      rec.seqP = seqp(f);
   }
 }
 
@@ -993,8 +1016,15 @@ void ConstraintOrdering::init_outv_oute(const std::vector<node> &L) {
   if (parallelFree) {
     std::vector<unsigned> &across = acrossOuter;
     planarMap->facesAcross(outerFace, across);
-    for (unsigned id : across)
-      setInitialCounter(oute, id, oute.get(id) + 1);
+    // Faces of the copy as it was made, each with its record (resetTables, init_seqP).
+    for (unsigned id : across) {
+      FaceRecord &rec = faceRecords[id];
+      ++rec.oute;
+      if (!rec.touched) {
+        rec.touched = 1;
+        touchedFaces.push_back(id);
+      }
+    }
   } else {
     for (size_t i = 1; i < L.size(); ++i) {
       const Face g = contourFace(L[i], L[i - 1]);

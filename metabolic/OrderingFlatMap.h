@@ -241,6 +241,18 @@ public:
   /// Whether the graph is connected without a cut node (loops and parallel edges change
   /// nothing), read from the rotations.
   bool biconnected() const;
+  /// Appends to out the edges of the block that are placed (hasEdge), in their order.
+  void appendPlaced(const obx::edge *edges, unsigned count, std::vector<obx::edge> &out) const {
+    // The table is read through locals: a write to out could otherwise be any member.
+    const Dart *const table = dartData;
+    const unsigned first = dartBase, span = dartSpan;
+    for (unsigned i = 0; i < count; ++i) {
+      const unsigned id = edges[i].id;
+      const unsigned k = 2 * id - first; // an edge below the table wraps past its span
+      if (id <= MAX_EDGE_ID && k < span && table[k].origin != NONE)
+        out.push_back(edges[i]);
+    }
+  }
   obx::node placedOtherEnd(obx::edge e, obx::node v) const {
     // The edge's pair of darts read with one range check; the rest out of line.
     if (const Dart *pair = pairOf(e)) {
