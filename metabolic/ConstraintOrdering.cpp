@@ -975,14 +975,12 @@ void ConstraintOrdering::init_seqP() {
     }
     ++m.count;
   };
-  planarMap->forFaceNodes(outerFace, [&](node x) {
-    // Without loops and parallel edges every face of the biconnected map is a cycle: it meets
-    // x's rotation once, and the rotation is read as it lies, with no face list kept.
-    if (parallelFree)
-      forDartFacesAround(x, [&](Face f) { meet(x, f); });
-    else
-      forFacesAround(x, [&](Face f) { meet(x, f); });
-  });
+  // Without loops and parallel edges every face of the biconnected map is a cycle: it meets
+  // x's rotation once, and the rotations are read as they lie, with no face list kept.
+  if (parallelFree)
+    planarMap->forFaceNodesFacesAround(outerFace, meet);
+  else
+    planarMap->forFaceNodes(outerFace, [&](node x) { forFacesAround(x, [&](Face f) { meet(x, f); }); });
   // The contour steps of seqp between the two: from a node off the base to its right neighbour.
   // One pass writes both counters: seqp reads neither, and the seqP writes touch no face, so
   // the faces are touched in the same order as by a pass for each. The records are written in

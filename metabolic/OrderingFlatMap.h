@@ -241,6 +241,29 @@ public:
   /// Whether the graph is connected without a cut node (loops and parallel edges change
   /// nothing), read from the rotations.
   bool biconnected() const;
+  /// For each node of f's walk, in walk order, fn(node, face) for the face of each dart around
+  /// it, in rotation order from its first dart (as findFaceAroundIf meets them); fn must not
+  /// change the map. One walk reads the darts in place, with no node checked (a walk's nodes
+  /// are the map's).
+  template <class Fn> void forFaceNodesFacesAround(obx::Face f, Fn fn) const {
+    checkFace(f);
+    const FaceData &fd = faces[f.id];
+    if (fd.first == NONE)
+      return;
+    const Dart *const at = darts.data() - dartBase;
+    const NodeSlot *const slots = nodeSlots.data() - nodeBase;
+    unsigned d = fd.first;
+    for (unsigned i = 0; i < fd.size; ++i) {
+      const unsigned v = at[d].origin;
+      const NodeSlot slot = slots[v];
+      unsigned r = slot.first;
+      for (unsigned k = 0; k < slot.degree; ++k) {
+        fn(obx::node(v), obx::Face(at[r].face));
+        r = at[r].next;
+      }
+      d = at[d ^ 1u].next;
+    }
+  }
   /// Appends to out the edges of the block that are placed (hasEdge), in their order.
   void appendPlaced(const obx::edge *edges, unsigned count, std::vector<obx::edge> &out) const {
     // The table is read through locals: a write to out could otherwise be any member.

@@ -57,7 +57,24 @@ void expectSameMaps(PlanarConMap &core, ordering::FlatMap &flat, const std::vect
     ASSERT_EQ(across.size(), steps.size()) << "face " << f.id;
     for (size_t i = 0; i < steps.size(); ++i)
       ASSERT_EQ(Face(across[i]), core.faceAlong(steps[i], a[(i + 1) % a.size()])) << "face " << f.id << ", step " << i;
+    // The walk's nodes with the faces around each, dart by dart from the node's first edge.
+    std::vector<std::pair<unsigned, unsigned>> corners, flatCorners;
+    for (node x : a)
+      for (edge e : drain(core.getIncidentEdges(x)))
+        corners.emplace_back(x.id, core.faceAlong(e, x).id);
+    flat.forFaceNodesFacesAround(f, [&](node x, Face g) { flatCorners.emplace_back(x.id, g.id); });
+    ASSERT_EQ(corners, flatCorners) << "corners of face " << f.id;
   }
+  // The placed edges among the graph's (as many as the core's clone holds), whose ids run past
+  // the copy's table once the core's splits have added edges of their own.
+  const std::vector<edge> edges = drain(flat.graph->getAllEdges());
+  std::vector<edge> placed, flatPlaced;
+  for (edge e : edges)
+    if (flat.hasEdge(e))
+      placed.push_back(e);
+  ASSERT_EQ(placed.size(), core.getGraph()->nbEdges());
+  flat.appendPlaced(edges.data(), static_cast<unsigned>(edges.size()), flatPlaced);
+  ASSERT_EQ(placed, flatPlaced);
   std::vector<Face> around, flatAround;
   ordering::FaceList list;
   for (node v : nodes) {
