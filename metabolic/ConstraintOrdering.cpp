@@ -827,13 +827,16 @@ void ConstraintOrdering::init_outerface() {
     outerFace = longest;
 }
 
-unsigned ConstraintOrdering::pathLengthFrom(const std::vector<node> &L, unsigned i, unsigned &j) {
+// Inlined: init_v1 calls it once per path, and the contour of a wheel is a path per node.
+[[gnu::always_inline]] inline unsigned ConstraintOrdering::pathLengthFrom(const std::vector<node> &L, unsigned i,
+                                                                          unsigned &j) {
   // The path runs backwards along L from i: counted, not listed (a long contour holds many
   // short paths, and only the longest is kept).
   const unsigned N = static_cast<unsigned>(L.size());
   unsigned length = 1;
   j = i;
-  for (unsigned k = (i + N - 1) % N; k != i; k = (k + N - 1) % N) {
+  const auto before = [N](unsigned k) { return k == 0 ? N - 1 : k - 1; };
+  for (unsigned k = before(i); k != i; k = before(k)) {
     j = k;
     if (degree(L[k]) == 2) {
       ++length;
