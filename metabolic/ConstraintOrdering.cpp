@@ -783,30 +783,26 @@ void ConstraintOrdering::init(const Constraints &givenConstraints) {
   notedBase = Face();
   const auto contourAtStart = faceNodes(outerFace);
   const std::vector<node> &L = *contourAtStart;
-  // No node is queued before the main loop (the records were just made blank): the contour
-  // flags are set without asking the queue's indexes.
-  for (size_t i = 0; i < L.size(); ++i) {
-    if (!contour.get(L[i].id)) {
+  // One pass along the walk: its edge i joins its nodes i and i + 1 (the last edge the last
+  // node and the first). No node is queued before the main loop (the records were just made
+  // blank): the contour flags are set without asking the queue's indexes, and the contour
+  // edges go to the records as linkContour(L[i + 1], L[i], edge i) would write them.
+  const size_t n = L.size();
+  size_t i = 0;
+  planarMap->forFaceEdges(outerFace, [&](edge e) {
+    const node a = L[i], b = L[i + 1 < n ? i + 1 : 0];
+    if (!contour.get(a.id)) {
       ++contourCount;
-      contour.set(L[i].id, true);
+      contour.set(a.id, true);
     }
-    if (i + 1 < L.size()) {
-      left.set(L[i].id, L[i + 1]);
-      right.set(L[i + 1].id, L[i]);
-    }
-  }
-  left.set(L.back().id, L.front());
-  right.set(L.front().id, L.back());
-  // The walk's edge i joins its nodes i and i + 1.
-  std::vector<edge> walk;
-  planarMap->faceEdges(outerFace, walk);
-  // As linkContour(L[i + 1], L[i], walk[i]) for each i, in place.
-  for (size_t i = 0, n = L.size(); i < n && walk.size() == n; ++i) {
-    if (ordering::NodeRecord *r = nodeRecords.find(L[i + 1 < n ? i + 1 : 0].id))
-      r->toRight = walk[i];
-    if (ordering::NodeRecord *r = nodeRecords.find(L[i].id))
-      r->toLeft = walk[i];
-  }
+    left.set(a.id, b);
+    right.set(b.id, a);
+    if (ordering::NodeRecord *r = nodeRecords.find(b.id))
+      r->toRight = e;
+    if (ordering::NodeRecord *r = nodeRecords.find(a.id))
+      r->toLeft = e;
+    ++i;
+  });
   init_v1(L);
   baseEdge = planarMap->soleEdgeJoining(v1[0], v1[1]);
   ++mapChanges;

@@ -264,6 +264,20 @@ public:
       d = at[d ^ 1u].next;
     }
   }
+  /// For each step of f's walk, in walk order, fn(the step's edge): the edges getFaceEdges
+  /// lists, with no list made.
+  template <class Fn> void forFaceEdges(obx::Face f, Fn fn) const {
+    checkFace(f);
+    const FaceData &fd = faces[f.id];
+    if (fd.first == NONE)
+      return;
+    const Dart *const at = darts.data() - dartBase;
+    unsigned d = fd.first;
+    for (unsigned i = 0; i < fd.size; ++i) {
+      fn(obx::edge(d >> 1));
+      d = at[d ^ 1u].next;
+    }
+  }
   /// Appends to out the edges of the block that are placed (hasEdge), in their order.
   void appendPlaced(const obx::edge *edges, unsigned count, std::vector<obx::edge> &out) const {
     // The table is read through locals: a write to out could otherwise be any member.
