@@ -57,6 +57,15 @@ void expectSameMaps(PlanarConMap &core, ordering::FlatMap &flat, const std::vect
     ASSERT_EQ(across.size(), steps.size()) << "face " << f.id;
     for (size_t i = 0; i < steps.size(); ++i)
       ASSERT_EQ(Face(across[i]), core.faceAlong(steps[i], a[(i + 1) % a.size()])) << "face " << f.id << ", step " << i;
+    // The walk's edges, the step from each node of the walk to the next.
+    std::vector<unsigned> farEnds, nextNodes;
+    size_t step = 0;
+    flat.forFaceEdges(f, [&](edge e) {
+      farEnds.push_back(flat.placedOtherEnd(e, b[step]).id);
+      nextNodes.push_back(b[(step + 1) % b.size()].id);
+      ++step;
+    });
+    ASSERT_EQ(farEnds, nextNodes) << "steps of face " << f.id;
     // The walk's nodes with the faces around each, dart by dart from the node's first edge.
     std::vector<std::pair<unsigned, unsigned>> corners, flatCorners;
     for (node x : a)
