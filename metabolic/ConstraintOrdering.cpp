@@ -1011,17 +1011,15 @@ void ConstraintOrdering::init_outv_oute(const std::vector<node> &L) {
   // biconnected, so the outer walk is a cycle) that is the face across the outer walk's dart,
   // read from the walk in its order; otherwise contourFace finds it.
   if (parallelFree) {
-    std::vector<unsigned> &across = acrossOuter;
-    planarMap->facesAcross(outerFace, across);
     // Faces of the copy as it was made, each with its record (resetTables, init_seqP).
-    for (unsigned id : across) {
+    planarMap->forFacesAcross(outerFace, [&](unsigned id) {
       FaceRecord &rec = faceRecords[id];
       ++rec.oute;
       if (!rec.touched) {
         rec.touched = 1;
         touchedFaces.push_back(id);
       }
-    }
+    });
   } else {
     for (size_t i = 1; i < L.size(); ++i) {
       const Face g = contourFace(L[i], L[i - 1]);

@@ -491,7 +491,6 @@ private:
   int seqp(obx::Face f);
   /// L: the first contour (the outer face's walk).
   void init_outv_oute(const std::vector<obx::node> &L);
-  std::vector<unsigned> acrossOuter; ///< scratch of init_outv_oute
   /// A counter's first value, at set-up.
   template <class Table> void setInitialCounter(Table &table, unsigned id, int value);
   void init_selectableNodes();

@@ -354,18 +354,6 @@ void ordering::FlatMap::faceEdges(Face f, std::vector<edge> &out) const {
   }
 }
 
-void ordering::FlatMap::facesAcross(Face f, std::vector<unsigned> &out) const {
-  checkFace(f);
-  const FaceData &fd = faces[f.id];
-  out.resize(fd.first == NONE ? 0 : fd.size);
-  unsigned d = fd.first;
-  for (unsigned i = 0; i < out.size(); ++i) {
-    const Dart &across = at(rev(d));
-    out[i] = across.face;
-    d = across.next;
-  }
-}
-
 Face ordering::FlatMap::getFaceContaining(node v, node w) const {
   checkNode(v, "the first node");
   checkNode(w, "the second node");

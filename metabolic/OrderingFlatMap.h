@@ -195,8 +195,21 @@ public:
   std::vector<obx::edge> getFaceEdges(obx::Face f) const;
   /// getFaceEdges into a vector the caller keeps.
   void faceEdges(obx::Face f, std::vector<obx::edge> &out) const;
-  /// For each dart of f's walk, in walk order, the id of the face on its other side.
-  void facesAcross(obx::Face f, std::vector<unsigned> &out) const;
+  /// For each dart of f's walk, in walk order, fn(the id of the face on its other side), with no
+  /// list made; fn must not change the map.
+  template <class Fn> void forFacesAcross(obx::Face f, Fn fn) const {
+    checkFace(f);
+    const FaceData &fd = faces[f.id];
+    if (fd.first == NONE)
+      return;
+    const Dart *const at = darts.data() - dartBase;
+    unsigned d = fd.first;
+    for (unsigned i = 0; i < fd.size; ++i) {
+      const Dart &across = at[d ^ 1u];
+      fn(across.face);
+      d = across.next;
+    }
+  }
   unsigned nbFacesNodes(obx::Face f) const {
     checkFace(f);
     return faces[f.id].size;

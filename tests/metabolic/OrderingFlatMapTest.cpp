@@ -53,7 +53,8 @@ void expectSameMaps(PlanarConMap &core, ordering::FlatMap &flat, const std::vect
     ASSERT_EQ(core.nbFacesNodes(f), flat.nbFacesNodes(f)) << "face " << f.id;
     // The faces across the walk, step by step: along the step's edge from its far end.
     const std::vector<edge> steps = drain(core.getFaceEdges(f));
-    flat.facesAcross(f, across);
+    across.clear();
+    flat.forFacesAcross(f, [&](unsigned id) { across.push_back(id); });
     ASSERT_EQ(across.size(), steps.size()) << "face " << f.id;
     for (size_t i = 0; i < steps.size(); ++i)
       ASSERT_EQ(Face(across[i]), core.faceAlong(steps[i], a[(i + 1) % a.size()])) << "face " << f.id << ", step " << i;
