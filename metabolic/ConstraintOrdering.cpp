@@ -1267,7 +1267,7 @@ void ConstraintOrdering::mergeIntoOuter(Face f) {
 void ConstraintOrdering::selectAndUpdate(Face f) {
   const ChainStart start = findChain(f);
   const node p = start.leftEnd;
-  const edge e2 = planarMap->succCycleEdge(joining(p, start.first), p);
+  const edge e2 = planarMap->succCycleEdge(start.toFirst.isValid() ? start.toFirst : joining(p, start.first), p);
   const bool wasVisited = visitedFaces.get(f.id);
   forgetFace(f);
   node cur;
@@ -1298,27 +1298,36 @@ ConstraintOrdering::ChainStart ConstraintOrdering::findChain(Face f) {
   // The first contour node of degree 2 on f's walk; when the walk starts inside the chain, its
   // left end is found along the contour.
   // The walk stops there: the face may be long.
+  // The walk's dart from before to first is an edge joining them: the only one without
+  // parallel edges, kept then (and joining looks for none).
   node first, before; // before: the node the walk met last ahead of first, if any
-  planarMap->forFaceNodesWhile(f, [&](node x) {
+  edge fromBefore, toFirst;
+  planarMap->forFaceDartsWhile(f, [&](node x, edge out) {
     if (degree(x) == 2 && contour.get(x.id)) {
       first = x;
+      toFirst = fromBefore;
       return false;
     }
     before = x;
+    fromBefore = out;
     return true;
   });
   if (first.isValid()) {
     node leftEnd;
     if (before.isValid()) {
       leftEnd = before;
+      if (!parallelFree)
+        toFirst = edge();
     } else {
       const size_t size = planarMap->nbFacesNodes(f);
       for (unsigned guard = 0; degree(left.get(first.id)) == 2 && guard < size; ++guard)
         first = left.get(first.id);
       leftEnd = left.get(first.id);
+      // The contour edge kept with the link (first is placed next: its record is read anyway).
+      toFirst = parallelFree ? nodeRecords.get(first.id).toLeft : edge();
     }
     if (first.isValid() && leftEnd.isValid())
-      return ChainStart{leftEnd, first};
+      return ChainStart{leftEnd, first, toFirst};
   }
   throw ImpossibleOperation("no chain on the face");
 }

@@ -516,6 +516,7 @@ private:
   struct Cutting;
   struct ChainStart {
     obx::node leftEnd, first;
+    obx::edge toFirst; ///< the edge joining them, when known
   };
   struct NewContour {
     int added = 0;       ///< new contour steps

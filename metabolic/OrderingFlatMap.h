@@ -185,6 +185,18 @@ public:
     for (unsigned i = 0; i < fd.size && fn(obx::node(at[d].origin)); ++i)
       d = at[d ^ 1u].next;
   }
+  /// forFaceNodesWhile handing beside each node the edge of the walk's dart from it (to the
+  /// next node of the walk).
+  template <class Fn> void forFaceDartsWhile(obx::Face f, Fn fn) const {
+    checkFace(f);
+    const FaceData &fd = faces[f.id];
+    if (fd.first == NONE)
+      return;
+    const Dart *at = darts.data() - dartBase;
+    unsigned d = fd.first;
+    for (unsigned i = 0; i < fd.size && fn(obx::node(at[d].origin), obx::edge(d >> 1)); ++i)
+      d = at[d ^ 1u].next;
+  }
   /// Every one of them.
   template <class Fn> void forFaceNodes(obx::Face f, Fn fn) const {
     forFaceNodesWhile(f, [&fn](obx::node u) {
