@@ -1335,9 +1335,16 @@ ConstraintOrdering::ChainStart ConstraintOrdering::findChain(Face f) {
 void ConstraintOrdering::forgetFace(Face f) {
   // The face goes into the outer face: no mark, flag or counter of its own is left. It is not
   // touched (mergeIntoOuter tells why): nothing reads the touched faces before it goes.
-  for (OrderedMarks *table : {&selectableVisitedFaces, &selectableFaces})
-    if (table->get(f.id))
-      setFaceMark(*table, f.id, false);
+  // setFaceMark's clear, for a live face that goes: its corners leave the counts, the table
+  // and its index drop it, and no dead face is counted.
+  for (unsigned t : {1u, 0u}) {
+    OrderedMarks &table = t == 1 ? selectableVisitedFaces : selectableFaces;
+    if (table.get(f.id)) {
+      uncountLater(f, t);
+      table.set(f.id, false);
+      (t == 1 ? selectableVisitedFaceIds : selectableFaceIds).erase(f.id);
+    }
+  }
   // The counters go to 0 in place (a face past the records has them at 0 already), and
   // counters of 0 never pass rule 9's test (seqP + 1 would have to be outv, at most 0).
   if (f.id < faceRecords.size()) {
@@ -1378,10 +1385,15 @@ bool ConstraintOrdering::unmarkTakenFace(Face f) {
 
 void ConstraintOrdering::visitChainEnds(node p, node end) {
   // The ends are visited; an end left with two edges makes its faces visited too.
+  // The outer face's flag is read nowhere (no rule takes it off, and it holds no mark), and
+  // it is touched at every step anyway: it is left alone.
   for (node y : {p, end}) {
     visitedNodes.set(y.id, true);
     if (degree(y) == 2)
-      forFacesAround(y, [&](Face g) { setVisitedFace(g.id, true); });
+      forFacesAround(y, [&](Face g) {
+        if (g != outerFace)
+          setVisitedFace(g.id, true);
+      });
   }
 }
 
