@@ -267,6 +267,18 @@ ordering::FaceList ConstraintOrdering::facesHolding(node v, node w, edge joined)
       return false;
     return planarMap->containNode(h, other);
   };
+  // A node of two edges lies on the two faces along each of them: when the end of smaller
+  // degree is one, the faces holding both ends are the sides of the joining edge that are not
+  // the outer face. One of them at most is the answer with no walk (two would need v's order).
+  const unsigned degreeV = degree(v), degreeW = degree(w);
+  if (sides && (degreeV <= degreeW ? degreeV : degreeW) == 2) {
+    const bool innerV = sideV != outerFace, innerW = sideW != outerFace && sideW != sideV;
+    if (!(innerV && innerW)) {
+      if (innerV || innerW)
+        out.push_back(innerV ? sideV : sideW);
+      return out;
+    }
+  }
   // The rotation is walked dart by dart, with no list of its faces made first: a face met
   // again is told by the few faces kept (a face that does not hold the other node is asked
   // again, with the same answer).
@@ -282,7 +294,7 @@ ordering::FaceList ConstraintOrdering::facesHolding(node v, node w, edge joined)
         out.push_back(h);
     });
   };
-  if (degree(v) <= degree(w))
+  if (degreeV <= degreeW)
     collect(v, w);
   else {
     collect(w, v);
