@@ -1285,7 +1285,10 @@ void ConstraintOrdering::selectAndUpdate(Face f) {
   node cur;
   const size_t removedCount = takeChainOff(start.first, cur);
   const bool hitMin = unmarkTakenFace(f);
-  mergeIntoOuter(f);
+  // mergeIntoOuter without its upkeep of marks: forgetFace took f's off (its corners left the
+  // counts, and no marked face dies).
+  planarMap->mergeFaces(outerFace, f);
+  ++mapChanges;
   visitChainEnds(p, cur);
   const edge e3 = planarMap->predCycleEdge(e2, p);
   const node t = otherEnd(e3, p);
