@@ -1299,10 +1299,11 @@ void ConstraintOrdering::selectAndUpdate(Face f) {
   const bool X = gained.allOne && !(degree(cur) != 2 && degree(p) != 2);
   const node leftOutAround = gained.added == 0 ? listFacesAtJoinedEnds(cur, p, e3, listed) : node();
   // The outer face's counters lose the chain and gain the new contour in one write each: the
-  // counts in between only add to them, and no rule reads the outer face's.
-  // The first is written bare: the second's write tests both, and the face is touched once.
+  // counts in between only add to them, and no rule reads the outer face's. Both are written
+  // bare: rule 9 passes over the outer face whether its index holds it or not, and the face
+  // agrees with its marks by definition, so being touched tells nothing of it.
   outv.set(outerFace.id, outv.get(outerFace.id) + gained.added - removed);
-  setCounter(oute, outerFace.id, oute.get(outerFace.id) + gained.added - removed);
+  oute.set(outerFace.id, oute.get(outerFace.id) + gained.added - removed);
   updateSelectableFaces(listed.faces);
   updateNewSelectableNodes(p, t, e3, cur, listed.faces, X, wasVisited, true, leftOutAround);
   if (hitMin)
