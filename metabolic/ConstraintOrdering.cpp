@@ -1402,9 +1402,9 @@ bool ConstraintOrdering::unmarkTakenFace(Face f) {
 void ConstraintOrdering::visitChainEnds(node p, node end) {
   // The ends are visited; an end left with two edges makes its faces visited too.
   // The outer face's flag is read nowhere (no rule takes it off, and it holds no mark), and
-  // it is touched at every step anyway: it is left alone. The faces of a node of two edges are
-  // the faces of its two darts, read as they come (a face met twice is flagged twice, to the
-  // same effect).
+  // it agrees with its marks by definition, so touching it tells nothing: it is left alone.
+  // The faces of a node of two edges are the faces of its two darts, read as they come (a
+  // face met twice is flagged twice, to the same effect).
   for (node y : {p, end}) {
     visitedNodes.set(y.id, true);
     if (degree(y) == 2)
