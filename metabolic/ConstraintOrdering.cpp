@@ -1524,11 +1524,22 @@ ConstraintOrdering::Around ConstraintOrdering::collectAround(node v) {
 ConstraintOrdering::ContourSpan ConstraintOrdering::findSpan(node v, const Around &around) {
   // The stretch of contour the faces around v reach: rightwards from the last neighbour and
   // leftwards from the left one while the contour stays on those faces.
+  // Without loops or parallel edges, a face of three corners around v is v and the two
+  // neighbours it lies between, and every neighbour lies on a face around v: a node is on one of
+  // them when it is v or a neighbour (around.seen holds the neighbours). Only the longer faces
+  // are asked (a triangulation has none).
   auto sortedLease = faceScratch.take();
   std::vector<Face> &sortedF = *sortedLease;
   sortedF.assign(around.F.begin(), around.F.end());
+  if (parallelFree)
+    sortedF.erase(std::remove_if(sortedF.begin(), sortedF.end(), [&](Face g) { return planarMap->nbFacesNodes(g) == 3; }),
+                  sortedF.end());
   std::sort(sortedF.begin(), sortedF.end());
   const auto onF = [&](node y) {
+    if (parallelFree && (y == v || around.seen.count(y)))
+      return true;
+    if (sortedF.empty())
+      return false;
     // From the side of fewer faces: the faces around v, or y's rotation (walked in place).
     if (sortedF.size() < degree(y)) {
       for (Face g : sortedF)

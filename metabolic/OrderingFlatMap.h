@@ -323,7 +323,7 @@ private:
   }
   obx::node graphOtherEnd(obx::edge e, obx::node v) const;
   [[noreturn]] static void refuse(const char *what);
-  void checkFace(obx::Face f) const {
+  [[gnu::always_inline]] void checkFace(obx::Face f) const {
     if (!isFace(f))
       refuseFace();
   }
