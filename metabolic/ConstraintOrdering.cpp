@@ -1503,19 +1503,22 @@ ConstraintOrdering::Around ConstraintOrdering::collectAround(node v) {
   around.F.push_back(parallelFree ? planarMap->faceAlong(around.toLeft, l) : faceContaining(l, v));
   around.B.push_back(l);
   visitedNodes.set(l.id, true);
-  edge e = planarMap->succCycleEdge(around.toLeft, v);
-  node u = otherEnd(e, v);
-  for (unsigned guard = 0; u != l && guard <= degree(v); ++guard) {
+  // The rotation is read dart by dart from the edge to l: each neighbour's face goes in once the
+  // next neighbour is known not to be l (the face after the last neighbour is the outer face).
+  node pending;
+  Face pendingFace;
+  planarMap->forRotationAfter(around.toLeft, v, [&](edge, node u, Face fromU) {
+    if (u == l)
+      return false;
+    if (pending.isValid())
+      around.F.push_back(parallelFree ? pendingFace : faceContaining(pending, v));
     visitedNodes.set(u.id, true);
     around.B.push_back(u);
     around.seen.insert(u);
-    const edge toU = e;
-    e = planarMap->succCycleEdge(e, v);
-    const node next = otherEnd(e, v);
-    if (next != l)
-      around.F.push_back(parallelFree ? planarMap->faceAlong(toU, u) : faceContaining(u, v));
-    u = next;
-  }
+    pending = u;
+    pendingFace = fromU;
+    return true;
+  });
   if (around.B.size() != around.F.size() + 1)
     throw ImpossibleOperation("the faces around the node do not alternate with its neighbours");
   return around;

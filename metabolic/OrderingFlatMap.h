@@ -223,6 +223,19 @@ public:
     } while (d != start);
     return obx::Face();
   }
+  /// The darts around v after e's, in rotation order (e's own last): fn(edge, its other end, the
+  /// face along it from that end) for each, until fn answers false. Refused when e has no end
+  /// at v, as succCycleEdge is.
+  template <class Fn> void forRotationAfter(obx::edge e, obx::node v, Fn fn) const {
+    const unsigned start = endAt(e, v);
+    unsigned d = start;
+    do {
+      d = at(d).next;
+      const Dart &back = at(d ^ 1u);
+      if (!fn(obx::edge(d >> 1), obx::node(back.origin), obx::Face(back.face)))
+        return;
+    } while (d != start);
+  }
   unsigned rotationDegree(obx::node v) const {
     const unsigned k = v.id - nodeBase;
     return k < nodeSpan ? nodeSlots[k].degree : 0;
