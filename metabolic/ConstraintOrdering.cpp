@@ -1760,15 +1760,28 @@ ConstraintOrdering::NewContour ConstraintOrdering::countNodeContour(node from, n
 // --- contour upkeep ----------------------------------------------------------------------------------
 
 void ConstraintOrdering::updateContourLeftRight(node a, node p, edge e, node b) {
+  // The new contour follows the edge before the one each node was reached by; the steps are
+  // read dart by dart from the copy.
   const unsigned limit = planarMap->nbNodes();
-  for (unsigned guard = 0; p != b && guard <= limit; ++guard) {
+  const auto link = [&] {
     setContour(p.id, true);
     right.set(a.id, p);
     left.set(p.id, a);
     linkContour(a, p, e);
-    e = planarMap->predCycleEdge(e, p);
-    a = p;
-    p = otherEnd(e, p);
+  };
+  if (p != b) {
+    link();
+    unsigned linked = 1;
+    planarMap->forPredWalk(e, p, [&](edge next, node reached) {
+      e = next;
+      a = p;
+      p = reached;
+      if (p == b || linked > limit)
+        return false;
+      link();
+      ++linked;
+      return true;
+    });
   }
   if (p != b)
     throw ImpossibleOperation("the new contour does not reach its end");

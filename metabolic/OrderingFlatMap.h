@@ -236,6 +236,15 @@ public:
         return;
     } while (d != start);
   }
+  /// The walk that leaves each node by the edge before the one it came in by (predCycleEdge of
+  /// it there): from p, reached by e, fn(edge, node reached) for each step until fn answers
+  /// false. Refused when e has no end at p.
+  template <class Fn> void forPredWalk(obx::edge e, obx::node p, Fn fn) const {
+    unsigned d = endAt(e, p);
+    do
+      d = at(d).prev ^ 1u; // the edge before, from the node it reaches
+    while (fn(obx::edge(d >> 1), obx::node(at(d).origin)));
+  }
   unsigned rotationDegree(obx::node v) const {
     const unsigned k = v.id - nodeBase;
     return k < nodeSpan ? nodeSlots[k].degree : 0;
