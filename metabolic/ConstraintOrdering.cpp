@@ -1607,17 +1607,18 @@ std::vector<char> ConstraintOrdering::dissolveAround(node v, Around &around) {
   const std::vector<node> &B = around.B;
   const std::vector<Face> &F = around.F;
   const unsigned limit = planarMap->nbNodes();
-  edge ew = planarMap->predCycleEdge(around.toLeft, around.left);
-  node w = otherEnd(ew, around.left);
+  // The walk steps from cw to w along ew, the edge before the one cw was reached by.
+  edge ew = around.toLeft;
+  node w = around.left;
+  planarMap->predStep(ew, w);
   node cw = around.left;
   std::vector<char> wasSplit(F.size(), 0);
   for (size_t i = 0; i < F.size(); ++i) {
     for (unsigned guard = 0; w != B[i + 1] && guard <= 2 * limit; ++guard) {
       if (!around.seen.count(w) && !contour.get(w.id)) {
         around.seen.insert(w);
-        ew = planarMap->predCycleEdge(ew, w);
         cw = w;
-        w = otherEnd(ew, cw);
+        planarMap->predStep(ew, w);
       } else {
         const Face nf = split(F[i], cw, B[i + 1], w);
         mergeIntoOuter(nf);
@@ -1628,12 +1629,11 @@ std::vector<char> ConstraintOrdering::dissolveAround(node v, Around &around) {
     }
     if (!wasSplit[i])
       mergeIntoOuter(F[i]);
-    ew = planarMap->predCycleEdge(ew, w);
     cw = w;
-    w = otherEnd(ew, cw);
+    planarMap->predStep(ew, w);
     if (w == v) {
-      ew = planarMap->predCycleEdge(ew, cw);
-      w = otherEnd(ew, cw);
+      w = cw;
+      planarMap->predStep(ew, w);
     }
   }
   return wasSplit;

@@ -245,6 +245,12 @@ public:
       d = at(d).prev ^ 1u; // the edge before, from the node it reaches
     while (fn(obx::edge(d >> 1), obx::node(at(d).origin)));
   }
+  /// One step of forPredWalk: e becomes the edge before it at p, and p that edge's other end.
+  void predStep(obx::edge &e, obx::node &p) const {
+    const unsigned d = at(endAt(e, p)).prev ^ 1u;
+    e = obx::edge(d >> 1);
+    p = obx::node(at(d).origin);
+  }
   unsigned rotationDegree(obx::node v) const {
     const unsigned k = v.id - nodeBase;
     return k < nodeSpan ? nodeSlots[k].degree : 0;
