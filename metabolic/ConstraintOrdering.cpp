@@ -210,10 +210,8 @@ std::vector<std::vector<node>> ConstraintOrdering::computeConstraintCanonicalOrd
 }
 
 Face ConstraintOrdering::findBaseFace() {
-  if (baseEdge.isValid() && planarMap->hasEdge(baseEdge))
-    baseFaceFound = planarMap->faceAlong(baseEdge, v1[0]);
-  else
-    baseFaceFound = faceContaining(v1[0], v1[1]);
+  const Face along = baseEdge.isValid() ? planarMap->faceAlongIfPlaced(baseEdge, v1[0]) : Face();
+  baseFaceFound = along.isValid() ? along : faceContaining(v1[0], v1[1]);
   baseFaceAt = mapChanges;
   return baseFaceFound;
 }
@@ -1463,13 +1461,13 @@ void ConstraintOrdering::selectAndUpdate(node v) {
   Around around = collectAround(v);
   const ContourSpan span = findSpan(v, around);
   uncountOldContour(span);
-  const std::vector<char> wasSplit = dissolveAround(v, around);
+  const std::vector<char> split = dissolveAround(v, around);
   visitNeighbours(around.B);
   const edge e4 = planarMap->predCycleEdge(joining(span.leftEnd, span.leftStop), span.leftEnd);
   const node t = otherEnd(e4, span.leftEnd);
   updateContourLeftRight(span.leftEnd, t, e4, span.rightEnd);
   Recounted listed(recountedFaces, recountSeen);
-  recountSplitFaces(around.F, wasSplit, span, listed);
+  recountSplitFaces(around.F, split, span, listed);
   recount(contourFace(span.leftEnd, t), listed);
   const NewContour gained = countNodeContour(span.leftEnd, t, span.rightEnd, listed);
   // The first is written bare: the second's write tests both (no rule reads the outer face's
@@ -1612,7 +1610,7 @@ std::vector<char> ConstraintOrdering::dissolveAround(node v, Around &around) {
   node w = around.left;
   planarMap->predStep(ew, w);
   node cw = around.left;
-  std::vector<char> wasSplit(F.size(), 0);
+  std::vector<char> cutByChord(F.size(), 0);
   for (size_t i = 0; i < F.size(); ++i) {
     for (unsigned guard = 0; w != B[i + 1] && guard <= 2 * limit; ++guard) {
       if (!around.seen.count(w) && !contour.get(w.id)) {
@@ -1624,10 +1622,10 @@ std::vector<char> ConstraintOrdering::dissolveAround(node v, Around &around) {
         mergeIntoOuter(nf);
         w = B[i + 1];
         ew = joining(cw, w);
-        wasSplit[i] = 1;
+        cutByChord[i] = 1;
       }
     }
-    if (!wasSplit[i])
+    if (!cutByChord[i])
       mergeIntoOuter(F[i]);
     cw = w;
     planarMap->predStep(ew, w);
@@ -1636,7 +1634,7 @@ std::vector<char> ConstraintOrdering::dissolveAround(node v, Around &around) {
       planarMap->predStep(ew, w);
     }
   }
-  return wasSplit;
+  return cutByChord;
 }
 
 void ConstraintOrdering::visitNeighbours(const std::vector<node> &B) {

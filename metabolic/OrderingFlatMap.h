@@ -205,6 +205,16 @@ public:
   bool containNode(obx::Face f, obx::node v) const { return corners(f, v, true) != 0; }
   unsigned nbCorners(obx::Face f, obx::node v) const { return corners(f, v, false); }
   obx::Face faceAlong(obx::edge e, obx::node v) const { return obx::Face(endDart(e, v).face); }
+  /// faceAlong for an edge that may be gone from the copy: none when it is not placed.
+  obx::Face faceAlongIfPlaced(obx::edge e, obx::node v) const {
+    if (const Dart *pair = pairOf(e)) {
+      if (pair[0].origin == v.id)
+        return obx::Face(pair[0].face);
+      if (pair[1].origin == v.id)
+        return obx::Face(pair[1].face);
+    }
+    return hasEdge(e) ? faceAlong(e, v) : obx::Face();
+  }
   obx::edge soleEdgeJoining(obx::node v, obx::node w) const;
   obx::edge firstPlacedEdgeJoining(obx::node v, obx::node w) const { return edgeJoining(v, w, false); }
   template <typename Accept> obx::Face findFaceAroundIf(obx::node v, Accept accept, bool backwards = false) const {
