@@ -1447,9 +1447,10 @@ struct ConstraintOrdering::Around {
   edge toLeft;
   std::vector<node> &B; ///< the ordering's buffers: one node is taken off at a time
   std::vector<Face> &F;
+  std::vector<char> &cut; ///< by face of F: cut by a chord (dissolveAround)
   ordering::StampSet &seen;
-  Around(std::vector<node> &nodes, std::vector<Face> &faces, ordering::StampSet &set)
-      : B(nodes), F(faces), seen(set) {
+  Around(std::vector<node> &nodes, std::vector<Face> &faces, std::vector<char> &cuts, ordering::StampSet &set)
+      : B(nodes), F(faces), cut(cuts), seen(set) {
     B.clear();
     F.clear();
     seen.clear();
@@ -1461,13 +1462,13 @@ void ConstraintOrdering::selectAndUpdate(node v) {
   Around around = collectAround(v);
   const ContourSpan span = findSpan(v, around);
   uncountOldContour(span);
-  const std::vector<char> split = dissolveAround(v, around);
+  dissolveAround(v, around);
   visitNeighbours(around.B);
   const edge e4 = planarMap->predCycleEdge(joining(span.leftEnd, span.leftStop), span.leftEnd);
   const node t = otherEnd(e4, span.leftEnd);
   updateContourLeftRight(span.leftEnd, t, e4, span.rightEnd);
   Recounted listed(recountedFaces, recountSeen);
-  recountSplitFaces(around.F, split, span, listed);
+  recountSplitFaces(around.F, around.cut, span, listed);
   recount(contourFace(span.leftEnd, t), listed);
   const NewContour gained = countNodeContour(span.leftEnd, t, span.rightEnd, listed);
   // The first is written bare: the second's write tests both (no rule reads the outer face's
@@ -1491,7 +1492,7 @@ void ConstraintOrdering::takeNodeOff(node v) {
 
 ConstraintOrdering::Around ConstraintOrdering::collectAround(node v) {
   // Every neighbour becomes visited.
-  Around around(aroundNodes, aroundFaces, aroundSeen);
+  Around around(aroundNodes, aroundFaces, aroundCut, aroundSeen);
   const node l = left.get(v.id);
   around.left = l;
   around.seen.insert(l);
@@ -1598,7 +1599,7 @@ void ConstraintOrdering::uncountOldContour(const ContourSpan &span) {
   setCounter(oute, outerFace.id, oute.get(outerFace.id) - (nodesOff + 1));
 }
 
-std::vector<char> ConstraintOrdering::dissolveAround(node v, Around &around) {
+void ConstraintOrdering::dissolveAround(node v, Around &around) {
   // Each face around v goes into the outer face. Its walk from one neighbour to the next is
   // followed; where it meets the contour or a node met before, a chord is added first and the
   // part beyond it stays an inner face (answered as split).
@@ -1610,7 +1611,9 @@ std::vector<char> ConstraintOrdering::dissolveAround(node v, Around &around) {
   node w = around.left;
   planarMap->predStep(ew, w);
   node cw = around.left;
-  std::vector<char> cutByChord(F.size(), 0);
+  std::vector<char> &cutByChord = around.cut;
+  cutByChord.resize(F.size());
+  std::fill(cutByChord.begin(), cutByChord.end(), 0);
   for (size_t i = 0; i < F.size(); ++i) {
     for (unsigned guard = 0; w != B[i + 1] && guard <= 2 * limit; ++guard) {
       if (!around.seen.count(w) && !contour.get(w.id)) {
@@ -1634,7 +1637,6 @@ std::vector<char> ConstraintOrdering::dissolveAround(node v, Around &around) {
       planarMap->predStep(ew, w);
     }
   }
-  return cutByChord;
 }
 
 void ConstraintOrdering::visitNeighbours(const std::vector<node> &B) {

@@ -543,7 +543,8 @@ private:
   Around collectAround(obx::node v);
   ContourSpan findSpan(obx::node v, const Around &around);
   void uncountOldContour(const ContourSpan &span);
-  std::vector<char> dissolveAround(obx::node v, Around &around);
+  /// Notes in around.cut, by face of around.F, whether a chord cut it.
+  void dissolveAround(obx::node v, Around &around);
   void visitNeighbours(const std::vector<obx::node> &B);
   void recountSplitFaces(const std::vector<obx::Face> &F, const std::vector<char> &wasSplit, const ContourSpan &span,
                          Recounted &listed);
@@ -795,6 +796,7 @@ private:
   std::vector<obx::Face> recountedFaces; ///< the faces of a step's Recounted
   std::vector<obx::node> aroundNodes;    ///< the neighbours of an Around
   std::vector<obx::Face> aroundFaces;    ///< the faces of an Around
+  std::vector<char> aroundCut;           ///< the cut flags of an Around
   ordering::ScratchPool<obx::node> nodeScratch;
   ordering::ScratchPool<obx::Face> faceScratch;
   bool hasFailed;
