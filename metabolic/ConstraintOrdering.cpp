@@ -1533,9 +1533,13 @@ ConstraintOrdering::ContourSpan ConstraintOrdering::findSpan(node v, const Aroun
   auto sortedLease = faceScratch.take();
   std::vector<Face> &sortedF = *sortedLease;
   sortedF.assign(around.F.begin(), around.F.end());
-  if (parallelFree)
-    sortedF.erase(std::remove_if(sortedF.begin(), sortedF.end(), [&](Face g) { return planarMap->nbFacesNodes(g) == 3; }),
-                  sortedF.end());
+  if (parallelFree) {
+    size_t kept = 0;
+    for (size_t i = 0; i < sortedF.size(); ++i)
+      if (planarMap->nbFacesNodes(sortedF[i]) != 3)
+        sortedF[kept++] = sortedF[i];
+    sortedF.resize(kept);
+  }
   std::sort(sortedF.begin(), sortedF.end());
   const auto onF = [&](node y) {
     if (parallelFree && (y == v || around.seen.count(y)))
