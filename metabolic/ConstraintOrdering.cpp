@@ -1764,28 +1764,16 @@ ConstraintOrdering::NewContour ConstraintOrdering::countNodeContour(node from, n
 // --- contour upkeep ----------------------------------------------------------------------------------
 
 void ConstraintOrdering::updateContourLeftRight(node a, node p, edge e, node b) {
-  // The new contour follows the edge before the one each node was reached by; the steps are
-  // read dart by dart from the copy.
+  // The new contour follows the edge before the one each node was reached by, one step of the
+  // copy's walk at a time.
   const unsigned limit = planarMap->nbNodes();
-  const auto link = [&] {
+  for (unsigned guard = 0; p != b && guard <= limit; ++guard) {
     setContour(p.id, true);
     right.set(a.id, p);
     left.set(p.id, a);
     linkContour(a, p, e);
-  };
-  if (p != b) {
-    link();
-    unsigned linked = 1;
-    planarMap->forPredWalk(e, p, [&](edge next, node reached) {
-      e = next;
-      a = p;
-      p = reached;
-      if (p == b || linked > limit)
-        return false;
-      link();
-      ++linked;
-      return true;
-    });
+    a = p;
+    planarMap->predStep(e, p);
   }
   if (p != b)
     throw ImpossibleOperation("the new contour does not reach its end");
@@ -1794,7 +1782,7 @@ void ConstraintOrdering::updateContourLeftRight(node a, node p, edge e, node b) 
   linkContour(a, p, e);
 }
 
-void ConstraintOrdering::linkContour(node a, node b, edge e) {
+[[gnu::always_inline]] inline void ConstraintOrdering::linkContour(node a, node b, edge e) {
   if (ordering::NodeRecord *r = nodeRecords.find(a.id))
     r->toRight = e;
   if (ordering::NodeRecord *r = nodeRecords.find(b.id))

@@ -246,16 +246,9 @@ public:
         return;
     } while (d != start);
   }
-  /// The walk that leaves each node by the edge before the one it came in by (predCycleEdge of
-  /// it there): from p, reached by e, fn(edge, node reached) for each step until fn answers
-  /// false. Refused when e has no end at p.
-  template <class Fn> void forPredWalk(obx::edge e, obx::node p, Fn fn) const {
-    unsigned d = endAt(e, p);
-    do
-      d = at(d).prev ^ 1u; // the edge before, from the node it reaches
-    while (fn(obx::edge(d >> 1), obx::node(at(d).origin)));
-  }
-  /// One step of forPredWalk: e becomes the edge before it at p, and p that edge's other end.
+  /// One step of the walk that leaves each node by the edge before the one it came in by: e
+  /// becomes the edge before it at p (predCycleEdge), and p that edge's other end. Refused when e
+  /// has no end at p.
   void predStep(obx::edge &e, obx::node &p) const {
     const unsigned d = at(endAt(e, p)).prev ^ 1u;
     e = obx::edge(d >> 1);

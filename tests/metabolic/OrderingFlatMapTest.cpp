@@ -59,8 +59,8 @@ void expectSameDartWalks(PlanarConMap &core, ordering::FlatMap &flat, node v) {
     });
     ASSERT_EQ(coreSteps, flatSteps) << "rotation after edge " << i << " of " << v.id;
     // The walk by the edge before, 6 steps (a face of the map is walked backwards): the copy's
-    // walk and its single steps reach the same nodes as the core's queries.
-    std::vector<unsigned> coreWalk, flatWalk, flatSingleSteps;
+    // single steps reach the same nodes as the core's queries.
+    std::vector<unsigned> coreWalk, flatSingleSteps;
     node p = v;
     ce = coreRotation[i];
     for (unsigned k = 0; k < 6; ++k) {
@@ -68,17 +68,12 @@ void expectSameDartWalks(PlanarConMap &core, ordering::FlatMap &flat, node v) {
       p = core.placedOtherEnd(ce, p);
       coreWalk.push_back(p.id);
     }
-    flat.forPredWalk(flatRotation[i], v, [&](edge, node reached) {
-      flatWalk.push_back(reached.id);
-      return flatWalk.size() < 6;
-    });
     fe = flatRotation[i];
     p = v;
     for (unsigned k = 0; k < 6; ++k) {
       flat.predStep(fe, p);
       flatSingleSteps.push_back(p.id);
     }
-    ASSERT_EQ(coreWalk, flatWalk) << "walk by the edge before, from edge " << i << " of " << v.id;
     ASSERT_EQ(coreWalk, flatSingleSteps) << "single steps from edge " << i << " of " << v.id;
   }
 }
