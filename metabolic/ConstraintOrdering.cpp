@@ -312,10 +312,11 @@ void ConstraintOrdering::place(node v, const char *tag, const char *signature) {
     }
   };
   if (constraintsCopied) {
-    // The copy's count is in the record: the set itself lies elsewhere in memory.
+    // The copy's count is in the record: the set itself lies elsewhere in memory. Most of the
+    // nodes are queued already, told by their flag byte alone.
     const ordering::NodeRecord &r = nodeRecords.get(v.id);
-    for (unsigned i = r.constraintsFrom, end = r.constraintsFrom + r.constraintsCount; i < end; ++i)
-      enqueue(constraintNodes[i]);
+    const node *from = constraintNodes.data() + r.constraintsFrom;
+    nodeRecords.forLacking(from, from + r.constraintsCount, ordering::CONSTRAINED, enqueue);
   } else {
     for (node u : *queued)
       enqueue(u);

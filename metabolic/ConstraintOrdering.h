@@ -126,6 +126,18 @@ public:
     if (k < span)
       flagBytes[k] = static_cast<unsigned char>(value ? flagBytes[k] | flag : flagBytes[k] & ~flag);
   }
+  /// Hands each node of [from, to) lacking the flag when met to fn, which may change flags but
+  /// must not reset the records: a pass over nodes most of which have it reads their bytes only.
+  template <class Fn> void forLacking(const obx::node *from, const obx::node *to, NodeFlag flag, Fn fn) {
+    const unsigned char *bytes = flagBytes.data();
+    const size_t count = span;
+    const unsigned low = base;
+    for (; from != to; ++from) {
+      const size_t k = static_cast<size_t>(from->id) - low;
+      if (!(k < count && (bytes[k] & flag) != 0))
+        fn(*from);
+    }
+  }
   const NodeRecord &get(unsigned id) const {
     const size_t k = static_cast<size_t>(id) - base;
     return k < span ? records[k] : blank; // an id below base wraps far past span
