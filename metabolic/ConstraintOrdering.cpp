@@ -1462,7 +1462,7 @@ void ConstraintOrdering::selectAndUpdate(node v) {
   takeNodeOff(v);
   Around around = collectAround(v);
   const ContourSpan span = findSpan(v, around);
-  uncountOldContour(span);
+  uncountOldContour(v, around, span);
   dissolveAround(v, around);
   visitNeighbours(around.B);
   const edge e4 = planarMap->predCycleEdge(joining(span.leftEnd, span.leftStop), span.leftEnd);
@@ -1581,7 +1581,7 @@ ConstraintOrdering::ContourSpan ConstraintOrdering::findSpan(node v, const Aroun
   return span;
 }
 
-void ConstraintOrdering::uncountOldContour(const ContourSpan &span) {
+void ConstraintOrdering::uncountOldContour(node v, const Around &around, const ContourSpan &span) {
   // The contour nodes strictly inside the span leave the contour of every face around them.
   // The outer face, around each of them, is written once at the end: rule 9's index needs the
   // test with the counters final only (it drops the faces that fail it when it reads).
@@ -1593,9 +1593,25 @@ void ConstraintOrdering::uncountOldContour(const ContourSpan &span) {
     else
       setCounter(outv, g.id, outv.get(g.id) - 1);
   };
+  // Without loops or parallel edges the faces around v are those of around.F, and the one along
+  // the edge from v to its left neighbour. Each face of around.F goes into the outer face or,
+  // cut by a chord, has its counters written afresh (recountSplitFaces): only that last face and
+  // the outer face are counted.
+  const auto uncountAroundV = [&] {
+    const std::vector<Face> &F = around.F;
+    const Face toLeft = planarMap->faceAlong(around.toLeft, v);
+    const bool leftInF = std::find(F.begin(), F.end(), toLeft) != F.end();
+    if (toLeft == outerFace || std::find(F.begin(), F.end(), outerFace) != F.end())
+      ++onOuter;
+    if (toLeft != outerFace && !leftInF)
+      uncount(toLeft);
+  };
   node z = right.get(span.leftEnd.id);
   for (unsigned guard = 0; z != span.rightEnd && z.isValid() && guard <= limit; ++guard) {
-    forFacesAround(z, uncount);
+    if (z == v && parallelFree)
+      uncountAroundV();
+    else
+      forFacesAround(z, uncount);
     ++nodesOff;
     z = right.get(z.id);
   }

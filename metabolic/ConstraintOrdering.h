@@ -554,7 +554,7 @@ private:
   void takeNodeOff(obx::node v);
   Around collectAround(obx::node v);
   ContourSpan findSpan(obx::node v, const Around &around);
-  void uncountOldContour(const ContourSpan &span);
+  void uncountOldContour(obx::node v, const Around &around, const ContourSpan &span);
   /// Notes in around.cut, by face of around.F, whether a chord cut it.
   void dissolveAround(obx::node v, Around &around);
   void visitNeighbours(const std::vector<obx::node> &B);
