@@ -212,10 +212,8 @@ std::vector<std::vector<node>> ConstraintOrdering::computeConstraintCanonicalOrd
 }
 
 Face ConstraintOrdering::findBaseFace() {
-  if (baseEdge.isValid() && planarMap->hasEdge(baseEdge))
-    baseFaceFound = planarMap->faceAlong(baseEdge, v1[0]);
-  else
-    baseFaceFound = faceContaining(v1[0], v1[1]);
+  const Face along = baseEdge.isValid() ? planarMap->faceAlongIfPlaced(baseEdge, v1[0]) : Face();
+  baseFaceFound = along.isValid() ? along : faceContaining(v1[0], v1[1]);
   baseFaceAt = mapChanges;
   return baseFaceFound;
 }
@@ -269,6 +267,18 @@ ordering::FaceList ConstraintOrdering::facesHolding(node v, node w, edge joined)
       return false;
     return planarMap->containNode(h, other);
   };
+  // A node of two edges lies on the two faces along each of them: when the end of smaller
+  // degree is one, the faces holding both ends are the sides of the joining edge that are not
+  // the outer face. One of them at most is the answer with no walk (two would need v's order).
+  const unsigned degreeV = degree(v), degreeW = degree(w);
+  if (sides && (degreeV <= degreeW ? degreeV : degreeW) == 2) {
+    const bool innerV = sideV != outerFace, innerW = sideW != outerFace && sideW != sideV;
+    if (!(innerV && innerW)) {
+      if (innerV || innerW)
+        out.push_back(innerV ? sideV : sideW);
+      return out;
+    }
+  }
   // The rotation is walked dart by dart, with no list of its faces made first: a face met
   // again is told by the few faces kept (a face that does not hold the other node is asked
   // again, with the same answer).
@@ -284,7 +294,7 @@ ordering::FaceList ConstraintOrdering::facesHolding(node v, node w, edge joined)
         out.push_back(h);
     });
   };
-  if (degree(v) <= degree(w))
+  if (degreeV <= degreeW)
     collect(v, w);
   else {
     collect(w, v);
@@ -316,10 +326,11 @@ void ConstraintOrdering::place(node v, const char *tag, const char *signature) {
     }
   };
   if (constraintsCopied) {
-    // The copy's count is in the record: the set itself lies elsewhere in memory.
+    // The copy's count is in the record: the set itself lies elsewhere in memory. Most of the
+    // nodes are queued already, told by their flag byte alone.
     const ordering::NodeRecord &r = nodeRecords.get(v.id);
-    for (unsigned i = r.constraintsFrom, end = r.constraintsFrom + r.constraintsCount; i < end; ++i)
-      enqueue(constraintNodes[i]);
+    const node *from = constraintNodes.data() + r.constraintsFrom;
+    nodeRecords.forLacking(from, from + r.constraintsCount, ordering::CONSTRAINED, enqueue);
   } else {
     for (node u : *queued)
       enqueue(u);
@@ -1292,13 +1303,16 @@ void ConstraintOrdering::mergeIntoOuter(Face f) {
 void ConstraintOrdering::selectAndUpdate(Face f) {
   const ChainStart start = findChain(f);
   const node p = start.leftEnd;
-  const edge e2 = planarMap->succCycleEdge(joining(p, start.first), p);
+  const edge e2 = planarMap->succCycleEdge(start.toFirst.isValid() ? start.toFirst : joining(p, start.first), p);
   const bool wasVisited = visitedFaces.get(f.id);
   forgetFace(f);
   node cur;
   const size_t removedCount = takeChainOff(start.first, cur);
   const bool hitMin = unmarkTakenFace(f);
-  mergeIntoOuter(f);
+  // mergeIntoOuter without its upkeep of marks: forgetFace took f's off (its corners left the
+  // counts, and no marked face dies).
+  planarMap->mergeFaces(outerFace, f);
+  ++mapChanges;
   visitChainEnds(p, cur);
   const edge e3 = planarMap->predCycleEdge(e2, p);
   const node t = otherEnd(e3, p);
@@ -1309,10 +1323,11 @@ void ConstraintOrdering::selectAndUpdate(Face f) {
   const bool X = gained.allOne && !(degree(cur) != 2 && degree(p) != 2);
   const node leftOutAround = gained.added == 0 ? listFacesAtJoinedEnds(cur, p, e3, listed) : node();
   // The outer face's counters lose the chain and gain the new contour in one write each: the
-  // counts in between only add to them, and no rule reads the outer face's.
-  // The first is written bare: the second's write tests both, and the face is touched once.
+  // counts in between only add to them, and no rule reads the outer face's. Both are written
+  // bare: rule 9 passes over the outer face whether its index holds it or not, and the face
+  // agrees with its marks by definition, so being touched tells nothing of it.
   outv.set(outerFace.id, outv.get(outerFace.id) + gained.added - removed);
-  setCounter(oute, outerFace.id, oute.get(outerFace.id) + gained.added - removed);
+  oute.set(outerFace.id, oute.get(outerFace.id) + gained.added - removed);
   updateSelectableFaces(listed.faces);
   updateNewSelectableNodes(p, t, e3, cur, listed.faces, X, wasVisited, true, leftOutAround);
   if (hitMin)
@@ -1323,27 +1338,36 @@ ConstraintOrdering::ChainStart ConstraintOrdering::findChain(Face f) {
   // The first contour node of degree 2 on f's walk; when the walk starts inside the chain, its
   // left end is found along the contour.
   // The walk stops there: the face may be long.
+  // The walk's dart from before to first is an edge joining them: the only one without
+  // parallel edges, kept then (and joining looks for none).
   node first, before; // before: the node the walk met last ahead of first, if any
-  planarMap->forFaceNodesWhile(f, [&](node x) {
+  edge fromBefore, toFirst;
+  planarMap->forFaceDartsWhile(f, [&](node x, edge out) {
     if (degree(x) == 2 && contour.get(x.id)) {
       first = x;
+      toFirst = fromBefore;
       return false;
     }
     before = x;
+    fromBefore = out;
     return true;
   });
   if (first.isValid()) {
     node leftEnd;
     if (before.isValid()) {
       leftEnd = before;
+      if (!parallelFree)
+        toFirst = edge();
     } else {
       const size_t size = planarMap->nbFacesNodes(f);
       for (unsigned guard = 0; degree(left.get(first.id)) == 2 && guard < size; ++guard)
         first = left.get(first.id);
       leftEnd = left.get(first.id);
+      // The contour edge kept with the link (first is placed next: its record is read anyway).
+      toFirst = parallelFree ? nodeRecords.get(first.id).toLeft : edge();
     }
     if (first.isValid() && leftEnd.isValid())
-      return ChainStart{leftEnd, first};
+      return ChainStart{leftEnd, first, toFirst};
   }
   throw ImpossibleOperation("no chain on the face");
 }
@@ -1351,9 +1375,16 @@ ConstraintOrdering::ChainStart ConstraintOrdering::findChain(Face f) {
 void ConstraintOrdering::forgetFace(Face f) {
   // The face goes into the outer face: no mark, flag or counter of its own is left. It is not
   // touched (mergeIntoOuter tells why): nothing reads the touched faces before it goes.
-  for (OrderedMarks *table : {&selectableVisitedFaces, &selectableFaces})
-    if (table->get(f.id))
-      setFaceMark(*table, f.id, false);
+  // setFaceMark's clear, for a live face that goes: its corners leave the counts, the table
+  // and its index drop it, and no dead face is counted.
+  for (unsigned t : {1u, 0u}) {
+    OrderedMarks &table = t == 1 ? selectableVisitedFaces : selectableFaces;
+    if (table.get(f.id)) {
+      uncountLater(f, t);
+      table.set(f.id, false);
+      (t == 1 ? selectableVisitedFaceIds : selectableFaceIds).erase(f.id);
+    }
+  }
   // The counters go to 0 in place (a face past the records has them at 0 already), and
   // counters of 0 never pass rule 9's test (seqP + 1 would have to be outv, at most 0).
   if (f.id < faceRecords.size()) {
@@ -1394,10 +1425,17 @@ bool ConstraintOrdering::unmarkTakenFace(Face f) {
 
 void ConstraintOrdering::visitChainEnds(node p, node end) {
   // The ends are visited; an end left with two edges makes its faces visited too.
+  // The outer face's flag is read nowhere (no rule takes it off, and it holds no mark), and
+  // it agrees with its marks by definition, so touching it tells nothing: it is left alone.
+  // The faces of a node of two edges are the faces of its two darts, read as they come (a
+  // face met twice is flagged twice, to the same effect).
   for (node y : {p, end}) {
     visitedNodes.set(y.id, true);
     if (degree(y) == 2)
-      forFacesAround(y, [&](Face g) { setVisitedFace(g.id, true); });
+      forDartFacesAround(y, [&](Face g) {
+        if (g != outerFace)
+          setVisitedFace(g.id, true);
+      });
   }
 }
 
@@ -1474,9 +1512,10 @@ struct ConstraintOrdering::Around {
   edge toLeft;
   std::vector<node> &B; ///< the ordering's buffers: one node is taken off at a time
   std::vector<Face> &F;
+  std::vector<char> &cut; ///< by face of F: cut by a chord (dissolveAround)
   ordering::StampSet &seen;
-  Around(std::vector<node> &nodes, std::vector<Face> &faces, ordering::StampSet &set)
-      : B(nodes), F(faces), seen(set) {
+  Around(std::vector<node> &nodes, std::vector<Face> &faces, std::vector<char> &cuts, ordering::StampSet &set)
+      : B(nodes), F(faces), cut(cuts), seen(set) {
     B.clear();
     F.clear();
     seen.clear();
@@ -1487,14 +1526,14 @@ void ConstraintOrdering::selectAndUpdate(node v) {
   takeNodeOff(v);
   Around around = collectAround(v);
   const ContourSpan span = findSpan(v, around);
-  uncountOldContour(span);
-  const std::vector<char> wasSplit = dissolveAround(v, around);
+  uncountOldContour(v, around, span);
+  dissolveAround(v, around);
   visitNeighbours(around.B);
   const edge e4 = planarMap->predCycleEdge(joining(span.leftEnd, span.leftStop), span.leftEnd);
   const node t = otherEnd(e4, span.leftEnd);
   updateContourLeftRight(span.leftEnd, t, e4, span.rightEnd);
   Recounted listed(recountedFaces, recountSeen);
-  recountSplitFaces(around.F, wasSplit, span, listed);
+  recountSplitFaces(around.F, around.cut, span, listed);
   recount(contourFace(span.leftEnd, t), listed);
   const NewContour gained = countNodeContour(span.leftEnd, t, span.rightEnd, listed);
   // The first is written bare: the second's write tests both (no rule reads the outer face's
@@ -1518,7 +1557,7 @@ void ConstraintOrdering::takeNodeOff(node v) {
 
 ConstraintOrdering::Around ConstraintOrdering::collectAround(node v) {
   // Every neighbour becomes visited.
-  Around around(aroundNodes, aroundFaces, aroundSeen);
+  Around around(aroundNodes, aroundFaces, aroundCut, aroundSeen);
   const node l = left.get(v.id);
   around.left = l;
   around.seen.insert(l);
@@ -1528,19 +1567,22 @@ ConstraintOrdering::Around ConstraintOrdering::collectAround(node v) {
   around.F.push_back(parallelFree ? planarMap->faceAlong(around.toLeft, l) : faceContaining(l, v));
   around.B.push_back(l);
   visitedNodes.set(l.id, true);
-  edge e = planarMap->succCycleEdge(around.toLeft, v);
-  node u = otherEnd(e, v);
-  for (unsigned guard = 0; u != l && guard <= degree(v); ++guard) {
+  // The rotation is read dart by dart from the edge to l: each neighbour's face goes in once the
+  // next neighbour is known not to be l (the face after the last neighbour is the outer face).
+  node pending;
+  Face pendingFace;
+  planarMap->forRotationAfter(around.toLeft, v, [&](edge, node u, Face fromU) {
+    if (u == l)
+      return false;
+    if (pending.isValid())
+      around.F.push_back(parallelFree ? pendingFace : faceContaining(pending, v));
     visitedNodes.set(u.id, true);
     around.B.push_back(u);
     around.seen.insert(u);
-    const edge toU = e;
-    e = planarMap->succCycleEdge(e, v);
-    const node next = otherEnd(e, v);
-    if (next != l)
-      around.F.push_back(parallelFree ? planarMap->faceAlong(toU, u) : faceContaining(u, v));
-    u = next;
-  }
+    pending = u;
+    pendingFace = fromU;
+    return true;
+  });
   if (around.B.size() != around.F.size() + 1)
     throw ImpossibleOperation("the faces around the node do not alternate with its neighbours");
   return around;
@@ -1549,11 +1591,26 @@ ConstraintOrdering::Around ConstraintOrdering::collectAround(node v) {
 ConstraintOrdering::ContourSpan ConstraintOrdering::findSpan(node v, const Around &around) {
   // The stretch of contour the faces around v reach: rightwards from the last neighbour and
   // leftwards from the left one while the contour stays on those faces.
+  // Without loops or parallel edges, a face of three corners around v is v and the two
+  // neighbours it lies between, and every neighbour lies on a face around v: a node is on one of
+  // them when it is v or a neighbour (around.seen holds the neighbours). Only the longer faces
+  // are asked (a triangulation has none).
   auto sortedLease = faceScratch.take();
   std::vector<Face> &sortedF = *sortedLease;
   sortedF.assign(around.F.begin(), around.F.end());
+  if (parallelFree) {
+    size_t kept = 0;
+    for (size_t i = 0; i < sortedF.size(); ++i)
+      if (planarMap->nbFacesNodes(sortedF[i]) != 3)
+        sortedF[kept++] = sortedF[i];
+    sortedF.resize(kept);
+  }
   std::sort(sortedF.begin(), sortedF.end());
   const auto onF = [&](node y) {
+    if (parallelFree && (y == v || around.seen.count(y)))
+      return true;
+    if (sortedF.empty())
+      return false;
     // From the side of fewer faces: the faces around v, or y's rotation (walked in place).
     if (sortedF.size() < degree(y)) {
       for (Face g : sortedF)
@@ -1588,7 +1645,7 @@ ConstraintOrdering::ContourSpan ConstraintOrdering::findSpan(node v, const Aroun
   return span;
 }
 
-void ConstraintOrdering::uncountOldContour(const ContourSpan &span) {
+void ConstraintOrdering::uncountOldContour(node v, const Around &around, const ContourSpan &span) {
   // The contour nodes strictly inside the span leave the contour of every face around them.
   // The outer face, around each of them, is written once at the end: rule 9's index needs the
   // test with the counters final only (it drops the faces that fail it when it reads).
@@ -1600,9 +1657,25 @@ void ConstraintOrdering::uncountOldContour(const ContourSpan &span) {
     else
       setCounter(outv, g.id, outv.get(g.id) - 1);
   };
+  // Without loops or parallel edges the faces around v are those of around.F, and the one along
+  // the edge from v to its left neighbour. Each face of around.F goes into the outer face or,
+  // cut by a chord, has its counters written afresh (recountSplitFaces): only that last face and
+  // the outer face are counted.
+  const auto uncountAroundV = [&] {
+    const std::vector<Face> &F = around.F;
+    const Face toLeft = planarMap->faceAlong(around.toLeft, v);
+    const bool leftInF = std::find(F.begin(), F.end(), toLeft) != F.end();
+    if (toLeft == outerFace || std::find(F.begin(), F.end(), outerFace) != F.end())
+      ++onOuter;
+    if (toLeft != outerFace && !leftInF)
+      uncount(toLeft);
+  };
   node z = right.get(span.leftEnd.id);
   for (unsigned guard = 0; z != span.rightEnd && z.isValid() && guard <= limit; ++guard) {
-    forFacesAround(z, uncount);
+    if (z == v && parallelFree)
+      uncountAroundV();
+    else
+      forFacesAround(z, uncount);
     ++nodesOff;
     z = right.get(z.id);
   }
@@ -1611,43 +1684,44 @@ void ConstraintOrdering::uncountOldContour(const ContourSpan &span) {
   setCounter(oute, outerFace.id, oute.get(outerFace.id) - (nodesOff + 1));
 }
 
-std::vector<char> ConstraintOrdering::dissolveAround(node v, Around &around) {
+void ConstraintOrdering::dissolveAround(node v, Around &around) {
   // Each face around v goes into the outer face. Its walk from one neighbour to the next is
   // followed; where it meets the contour or a node met before, a chord is added first and the
   // part beyond it stays an inner face (answered as split).
   const std::vector<node> &B = around.B;
   const std::vector<Face> &F = around.F;
   const unsigned limit = planarMap->nbNodes();
-  edge ew = planarMap->predCycleEdge(around.toLeft, around.left);
-  node w = otherEnd(ew, around.left);
+  // The walk steps from cw to w along ew, the edge before the one cw was reached by.
+  edge ew = around.toLeft;
+  node w = around.left;
+  planarMap->predStep(ew, w);
   node cw = around.left;
-  std::vector<char> wasSplit(F.size(), 0);
+  std::vector<char> &cutByChord = around.cut;
+  cutByChord.resize(F.size());
+  std::fill(cutByChord.begin(), cutByChord.end(), 0);
   for (size_t i = 0; i < F.size(); ++i) {
     for (unsigned guard = 0; w != B[i + 1] && guard <= 2 * limit; ++guard) {
       if (!around.seen.count(w) && !contour.get(w.id)) {
         around.seen.insert(w);
-        ew = planarMap->predCycleEdge(ew, w);
         cw = w;
-        w = otherEnd(ew, cw);
+        planarMap->predStep(ew, w);
       } else {
         const Face nf = split(F[i], cw, B[i + 1], w);
         mergeIntoOuter(nf);
         w = B[i + 1];
         ew = joining(cw, w);
-        wasSplit[i] = 1;
+        cutByChord[i] = 1;
       }
     }
-    if (!wasSplit[i])
+    if (!cutByChord[i])
       mergeIntoOuter(F[i]);
-    ew = planarMap->predCycleEdge(ew, w);
     cw = w;
-    w = otherEnd(ew, cw);
+    planarMap->predStep(ew, w);
     if (w == v) {
-      ew = planarMap->predCycleEdge(ew, cw);
-      w = otherEnd(ew, cw);
+      w = cw;
+      planarMap->predStep(ew, w);
     }
   }
-  return wasSplit;
 }
 
 void ConstraintOrdering::visitNeighbours(const std::vector<node> &B) {
@@ -1771,15 +1845,16 @@ ConstraintOrdering::NewContour ConstraintOrdering::countNodeContour(node from, n
 // --- contour upkeep ----------------------------------------------------------------------------------
 
 void ConstraintOrdering::updateContourLeftRight(node a, node p, edge e, node b) {
+  // The new contour follows the edge before the one each node was reached by, one step of the
+  // copy's walk at a time.
   const unsigned limit = planarMap->nbNodes();
   for (unsigned guard = 0; p != b && guard <= limit; ++guard) {
     setContour(p.id, true);
     right.set(a.id, p);
     left.set(p.id, a);
     linkContour(a, p, e);
-    e = planarMap->predCycleEdge(e, p);
     a = p;
-    p = otherEnd(e, p);
+    planarMap->predStep(e, p);
   }
   if (p != b)
     throw ImpossibleOperation("the new contour does not reach its end");
@@ -1788,7 +1863,7 @@ void ConstraintOrdering::updateContourLeftRight(node a, node p, edge e, node b) 
   linkContour(a, p, e);
 }
 
-void ConstraintOrdering::linkContour(node a, node b, edge e) {
+[[gnu::always_inline]] inline void ConstraintOrdering::linkContour(node a, node b, edge e) {
   if (ordering::NodeRecord *r = nodeRecords.find(a.id))
     r->toRight = e;
   if (ordering::NodeRecord *r = nodeRecords.find(b.id))

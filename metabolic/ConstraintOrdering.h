@@ -126,6 +126,18 @@ public:
     if (k < span)
       flagBytes[k] = static_cast<unsigned char>(value ? flagBytes[k] | flag : flagBytes[k] & ~flag);
   }
+  /// Hands each node of [from, to) lacking the flag when met to fn, which may change flags but
+  /// must not reset the records: a pass over nodes most of which have it reads their bytes only.
+  template <class Fn> void forLacking(const obx::node *from, const obx::node *to, NodeFlag flag, Fn fn) {
+    const unsigned char *bytes = flagBytes.data();
+    const size_t count = span;
+    const unsigned low = base;
+    for (; from != to; ++from) {
+      const size_t k = static_cast<size_t>(from->id) - low;
+      if (!(k < count && (bytes[k] & flag) != 0))
+        fn(*from);
+    }
+  }
   const NodeRecord &get(unsigned id) const {
     const size_t k = static_cast<size_t>(id) - base;
     return k < span ? records[k] : blank; // an id below base wraps far past span
@@ -515,6 +527,7 @@ private:
   struct Cutting;
   struct ChainStart {
     obx::node leftEnd, first;
+    obx::edge toFirst; ///< the edge joining them, when known
   };
   struct NewContour {
     int added = 0;       ///< new contour steps
@@ -541,8 +554,9 @@ private:
   void takeNodeOff(obx::node v);
   Around collectAround(obx::node v);
   ContourSpan findSpan(obx::node v, const Around &around);
-  void uncountOldContour(const ContourSpan &span);
-  std::vector<char> dissolveAround(obx::node v, Around &around);
+  void uncountOldContour(obx::node v, const Around &around, const ContourSpan &span);
+  /// Notes in around.cut, by face of around.F, whether a chord cut it.
+  void dissolveAround(obx::node v, Around &around);
   void visitNeighbours(const std::vector<obx::node> &B);
   void recountSplitFaces(const std::vector<obx::Face> &F, const std::vector<char> &wasSplit, const ContourSpan &span,
                          Recounted &listed);
@@ -794,6 +808,7 @@ private:
   std::vector<obx::Face> recountedFaces; ///< the faces of a step's Recounted
   std::vector<obx::node> aroundNodes;    ///< the neighbours of an Around
   std::vector<obx::Face> aroundFaces;    ///< the faces of an Around
+  std::vector<char> aroundCut;           ///< the cut flags of an Around
   ordering::ScratchPool<obx::node> nodeScratch;
   ordering::ScratchPool<obx::Face> faceScratch;
   bool hasFailed;

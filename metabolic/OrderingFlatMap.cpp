@@ -543,22 +543,32 @@ void ordering::FlatMap::mergeFaces(Face fFace, Face gFace) {
   // when all of g's darts are shared, when the cycle breaks once at most (the run starts after
   // the break).
   unsigned k = 0, starts = 0, start = 0, breaks = 0, lastBreak = 0;
-  for (unsigned i = 0, d = gd.first; i < n; ++i) {
-    walk[i] = d;
-    const Dart &r = D[rev(d)];
-    const bool s = r.face == f;
-    shared[i] = s;
-    k += s;
-    if (s && i != 0) {
-      if (!shared[i - 1]) {
-        ++starts;
-        start = i;
-      } else if (D[d].next != rev(walk[i - 1])) {
-        ++breaks;
-        lastBreak = i - 1;
+  if (n != 0) {
+    // The first dart apart: it has no dart before it in the pass.
+    unsigned d = gd.first;
+    walk[0] = d;
+    bool before = D[rev(d)].face == f;
+    shared[0] = before;
+    k = before;
+    d = D[rev(d)].next;
+    for (unsigned i = 1; i < n; ++i) {
+      walk[i] = d;
+      const Dart &r = D[rev(d)];
+      const bool s = r.face == f;
+      shared[i] = s;
+      k += s;
+      if (s) {
+        if (!before) {
+          ++starts;
+          start = i;
+        } else if (D[d].next != rev(walk[i - 1])) {
+          ++breaks;
+          lastBreak = i - 1;
+        }
       }
+      before = s;
+      d = r.next;
     }
-    d = r.next;
   }
   if (k == 0)
     throw ImpossibleOperation("the faces share no edge");
@@ -576,11 +586,11 @@ void ordering::FlatMap::mergeFaces(Face fFace, Face gFace) {
   if (k == n)
     start = breaks == 0 || lastBreak + 1 == n ? 0 : lastBreak + 1;
   // Joined across the run (of k darts from start; the dart after it, when there is one, is g's
-  // first kept one).
+  // first kept one). The darts after the run, up to start, are g's kept ones.
   const FaceData fd = faces[f];
   unsigned fFirst = fd.first;
   const unsigned afterRunInF = D[walk[start]].next;
-  const unsigned gKeep = k < n ? walk[start + k < n ? start + k : start + k - n] : NONE;
+  const unsigned afterRun = start + k < n ? start + k : start + k - n;
   bool firstRemoved = false;
   NodeSlot *const slots = nodeSlots.data();
   const unsigned base = nodeBase;
@@ -607,16 +617,15 @@ void ordering::FlatMap::mergeFaces(Face fFace, Face gFace) {
     drop(rev(d));
   }
   placedDarts -= 2 * k;
-  for (unsigned i = 0; i < n; ++i)
-    if (!shared[i])
-      D[walk[i]].face = f;
+  for (unsigned j = k, i = afterRun; j < n; ++j, i = i + 1 == n ? 0 : i + 1)
+    D[walk[i]].face = f;
   FaceData merged = fd;
   merged.size = fd.size + n - 2 * k;
   if (firstRemoved) {
     if (D[afterRunInF].face == f && D[afterRunInF].origin != NONE)
       fFirst = afterRunInF;
     else
-      fFirst = gKeep;
+      fFirst = k < n ? walk[afterRun] : NONE;
     if (merged.size == 0)
       fFirst = NONE;
   }

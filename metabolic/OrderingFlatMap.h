@@ -185,6 +185,18 @@ public:
     for (unsigned i = 0; i < fd.size && fn(obx::node(at[d].origin)); ++i)
       d = at[d ^ 1u].next;
   }
+  /// forFaceNodesWhile handing beside each node the edge of the walk's dart from it (to the
+  /// next node of the walk).
+  template <class Fn> void forFaceDartsWhile(obx::Face f, Fn fn) const {
+    checkFace(f);
+    const FaceData &fd = faces[f.id];
+    if (fd.first == NONE)
+      return;
+    const Dart *at = darts.data() - dartBase;
+    unsigned d = fd.first;
+    for (unsigned i = 0; i < fd.size && fn(obx::node(at[d].origin), obx::edge(d >> 1)); ++i)
+      d = at[d ^ 1u].next;
+  }
   /// Every one of them.
   template <class Fn> void forFaceNodes(obx::Face f, Fn fn) const {
     forFaceNodesWhile(f, [&fn](obx::node u) {
@@ -218,6 +230,16 @@ public:
   bool containNode(obx::Face f, obx::node v) const { return corners(f, v, true) != 0; }
   unsigned nbCorners(obx::Face f, obx::node v) const { return corners(f, v, false); }
   obx::Face faceAlong(obx::edge e, obx::node v) const { return obx::Face(endDart(e, v).face); }
+  /// faceAlong for an edge that may be gone from the copy: none when it is not placed.
+  obx::Face faceAlongIfPlaced(obx::edge e, obx::node v) const {
+    if (const Dart *pair = pairOf(e)) {
+      if (pair[0].origin == v.id)
+        return obx::Face(pair[0].face);
+      if (pair[1].origin == v.id)
+        return obx::Face(pair[1].face);
+    }
+    return hasEdge(e) ? faceAlong(e, v) : obx::Face();
+  }
   obx::edge soleEdgeJoining(obx::node v, obx::node w) const;
   obx::edge firstPlacedEdgeJoining(obx::node v, obx::node w) const { return edgeJoining(v, w, false); }
   template <typename Accept> obx::Face findFaceAroundIf(obx::node v, Accept accept, bool backwards = false) const {
@@ -235,6 +257,27 @@ public:
       d = backwards ? r.prev : r.next;
     } while (d != start);
     return obx::Face();
+  }
+  /// The darts around v after e's, in rotation order (e's own last): fn(edge, its other end, the
+  /// face along it from that end) for each, until fn answers false. Refused when e has no end
+  /// at v, as succCycleEdge is.
+  template <class Fn> void forRotationAfter(obx::edge e, obx::node v, Fn fn) const {
+    const unsigned start = endAt(e, v);
+    unsigned d = start;
+    do {
+      d = at(d).next;
+      const Dart &back = at(d ^ 1u);
+      if (!fn(obx::edge(d >> 1), obx::node(back.origin), obx::Face(back.face)))
+        return;
+    } while (d != start);
+  }
+  /// One step of the walk that leaves each node by the edge before the one it came in by: e
+  /// becomes the edge before it at p (predCycleEdge), and p that edge's other end. Refused when e
+  /// has no end at p.
+  void predStep(obx::edge &e, obx::node &p) const {
+    const unsigned d = at(endAt(e, p)).prev ^ 1u;
+    e = obx::edge(d >> 1);
+    p = obx::node(at(d).origin);
   }
   unsigned rotationDegree(obx::node v) const {
     const unsigned k = v.id - nodeBase;
@@ -385,7 +428,7 @@ private:
   }
   obx::node graphOtherEnd(obx::edge e, obx::node v) const;
   [[noreturn]] static void refuse(const char *what);
-  void checkFace(obx::Face f) const {
+  [[gnu::always_inline]] void checkFace(obx::Face f) const {
     if (!isFace(f))
       refuseFace();
   }

@@ -37,6 +37,47 @@ template <class Map> std::vector<unsigned> farEndsAround(Map &map, const std::ve
   return out;
 }
 
+/// The copy's dart walks against the core map's edge by edge queries, from each edge around v:
+/// the rotation after the edge (far end and the face along the edge from it, e's own last), and
+/// a few steps of the walk leaving each node by the edge before the one it came in by.
+void expectSameDartWalks(PlanarConMap &core, ordering::FlatMap &flat, node v) {
+  const std::vector<edge> coreRotation = drain(core.getIncidentEdges(v)), flatRotation = flat.getIncidentEdges(v);
+  ASSERT_EQ(coreRotation.size(), flatRotation.size());
+  for (size_t i = 0; i < coreRotation.size(); ++i) {
+    std::vector<unsigned> coreSteps, flatSteps;
+    edge ce = coreRotation[i], fe = flatRotation[i];
+    for (size_t k = 0; k < coreRotation.size(); ++k) {
+      ce = core.succCycleEdge(ce, v);
+      const node u = core.placedOtherEnd(ce, v);
+      coreSteps.insert(coreSteps.end(), {u.id, core.faceAlong(ce, u).id});
+    }
+    flat.forRotationAfter(flatRotation[i], v, [&](edge e, node u, Face h) {
+      fe = flat.succCycleEdge(fe, v);
+      EXPECT_EQ(e, fe);
+      flatSteps.insert(flatSteps.end(), {u.id, h.id});
+      return true;
+    });
+    ASSERT_EQ(coreSteps, flatSteps) << "rotation after edge " << i << " of " << v.id;
+    // The walk by the edge before, 6 steps (a face of the map is walked backwards): the copy's
+    // single steps reach the same nodes as the core's queries.
+    std::vector<unsigned> coreWalk, flatSingleSteps;
+    node p = v;
+    ce = coreRotation[i];
+    for (unsigned k = 0; k < 6; ++k) {
+      ce = core.predCycleEdge(ce, p);
+      p = core.placedOtherEnd(ce, p);
+      coreWalk.push_back(p.id);
+    }
+    fe = flatRotation[i];
+    p = v;
+    for (unsigned k = 0; k < 6; ++k) {
+      flat.predStep(fe, p);
+      flatSingleSteps.push_back(p.id);
+    }
+    ASSERT_EQ(coreWalk, flatSingleSteps) << "single steps from edge " << i << " of " << v.id;
+  }
+}
+
 void expectSameMaps(PlanarConMap &core, ordering::FlatMap &flat, const std::vector<node> &nodes) {
   // The whole-graph tests, first found while copying, then read from the changed rotations.
   ASSERT_EQ(flat.biconnected(), BiconnectedTest::isBiconnected(core.getGraph()));
@@ -98,6 +139,7 @@ void expectSameMaps(PlanarConMap &core, ordering::FlatMap &flat, const std::vect
     ASSERT_EQ(faceIds(around), faceIds(listed)) << "short list around " << v.id;
     ASSERT_EQ(farEndsAround(core, drain(core.getIncidentEdges(v)), v), farEndsAround(flat, flat.getIncidentEdges(v), v))
         << "rotation of " << v.id;
+    ASSERT_NO_FATAL_FAILURE(expectSameDartWalks(core, flat, v));
   }
 }
 
