@@ -176,26 +176,12 @@ public:
   /// faceNodes' nodes handed one by one until fn answers false, without the list: fn must not
   /// change the map.
   template <class Fn> void forFaceNodesWhile(obx::Face f, Fn fn) const {
-    checkFace(f);
-    const FaceData &fd = faces[f.id];
-    if (fd.first == NONE)
-      return;
-    const Dart *at = darts.data() - dartBase;
-    unsigned d = fd.first;
-    for (unsigned i = 0; i < fd.size && fn(obx::node(at[d].origin)); ++i)
-      d = at[d ^ 1u].next;
+    walkWhile(f, [&fn](const Dart *at, unsigned d) { return fn(obx::node(at[d].origin)); });
   }
   /// forFaceNodesWhile handing beside each node the edge of the walk's dart from it (to the
   /// next node of the walk).
   template <class Fn> void forFaceDartsWhile(obx::Face f, Fn fn) const {
-    checkFace(f);
-    const FaceData &fd = faces[f.id];
-    if (fd.first == NONE)
-      return;
-    const Dart *at = darts.data() - dartBase;
-    unsigned d = fd.first;
-    for (unsigned i = 0; i < fd.size && fn(obx::node(at[d].origin), obx::edge(d >> 1)); ++i)
-      d = at[d ^ 1u].next;
+    walkWhile(f, [&fn](const Dart *at, unsigned d) { return fn(obx::node(at[d].origin), obx::edge(d >> 1)); });
   }
   /// Every one of them.
   template <class Fn> void forFaceNodes(obx::Face f, Fn fn) const {
@@ -210,17 +196,10 @@ public:
   /// For each dart of f's walk, in walk order, fn(the id of the face on its other side), with no
   /// list made; fn must not change the map.
   template <class Fn> void forFacesAcross(obx::Face f, Fn fn) const {
-    checkFace(f);
-    const FaceData &fd = faces[f.id];
-    if (fd.first == NONE)
-      return;
-    const Dart *const at = darts.data() - dartBase;
-    unsigned d = fd.first;
-    for (unsigned i = 0; i < fd.size; ++i) {
-      const Dart &across = at[d ^ 1u];
-      fn(across.face);
-      d = across.next;
-    }
+    walkWhile(f, [&fn](const Dart *at, unsigned d) {
+      fn(at[d ^ 1u].face);
+      return true;
+    });
   }
   unsigned nbFacesNodes(obx::Face f) const {
     checkFace(f);
@@ -302,14 +281,8 @@ public:
   /// change the map. One walk reads the darts in place, with no node checked (a walk's nodes
   /// are the map's).
   template <class Fn> void forFaceNodesFacesAround(obx::Face f, Fn fn) const {
-    checkFace(f);
-    const FaceData &fd = faces[f.id];
-    if (fd.first == NONE)
-      return;
-    const Dart *const at = darts.data() - dartBase;
     const NodeSlot *const slots = nodeSlots.data() - nodeBase;
-    unsigned d = fd.first;
-    for (unsigned i = 0; i < fd.size; ++i) {
+    walkWhile(f, [&fn, slots](const Dart *at, unsigned d) {
       const unsigned v = at[d].origin;
       const NodeSlot slot = slots[v];
       unsigned r = slot.first;
@@ -317,22 +290,16 @@ public:
         fn(obx::node(v), obx::Face(at[r].face));
         r = at[r].next;
       }
-      d = at[d ^ 1u].next;
-    }
+      return true;
+    });
   }
   /// For each step of f's walk, in walk order, fn(the step's edge): the edges getFaceEdges
   /// lists, with no list made.
   template <class Fn> void forFaceEdges(obx::Face f, Fn fn) const {
-    checkFace(f);
-    const FaceData &fd = faces[f.id];
-    if (fd.first == NONE)
-      return;
-    const Dart *const at = darts.data() - dartBase;
-    unsigned d = fd.first;
-    for (unsigned i = 0; i < fd.size; ++i) {
+    walkWhile(f, [&fn](const Dart *, unsigned d) {
       fn(obx::edge(d >> 1));
-      d = at[d ^ 1u].next;
-    }
+      return true;
+    });
   }
   /// Appends to out the edges of the block that are placed (hasEdge), in their order.
   void appendPlaced(const obx::edge *edges, unsigned count, std::vector<obx::edge> &out) const {
@@ -428,6 +395,19 @@ private:
   }
   obx::node graphOtherEnd(obx::edge e, obx::node v) const;
   [[noreturn]] static void refuse(const char *what);
+  /// f's walk dart by dart, each dart leaving a node of the walk towards the next:
+  /// step(dart table indexed by dart id, dart) until it answers false. The face walks above
+  /// differ only in what they read of each dart.
+  template <class Step> void walkWhile(obx::Face f, Step step) const {
+    checkFace(f);
+    const FaceData &fd = faces[f.id];
+    if (fd.first == NONE)
+      return;
+    const Dart *const at = darts.data() - dartBase;
+    unsigned d = fd.first;
+    for (unsigned i = 0; i < fd.size && step(at, d); ++i)
+      d = at[d ^ 1u].next;
+  }
   [[gnu::always_inline]] void checkFace(obx::Face f) const {
     if (!isFace(f))
       refuseFace();
