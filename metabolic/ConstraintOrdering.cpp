@@ -16,6 +16,12 @@
 
 using namespace obx;
 
+// The functions every step runs are marked [[gnu::hot]]: the linker then puts them side by side
+// instead of spread over this unit's code with the set-up and the augmentation between them.
+// Spread out, the code of one step fell on a few sets of the instruction cache and pushed itself
+// out at every step (a wheel of 10^3 nodes: 18,000 instruction-cache misses against 2,000
+// grouped). A new function of the step gets the mark too; the map copy marks its own.
+
 namespace {
 const char *const NODE_SIGNATURE = "void ConstraintOrdering::selectAndUpdate(obx::node)";
 const char *const FACE_SIGNATURE = "void ConstraintOrdering::selectAndUpdate(obx::Face)";
@@ -211,7 +217,7 @@ std::vector<std::vector<node>> ConstraintOrdering::computeConstraintCanonicalOrd
   return baseFaceAt == mapChanges ? baseFaceFound : findBaseFace();
 }
 
-Face ConstraintOrdering::findBaseFace() {
+[[gnu::hot]] Face ConstraintOrdering::findBaseFace() {
   const Face along = baseEdge.isValid() ? planarMap->faceAlongIfPlaced(baseEdge, v1[0]) : Face();
   baseFaceFound = along.isValid() ? along : faceContaining(v1[0], v1[1]);
   baseFaceAt = mapChanges;
@@ -251,7 +257,7 @@ ordering::FaceList ConstraintOrdering::facesAround(node v) {
   return out;
 }
 
-ordering::FaceList ConstraintOrdering::facesHolding(node v, node w, edge joined) {
+[[gnu::hot]] ordering::FaceList ConstraintOrdering::facesHolding(node v, node w, edge joined) {
   // Around the end of smaller degree, then in v's rotation order (rarely more than one face).
   // The outer face is left out: it is as long as the contour.
   // The two faces along an edge joining v and w pass both. Without loops or parallel edges, a
@@ -307,7 +313,7 @@ ordering::FaceList ConstraintOrdering::facesHolding(node v, node w, edge joined)
 
 bool ConstraintOrdering::isQueued(node v) const { return !placedNodes.get(v.id) && contour.get(v.id); }
 
-void ConstraintOrdering::place(node v, const char *tag, const char *signature) {
+[[gnu::hot]] void ConstraintOrdering::place(node v, const char *tag, const char *signature) {
   placedNodes.set(v.id, true);
   // A placed node is queued nowhere: only a node some index holds has something to leave.
   if (nodeRecords.get(v.id).queuedIn != 0)
@@ -339,7 +345,7 @@ void ConstraintOrdering::place(node v, const char *tag, const char *signature) {
 
 // --- indexes ------------------------------------------------------------------------------------------
 
-void ConstraintOrdering::changeNodeMark(OrderedMarks &table, unsigned id, bool value) {
+[[gnu::hot]] void ConstraintOrdering::changeNodeMark(OrderedMarks &table, unsigned id, bool value) {
   const bool before = table.get(id);
   table.set(id, value); // even unchanged: the write reaches the container as it always did
   if (before == value)
@@ -351,7 +357,7 @@ void ConstraintOrdering::changeNodeMark(OrderedMarks &table, unsigned id, bool v
   refreshQueued(node(id));
 }
 
-void ConstraintOrdering::setFaceMark(OrderedMarks &table, unsigned id, bool value) {
+[[gnu::hot]] void ConstraintOrdering::setFaceMark(OrderedMarks &table, unsigned id, bool value) {
   const bool alive = planarMap->isFace(Face(id)); // nothing below changes the map
   if (table.get(id) != value && alive) {
     if (value)
@@ -452,7 +458,7 @@ template <class Table> [[gnu::always_inline]] inline void ConstraintOrdering::se
          planarMap->containNode(f, around);
 }
 
-bool ConstraintOrdering::leftOutDisagrees(node around, const std::vector<Face> &listed) {
+[[gnu::hot]] bool ConstraintOrdering::leftOutDisagrees(node around, const std::vector<Face> &listed) {
   // The touched faces whose marks agree with their counters leave the list for good (until
   // touched again); one that disagrees and lies around the node asks for every face.
   const Face base = baseFace();
@@ -475,7 +481,7 @@ bool ConstraintOrdering::leftOutDisagrees(node around, const std::vector<Face> &
   return false;
 }
 
-bool ConstraintOrdering::leftOutFaceMarked(node around, const std::vector<Face> &listed) {
+[[gnu::hot]] bool ConstraintOrdering::leftOutFaceMarked(node around, const std::vector<Face> &listed) {
   // Read from the marks' side while the live ones are few beside the node's faces (each asks
   // a walk of its face), else from the node's. Faces merged away leave the indexes on the
   // marks' way (their marks stay in the tables, where nothing reads them); they are counted,
@@ -503,7 +509,7 @@ bool ConstraintOrdering::leftOutFaceMarked(node around, const std::vector<Face> 
   return false;
 }
 
-bool ConstraintOrdering::leftOutNodeMarked(node around, const std::vector<Face> &listed) {
+[[gnu::hot]] bool ConstraintOrdering::leftOutNodeMarked(node around, const std::vector<Face> &listed) {
   if (markedNodeIds.size() > degree(around))
     return true;
   for (unsigned id : markedNodeIds.ids()) {
@@ -524,7 +530,7 @@ bool ConstraintOrdering::leftOutNodeMarked(node around, const std::vector<Face> 
   return t == 1 ? selectableVisitedFaces : selectableFaces;
 }
 
-void ConstraintOrdering::countMarkedCorners(Face f, unsigned t, int delta) {
+[[gnu::hot]] void ConstraintOrdering::countMarkedCorners(Face f, unsigned t, int delta) {
   planarMap->forFaceNodes(f, [&](node u) {
     if (ordering::NodeRecord *r = nodeRecords.find(u.id)) {
       // The indexes read only whether the count is 0: most changes leave that as it was.
@@ -536,13 +542,13 @@ void ConstraintOrdering::countMarkedCorners(Face f, unsigned t, int delta) {
   });
 }
 
-void ConstraintOrdering::uncountLater(Face f, unsigned t) {
+[[gnu::hot]] void ConstraintOrdering::uncountLater(Face f, unsigned t) {
   // The face's nodes as they are now: the face may change shape or go before the counts are
   // brought down.
   planarMap->forFaceNodes(f, [&](node u) { laterUncounted[t].push_back(u.id); });
 }
 
-void ConstraintOrdering::uncountNow() {
+[[gnu::hot]] void ConstraintOrdering::uncountNow() {
   for (unsigned t = 0; t < 2; ++t) {
     for (unsigned id : laterUncounted[t]) {
       // A node placed since (the chain of the face taken off) is never queued again and its
@@ -572,7 +578,7 @@ void ConstraintOrdering::countShape(Face f, const bool marked[2]) {
       countMarkedCorners(f, t, 1);
 }
 
-void ConstraintOrdering::refreshQueued(node v) {
+[[gnu::hot]] void ConstraintOrdering::refreshQueued(node v) {
   const unsigned char flags = nodeRecords.flags(v.id);
   if (!(flags & ordering::CONSTRAINED))
     return;
@@ -589,7 +595,7 @@ void ConstraintOrdering::refreshQueued(node v) {
   followQueued(r->queuePosition, bits, changed);
 }
 
-void ConstraintOrdering::followQueued(unsigned position, unsigned bits, unsigned changed) {
+[[gnu::hot]] void ConstraintOrdering::followQueued(unsigned position, unsigned bits, unsigned changed) {
   const auto follow = [&](unsigned bit, OrderedIds &index) {
     if (!(changed & bit))
       return;
@@ -622,7 +628,7 @@ void ConstraintOrdering::followQueued(unsigned position, unsigned bits, unsigned
     queuedOnMarked[t].erase(r.queuePosition);
 }
 
-bool ConstraintOrdering::passesRule9(unsigned faceId) const {
+[[gnu::hot]] bool ConstraintOrdering::passesRule9(unsigned faceId) const {
   return passesRule9(faceId, faceId < faceRecords.size() ? faceRecords[faceId] : FaceRecord());
 }
 
@@ -638,18 +644,18 @@ bool ConstraintOrdering::passesRule9(unsigned faceId) const {
 
 // A face joins the index when its counters pass the test; rule 9 drops the faces that no longer
 // do when it reads the index.
-void ConstraintOrdering::refreshAugmentable(unsigned faceId) {
+[[gnu::hot]] void ConstraintOrdering::refreshAugmentable(unsigned faceId) {
   if (passesRule9(faceId))
     augmentable.insert(faceId);
 }
 
-node ConstraintOrdering::firstQueued(bool visitedMark) const {
+[[gnu::hot]] node ConstraintOrdering::firstQueued(bool visitedMark) const {
   const OrderedIds &positions = visitedMark ? queuedSelectableVisited : queuedSelectable;
   const unsigned first = positions.first();
   return first == OrderedIds::NONE ? node() : constrainedNodes[first];
 }
 
-Face ConstraintOrdering::firstFaceOfQueued(const OrderedMarks &marks) {
+[[gnu::hot]] Face ConstraintOrdering::firstFaceOfQueued(const OrderedMarks &marks) {
   // The queued node of least queue index on a marked face, then its first marked face.
   if (!laterUncounted[0].empty() || !laterUncounted[1].empty())
     uncountNow();
@@ -889,7 +895,7 @@ void ConstraintOrdering::init_v1(const std::vector<node> &L) {
 // The contour steps (x, right of x) of the upper contour with both ends on f: x runs over the
 // upper contour from the base's left end up to (not including) its right end, that is over the
 // contour nodes off the base, and the left end.
-int ConstraintOrdering::seqp(Face f) {
+[[gnu::hot]] int ConstraintOrdering::seqp(Face f) {
   // Most faces have a few contour nodes: they are kept in a small array and searched there, with
   // no stamp to write per node. A face with more goes the stamped way below.
   constexpr unsigned FEW = 8;
@@ -1081,7 +1087,7 @@ void ConstraintOrdering::init_selectableFaces() {
     consider(id);
 }
 
-bool ConstraintOrdering::isSelectable(node v) {
+[[gnu::hot]] bool ConstraintOrdering::isSelectable(node v) {
   if (degree(v) <= 2 || v == leftEnd() || v == rightEnd())
     return false;
   // The base face is looked up at the first separation face, and the contour neighbours and the
@@ -1170,7 +1176,7 @@ void ConstraintOrdering::mainLoop(PluginProgress *progress, int minProgress, int
     fail();
 }
 
-ConstraintOrdering::Taken ConstraintOrdering::takeOffByRules() {
+[[gnu::hot]] ConstraintOrdering::Taken ConstraintOrdering::takeOffByRules() {
   // Rule 1.
   node q = firstQueued(true);
   if (q.isValid()) {
@@ -1287,7 +1293,7 @@ struct ConstraintOrdering::Recounted {
   }
 }
 
-void ConstraintOrdering::mergeIntoOuter(Face f) {
+[[gnu::hot]] void ConstraintOrdering::mergeIntoOuter(Face f) {
   // Neither face is touched: the touched faces are read for the inner faces still in the map,
   // and f goes for good (face ids are not given again) into the outer face, which agrees by
   // definition. The outer face is never marked (the marks go to inner faces and the pieces of
@@ -1300,7 +1306,7 @@ void ConstraintOrdering::mergeIntoOuter(Face f) {
   deadMarkedFaces += (faceMarked[0] ? 1 : 0) + (faceMarked[1] ? 1 : 0);
 }
 
-void ConstraintOrdering::selectAndUpdate(Face f) {
+[[gnu::hot]] void ConstraintOrdering::selectAndUpdate(Face f) {
   const ChainStart start = findChain(f);
   const node p = start.leftEnd;
   const edge e2 = planarMap->succCycleEdge(start.toFirst.isValid() ? start.toFirst : joining(p, start.first), p);
@@ -1334,7 +1340,7 @@ void ConstraintOrdering::selectAndUpdate(Face f) {
     minMarkedf();
 }
 
-ConstraintOrdering::ChainStart ConstraintOrdering::findChain(Face f) {
+[[gnu::hot]] ConstraintOrdering::ChainStart ConstraintOrdering::findChain(Face f) {
   // The first contour node of degree 2 on f's walk; when the walk starts inside the chain, its
   // left end is found along the contour.
   // The walk stops there: the face may be long.
@@ -1372,7 +1378,7 @@ ConstraintOrdering::ChainStart ConstraintOrdering::findChain(Face f) {
   throw ImpossibleOperation("no chain on the face");
 }
 
-void ConstraintOrdering::forgetFace(Face f) {
+[[gnu::hot]] void ConstraintOrdering::forgetFace(Face f) {
   // The face goes into the outer face: no mark, flag or counter of its own is left. It is not
   // touched (mergeIntoOuter tells why): nothing reads the touched faces before it goes.
   // setFaceMark's clear, for a live face that goes: its corners leave the counts, the table
@@ -1394,7 +1400,7 @@ void ConstraintOrdering::forgetFace(Face f) {
   }
 }
 
-size_t ConstraintOrdering::takeChainOff(node first, node &end) {
+[[gnu::hot]] size_t ConstraintOrdering::takeChainOff(node first, node &end) {
   // The contour nodes of degree 2 from first rightwards, placed in that order; end is the node
   // after them. They are the next set.
   visitedNodes.set(first.id, false);
@@ -1415,7 +1421,7 @@ size_t ConstraintOrdering::takeChainOff(node first, node &end) {
   return partitionNodes.size() - from;
 }
 
-bool ConstraintOrdering::unmarkTakenFace(Face f) {
+[[gnu::hot]] bool ConstraintOrdering::unmarkTakenFace(Face f) {
   // Answers whether it was the least marked face, whose record must then go.
   if (!markedFaces.get(f.id))
     return false;
@@ -1423,7 +1429,7 @@ bool ConstraintOrdering::unmarkTakenFace(Face f) {
   return f == minMarkedFace.face;
 }
 
-void ConstraintOrdering::visitChainEnds(node p, node end) {
+[[gnu::hot]] void ConstraintOrdering::visitChainEnds(node p, node end) {
   // The ends are visited; an end left with two edges makes its faces visited too.
   // The outer face's flag is read nowhere (no rule takes it off, and it holds no mark), and
   // it agrees with its marks by definition, so touching it tells nothing: it is left alone.
@@ -1439,7 +1445,7 @@ void ConstraintOrdering::visitChainEnds(node p, node end) {
   }
 }
 
-ConstraintOrdering::NewContour ConstraintOrdering::countChainContour(node p, node t, node end, Recounted &listed) {
+[[gnu::hot]] ConstraintOrdering::NewContour ConstraintOrdering::countChainContour(node p, node t, node end, Recounted &listed) {
   // Each new contour node adds one to the faces around it, each new contour step one to its face;
   // all of them are recounted.
   // The chain's nodes, of two edges each, lay on the face taken off and the outer face only: no
@@ -1485,7 +1491,7 @@ ConstraintOrdering::NewContour ConstraintOrdering::countChainContour(node p, nod
   listed.faces.push_back(g);
 }
 
-node ConstraintOrdering::listFacesAtJoinedEnds(node end, node p, edge joined, Recounted &listed) {
+[[gnu::hot]] node ConstraintOrdering::listFacesAtJoinedEnds(node end, node p, edge joined, Recounted &listed) {
   // The chain's ends are joined by an edge: the contour step p-end is new on the faces passing
   // both, and no other face around end changes its counters. Those are left out of the list
   // (end is answered) unless one of them needs its marks brought up to date; then every face
@@ -1522,7 +1528,7 @@ struct ConstraintOrdering::Around {
   }
 };
 
-void ConstraintOrdering::selectAndUpdate(node v) {
+[[gnu::hot]] void ConstraintOrdering::selectAndUpdate(node v) {
   takeNodeOff(v);
   Around around = collectAround(v);
   const ContourSpan span = findSpan(v, around);
@@ -1545,7 +1551,7 @@ void ConstraintOrdering::selectAndUpdate(node v) {
   updateNewSelectableNodes(span.leftEnd, t, e4, span.rightEnd, listed.faces, X, false, false);
 }
 
-void ConstraintOrdering::takeNodeOff(node v) {
+[[gnu::hot]] void ConstraintOrdering::takeNodeOff(node v) {
   visitedNodes.set(v.id, false);
   setContour(v.id, false);
   setNodeMark(selectableVisitedNodes, v.id, false);
@@ -1555,7 +1561,7 @@ void ConstraintOrdering::takeNodeOff(node v) {
   closeSet();
 }
 
-ConstraintOrdering::Around ConstraintOrdering::collectAround(node v) {
+[[gnu::hot]] ConstraintOrdering::Around ConstraintOrdering::collectAround(node v) {
   // Every neighbour becomes visited.
   Around around(aroundNodes, aroundFaces, aroundCut, aroundSeen);
   const node l = left.get(v.id);
@@ -1588,7 +1594,7 @@ ConstraintOrdering::Around ConstraintOrdering::collectAround(node v) {
   return around;
 }
 
-ConstraintOrdering::ContourSpan ConstraintOrdering::findSpan(node v, const Around &around) {
+[[gnu::hot]] ConstraintOrdering::ContourSpan ConstraintOrdering::findSpan(node v, const Around &around) {
   // The stretch of contour the faces around v reach: rightwards from the last neighbour and
   // leftwards from the left one while the contour stays on those faces.
   // Without loops or parallel edges, a face of three corners around v is v and the two
@@ -1645,7 +1651,7 @@ ConstraintOrdering::ContourSpan ConstraintOrdering::findSpan(node v, const Aroun
   return span;
 }
 
-void ConstraintOrdering::uncountOldContour(node v, const Around &around, const ContourSpan &span) {
+[[gnu::hot]] void ConstraintOrdering::uncountOldContour(node v, const Around &around, const ContourSpan &span) {
   // The contour nodes strictly inside the span leave the contour of every face around them.
   // The outer face, around each of them, is written once at the end: rule 9's index needs the
   // test with the counters final only (it drops the faces that fail it when it reads).
@@ -1684,7 +1690,7 @@ void ConstraintOrdering::uncountOldContour(node v, const Around &around, const C
   setCounter(oute, outerFace.id, oute.get(outerFace.id) - (nodesOff + 1));
 }
 
-void ConstraintOrdering::dissolveAround(node v, Around &around) {
+[[gnu::hot]] void ConstraintOrdering::dissolveAround(node v, Around &around) {
   // Each face around v goes into the outer face. Its walk from one neighbour to the next is
   // followed; where it meets the contour or a node met before, a chord is added first and the
   // part beyond it stays an inner face (answered as split).
@@ -1724,7 +1730,7 @@ void ConstraintOrdering::dissolveAround(node v, Around &around) {
   }
 }
 
-void ConstraintOrdering::visitNeighbours(const std::vector<node> &B) {
+[[gnu::hot]] void ConstraintOrdering::visitNeighbours(const std::vector<node> &B) {
   // A neighbour left with two edges makes its inner faces visited.
   for (node b : B)
     if (degree(b) == 2)
@@ -1734,7 +1740,7 @@ void ConstraintOrdering::visitNeighbours(const std::vector<node> &B) {
       });
 }
 
-void ConstraintOrdering::recountSplitFaces(const std::vector<Face> &F, const std::vector<char> &wasSplit,
+[[gnu::hot]] void ConstraintOrdering::recountSplitFaces(const std::vector<Face> &F, const std::vector<char> &wasSplit,
                                            const ContourSpan &span, Recounted &listed) {
   // The inner parts left by the chords are counted afresh: the base's share, then the span's
   // ends they pass.
@@ -1800,7 +1806,7 @@ template <class Fn> unsigned ConstraintOrdering::listInnerFacesAround(node z, Re
   return faces;
 }
 
-void ConstraintOrdering::countNewSteps(size_t from, Recounted &listed) {
+[[gnu::hot]] void ConstraintOrdering::countNewSteps(size_t from, Recounted &listed) {
   // The faces listed from `from` on passed no step that left the contour: a triangle holds its
   // count already (countStep), another face is walked. The counts are written once the other
   // counters are: nothing reads them in between, and rule 9 drops the faces that fail its test
@@ -1815,7 +1821,7 @@ void ConstraintOrdering::countNewSteps(size_t from, Recounted &listed) {
     refreshAugmentable(listed.faces[i].id);
 }
 
-ConstraintOrdering::NewContour ConstraintOrdering::countNodeContour(node from, node t, node end, Recounted &listed) {
+[[gnu::hot]] ConstraintOrdering::NewContour ConstraintOrdering::countNodeContour(node from, node t, node end, Recounted &listed) {
   // As countChainContour, each step's face first. The faces that held a step leaving the
   // contour went into the outer face or were cut (their pieces are listed before): the faces
   // listed here are counted from the new steps (countNewSteps).
@@ -1844,7 +1850,7 @@ ConstraintOrdering::NewContour ConstraintOrdering::countNodeContour(node from, n
 
 // --- contour upkeep ----------------------------------------------------------------------------------
 
-void ConstraintOrdering::updateContourLeftRight(node a, node p, edge e, node b) {
+[[gnu::hot]] void ConstraintOrdering::updateContourLeftRight(node a, node p, edge e, node b) {
   // The new contour follows the edge before the one each node was reached by, one step of the
   // copy's walk at a time.
   const unsigned limit = planarMap->nbNodes();
@@ -1870,7 +1876,7 @@ void ConstraintOrdering::updateContourLeftRight(node a, node p, edge e, node b) 
     r->toLeft = e;
 }
 
-void ConstraintOrdering::updateSelectableFaces(const std::vector<Face> &faces) {
+[[gnu::hot]] void ConstraintOrdering::updateSelectableFaces(const std::vector<Face> &faces) {
   const Face base = baseFace();
   for (Face f : faces) {
     if (f == base || f == outerFace || f.id >= faceRecords.size())
@@ -1894,7 +1900,7 @@ void ConstraintOrdering::updateSelectableFaces(const std::vector<Face> &faces) {
   }
 }
 
-void ConstraintOrdering::updateNewSelectableNodes(node a, node b, edge, node c, const std::vector<Face> &givenFaces,
+[[gnu::hot]] void ConstraintOrdering::updateNewSelectableNodes(node a, node b, edge, node c, const std::vector<Face> &givenFaces,
                                                   bool X, bool Y, bool Z, node leftOutAround) {
   StampSet &seen = updateSeen;
   seen.clear();

@@ -385,7 +385,8 @@ Face ordering::FlatMap::getFaceContaining(node v, node w) const {
 // Every edge of the graph is placed: the copy starts so and every change keeps it so.
 edge ordering::FlatMap::soleEdgeJoining(node v, node w) const { return edgeJoining(v, w, true); }
 
-edge ordering::FlatMap::edgeJoining(node v, node w, bool sole) const {
+// Marked hot, as the ordering's step functions are: they run at every step (see there).
+[[gnu::hot]] edge ordering::FlatMap::edgeJoining(node v, node w, bool sole) const {
   if (v == w)
     return edge();
   const bool fromV = rotationDegree(v) <= rotationDegree(w);
@@ -407,7 +408,7 @@ edge ordering::FlatMap::edgeJoining(node v, node w, bool sole) const {
   return found == NONE ? edge() : edge(edgeOf(found));
 }
 
-unsigned ordering::FlatMap::corners(Face f, node v, bool first) const {
+[[gnu::hot]] unsigned ordering::FlatMap::corners(Face f, node v, bool first) const {
   checkFace(f);
   const NodeSlot slot = checkedSlot(v);
   if (slot.first == NONE)
@@ -521,7 +522,7 @@ void ordering::FlatMap::linkBefore(unsigned d, unsigned v, unsigned before) {
 // in f's); they leave the rotations, g's other darts go to f, and the edges leave the graph.
 // Only g's walk is read and relabelled: the ordering merges a small inner face into the outer
 // one, whose walk is long.
-void ordering::FlatMap::mergeFaces(Face fFace, Face gFace) {
+[[gnu::hot]] void ordering::FlatMap::mergeFaces(Face fFace, Face gFace) {
   checkFace(fFace);
   checkFace(gFace);
   if (fFace == gFace)
