@@ -211,12 +211,8 @@ public:
   obx::Face faceAlong(obx::edge e, obx::node v) const { return obx::Face(endDart(e, v).face); }
   /// faceAlong for an edge that may be gone from the copy: none when it is not placed.
   obx::Face faceAlongIfPlaced(obx::edge e, obx::node v) const {
-    if (const Dart *pair = pairOf(e)) {
-      if (pair[0].origin == v.id)
-        return obx::Face(pair[0].face);
-      if (pair[1].origin == v.id)
-        return obx::Face(pair[1].face);
-    }
+    if (const Dart *r = pairDartAt(e, v))
+      return obx::Face(r->face);
     return hasEdge(e) ? faceAlong(e, v) : obx::Face();
   }
   obx::edge soleEdgeJoining(obx::node v, obx::node w) const;
@@ -315,12 +311,8 @@ public:
   }
   obx::node placedOtherEnd(obx::edge e, obx::node v) const {
     // The edge's pair of darts read with one range check; the rest out of line.
-    if (const Dart *pair = pairOf(e)) {
-      if (pair[0].origin == v.id)
-        return obx::node(pair[1].origin);
-      if (pair[1].origin == v.id)
-        return obx::node(pair[0].origin);
-    }
+    if (const Dart *r = pairDartAt(e, v))
+      return obx::node(dartData[(r - dartData) ^ 1].origin); // the pair starts at an even offset
     return otherEndElse(e, v);
   }
   std::vector<obx::edge> getIncidentEdges(obx::node v) const;
@@ -361,6 +353,17 @@ private:
     const unsigned k = 2 * e.id - dartBase;
     return e.id <= MAX_EDGE_ID && k + 1 < dartSpan ? dartData + k : nullptr;
   }
+  /// The dart of e's pair that leaves v, or null when the pair lies outside the table or neither
+  /// of its darts leaves v (the callers' slower roads tell those apart).
+  const Dart *pairDartAt(obx::edge e, obx::node v) const {
+    if (const Dart *pair = pairOf(e)) {
+      if (pair[0].origin == v.id)
+        return pair;
+      if (pair[1].origin == v.id)
+        return pair + 1;
+    }
+    return nullptr;
+  }
   unsigned dartAt(obx::edge e, obx::node v) const {
     if (e.id > MAX_EDGE_ID) // the invalid edge too
       return NONE;
@@ -376,12 +379,8 @@ private:
   /// endAt's dart itself, read with the range check of the pair (small enough to be inlined;
   /// the rest, refusals and edges past the table, out of line).
   const Dart &endDart(obx::edge e, obx::node v) const {
-    if (const Dart *pair = pairOf(e)) {
-      if (pair[0].origin == v.id)
-        return pair[0];
-      if (pair[1].origin == v.id)
-        return pair[1];
-    }
+    if (const Dart *r = pairDartAt(e, v))
+      return *r;
     return endDartElse(e, v);
   }
   const Dart &endDartElse(obx::edge e, obx::node v) const;
