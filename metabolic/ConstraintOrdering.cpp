@@ -1007,12 +1007,9 @@ void ConstraintOrdering::init_seqP() {
   touchedFaces.reserve(touchedFaces.size() + contourFaces.size());
   for (Face f : contourFaces) {
     const Met &m = met[f.id];
+    touchFace(f.id);
     FaceRecord &rec = faceRecords[f.id];
     rec.outv += static_cast<int>(m.count);
-    if (!rec.touched) {
-      rec.touched = 1;
-      touchedFaces.push_back(f.id);
-    }
     if (f == outerFace || m.count < 2)
       continue;
     if (m.first != m.second && m.count == 2)
@@ -1030,12 +1027,8 @@ void ConstraintOrdering::init_outv_oute(const std::vector<node> &L) {
   if (parallelFree) {
     // Faces of the copy as it was made, each with its record (resetTables, init_seqP).
     planarMap->forFacesAcross(outerFace, [&](unsigned id) {
-      FaceRecord &rec = faceRecords[id];
-      ++rec.oute;
-      if (!rec.touched) {
-        rec.touched = 1;
-        touchedFaces.push_back(id);
-      }
+      touchFace(id);
+      ++faceRecords[id].oute;
     });
   } else {
     for (size_t i = 1; i < L.size(); ++i) {

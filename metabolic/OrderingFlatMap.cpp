@@ -530,33 +530,31 @@ void ordering::FlatMap::linkBefore(unsigned d, unsigned v, unsigned before) {
   const unsigned f = fFace.id, g = gFace.id;
   const FaceData gd = faces[g];
   const unsigned n = gd.first == NONE ? 0 : gd.size;
-  if (mergeWalk.size() < n) {
+  if (mergeWalk.size() < n)
     mergeWalk.resize(n);
-    mergeShared.resize(n);
-  }
   unsigned *const walk = mergeWalk.data();
-  char *const shared = mergeShared.data();
   // Read through a local: each dart written would otherwise make the members be read again.
   Dart *const D = dartData - dartBase;
-  // One pass over g's walk notes each dart, whether its reverse is on f, where the runs of such
-  // darts start, and the pairs of them in a row whose reverses do not follow each other in f's
-  // walk (breaks). The shared darts are one path when they are one run without a break, or,
-  // when all of g's darts are shared, when the cycle breaks once at most (the run starts after
-  // the break).
+  // One pass over g's walk notes each dart, counts those whose reverse is on f (shared), where
+  // the runs of shared darts start, and the pairs of them in a row whose reverses do not follow
+  // each other in f's walk (breaks). The shared darts are one path when they are one run
+  // without a break, or, when all of g's darts are shared, when the cycle breaks once at most
+  // (the run starts after the break). Of the darts' shared flags only the first and the last
+  // are read after the pass, for the pair that closes the walk.
   unsigned k = 0, starts = 0, start = 0, breaks = 0, lastBreak = 0;
+  bool firstShared = false, lastShared = false;
   if (n != 0) {
     // The first dart apart: it has no dart before it in the pass.
     unsigned d = gd.first;
     walk[0] = d;
     bool before = D[rev(d)].face == f;
-    shared[0] = before;
+    firstShared = before;
     k = before;
     d = D[rev(d)].next;
     for (unsigned i = 1; i < n; ++i) {
       walk[i] = d;
       const Dart &r = D[rev(d)];
       const bool s = r.face == f;
-      shared[i] = s;
       k += s;
       if (s) {
         if (!before) {
@@ -570,11 +568,12 @@ void ordering::FlatMap::linkBefore(unsigned d, unsigned v, unsigned before) {
       before = s;
       d = r.next;
     }
+    lastShared = before;
   }
   if (k == 0)
     throw ImpossibleOperation("the faces share no edge");
-  if (shared[0]) { // the pair that closes the walk
-    if (!shared[n - 1]) {
+  if (firstShared) { // the pair that closes the walk
+    if (!lastShared) {
       ++starts;
       start = 0;
     } else if (D[walk[0]].next != rev(walk[n - 1])) {

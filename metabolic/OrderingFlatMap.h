@@ -456,7 +456,6 @@ private:
   unsigned stamp = 0;
   std::vector<obx::node> nodes; ///< the graph's nodes when copied, in its order
   std::vector<unsigned> mergeWalk;
-  std::vector<char> mergeShared;
   bool parallelInCopy = false;    ///< hasParallelEdges' answer, found while copying
   bool biconnectedInCopy = false; ///< biconnected, as the copy's faces tell (else not known)
   bool changed = false;           ///< by a split or a merge since the copy
