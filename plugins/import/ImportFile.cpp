@@ -8,21 +8,9 @@
 
 #include <algorithm>
 
+#include <ombrix/FileKind.h>
 #include <ombrix/Graph.h>
 #include <ombrix/PluginProgress.h>
-
-namespace {
-/// What a path that is neither a regular file nor a folder names, for the refusal.
-const char *kindOf(mode_t mode) {
-  if (S_ISCHR(mode) || S_ISBLK(mode))
-    return "it is a device";
-  if (S_ISFIFO(mode))
-    return "it is a pipe";
-  if (S_ISSOCK(mode))
-    return "it is a socket";
-  return "it is no regular file";
-}
-} // namespace
 
 bool openImportFile(const std::string &path, std::ifstream &file, obx::PluginProgress *progress,
                     const char *folderVerb) {
@@ -33,13 +21,8 @@ bool openImportFile(const std::string &path, std::ifstream &file, obx::PluginPro
     progress->setError("cannot open " + path + ": " + std::strerror(errno));
     return false;
   }
-  if (S_ISDIR(status.st_mode)) {
-    progress->setError(std::string("cannot ") + folderVerb + " " + path + ": it is a folder");
-    return false;
-  }
-  if (!S_ISREG(status.st_mode)) {
-    progress->setError(std::string("cannot ") + folderVerb + " " + path + ": " + kindOf(status.st_mode) +
-                       " (only regular files are read)");
+  if (const char *kind = obx::nonRegularFileKind(status.st_mode)) {
+    progress->setError(std::string("cannot ") + folderVerb + " " + path + ": " + kind);
     return false;
   }
   file.open(path, std::ios::binary);
