@@ -76,7 +76,7 @@ private:
     for (node n : nodes) {
       graphfile::edgeOrder(top, n, order);
       if (!std::is_sorted(order.begin(), order.end()))
-        root->reorderEdges(n, order);
+        root->restoreEdgeOrder(n, order);
     }
   }
 

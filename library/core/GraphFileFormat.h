@@ -10,7 +10,9 @@
 //                                      one, or "@<id> <source> <target>"
 //   nextids <node> <edge> <graph>      the ids handed out next
 //   edgeorders <k>                     then k lines "<node> <edge>...": a node's whole edge order,
-//                                      for nodes whose order is not ascending ids
+//                                      for nodes whose order is not ascending ids; a loop whose
+//                                      two ends lie together is listed once, one with other
+//                                      edges between its ends twice (outgoing end first)
 //   graphs <k>                         then per sub-graph, parents first, in tree order:
 //     graph <id> <parent> <n> <m>      then runs of node ids, then runs of edge ids, in the
 //                                      sub-graph's own orders
@@ -21,7 +23,9 @@
 //   end
 // The root is graph 0. Values: numbers in their shortest exact decimal form ("inf", "nan" too),
 // bool 0/1, vectors as blank-separated components, a bend list as its length then the
-// coordinates, a graph as its id or "-" for none, texts escaped.
+// coordinates, a graph as its id or "-" for none, texts escaped; an empty name is written "\e".
+// Files whose loops all lie together and whose names are never empty read in builds older than
+// the "\e" escape and the loops listed twice; the version stays 1.
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -42,8 +46,11 @@ constexpr unsigned long long SLACK = 1u << 20;
 /// Longest line accepted.
 constexpr size_t MAX_LINE = 64u << 20;
 
-/// Backslash escapes: "\\", "\n", "\r", and, when blanks is true, "\s" for a blank.
+/// Backslash escapes: "\\", "\n", "\r", and, when blanks is true (a name, a field of its own),
+/// "\s" for a blank and "\e" for an empty name, which would leave no field.
 inline void escape(std::string &out, std::string_view text, bool blanks) {
+  if (blanks && text.empty())
+    out += "\\e";
   for (char c : text) {
     switch (c) {
     case '\\':
@@ -92,6 +99,8 @@ inline bool unescape(std::string_view text, std::string &out) {
     case 's':
       out += ' ';
       break;
+    case 'e':
+      break;
     default:
       return false;
     }
@@ -115,13 +124,14 @@ template <class G> std::vector<G *> treeInFileOrder(G *top) {
   return tree;
 }
 
-/// A node's edges in the order its walks show them, a loop listed once: what "edgeorders" keeps.
+/// A node's edges in the order its walks show them, a loop listed once when its two ends lie
+/// together: what "edgeorders" keeps (GraphImpl::restoreEdgeOrder reads it back).
 inline void edgeOrder(const Graph *top, node n, std::vector<edge> &order) {
   order.clear();
   OwnedIterator<edge> it(top->getIncidentEdges(n));
   while (it->hasNext()) {
     edge e = it->next();
-    if (top->getEdgeSource(e) == top->getEdgeTarget(e) && std::find(order.begin(), order.end(), e) != order.end())
+    if (!order.empty() && order.back() == e) // the second end of a loop, right after its first
       continue;
     order.push_back(e);
   }

@@ -15,11 +15,15 @@
 #include <unordered_map>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <ombrix/BooleanProperty.h>
 #include <ombrix/ColorProperty.h>
 #include <ombrix/DoubleProperty.h>
+#include <ombrix/FileKind.h>
 #include <ombrix/Graph.h>
 #include <ombrix/GraphProperty.h>
 #include <ombrix/IntegerProperty.h>
@@ -199,7 +203,6 @@ private:
   unsigned nodeCount = 0, edgeCount = 0;
   long long lastNode = -1, lastEdge = -1;
   unsigned nextGraphId = 1;
-  unsigned graphCounter = 1; // the root's counter of sub-graph ids, followed as graphs are made
 };
 
 bool Reader::readVersion() {
@@ -333,28 +336,18 @@ bool Reader::readEdgeOrders() {
     if (!f.next(tok) || !toUnsigned(tok, id) || !root->hasNode(node(id)))
       return fail("an edge order names no node");
     node n(id);
-    std::vector<edge> current;
-    OwnedIterator<edge> it(root->getIncidentEdges(n));
-    while (it->hasNext()) {
-      edge e = it->next();
-      if (root->getEdgeSource(e) != root->getEdgeTarget(e) || std::find(current.begin(), current.end(), e) == current.end())
-        current.push_back(e);
-    }
+    const unsigned listed = root->inOutDegree(n); // a loop counts twice
     std::vector<edge> order;
     while (f.next(tok)) {
       unsigned e;
-      if (!toUnsigned(tok, e) || order.size() >= current.size())
+      if (!toUnsigned(tok, e) || order.size() >= listed)
         return fail("bad edge order");
       order.push_back(edge(e));
     }
     if (!f.done())
       return fail("bad edge order");
-    std::vector<edge> a(order), b(current);
-    std::sort(a.begin(), a.end());
-    std::sort(b.begin(), b.end());
-    if (a != b)
-      return fail("an edge order must list the node's edges once each");
-    root->reorderEdges(n, order);
+    if (!root->restoreEdgeOrder(n, order))
+      return fail("an edge order must list the node's edges once each (a loop once or twice)");
   }
   return true;
 }
@@ -411,17 +404,11 @@ bool Reader::readSubGraphs() {
       return fail("a sub-graph holds more than its parent");
     GraphImpl *g = static_cast<GraphImpl *>(parent->createSubGraph());
     g->restoreGraphId(v[0]);
-    graphCounter = std::max(graphCounter + 1, v[0] + 1);
     graphs[v[0]] = g;
     if (!readRuns<node>(v[2], parent, g) || !readRuns<edge>(v[3], parent, g))
       return false;
   }
-  if (graphCounter < nextGraphId) {
-    // Moves the root's counter of sub-graph ids on to the saved one.
-    GraphImpl *spare = static_cast<GraphImpl *>(root->createSubGraph());
-    spare->restoreGraphId(nextGraphId - 1);
-    root->removeSubGraph(spare);
-  }
+  root->restoreNextGraphId(nextGraphId);
   return true;
 }
 
@@ -709,11 +696,30 @@ Graph *Reader::read(std::string &error) {
 } // namespace
 
 Graph *loadGraph(const std::string &path, std::string *errorMsg) {
-  gzFile file = gzopen(path.c_str(), "rb");
-  if (file == nullptr) {
+  auto refuse = [&](const std::string &reason) -> Graph * {
     if (errorMsg)
-      *errorMsg = "cannot open \"" + path + "\": " + std::strerror(errno);
+      *errorMsg = "cannot open \"" + path + "\": " + reason;
     return nullptr;
+  };
+  // Opened without waiting (a pipe would wait for a writer), then refused unless a regular file.
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0)
+    return refuse(std::strerror(errno));
+  struct stat status;
+  if (fstat(fd, &status) != 0) {
+    const std::string reason = std::strerror(errno);
+    close(fd);
+    return refuse(reason);
+  }
+  if (const char *kind = nonRegularFileKind(status.st_mode)) {
+    close(fd);
+    return refuse(kind);
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  gzFile file = gzdopen(fd, "rb");
+  if (file == nullptr) {
+    close(fd);
+    return refuse("cannot start reading");
   }
   gzbuffer(file, 1 << 17);
   std::string error;

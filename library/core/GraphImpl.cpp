@@ -1239,9 +1239,55 @@ bool GraphImpl::restoreEdge(edge e, node source, node target) {
   return true;
 }
 
+bool GraphImpl::restoreEdgeOrder(node n, const std::vector<edge> &order) {
+  if (!isRoot() || !hasNode(n))
+    return false;
+  ++storage->listsVersion;
+  storage->adj.compact(n.id); // tombstones gone: the span is the order
+  const GraphStorage::Lists::Span list = storage->adj.list(n.id);
+  // How often each edge of n is listed in its order now (a loop twice) and in the given one.
+  std::unordered_map<unsigned int, std::pair<unsigned, unsigned>> times;
+  for (size_t i = 0; i < list.size(); ++i)
+    ++times[list[i].e.id].first;
+  for (edge e : order) {
+    auto it = times.find(e.id);
+    if (it == times.end() || ++it->second.second > it->second.first)
+      return false;
+  }
+  std::vector<GraphStorage::Adjacency> listings;
+  listings.reserve(list.size());
+  for (edge e : order) {
+    const GraphStorage::EdgeData &d = storage->edges[e.id];
+    std::pair<unsigned, unsigned> &t = times[e.id];
+    if (d.source != d.target) {
+      listings.push_back({e, d.source == n ? d.target.id * 2 + 1 : d.source.id * 2});
+    } else if (t.second == 1) { // a loop listed once: both ends here
+      listings.push_back({e, n.id * 2 + 1});
+      listings.push_back({e, n.id * 2});
+    } else { // listed twice: the outgoing end first
+      listings.push_back({e, t.second == 2 ? n.id * 2 + 1 : n.id * 2});
+      t.second = 3;
+    }
+  }
+  if (listings.size() != list.size())
+    return false;
+  std::copy(listings.begin(), listings.end(), &list[0]);
+  storage->adj.reordered(n.id);
+  storage->rebuildOut(n.id);
+  return true;
+}
+
 void GraphImpl::restoreGraphId(unsigned int graphId) {
-  id = graphId;
+  // The id this sub-graph was made with, the last one handed out, is taken back.
+  if (storage->nextGraphId == id + 1)
+    storage->nextGraphId = id;
   storage->nextGraphId = std::max(storage->nextGraphId, graphId + 1);
+  id = graphId;
+}
+
+void GraphImpl::restoreNextGraphId(unsigned int next) {
+  if (isRoot())
+    storage->nextGraphId = std::max(storage->nextGraphId, next);
 }
 
 // The storage's lists read directly. The nodes of a breadth-first layer lie all over a large

@@ -170,8 +170,16 @@ public:
   /// Root only: room for the nodes of ids below `end` (throws std::bad_alloc when memory lacks).
   void reserveNodes(size_t end);
   bool restoreEdge(edge e, node source, node target);
-  /// Sets the id of a sub-graph being read back, and the counter of the next one.
+  /// Sets node n's edge order from a reader: `order` lists each of n's edges once, a loop once
+  /// (its two ends then stay together, at that place) or twice (its outgoing end at the first
+  /// place, its incoming end at the second). Answers false, changing nothing, when the list is not
+  /// n's edges in that form.
+  bool restoreEdgeOrder(node n, const std::vector<edge> &order);
+  /// Gives a sub-graph being read back (made just before by createSubGraph) its saved id, in place
+  /// of the one it was made with: the next sub-graph then gets one more than the largest id given.
   void restoreGraphId(unsigned int graphId);
+  /// Root only: the id the next sub-graph gets, raised to `next` (a saved counter).
+  void restoreNextGraphId(unsigned int next);
   /// Makes this sub-graph hold every element of its parent, in the parent's orders: what
   /// addExistingNode for each node then addExistingEdge for each edge do. On an empty sub-graph
   /// that nobody watches (a new one: a clone), in one pass per table with the room made once.

@@ -41,12 +41,38 @@ inline std::vector<Graph *> preOrder(Graph *top) {
 
 inline std::vector<std::string> names(Iterator<std::string> *it) { return drain(it); }
 
+/// An attribute's value as text, for the types the graph file holds; its type's tag otherwise.
+inline std::string attributeText(const DataType *value) {
+  const std::string &tag = value->typeName;
+  const void *v = value->value;
+  if (tag == TypeTag<std::string>::name())
+    return "string " + *static_cast<const std::string *>(v);
+  if (tag == TypeTag<int>::name())
+    return "int " + std::to_string(*static_cast<const int *>(v));
+  if (tag == TypeTag<unsigned int>::name())
+    return "uint " + std::to_string(*static_cast<const unsigned int *>(v));
+  if (tag == TypeTag<bool>::name())
+    return std::string("bool ") + (*static_cast<const bool *>(v) ? "1" : "0");
+  if (tag == TypeTag<double>::name())
+    return "double " + DoubleType::toString(*static_cast<const double *>(v));
+  if (tag == TypeTag<float>::name())
+    return "float " + DoubleType::toString(*static_cast<const float *>(v));
+  if (tag == TypeTag<Color>::name())
+    return "color " + ColorType::toString(*static_cast<const Color *>(v));
+  if (tag == TypeTag<Coord>::name())
+    return "coord " + PointType::toString(*static_cast<const Coord *>(v));
+  if (tag == TypeTag<Size>::name())
+    return "size " + SizeType::toString(*static_cast<const Size *>(v));
+  return tag;
+}
+
+/// (name, value) of each attribute, in the set's order.
 inline std::vector<std::pair<std::string, std::string>> attributes(const Graph *g) {
   std::vector<std::pair<std::string, std::string>> out;
   Iterator<std::pair<std::string, DataType *>> *it = g->getAttributeSet().getValues();
   while (it->hasNext()) {
     auto p = it->next();
-    out.push_back({p.first, p.second->typeName});
+    out.push_back({p.first, attributeText(p.second)});
   }
   delete it;
   return out;

@@ -137,6 +137,89 @@ TEST(GraphFile, RoundTripKeepsIdsOrdersTreeAndProperties) {
   EXPECT_TRUE(readFileBytes(dir.file("a.obx.gz")) == readFileBytes(dir.file("b.obx.gz")));
 }
 
+// Whatever names and values a graph holds, the file carries them back: property and attribute
+// names and texts of any bytes (empty, blanks, backslashes, line ends, NUL, bytes that are no
+// UTF-8), and numbers at their limits.
+TEST(GraphFile, AnyNameAndValueReadsBack) {
+  TempDir dir;
+  const std::vector<std::string> texts = {"",          " ",   "  two  blanks ", "\\",       "\\s",
+                                          "\\e",       "\\n",  "\n",             "\r\n",      std::string("\0", 1),
+                                          std::string("a\0 b", 4), "\xff\xfe", "\t", "end",          "-",
+                                          "\xc3\xa9t\xc3\xa9"};
+  OwnedGraphPtr g(newGraph());
+  node a = g->addNode(), b = g->addNode();
+  edge ab = g->addEdge(a, b), loop = g->addEdge(b, b);
+  Graph *sub = newSubGraph(g.get(), "");
+  sub->addExistingNode(a);
+  for (size_t i = 0; i < texts.size(); ++i) {
+    const std::string &t = texts[i], &other = texts[(i + 1) % texts.size()];
+    StringProperty *p = g->getLocalProperty<StringProperty>(t);
+    p->setAllNodeValue(other);
+    p->setAllEdgeValue(t);
+    p->setNodeValue(a, t);
+    p->setEdgeValue(loop, other);
+    sub->getLocalProperty<IntegerProperty>(t)->setNodeValue(a, static_cast<int>(i));
+    g->setAttribute(t, other);
+    sub->setAttribute(t, static_cast<double>(i) / 3);
+  }
+  const double limits[] = {-0.0, std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::infinity(),
+                           std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::max()};
+  DoubleProperty *d = g->getLocalProperty<DoubleProperty>("limits");
+  d->setAllNodeValue(limits[0]);
+  d->setNodeValue(a, 0.0);
+  d->setNodeValue(b, limits[1]);
+  d->setEdgeValue(ab, limits[2]);
+  d->setEdgeValue(loop, limits[3]);
+  g->setAttribute("largest", limits[4]);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  g->getLocalProperty<SizeProperty>("size")->setNodeValue(a, Size(-0.0f, nan, std::numeric_limits<float>::denorm_min()));
+  g->getLocalProperty<LayoutProperty>("layout")->setEdgeValue(ab, {Coord(nan, -0.0f, 1e38f)});
+  g->setAttribute("float", nan);
+  std::string error;
+  ASSERT_TRUE(saveGraph(g.get(), dir.file("names.obx.gz"), &error)) << error;
+  OwnedGraphPtr back(loadGraph(dir.file("names.obx.gz"), &error));
+  ASSERT_NE(back, nullptr) << error;
+  filecheck::expectSameHierarchy(g.get(), back.get());
+  OwnedGraphPtr copy(copyGraph(g.get()));
+  filecheck::expectSameHierarchy(g.get(), copy.get());
+}
+
+// Ids handed out after a reload or a copy continue after the largest in the file, whatever the
+// order of the sub-graphs in the tree; a loop's two ends keep their places in a node's order when
+// other edges lie between them.
+TEST(GraphFile, NextIdsAndLoopEndsComeBackExactly) {
+  TempDir dir;
+  OwnedGraphPtr g(newGraph());
+  Graph *a = newSubGraph(g.get(), "A");
+  newSubGraph(g.get(), "B");
+  newSubGraph(a, "C"); // ids 1, 2, 3; the tree's order is A, C, B
+  node n = g->addNode(), m = g->addNode();
+  edge e0 = g->addEdge(n, m), e1 = g->addEdge(m, n), e2 = g->addEdge(n, n);
+  g->reorderEdges(n, {e2, e0}); // e2's two ends take the places of e0 and of e2's first end
+  ASSERT_EQ(drain(g->getIncidentEdges(n)), (std::vector<edge>{e2, e1, e2, e0}));
+  std::string error;
+  ASSERT_TRUE(saveGraph(g.get(), dir.file("ids.obx.gz"), &error)) << error;
+  OwnedGraphPtr back(loadGraph(dir.file("ids.obx.gz"), &error));
+  ASSERT_NE(back, nullptr) << error;
+  OwnedGraphPtr copy(copyGraph(g.get()));
+  for (Graph *other : {back.get(), copy.get()}) {
+    filecheck::expectSameHierarchy(g.get(), other);
+    EXPECT_EQ(drain(other->getOutgoingEdges(n)), drain(g->getOutgoingEdges(n)));
+    EXPECT_EQ(drain(other->getIncomingEdges(n)), drain(g->getIncomingEdges(n)));
+  }
+  const unsigned next = newSubGraph(g.get())->getId();
+  EXPECT_EQ(next, 4u);
+  EXPECT_EQ(newSubGraph(back.get())->getId(), next);
+  EXPECT_EQ(newSubGraph(copy.get())->getId(), next);
+
+  // Files of the earlier form list every loop once: its two ends go together at that place.
+  writeText(dir.file("once.obx"), "OBX-GRAPH 1\nnodes 2\n0 1\nedges 2\n0 1\n0 0\nnextids 2 2 1\nedgeorders 1\n"
+                                  "0 1 0\ngraphs 0\nend\n");
+  OwnedGraphPtr once(loadGraph(dir.file("once.obx"), &error));
+  ASSERT_NE(once, nullptr) << error;
+  EXPECT_EQ(drain(once->getIncidentEdges(node(0))), (std::vector<edge>{edge(1), edge(1), edge(0)}));
+}
+
 // A scratch file (a working copy) is gzip without compression: the text shows through, it reads
 // back as the kept file does, and it replaces the previous one whole.
 TEST(GraphFile, ScratchFileIsStoredAndReadsBackTheSame) {
@@ -276,6 +359,9 @@ TEST(GraphFile, BadFilesAreRefusedWithTheLine) {
       {"edge to no node", "OBX-GRAPH 1\nnodes 2\n0 1\nedges 1\n0 2\n", "line 5: an end of edge 0"},
       {"edge id far ahead", "OBX-GRAPH 1\nnodes 2\n0 1\nedges 1\n@3000000000 0 1\n", "too far ahead"},
       {"next ids behind", "OBX-GRAPH 1\nnodes 2\n0 1\nedges 0\nnextids 1 0 1\n", "bad next ids"},
+      {"edge listed twice in an order",
+       "OBX-GRAPH 1\nnodes 2\n0 1\nedges 2\n0 0\n0 1\nnextids 2 2 1\nedgeorders 1\n0 1 1\n",
+       "line 9: an edge order must list the node's edges once each"},
       {"sub-graph with a foreign node",
        "OBX-GRAPH 1\nnodes 2\n0 1\nedges 0\nnextids 2 0 2\nedgeorders 0\ngraphs 1\ngraph 1 0 1 0\n7\n",
        "line 9: node 7 cannot join"},
@@ -308,6 +394,23 @@ TEST(GraphFile, BadFilesAreRefusedWithTheLine) {
   std::string error;
   EXPECT_EQ(loadGraph(dir.file("nothing-here.obx.gz"), &error), nullptr);
   EXPECT_NE(error.find("cannot open"), std::string::npos);
+}
+
+// A path that is no regular file is refused at once, saying what it is: a pipe would wait for a
+// writer for ever, a device such as /dev/zero never ends.
+TEST(GraphFile, OnlyRegularFilesAreRead) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0600), 0);
+  const struct {
+    std::string path, reason;
+  } rows[] = {{dir.path, "it is a folder"},
+              {dir.file("pipe"), "it is a pipe (only regular files are read)"},
+              {"/dev/zero", "it is a device (only regular files are read)"}};
+  for (const auto &r : rows) {
+    std::string error;
+    EXPECT_EQ(loadGraph(r.path, &error), nullptr);
+    EXPECT_EQ(error, "cannot open \"" + r.path + "\": " + r.reason);
+  }
 }
 
 // Counts and runs that no memory can hold answer failure naming the line instead of letting the
