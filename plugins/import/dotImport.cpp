@@ -3,7 +3,9 @@
 // operator gives two opposite edges; a strict graph keeps one edge per pair), and the attributes
 // "pos"/"layout", "shape", "width", "height", "depth", "label", "headlabel", "taillabel", "URL",
 // "comment", "color", "fontcolor" and "fillcolor" as view properties. Subgraphs only group nodes as
-// edge operands (each node once) and bound the node and edge defaults set inside them.
+// edge operands (each node once) and bound the node and edge defaults set inside them; as in
+// Graphviz, a name met again within the same enclosing subgraph opens the same subgraph, which as
+// an operand stands for every node it holds so far, and a subgraph without a body is an error.
 //
 // The scanner reads the file through a buffer (never whole), takes the longest token (keywords, in
 // any case, before identifiers of the same length; bytes above 127 are letters), skips blanks,
@@ -22,6 +24,7 @@
 #include <fstream>
 #include <iostream>
 #include <limits>
+#include <map>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -260,13 +263,15 @@ struct DOT_ATTR {
   }
 };
 
-/// The value of one edge operand: a node, or a subgraph. A subgraph stands for the nodes named in
-/// its body, kept as its stretch [begin, end) of the parser's log of node mentions (in the order
-/// named, repetitions included), so that no operand copies the lists of the ones inside it.
+/// The value of one edge operand: a node, or a subgraph. An anonymous subgraph stands for the
+/// nodes named in its body, kept as its stretch [begin, end) of the parser's log of node mentions
+/// (in the order named, repetitions included), so that no operand copies the lists of the ones
+/// inside it; a named one for every node it holds so far (its bodies may be many).
 struct DOT_YYType {
   bool isSubgraph = false;
   node one;
   size_t begin = 0, end = 0;
+  size_t named = 0; // 1 + the index of the named subgraph, or 0
 };
 
 namespace {
@@ -955,34 +960,64 @@ private:
     }
   }
 
-  /// subgraph: "subgraph" atom? "{" stmt_list "}" | "{" stmt_list "}" | "subgraph" atom (no
-  /// body: no nodes; subgraphs are not remembered by name).
+  /// subgraph: "subgraph" atom? "{" stmt_list "}" | "{" stmt_list "}". A subgraph without a body
+  /// is a syntax error, as in Graphviz.
   bool parseSubgraph(DOT_YYType &out) {
     out = DOT_YYType();
     out.isSubgraph = true;
     out.begin = out.end = mentions.size();
+    bool hasName = false;
     if (la == T_SUBGRAPH) {
       advance();
       if (isAtomStart()) {
         if (!parseAtom(ignored))
           return false;
-        if (la != '{')
-          return true;
-      } else if (la != '{') {
-        return syntaxError();
+        hasName = true;
       }
+      if (la != '{')
+        return syntaxError();
     }
     advance(); // the opening brace
-    // Defaults set inside a subgraph hold to its end, as in Graphviz.
-    scopes.emplace_back(yy.nodeDefaults, yy.edgeDefaults);
+    openSubgraph(hasName);
     if (!parseBody())
       return false;
-    yy.nodeDefaults = scopes.back().first;
-    yy.edgeDefaults = scopes.back().second;
-    scopes.pop_back();
     advance(); // the closing brace
-    out.end = mentions.size();
+    closeSubgraph(out);
     return true;
+  }
+
+  /// Enters a subgraph's body (its name, if any, in `ignored`). Defaults set inside a subgraph
+  /// hold to its end, as in Graphviz. A name opens the subgraph of that name within the enclosing
+  /// one again, when there is one: Graphviz's subgraphs are named per enclosing graph.
+  [[gnu::noinline]] void openSubgraph(bool hasName) {
+    scopes.push_back(Scope{yy.nodeDefaults, yy.edgeDefaults, 0});
+    Scope &scope = scopes.back();
+    const size_t parent = scopes.size() >= 2 ? scopes[scopes.size() - 2].key : 0;
+    if (!hasName) {
+      scope.key = 2 * ++anonymousCount + 1;
+      return;
+    }
+    auto found = namedIndex.emplace(std::make_pair(parent, ignored), named.size());
+    if (found.second)
+      named.emplace_back();
+    scope.key = 2 * (found.first->second + 1);
+  }
+
+  /// Leaves the body: the defaults of before come back, and a named subgraph takes in every node
+  /// of the body (those of the subgraphs inside it too).
+  [[gnu::noinline]] void closeSubgraph(DOT_YYType &out) {
+    const Scope &scope = scopes.back();
+    yy.nodeDefaults = scope.nodeDefaults;
+    yy.edgeDefaults = scope.edgeDefaults;
+    out.end = mentions.size();
+    if (scope.key % 2 == 0) {
+      out.named = scope.key / 2;
+      NamedSubgraph &held = named[out.named - 1];
+      for (size_t k = out.begin; k < out.end; ++k)
+        if (held.has.insert(mentions[k].id).second)
+          held.nodes.push_back(mentions[k]);
+    }
+    scopes.pop_back();
   }
 
   /// One operand of an edge chain: a subgraph, or a node name with its port.
@@ -1016,8 +1051,8 @@ private:
 
   [[gnu::noinline]] bool bindChain(const std::vector<DOT_YYType> &operands, const std::vector<bool> &directed,
                                    size_t edgeStart) {
-    // The distinct nodes of every operand, one after the other: operand k's are
-    // ends[starts[k] .. starts[k + 1]).
+    // The distinct nodes of every operand: a named subgraph's own list, the others' one after the
+    // other in `ends`, operand k's at ends[starts[k] .. starts[k + 1]).
     std::vector<node> ends;
     std::vector<size_t> starts;
     std::unordered_set<unsigned> seen;
@@ -1027,6 +1062,8 @@ private:
         ends.push_back(operand.one);
         continue;
       }
+      if (operand.named != 0)
+        continue;
       for (size_t k = operand.begin; k < operand.end; ++k)
         if (seen.insert(mentions[k].id).second)
           ends.push_back(mentions[k]);
@@ -1034,7 +1071,12 @@ private:
         seen.erase(ends[k].id);
     }
     starts.push_back(ends.size());
-    auto count = [&](size_t k) { return starts[k + 1] - starts[k]; };
+    auto first = [&](size_t k) {
+      return operands[k].named != 0 ? named[operands[k].named - 1].nodes.data() : ends.data() + starts[k];
+    };
+    auto count = [&](size_t k) {
+      return operands[k].named != 0 ? named[operands[k].named - 1].nodes.size() : starts[k + 1] - starts[k];
+    };
     // Nothing is made before the whole statement's edges are known to fit.
     const unsigned long long room = static_cast<unsigned long long>(std::numeric_limits<int>::max()) - yy.graph->nbEdges();
     unsigned long long wanted = 0;
@@ -1048,11 +1090,11 @@ private:
       return fail(where() + ": an edge statement asks for " + (tooMany ? std::string("too many") : std::to_string(wanted)) +
                   " edges, more than a graph can number");
     for (size_t k = directed.size() - 1; k >= 1; --k)
-      yy.bindEdge(directed[k], ends.data() + starts[k], count(k), ends.data() + starts[k + 1], count(k + 1), edgeLog);
+      yy.bindEdge(directed[k], first(k), count(k), first(k + 1), count(k + 1), edgeLog);
     DOT_ATTR lists;
     if (!parseAttrLists(lists))
       return false;
-    yy.bindEdge(directed[0], ends.data(), count(0), ends.data() + starts[1], count(1), edgeLog);
+    yy.bindEdge(directed[0], first(0), count(0), first(1), count(1), edgeLog);
     yy.SetupEdge(edgeLog, edgeStart, yy.edgeDefaults + lists);
     if (yy.cancelled)
       return fail("cancelled");
@@ -1105,8 +1147,23 @@ private:
   std::string name, ignored;
   /// Every edge made (or met again in a strict graph) since that statement began.
   std::vector<edge> edgeLog;
-  /// The node and edge defaults outside each subgraph being read, innermost last.
-  std::vector<std::pair<DOT_ATTR, DOT_ATTR>> scopes;
+  /// A subgraph being read: the node and edge defaults outside it, and its key: 0 for the graph,
+  /// 2 (i + 1) for named[i], an odd number of its own for an anonymous one.
+  struct Scope {
+    DOT_ATTR nodeDefaults, edgeDefaults;
+    size_t key;
+  };
+  /// The subgraphs being read, innermost last.
+  std::vector<Scope> scopes;
+  /// The nodes a named subgraph holds so far, each once, in the order they joined it.
+  struct NamedSubgraph {
+    std::vector<node> nodes;
+    std::unordered_set<unsigned> has;
+  };
+  std::vector<NamedSubgraph> named;
+  /// Named subgraphs by the key of the enclosing subgraph and name.
+  std::map<std::pair<size_t, std::string>, size_t> namedIndex;
+  size_t anonymousCount = 0;
 };
 
 } // namespace

@@ -243,7 +243,12 @@ TEST(DotAgreement, HandWrittenFiles) {
       "digraph { a:p1:n -> b:sw; c:\"p\":\"se\" -> d }",
       "digraph { a -> {b b}; {c c} -> {b d b} }",
       "strict digraph { a -> b; a -> b [label=x]; b -> a; a -> a; a -> a }",
-      "strict graph { a -- b [comment=k]; b -- a [label=y]; a -- a; a -- a }"};
+      "strict graph { a -- b [comment=k]; b -- a [label=y]; a -- a; a -- a }",
+      // A subgraph named again is the same one (within its enclosing subgraph) and stands for
+      // every node it holds so far.
+      "digraph { subgraph s { a } subgraph s { b } x -> subgraph s { c } }",
+      "digraph { subgraph t { subgraph s { a } } subgraph s { b } x -> subgraph s { c }; "
+      "subgraph t { y -> subgraph s { d } } -> z }"};
   for (const char *f : files)
     expectAgreement(f);
 }
@@ -322,6 +327,8 @@ struct Difference {
 
 std::string ourEdges(const std::string &text, const char *attribute = nullptr) {
   const dotreading::Read r = dotreading::readDot(text, nullptr, "difference.dot");
+  if (!r.ok)
+    return "refused";
   Graph *g = r.graph.get();
   std::string out = dotreading::edgesByLabel(g);
   if (attribute != nullptr) {
@@ -366,6 +373,15 @@ TEST(DotAgreement, IntendedDifferences) {
   const char *again = "digraph { node [color=red]; a; node [color=blue]; a }";
   EXPECT_EQ(theirEdges(again, "color"), " red");
   EXPECT_EQ(ourEdges(again, "viewBorderColor"), " 0,0,255");
+}
+
+// A subgraph needs a body, also as an edge operand: never read as a subgraph without nodes.
+TEST(DotAgreement, SubgraphWithoutBodyRefusedByBoth) {
+  for (const char *text : {"digraph { subgraph s { x; y; } a -> subgraph s; }", "digraph { subgraph s; }",
+                           "digraph { a -> subgraph s -> b }"}) {
+    EXPECT_EQ(theirEdges(text), "refused") << text;
+    EXPECT_EQ(ourEdges(text), "refused") << text;
+  }
 }
 
 /// Where the graphviz-doc package installs its sample graphs.

@@ -184,7 +184,14 @@ INSTANTIATE_TEST_SUITE_P(
         GrammarCase{"ThroughSubgraph", "digraph { a -> {b c} -> d }", "a b c d | b>d c>d a>b a>c", true},
         GrammarCase{"RepeatedNamesInAnOperandCountOnce", "digraph { a -> {b b}; {a a; a -> c} -> {b c b} }",
                     "a b c | a>b a>c a>b a>c c>b c>c", true},
-        GrammarCase{"SubgraphWithoutBody", "digraph { a -> subgraph s -> b }", "a b |", true},
+        GrammarCase{"SubgraphWithoutBody", "digraph { a -> subgraph s -> b }", " |", false},
+        GrammarCase{"NamedSubgraphWithoutBody", "digraph { subgraph s { x; y; } a -> subgraph s; }", " |", false},
+        GrammarCase{"NamedSubgraphHoldsEveryBody", "digraph { subgraph s { a } subgraph s { b } x -> subgraph s { c } }",
+                    "a b x c | x>a x>b x>c", true},
+        GrammarCase{"NamedSubgraphsPerEnclosingSubgraph",
+                    "digraph { subgraph t { subgraph s { a } } subgraph s { b } x -> subgraph s { c };"
+                    " subgraph t { y -> subgraph s { d } } }",
+                    "a b x c y d | x>b x>c y>a y>d", true},
         GrammarCase{"NamedSubgraphs", "digraph G { subgraph cluster_x { a; b } -> c; subgraph { d } }",
                     "a b c d | a>c b>c", true},
         GrammarCase{"Names", "digraph { \"x y\" -> x_y; a1b -> -1.5e3 }", "x y x_y a1b -1.5e3 | x y>x_y a1b>-1.5e3", true},
@@ -227,7 +234,8 @@ TEST(DotGrammar, FailureNamesFileLineCharAndReason) {
       {"digraph {\n a -> \"b\n c", "t.dot:3:3: the file ends inside a quoted string begun at line 2"},
       {"digraph { a -> <b<i>\n }", "t.dot:2:3: the file ends inside an HTML string begun at line 1"},
       {"digraph { a } /* b", "t.dot:1:19: the file ends inside a comment begun at line 1"},
-      {"digraph { a:p:n:s }", "t.dot:1:16: syntax error near ':'"}};
+      {"digraph { a:p:n:s }", "t.dot:1:16: syntax error near ':'"},
+      {"digraph { subgraph s { x } a -> subgraph s; }", "t.dot:1:43: syntax error near ';'"}};
   for (const auto &c : cases) {
     Read r = readDot(c.text);
     EXPECT_FALSE(r.ok) << c.text;
