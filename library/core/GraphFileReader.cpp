@@ -42,14 +42,14 @@ namespace {
 /// Lines of a gzip (or plain) file, without their end of line.
 class LineReader {
 public:
-  explicit LineReader(gzFile f) : file(f), buf(1 << 20) {}
+  explicit LineReader(gzFile f) : file(f), buf(new char[BUFFER]) {}
   unsigned long lineNumber() const { return line; }
   /// False at the end of the file or on an error (then error() is not empty). The line stays
   /// valid until the next call.
   bool next(std::string_view &out) {
     for (;;) {
       if (start < end) {
-        const char *from = buf.data() + start;
+        const char *from = buf.get() + start;
         const char *nl = static_cast<const char *>(std::memchr(from, '\n', end - start));
         if (nl != nullptr) {
           size_t len = nl - from;
@@ -87,7 +87,7 @@ public:
 
 private:
   bool refill() {
-    int n = gzread(file, buf.data(), static_cast<unsigned>(buf.size()));
+    int n = gzread(file, buf.get(), BUFFER);
     if (n > 0) {
       start = 0;
       end = static_cast<size_t>(n);
@@ -104,7 +104,9 @@ private:
     return false;
   }
   gzFile file;
-  std::vector<char> buf;
+  /// Left uninitialised: a small file touches only the pages it fills.
+  static constexpr unsigned BUFFER = 1u << 20;
+  std::unique_ptr<char[]> buf;
   size_t start = 0, end = 0;
   std::string pending, current;
   unsigned long line = 0;

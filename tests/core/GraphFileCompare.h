@@ -191,5 +191,45 @@ inline Graph *richGraph() {
   return g;
 }
 
+/// Names and texts of awkward bytes (empty, blanks, backslashes and escape-like texts, line ends,
+/// NUL, bytes that are no UTF-8) as property and attribute names and values, numbers at their
+/// limits, a loop whose two ends other edges lie between, and sub-graph ids out of tree order.
+inline Graph *awkwardGraph() {
+  const std::vector<std::string> texts = {"",      " ",     "  two  blanks ", "\\",    "\\s",  "\\e",
+                                          "\\n",   "\n",    "\r\n",           "\t",    "end",  "-",
+                                          "\xff\xfe", "\xc3\xa9t\xc3\xa9", std::string("\0", 1), std::string("a\0 b", 4)};
+  Graph *g = newGraph();
+  node a = g->addNode(), b = g->addNode();
+  edge ab = g->addEdge(a, b), ba = g->addEdge(b, a), loop = g->addEdge(a, a);
+  g->reorderEdges(a, {loop, ab}); // a's order: loop (out), ba, loop (in), ab
+  Graph *first = newSubGraph(g, "");
+  newSubGraph(g, "second");
+  Graph *third = newSubGraph(first, "third"); // ids 1, 3, 2 in the tree's order
+  third->addExistingNode(a);
+  for (size_t i = 0; i < texts.size(); ++i) {
+    const std::string &t = texts[i], &other = texts[(i + 1) % texts.size()];
+    StringProperty *p = g->getLocalProperty<StringProperty>(t);
+    p->setAllNodeValue(other);
+    p->setAllEdgeValue(t);
+    p->setNodeValue(a, t);
+    p->setEdgeValue(loop, other);
+    third->getLocalProperty<IntegerProperty>(t)->setNodeValue(a, static_cast<int>(i));
+    g->setAttribute(t, other);
+    third->setAttribute(t, static_cast<double>(i) / 3);
+  }
+  DoubleProperty *d = g->getLocalProperty<DoubleProperty>("limits");
+  d->setAllNodeValue(-0.0);
+  d->setNodeValue(a, 0.0);
+  d->setNodeValue(b, std::numeric_limits<double>::quiet_NaN());
+  d->setEdgeValue(ab, -std::numeric_limits<double>::infinity());
+  d->setEdgeValue(ba, std::numeric_limits<double>::denorm_min());
+  g->setAttribute("largest", std::numeric_limits<double>::max());
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  g->getLocalProperty<SizeProperty>("size")->setNodeValue(a, Size(-0.0f, nan, std::numeric_limits<float>::denorm_min()));
+  g->getLocalProperty<LayoutProperty>("layout")->setEdgeValue(ab, {Coord(nan, -0.0f, 1e38f)});
+  g->setAttribute("float", nan);
+  return g;
+}
+
 } // namespace filecheck
 #endif

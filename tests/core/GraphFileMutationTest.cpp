@@ -1,4 +1,4 @@
-// Deterministic mutation test of loadGraph: seeded from saved files (one written now, one kept in
+// Deterministic mutation test of loadGraph: seeded from saved files (two written now, one kept in
 // the test data since format version 1), mutated by a fixed random sequence. Whatever the bytes,
 // loadGraph answers a graph or a message naming a line, never a crash or a sanitizer report; and a
 // graph it answers saves and reloads to the same shape.
@@ -145,7 +145,7 @@ void check(const std::string &bytes, const std::string &dir, unsigned &loaded, u
     return;
   }
   ++loaded;
-  ASSERT_TRUE(saveGraph(g.get(), again, &error)) << error;
+  ASSERT_TRUE(saveGraph(g.get(), again, &error, SaveMode::Scratch)) << error;
   GraphPtr back(loadGraph(again, &error));
   ASSERT_NE(back, nullptr) << error;
   filecheck::expectSameHierarchy(g.get(), back.get());
@@ -157,7 +157,9 @@ TEST(GraphFileMutation, MutatedFilesNeverBreakTheReader) {
   const std::string dir = mkdtemp(tmpl);
   GraphPtr rich(filecheck::richGraph());
   ASSERT_TRUE(saveGraph(rich.get(), dir + "/seed.obx.gz"));
-  std::vector<std::string> seeds = {gunzip(dir + "/seed.obx.gz")};
+  GraphPtr awkward(filecheck::awkwardGraph());
+  ASSERT_TRUE(saveGraph(awkward.get(), dir + "/awkward.obx.gz"));
+  std::vector<std::string> seeds = {gunzip(dir + "/seed.obx.gz"), gunzip(dir + "/awkward.obx.gz")};
   const std::string kept = std::string(OBX_TEST_DATA) + "/graphfile/rich-v1.obx.gz";
   std::string keptText = gunzip(kept);
   ASSERT_FALSE(keptText.empty()) << "missing seed " << kept;

@@ -139,42 +139,10 @@ TEST(GraphFile, RoundTripKeepsIdsOrdersTreeAndProperties) {
 
 // Whatever names and values a graph holds, the file carries them back: property and attribute
 // names and texts of any bytes (empty, blanks, backslashes, line ends, NUL, bytes that are no
-// UTF-8), and numbers at their limits.
+// UTF-8), numbers at their limits, and a loop whose ends lie apart.
 TEST(GraphFile, AnyNameAndValueReadsBack) {
   TempDir dir;
-  const std::vector<std::string> texts = {"",          " ",   "  two  blanks ", "\\",       "\\s",
-                                          "\\e",       "\\n",  "\n",             "\r\n",      std::string("\0", 1),
-                                          std::string("a\0 b", 4), "\xff\xfe", "\t", "end",          "-",
-                                          "\xc3\xa9t\xc3\xa9"};
-  OwnedGraphPtr g(newGraph());
-  node a = g->addNode(), b = g->addNode();
-  edge ab = g->addEdge(a, b), loop = g->addEdge(b, b);
-  Graph *sub = newSubGraph(g.get(), "");
-  sub->addExistingNode(a);
-  for (size_t i = 0; i < texts.size(); ++i) {
-    const std::string &t = texts[i], &other = texts[(i + 1) % texts.size()];
-    StringProperty *p = g->getLocalProperty<StringProperty>(t);
-    p->setAllNodeValue(other);
-    p->setAllEdgeValue(t);
-    p->setNodeValue(a, t);
-    p->setEdgeValue(loop, other);
-    sub->getLocalProperty<IntegerProperty>(t)->setNodeValue(a, static_cast<int>(i));
-    g->setAttribute(t, other);
-    sub->setAttribute(t, static_cast<double>(i) / 3);
-  }
-  const double limits[] = {-0.0, std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::infinity(),
-                           std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::max()};
-  DoubleProperty *d = g->getLocalProperty<DoubleProperty>("limits");
-  d->setAllNodeValue(limits[0]);
-  d->setNodeValue(a, 0.0);
-  d->setNodeValue(b, limits[1]);
-  d->setEdgeValue(ab, limits[2]);
-  d->setEdgeValue(loop, limits[3]);
-  g->setAttribute("largest", limits[4]);
-  const float nan = std::numeric_limits<float>::quiet_NaN();
-  g->getLocalProperty<SizeProperty>("size")->setNodeValue(a, Size(-0.0f, nan, std::numeric_limits<float>::denorm_min()));
-  g->getLocalProperty<LayoutProperty>("layout")->setEdgeValue(ab, {Coord(nan, -0.0f, 1e38f)});
-  g->setAttribute("float", nan);
+  OwnedGraphPtr g(filecheck::awkwardGraph());
   std::string error;
   ASSERT_TRUE(saveGraph(g.get(), dir.file("names.obx.gz"), &error)) << error;
   OwnedGraphPtr back(loadGraph(dir.file("names.obx.gz"), &error));
