@@ -1,0 +1,109 @@
+// Every file of the import tests' corpora (GML, DOT, adjacency matrices, and the sample graphs of
+// the graphviz-doc package when installed) that its import reads is saved as a graph file and read
+// back, and copied: the same nodes, edges with their ends and orders, sub-graphs with their ids
+// and names, and every property value and default and every attribute.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <ombrix/Graph.h>
+#include <ombrix/GraphCopy.h>
+#include <ombrix/GraphFile.h>
+
+#include "core/GraphFileCompare.h"
+
+using namespace obx;
+
+namespace {
+
+struct CorpusFile {
+  std::string path;
+  const char *import;    // the import's registered name
+  const char *parameter; // its file name parameter
+};
+
+bool endsWith(const std::string &text, const std::string &tail) {
+  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+/// The regular files under folder whose names end with one of the tails, in byte order.
+std::vector<std::string> filesUnder(const std::string &folder, const std::vector<std::string> &tails) {
+  std::vector<std::string> out;
+  std::error_code failed;
+  for (std::filesystem::recursive_directory_iterator it(folder, failed), end; !failed && it != end;
+       it.increment(failed)) {
+    const std::string path = it->path().string();
+    if (it->is_regular_file() &&
+        std::any_of(tails.begin(), tails.end(), [&](const std::string &tail) { return endsWith(path, tail); }))
+      out.push_back(path);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::vector<CorpusFile> corpus() {
+  const std::string data = OBX_TEST_DATA;
+  std::vector<CorpusFile> out;
+  for (const std::string &path : filesUnder(data + "/gml", {""}))
+    out.push_back({path, "GML", "file::filename"});
+  for (const std::string &path : filesUnder(data + "/dot", {""}))
+    out.push_back({path, "dot (graphviz)", "file::filename"});
+  for (const std::string &path : filesUnder("/usr/share/doc/graphviz", {".gv", ".gv.gz"}))
+    out.push_back({path, "dot (graphviz)", "file::filename"});
+  for (const std::string &path : filesUnder(data + "/matrix", {""}))
+    out.push_back({path, "Adjacency Matrix", "file::name"});
+  return out;
+}
+
+/// The file as an import reads it: compressed samples are inflated into `scratch` first.
+std::string plainFile(const std::string &path, const std::string &scratch) {
+  if (!endsWith(path, ".gz"))
+    return path;
+  gzFile in = gzopen(path.c_str(), "rb");
+  std::ofstream out(scratch, std::ios::binary | std::ios::trunc);
+  char chunk[65536];
+  for (int got; in != nullptr && (got = gzread(in, chunk, sizeof chunk)) > 0;)
+    out.write(chunk, got);
+  if (in != nullptr)
+    gzclose(in);
+  return scratch;
+}
+
+TEST(ImportRoundTrip, EveryCorpusFileSavesAndReadsBackWhole) {
+  char folder[] = "/tmp/obx-roundtrip-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string saved = std::string(folder) + "/saved.obx.gz", inflated = std::string(folder) + "/inflated";
+  unsigned read = 0, refused = 0;
+  for (const CorpusFile &file : corpus()) {
+    SCOPED_TRACE(file.path);
+    DataSet set;
+    set.set(file.parameter, plainFile(file.path, inflated));
+    std::string error;
+    std::unique_ptr<Graph> imported(importGraph(file.import, set, nullptr, nullptr, &error));
+    if (imported == nullptr) {
+      ++refused; // a file of the corpus that its import refuses on purpose
+      continue;
+    }
+    ++read;
+    ASSERT_TRUE(saveGraph(imported.get(), saved, &error, SaveMode::Scratch)) << error;
+    std::unique_ptr<Graph> back(loadGraph(saved, &error));
+    ASSERT_NE(back, nullptr) << error;
+    filecheck::expectSameHierarchy(imported.get(), back.get());
+    std::unique_ptr<Graph> copy(copyGraph(imported.get()));
+    filecheck::expectSameHierarchy(imported.get(), copy.get());
+  }
+  std::filesystem::remove_all(folder);
+  EXPECT_GE(read, 7u); // the kept GML, DOT and matrix files at least
+  std::cout << read << " corpus files read, saved and read back; " << refused << " refused by their import\n";
+}
+
+} // namespace
