@@ -7,7 +7,6 @@
 // memory linear in the file.
 #include <algorithm>
 #include <fstream>
-#include <iostream>
 #include <istream>
 #include <new>
 #include <string>
@@ -45,8 +44,8 @@ public:
   }
 
   /// Reads the table from any stream into the graph. A read that fails before the end of the input
-  /// ends the reading: what was read stays, and the reason goes to the caller beside it. Memory
-  /// that runs out fails the import, and nothing read stays. `source` names the input in messages.
+  /// or memory that runs out fails the import, and nothing read stays. `source` names the input in
+  /// messages.
   bool readMatrix(std::istream &input, const std::string &source) {
     ImportUndo undo(graph);
     std::string error;
@@ -54,10 +53,6 @@ public:
       undo.undo();
       matrixNodes.clear();
       return failImport(pluginProgress, source + ": " + error);
-    }
-    if (!error.empty()) {
-      pluginProgress->setError(source + ": " + error);
-      std::cerr << source << ": " << error << std::endl;
     }
     return true;
   }
@@ -115,8 +110,10 @@ bool readAdjacencyMatrix(std::istream &input, Graph *graph, std::vector<node> &m
     error = "out of memory at line " + std::to_string(row + 1);
     return false;
   }
-  if (input.bad())
-    error = "read failed at line " + std::to_string(row + 1) + "; the rows before it are kept";
+  if (input.bad()) { // the rows after it would be lost
+    error = "read failed at line " + std::to_string(row + 1);
+    return false;
+  }
   return true;
 }
 

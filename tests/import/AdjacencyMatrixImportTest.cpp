@@ -16,6 +16,8 @@
 #include <ombrix/Graph.h>
 #include <ombrix/StringProperty.h>
 
+#include "AdjacencyMatrixReader.h"
+
 using namespace obx;
 
 namespace {
@@ -106,6 +108,32 @@ TEST(AdjacencyMatrixImport, ARowOfAnyLengthIsOneRow) {
   EXPECT_EQ(r.graph->nbNodes(), 10001u);
   ASSERT_EQ(r.graph->nbEdges(), 1u);
   EXPECT_EQ(describeEdges(r.graph.get()).front(), "0>10000:2.000000");
+}
+
+/// Serves its text, then fails as a disk that cannot be read does.
+class FailingAfter : public std::streambuf {
+public:
+  explicit FailingAfter(std::string text) : text(std::move(text)) {
+    setg(this->text.data(), this->text.data(), this->text.data() + this->text.size());
+  }
+
+protected:
+  int_type underflow() override { throw std::ios_base::failure("input/output error"); }
+
+private:
+  std::string text;
+};
+
+// A read that fails part-way fails the reading, naming the line, rather than answering a table
+// whose last rows are lost.
+TEST(AdjacencyMatrixImport, AReadThatFailsPartWayFails) {
+  FailingAfter failing("0 1\n1 0\n1 ");
+  std::istream in(&failing);
+  std::unique_ptr<Graph> g(newGraph());
+  std::vector<node> matrixNodes;
+  std::string error;
+  EXPECT_FALSE(readAdjacencyMatrix(in, g.get(), matrixNodes, error));
+  EXPECT_EQ(error, "read failed at line 3");
 }
 
 TEST(AdjacencyMatrixImport, AFileThatCannotBeOpenedFails) {
