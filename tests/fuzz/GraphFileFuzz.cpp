@@ -1,17 +1,25 @@
 // libFuzzer target of loadGraph: any bytes as a graph file (plain text is read as well as gzip).
 // The reader must answer without a crash, a sanitizer report or a hang; a graph it answers must
-// save and read back with the same counts. Built only by a clang build; tools/fuzz-graphfile
+// save and read back whole: saved again, it writes the very bytes of its first save. Built only by a clang build; tools/fuzz-graphfile
 // builds and runs it.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include <unistd.h>
 
 #include <ombrix/Graph.h>
 #include <ombrix/GraphFile.h>
+
+namespace {
+std::string fileBytes(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   // The reader reads files only: one file per fuzzing process, rewritten for each input.
@@ -29,15 +37,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     return 0;
   }
-  const std::string again = path + ".again.obx.gz";
-  if (!obx::saveGraph(g, again, &error)) {
+  const std::string again = path + ".again.obx.gz", twice = path + ".twice.obx.gz";
+  if (!obx::saveGraph(g, again, &error, obx::SaveMode::Scratch)) {
     fprintf(stderr, "a graph read could not be saved: %s\n", error.c_str());
     abort();
   }
   obx::Graph *back = obx::loadGraph(again, &error);
-  if (back == nullptr || back->nbNodes() != g->nbNodes() || back->nbEdges() != g->nbEdges() ||
-      back->numberOfSubGraphs() != g->numberOfSubGraphs()) {
-    fprintf(stderr, "a saved graph does not read back: %s\n", error.c_str());
+  if (back == nullptr || !obx::saveGraph(back, twice, &error, obx::SaveMode::Scratch) ||
+      fileBytes(again) != fileBytes(twice)) {
+    fprintf(stderr, "a saved graph does not read back whole: %s\n", error.c_str());
     abort();
   }
   delete back;
