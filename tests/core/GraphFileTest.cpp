@@ -118,38 +118,31 @@ void expectMetaNodeInside(Graph *root) {
 }
 } // namespace
 
+// The rich graph uses every record of the file; the awkward one names and texts of any bytes
+// (empty, blanks, backslashes, line ends, NUL, bytes that are no UTF-8), numbers at their limits,
+// a loop whose ends lie apart and sub-graph ids out of tree order.
 TEST(GraphFile, RoundTripKeepsIdsOrdersTreeAndProperties) {
-  TempDir dir;
-  OwnedGraphPtr g(filecheck::richGraph());
-  std::string error;
-  ASSERT_TRUE(saveGraph(g.get(), dir.file("rich.obx.gz"), &error)) << error;
-  OwnedGraphPtr back(loadGraph(dir.file("rich.obx.gz"), &error));
-  ASSERT_NE(back, nullptr) << error;
-  filecheck::expectSameHierarchy(g.get(), back.get());
-  // The meta-nodes point at the same sub-graphs (by id) after the reload.
-  expectMetaNodeInside(back.get());
-  // Ids handed out next agree.
-  EXPECT_EQ(g->addNode(), back->addNode());
-  EXPECT_EQ(newSubGraph(g.get())->getId(), newSubGraph(back.get())->getId());
-  // And a second round trip writes the same bytes as the first (after the same additions).
-  ASSERT_TRUE(saveGraph(g.get(), dir.file("a.obx.gz")));
-  ASSERT_TRUE(saveGraph(back.get(), dir.file("b.obx.gz")));
-  EXPECT_TRUE(readFileBytes(dir.file("a.obx.gz")) == readFileBytes(dir.file("b.obx.gz")));
-}
-
-// Whatever names and values a graph holds, the file carries them back: property and attribute
-// names and texts of any bytes (empty, blanks, backslashes, line ends, NUL, bytes that are no
-// UTF-8), numbers at their limits, and a loop whose ends lie apart.
-TEST(GraphFile, AnyNameAndValueReadsBack) {
-  TempDir dir;
-  OwnedGraphPtr g(filecheck::awkwardGraph());
-  std::string error;
-  ASSERT_TRUE(saveGraph(g.get(), dir.file("names.obx.gz"), &error)) << error;
-  OwnedGraphPtr back(loadGraph(dir.file("names.obx.gz"), &error));
-  ASSERT_NE(back, nullptr) << error;
-  filecheck::expectSameHierarchy(g.get(), back.get());
-  OwnedGraphPtr copy(copyGraph(g.get()));
-  filecheck::expectSameHierarchy(g.get(), copy.get());
+  for (Graph *(*make)() : {filecheck::richGraph, filecheck::awkwardGraph}) {
+    TempDir dir;
+    OwnedGraphPtr g(make());
+    std::string error;
+    ASSERT_TRUE(saveGraph(g.get(), dir.file("rich.obx.gz"), &error)) << error;
+    OwnedGraphPtr back(loadGraph(dir.file("rich.obx.gz"), &error));
+    ASSERT_NE(back, nullptr) << error;
+    filecheck::expectSameHierarchy(g.get(), back.get());
+    OwnedGraphPtr copy(copyGraph(g.get()));
+    filecheck::expectSameHierarchy(g.get(), copy.get());
+    // The meta-nodes point at the same sub-graphs (by id) after the reload.
+    if (make == filecheck::richGraph)
+      expectMetaNodeInside(back.get());
+    // Ids handed out next agree.
+    EXPECT_EQ(g->addNode(), back->addNode());
+    EXPECT_EQ(newSubGraph(g.get())->getId(), newSubGraph(back.get())->getId());
+    // And a second round trip writes the same bytes as the first (after the same additions).
+    ASSERT_TRUE(saveGraph(g.get(), dir.file("a.obx.gz")));
+    ASSERT_TRUE(saveGraph(back.get(), dir.file("b.obx.gz")));
+    EXPECT_TRUE(readFileBytes(dir.file("a.obx.gz")) == readFileBytes(dir.file("b.obx.gz")));
+  }
 }
 
 // Ids handed out after a reload or a copy continue after the largest in the file, whatever the
