@@ -14,8 +14,9 @@
 // attribute lists, read in loops whatever their length; subgraphs nest up to 5,000 deep. The first
 // syntax error ends the reading: "<file>:<line>:<char>: syntax error near '<token>'" goes to the
 // log and the error text, and everything the reading added is taken back. Time linear in the file
-// and the edges made; memory in the names, edges, the longest statement and the longest token (at
-// most 10 MiB).
+// and the edges made, a node named inside nested named subgraphs counting once for each of them;
+// memory in the names, edges, the longest statement, the nodes of each named subgraph and the
+// longest token (at most 10 MiB).
 #include "dotImport.h"
 
 #include <cctype>
