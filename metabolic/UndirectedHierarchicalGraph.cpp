@@ -920,6 +920,21 @@ UndirectedHierarchicalGraph::UndirectedHierarchicalGraph(const PropertyContext &
 
 UndirectedHierarchicalGraph::~UndirectedHierarchicalGraph() {}
 
+bool UndirectedHierarchicalGraph::check(std::string &error) {
+  if (graph == nullptr)
+    return true; // the run has nothing to do
+  // The layers number at most n + 2m + 1 (each node, the ghost nodes of the loops, the source), a
+  // long edge has one dummy per layer it crosses: the spacings line up no more often than that.
+  const double n = graph->nbNodes(), m = graph->nbEdges();
+  const double places = n + 2 * m + 2 + m * (n + 2 * m);
+  for (const ParameterDescriptor<float> *spacing : {&layoutParameters::layerSpacing, &layoutParameters::nodeSpacing})
+    if (!layoutParameters::checkSpacing(spacing->name, parameter(dataSet, *spacing), places, error)) {
+      error = "Undirected Hierarchical Graph: " + error;
+      return false;
+    }
+  return true;
+}
+
 bool UndirectedHierarchicalGraph::run() {
   if (graph == nullptr || result == nullptr)
     return true;

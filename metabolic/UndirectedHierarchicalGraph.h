@@ -16,7 +16,11 @@
 // ("viewSize"), "orientation" "horizontal;vertical;" (horizontal: the vertical drawing turned a
 // quarter, made with widths and heights exchanged), "layer spacing" float (64), "node spacing"
 // float (18); undeclared "roots" (vector of nodes; nodes outside the graph, and roots an earlier
-// root's walk reached, are skipped). Answers true in every case.
+// root's walk reached, are skipped). check refuses a spacing that is not a finite number, or one
+// too large for the drawing to stay finite once lined up over its places (every node, the two
+// ghost nodes of a loop, the source and the sink, and at most one dummy per edge and layer):
+// "Undirected Hierarchical Graph: \"node spacing\" must be a finite number, got inf". The run
+// answers true unless the dummies would not fit in memory.
 //
 // Cost: O((n + m) log n) plus the dummies, d of them for an edge crossing d layers. Every walk is
 // iterative. The depth-first orientation makes long paths, so that on random sparse graphs the
@@ -42,6 +46,7 @@ class UndirectedHierarchicalGraph : public obx::LayoutAlgorithm {
 public:
   explicit UndirectedHierarchicalGraph(const obx::PropertyContext &context);
   ~UndirectedHierarchicalGraph() override;
+  bool check(std::string &error) override;
   bool run() override;
 
 private:

@@ -1,5 +1,7 @@
 #ifndef OBX_LAYOUTPARAMETERS_H
 #define OBX_LAYOUTPARAMETERS_H
+#include <string>
+
 #include <ombrix/WithParameter.h>
 
 namespace obx {
@@ -38,6 +40,14 @@ constexpr ParameterDescriptor<float> layerSpacing{
 constexpr ParameterDescriptor<float> nodeSpacing{
     "node spacing", "18.",
     ParameterHelp("float", "This parameter enables to set up the minimum space between two nodes in the same layer")};
+
+/// Checks a spacing (or a ratio) that a drawing lines up `places` times along one axis: it must be
+/// a finite number, and `places` copies of it (as a size, whatever its sign) must take at most half
+/// the float range, the other half being left to the nodes' own sizes; beyond that no finite
+/// drawing exists. Answers false with the refusal in error, which names the parameter and quotes
+/// the value: "\"<name>\" must be a finite number, got nan", or "\"<name>\" is too large for a
+/// finite drawing of this graph, got 3e+38".
+bool checkSpacing(const char *name, float value, double places, std::string &error);
 
 } // namespace layoutParameters
 } // namespace obx

@@ -24,7 +24,10 @@
 // along a breadth-first order instead of the depth-first reversal, which keeps the chains of such
 // graphs short: a sparse graph with cycles of 10^5 nodes takes seconds. A graph whose chains fit
 // in neither layering is refused before any work: "Hierarchical Graph: the long edges of this
-// graph would need <count> chain nodes, more than fit in memory".
+// graph would need <count> chain nodes, more than fit in memory". So is a spacing that is not a
+// finite number, or one too large for the drawing to stay finite once lined up over the places of
+// the drawing (its nodes, the ghost nodes of its loops, a source and its chain nodes):
+// "Hierarchical Graph: \"layer spacing\" must be a finite number, got nan".
 // The progress reporter is asked between the stages and sweeps: a stop or a cancel takes every
 // temporary element away again, leaves the result as it was and answers false; otherwise the
 // run answers true.
@@ -306,11 +309,19 @@ bool HierarchicalGraph::check(std::string &error) {
   std::vector<edge> reversals;
   AcyclicTest::acyclicTest(graph, &reversals);
   unsigned long long chains = 0;
-  if (layeringbudget::fitsInMemory(graph, reversals, chains))
-    return true;
-  error = "Hierarchical Graph: the long edges of this graph would need " + std::to_string(chains) +
-          " chain nodes, more than fit in memory";
-  return false;
+  if (!layeringbudget::fitsInMemory(graph, reversals, chains)) {
+    error = "Hierarchical Graph: the long edges of this graph would need " + std::to_string(chains) +
+            " chain nodes, more than fit in memory";
+    return false;
+  }
+  // Layers and the nodes of a layer are lined up at most once per node of the tree drawn.
+  const double places = static_cast<double>(graph->nbNodes()) + 2.0 * graph->nbEdges() + 2.0 + chains;
+  for (const ParameterDescriptor<float> *spacing : {&layoutParameters::layerSpacing, &layoutParameters::nodeSpacing})
+    if (!layoutParameters::checkSpacing(spacing->name, parameter(dataSet, *spacing), places, error)) {
+      error = "Hierarchical Graph: " + error;
+      return false;
+    }
+  return true;
 }
 
 bool HierarchicalGraph::run() {

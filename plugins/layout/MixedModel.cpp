@@ -12,8 +12,8 @@
 //
 // Parameters: "nodeSize" (sizes, "viewSize"), "orientation" ("vertical" unless the set says
 // "horizontal"), "y node-node spacing" and "x node-node and edge-node spacing" (floats, finite
-// and not negative; each run that gives one keeps it for the later runs of the process, both 2
-// at start). "planar_edges" (the edges not left out) is written into the parameter set.
+// and not negative, and small enough for the drawing of the graph to stay finite; each run that
+// gives one keeps it for the later runs of the process, both 2 at start). "planar_edges" (the edges not left out) is written into the parameter set.
 // Cost: near-linear (ordered tables) for planar components; the greedy completion of non-planar
 // components costs one face walk per edge left over.
 #include <algorithm>
@@ -24,6 +24,7 @@
 #include <string>
 #include <typeinfo>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include <ombrix/BiconnectedTest.h>
@@ -37,6 +38,7 @@
 #include <ombrix/Graph.h>
 #include <ombrix/GraphTools.h>
 #include <ombrix/IntegerProperty.h>
+#include <ombrix/LayoutParameters.h>
 #include <ombrix/LayoutProperty.h>
 #include <ombrix/MixedModelDrawing.h>
 #include <ombrix/PlanarConMap.h>
@@ -84,15 +86,23 @@ public:
       errorText = std::string("The graph must be ") + "simple and without self-loop ";
       return false;
     }
-    // Only an entry can be wrong: without one a run keeps the spacing it had.
-    for (const ParameterDescriptor<float> *given : {&mixedModel::ySpacing, &mixedModel::xSpacing}) {
-      const float value = parameterOr(dataSet, *given, 0.0f);
+    // Without an entry a run keeps the spacing it had, which was checked when given, but on
+    // another graph perhaps: its size is checked again. A spacing lines up at most twice per box
+    // (rows, and shifts counted twice) and once per edge end, and the components' drawings are
+    // packed side by side.
+    const double places = 4.0 * (static_cast<double>(graph->nbNodes()) + graph->nbEdges()) + 4;
+    const std::pair<const ParameterDescriptor<float> *, float> spacings[] = {{&mixedModel::ySpacing, spacing},
+                                                                             {&mixedModel::xSpacing, edgeNodeSpacing}};
+    for (const auto &given : spacings) {
+      const float value = parameterOr(dataSet, *given.first, given.second);
       if (!std::isfinite(value) || value < 0) {
         std::ostringstream text;
-        text << "\"" << given->name << "\" must be a finite number not below 0, got " << value;
+        text << "\"" << given.first->name << "\" must be a finite number not below 0, got " << value;
         errorText = text.str();
         return false;
       }
+      if (!layoutParameters::checkSpacing(given.first->name, value, places, errorText))
+        return false;
     }
     errorText = "";
     return true;
@@ -151,10 +161,9 @@ void MixedModel::drawSmall(Graph *component) {
     e = component->findEdge(nodes[2], nodes[0]);
   if (!e.isValid())
     return;
-  const float y = static_cast<float>(static_cast<int>(std::max(own->getNodeValue(nodes[0]).getH(),
-                                                               own->getNodeValue(nodes[1]).getH()) /
-                                                      2) +
-                                     static_cast<int>(edgeNodeSpacing));
+  // Each term cut to a whole number, in double: a spacing past the int range gives no overflow.
+  const double halfHeight = std::max(own->getNodeValue(nodes[0]).getH(), own->getNodeValue(nodes[1]).getH()) / 2;
+  const float y = static_cast<float>(std::trunc(halfHeight) + std::trunc(static_cast<double>(edgeNodeSpacing)));
   const float xc = result->getNodeValue(nodes[2]).getX();
   const Coord above0(0, y, 0), above2(xc, y, 0);
   if (component->getEdgeSource(e) == nodes[0])

@@ -10,8 +10,10 @@
 // border free inside its rectangle. Bends are left as they are.
 //
 // Parameters: "Aspect Ratio" (float, 1) and "Texture?" (bool, false); the measure is the entry
-// "property" when the parameter set holds one, else the "viewMetric" the graph sees. check refuses
-// a missing measure, a graph that is not a rooted tree, and a negative value, in that order.
+// "property" when the parameter set holds one, else the "viewMetric" the graph sees; a ratio that is
+// not a finite number counts as 1. check refuses a missing measure, a graph that is not a rooted
+// tree, a negative value, and a ratio too large for a finite drawing ("\"Aspect Ratio\" is too
+// large for a finite drawing of this graph, got 3e+38"), in that order.
 //
 // Time O(sum of k log k) over the nodes' child counts k; single precision; no walk recurses over
 // the depth.
@@ -27,6 +29,7 @@
 #include <ombrix/ForEach.h>
 #include <ombrix/Graph.h>
 #include <ombrix/IntegerProperty.h>
+#include <ombrix/LayoutParameters.h>
 #include <ombrix/LayoutProperty.h>
 #include <ombrix/PropertyAlgorithm.h>
 #include <ombrix/SizeProperty.h>
@@ -78,15 +81,14 @@ public:
       error = "Graph's nodes must have positive metric";
       return false;
     }
+    // The root's width is 1024 times the ratio, and every other rectangle lies inside the root's.
     error = "";
-    return true;
+    return layoutParameters::checkSpacing(treeMap::aspectRatio.name, aspectRatio(), 1024, error);
   }
 
   bool run() override {
-    float aspect = parameter(dataSet, treeMap::aspectRatio);
+    const float aspect = aspectRatio();
     const bool texture = parameter(dataSet, treeMap::texture);
-    if (!std::isfinite(aspect))
-      aspect = 1;
     // check sets the measure; a run without it has nothing to weigh.
     if (metric == nullptr || !tree.build(graph, searchRoot(graph)))
       return true;
@@ -108,6 +110,12 @@ public:
   }
 
 private:
+  /// The ratio of the set; one that is not a finite number counts as 1.
+  float aspectRatio() const {
+    const float aspect = parameter(dataSet, treeMap::aspectRatio);
+    return std::isfinite(aspect) ? aspect : 1;
+  }
+
   bool verifyMetricIsPositive() const {
     node n;
     forEach(n, graph->getAllNodes()) {

@@ -56,23 +56,40 @@ TreeReingoldAndTilfordExtended::TreeReingoldAndTilfordExtended(const PropertyCon
 TreeReingoldAndTilfordExtended::~TreeReingoldAndTilfordExtended() {}
 
 bool TreeReingoldAndTilfordExtended::check(std::string &error) {
+  error = "";
   // An empty graph has nothing to place: the run accepts it and writes nothing.
-  if (graph->nbNodes() == 0 || TreeTest::isTree(graph)) {
-    error = "";
+  if (graph->nbNodes() == 0)
     return true;
+  if (!TreeTest::isTree(graph)) {
+    error = "The Graph must be a Tree";
+    return false;
   }
-  error = "The Graph must be a Tree";
-  return false;
+  // The spacings are lined up once per level and once per node at most: the tree is listed here
+  // to know its deepest level, and the run draws from that listing.
+  readSpacingsAndLengths();
+  node root;
+  getSource(graph, root);
+  treeListed = root.isValid() && buildTree(root);
+  if (!treeListed)
+    return true; // the run answers false
+  const double levels = static_cast<double>(assignLevels()) + 1;
+  return layoutParameters::checkSpacing(layoutParameters::layerSpacing.name, layerSpacing, levels, error) &&
+         layoutParameters::checkSpacing(layoutParameters::nodeSpacing.name, nodeSpacing,
+                                        static_cast<double>(order.size()), error);
+}
+
+void TreeReingoldAndTilfordExtended::readSpacingsAndLengths() {
+  // Absent entries, null properties and entries of another type read as the declared defaults.
+  edgeLength = parameter(dataSet, tidyTree::edgeLength, graph);
+  useLength = parameter(dataSet, tidyTree::useLength);
+  layerSpacing = parameter(dataSet, layoutParameters::layerSpacing);
+  nodeSpacing = parameter(dataSet, layoutParameters::nodeSpacing);
 }
 
 void TreeReingoldAndTilfordExtended::readParameters(bool &boundingCircles) {
-  // Absent entries, null properties and entries of another type read as the declared defaults.
   nodeSize = parameter(dataSet, layoutParameters::nodeSize, graph);
-  edgeLength = parameter(dataSet, tidyTree::edgeLength, graph);
-  useLength = parameter(dataSet, tidyTree::useLength);
+  readSpacingsAndLengths();
   orthogonal = parameter(dataSet, tidyTree::orthogonal);
-  layerSpacing = parameter(dataSet, layoutParameters::layerSpacing);
-  nodeSpacing = parameter(dataSet, layoutParameters::nodeSpacing);
   boundingCircles = parameter(dataSet, tidyTree::boundingCircles);
   orientation = parameter(dataSet, tidyTree::orientation).getCurrentString();
 }
@@ -111,7 +128,7 @@ bool TreeReingoldAndTilfordExtended::buildTree(node root) {
   return order.size() == graph->nbNodes();
 }
 
-void TreeReingoldAndTilfordExtended::TreeLevelSizing() {
+long long TreeReingoldAndTilfordExtended::assignLevels() {
   const size_t n = order.size();
   nodeLevel.assign(n, 0);
   long long maxLevel = 0;
@@ -120,6 +137,12 @@ void TreeReingoldAndTilfordExtended::TreeLevelSizing() {
       nodeLevel[childList[k]] = nodeLevel[i] + childGap[k];
       maxLevel = std::max(maxLevel, nodeLevel[childList[k]]);
     }
+  return maxLevel;
+}
+
+void TreeReingoldAndTilfordExtended::TreeLevelSizing() {
+  const size_t n = order.size();
+  const long long maxLevel = assignLevels();
   bandTop.assign(n, 0);
   bandHeight.assign(n, 0);
   bandAbove.assign(n, 0);
@@ -250,11 +273,14 @@ bool TreeReingoldAndTilfordExtended::run() {
   // "viewSize" of another class than sizes gives no node sizes to read.
   if (nodeSize == nullptr)
     return false;
-  node root;
-  getSource(graph, root);
-  // check refuses these graphs; the tests here only keep the tables safe.
-  if (!root.isValid() || !buildTree(root))
-    return false;
+  // check listed the tree (and refuses other graphs); the tests here only keep the tables safe.
+  if (!treeListed) {
+    node root;
+    getSource(graph, root);
+    treeListed = root.isValid() && buildTree(root);
+    if (!treeListed)
+      return false;
+  }
 
   // Bends of the laid-out edges are cleared; a property of an ancestor graph keeps the bends of
   // the edges outside this graph.

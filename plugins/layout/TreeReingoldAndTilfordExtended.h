@@ -24,7 +24,10 @@ class SizeProperty;
 // Parameters: "nodeSize", "edgeLength" (none: every length 1), "orthogonal", "use length",
 // "orientation", "layer spacing", "node spacing" and "bounding circles", declared with their
 // defaults and help in the constructor. A run given no "orientation" draws horizontally. An entry
-// of another type or a null property counts as absent.
+// of another type or a null property counts as absent. check refuses a graph that is not a rooted
+// tree ("The Graph must be a Tree"; the empty graph is accepted), then a spacing that is not a
+// finite number or that is too large for the drawing to stay finite once lined up over the tree's
+// levels or nodes ("\"layer spacing\" must be a finite number, got nan").
 //
 // O(n + total outline walk): outlines keep one segment per run of levels and carry lazy
 // shifts, so merging two subtrees costs the depth of the shallower one (O(n) for trees without
@@ -39,9 +42,13 @@ public:
 private:
   // Reads the parameters over the presets.
   void readParameters(bool &boundingCircles);
+  // Reads those that check needs: the spacings and the edge lengths.
+  void readSpacingsAndLengths();
   // Lists the tree from its root (breadth first) with each node's children and edge lengths;
   // false when the graph is not a tree reached from root.
   bool buildTree(obx::node root);
+  // Level of every node (into nodeLevel); answers the deepest.
+  long long assignLevels();
   // Level of every node and height of every level.
   void TreeLevelSizing();
   // Places every node relative to its parent, children before parents.
@@ -57,6 +64,7 @@ private:
   std::string orientation;
   float layerSpacing;
   float nodeSpacing;
+  bool treeListed = false; // by check, which the run draws from
 
   // Per-run tables, indexed by the node's place in `order` (breadth first from the root).
   std::vector<obx::node> order;

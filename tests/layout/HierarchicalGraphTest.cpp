@@ -2,7 +2,7 @@
 // median in-edge, stable level orders, the routed edges (adjacent levels, chains, reversed edges,
 // loops, parallel and opposite edges), the orientation, rows on random graphs, and the
 // breadth-first layering of graphs whose chains would not fit in memory (and the refusal of those
-// that fit in neither layering).
+// that fit in neither layering), and the refusal of spacings no finite drawing can use.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -407,6 +407,55 @@ TEST(HierarchicalGraph, BothLayoutsRefuseAGraphWhoseChainsFitInNeitherLayering) 
     EXPECT_NE(message.find("49985001 chain nodes"), std::string::npos) << message;
     EXPECT_TRUE(structureOf(t.graph.get(), sizes) == before) << name;
     EXPECT_EQ(result.getNodeValue(t.nodes[5]), Coord(7, 7, 7)) << name;
+  }
+}
+
+TEST(HierarchicalGraph, RefusesASpacingNoFiniteDrawingCanUse) {
+  // A path of 100 nodes lines a spacing up over its nodes, edges and 2 more places: 300 x 5e35
+  // stays within half the float range. One long edge more adds 98 chain nodes: past it.
+  std::vector<std::pair<unsigned, unsigned>> withLongEdge = tiny::chain(100);
+  withLongEdge.push_back({0, 99});
+  struct Case {
+    std::string name;
+    std::vector<std::pair<unsigned, unsigned>> edges;
+    const char *parameter;
+    float value;
+    std::string refusal; // empty: accepted
+  };
+  const std::vector<Case> cases{
+      {"layer spacing not a number", tiny::chain(3), "layer spacing", std::nanf(""),
+       "Hierarchical Graph: \"layer spacing\" must be a finite number, got nan"},
+      {"node spacing infinite", tiny::chain(3), "node spacing", HUGE_VALF,
+       "Hierarchical Graph: \"node spacing\" must be a finite number, got inf"},
+      {"layer spacing overflowing", tiny::chain(3), "layer spacing", 3e38f,
+       "Hierarchical Graph: \"layer spacing\" is too large for a finite drawing of this graph, got 3e+38"},
+      {"large spacing over a path", tiny::chain(100), "layer spacing", 5e35f, ""},
+      {"the same with the chain nodes of a long edge", withLongEdge, "layer spacing", 5e35f,
+       "Hierarchical Graph: \"layer spacing\" is too large for a finite drawing of this graph, got 5e+35"},
+      {"spacing 0", tiny::chain(3), "node spacing", 0, ""},
+      {"negative spacing", tiny::chain(3), "layer spacing", -1, ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TestGraph t = makeGraph(c.edges.back().second + 1, c.edges);
+    SizeProperty *sizes = uniformSizes(t);
+    const GraphStructure before = structureOf(t.graph.get(), sizes);
+    LayoutProperty result(t.graph.get());
+    result.setAllNodeValue(Coord(7, 7, 7));
+    DataSet set = vertical();
+    set.set(c.parameter, c.value);
+    std::string message;
+    const bool accepted = t.graph->computeProperty(HG, &result, message, nullptr, &set);
+    EXPECT_TRUE(structureOf(t.graph.get(), sizes) == before);
+    if (!c.refusal.empty()) {
+      EXPECT_FALSE(accepted);
+      EXPECT_EQ(message, c.refusal);
+      EXPECT_EQ(result.getNodeValue(t.nodes[0]), Coord(7, 7, 7));
+      continue;
+    }
+    ASSERT_TRUE(accepted) << message;
+    for (node v : t.nodes)
+      ASSERT_TRUE(finiteCoord(result.getNodeValue(v)));
   }
 }
 

@@ -70,6 +70,10 @@ TEST(MixedModel, RefusesLoopsMultipleEdgesAndBadSpacings) {
       {"two edges, both ways", {{0, 1}, {1, 0}}, 2, "The graph must be simple and without self-loop "},
       {"negative spacing", {{0, 1}}, -1, "-1"},
       {"spacing not a number", {{0, 1}}, nan, "nan"},
+      {"spacing too large for a finite drawing",
+       {{0, 1}},
+       3e38f,
+       "\"y node-node spacing\" is too large for a finite drawing of this graph, got 3e+38"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -90,6 +94,38 @@ TEST(MixedModel, SpacingsLastFromRunToRun) {
   DataSet none;
   EXPECT_EQ(gapOfTwoNodes(&none), 5);
   EXPECT_EQ(gapOfTwoNodes(nullptr), 5);
+  DataSet reset = spacings(2, 2);
+  EXPECT_EQ(gapOfTwoNodes(&reset), 2);
+}
+
+TEST(MixedModel, ASpacingKeptFromAnEarlierRunIsCheckedOnTheGraphAtHand) {
+  // Two nodes and an edge line a spacing up 16 times at most: 1e36 stays finite. A cycle of 40
+  // lines it up 324 times: past half the float range, refused although the set holds no entry.
+  DataSet large = spacings(1e36f, 2);
+  EXPECT_FLOAT_EQ(gapOfTwoNodes(&large), 1e36f);
+  std::unique_ptr<Graph> g(planar::build(40, planar::cycle(40)));
+  LayoutProperty result(g.get());
+  std::string message;
+  EXPECT_FALSE(layOut(g.get(), result, nullptr, message));
+  EXPECT_EQ(message, "\"y node-node spacing\" is too large for a finite drawing of this graph, got 1e+36");
+  DataSet reset = spacings(2, 2);
+  EXPECT_EQ(gapOfTwoNodes(&reset), 2);
+}
+
+TEST(MixedModel, AnEdgeNodeSpacingPastTheIntRangeRaisesTheTriangleEdge) {
+  // The outer edge of a triangle runs above the row, at half the taller end node plus the
+  // spacing, each cut to a whole number: 1 + 3e9 here.
+  std::vector<node> n;
+  std::unique_ptr<Graph> g(planar::build(3, {{0, 1}, {1, 2}, {0, 2}}, &n));
+  SizeProperty *sizes = g->getProperty<SizeProperty>("viewSize");
+  sizes->setNodeValue(n[1], Size(2, 3, 1));
+  LayoutProperty result(g.get());
+  DataSet set = spacings(2, 3e9f);
+  std::string message;
+  ASSERT_TRUE(layOut(g.get(), result, &set, message)) << message;
+  const std::vector<Coord> bends = result.getEdgeValue(g->findEdge(n[0], n[2]));
+  ASSERT_EQ(bends.size(), 2u);
+  EXPECT_EQ(bends[0].getY(), 1 + 3e9f);
   DataSet reset = spacings(2, 2);
   EXPECT_EQ(gapOfTwoNodes(&reset), 2);
 }

@@ -108,6 +108,13 @@ TEST(SquarifiedTreeMap, Cases) {
                 },
                 {Coord(0, 512, 0), Coord(0, 1024.f / 6, 300), Coord(0, 512, 300), Coord(0, 5 * 1024.f / 6, 300)},
                 {Size(0, 1024, 0), Size(0, 1024.f / 3, 0), Size(0, 1024.f / 3, 0), Size(0, 1024.f / 3, 0)}},
+               {"an \"Aspect Ratio\" that is not a finite number counts as 1",
+                [](TreeBench &t, DoubleProperty *, DataSet &ds) {
+                  t.addStar(2);
+                  ds.set("Aspect Ratio", std::nanf(""));
+                },
+                {Coord(512, 512, 0), Coord(512, 256, 300), Coord(512, 768, 300)},
+                {Size(1024, 1024, 0), Size(1024, 512, 0), Size(1024, 512, 0)}},
                {"heaviest first; a weight of 0 or not a number weighs 1",
                 [](TreeBench &t, DoubleProperty *w, DataSet &) {
                   t.addStar(3);
@@ -182,6 +189,11 @@ TEST(SquarifiedTreeMap, RefusesInOrder) {
          ds.set("property", m);
        },
        "Graph's nodes must have positive metric"},
+      {"a ratio whose width of 1024 times it overflows", [](TreeBench &t, DataSet &ds) {
+         t.addStar(2);
+         ds.set("Aspect Ratio", 3e38f);
+       },
+       "\"Aspect Ratio\" is too large for a finite drawing of this graph, got 3e+38"},
   };
   for (const Refusal &c : cases) {
     SCOPED_TRACE(c.name);

@@ -9,6 +9,7 @@
 
 #include <ombrix/ombrix.h>
 
+#include "IteratorTools.h"
 #include "TreeLayoutBench.h"
 
 using namespace obx;
@@ -266,6 +267,52 @@ TEST(TreeReingoldAndTilfordExtended, RefusesWhatIsNotATreeAndWritesNothing) {
       DataSet ds = b.vertical();
       return b.runLayout(&ds);
     });
+  }
+}
+
+TEST(TreeReingoldAndTilfordExtended, RefusesASpacingNoFiniteDrawingCanUse) {
+  // A root with two children at edge length 2^30: with "use length" the deepest level is 2^30,
+  // and a layer spacing of 1e30 lined up over it leaves the float range; without, it stays.
+  struct Case {
+    const char *name;
+    const char *parameter;
+    float value;
+    bool useLength;
+    std::string refusal; // empty: accepted
+  };
+  const std::vector<Case> cases{
+      {"not a number", "layer spacing", std::nanf(""), false, "\"layer spacing\" must be a finite number, got nan"},
+      {"infinite", "node spacing", -HUGE_VALF, false, "\"node spacing\" must be a finite number, got -inf"},
+      {"overflowing", "node spacing", 3e38f, false,
+       "\"node spacing\" is too large for a finite drawing of this graph, got 3e+38"},
+      {"large, over two levels", "layer spacing", 1e30f, false, ""},
+      {"large, over the levels of the edge lengths", "layer spacing", 1e30f, true,
+       "\"layer spacing\" is too large for a finite drawing of this graph, got 1e+30"},
+      {"negative", "layer spacing", -1, true, ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TreeBench t;
+    node r = t.addNode();
+    t.addChild(r, 1, 1, 1 << 30);
+    t.addChild(r, 1, 1, 1 << 30);
+    t.layout->setAllNodeValue(Coord(7, 7, 7));
+    DataSet ds = t.vertical();
+    ds.set("edgeLength", t.lengths);
+    ds.set("use length", c.useLength);
+    ds.set(c.parameter, c.value);
+    const bool accepted = t.runLayout(&ds);
+    if (!c.refusal.empty()) {
+      EXPECT_FALSE(accepted);
+      EXPECT_EQ(t.message, c.refusal);
+      EXPECT_EQ(t.layout->getNodeValue(r), Coord(7, 7, 7));
+      continue;
+    }
+    ASSERT_TRUE(accepted) << t.message;
+    for (node n : drain(t.graph->getAllNodes())) {
+      const Coord p = t.layout->getNodeValue(n);
+      EXPECT_TRUE(std::isfinite(p.getX()) && std::isfinite(p.getY()));
+    }
   }
 }
 

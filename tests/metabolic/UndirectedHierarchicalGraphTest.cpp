@@ -206,6 +206,49 @@ TEST(UndirectedHierarchicalGraph, RefusesGraphsWhoseChainsOutgrowMemory) {
   EXPECT_TRUE(structureOf(g, sizes) == before);
 }
 
+TEST(UndirectedHierarchicalGraph, RefusesASpacingNoFiniteDrawingCanUse) {
+  // A triangle lines a spacing up at most 3 + 6 + 2 + 3 * 9 = 38 times: 4e36 stays within half
+  // the float range, 5e36 does not.
+  struct Case {
+    const char *parameter;
+    float value;
+    std::string refusal; // empty: accepted
+  };
+  const std::vector<Case> cases{
+      {"layer spacing", std::nanf(""), "Undirected Hierarchical Graph: \"layer spacing\" must be a finite number, got nan"},
+      {"node spacing", HUGE_VALF, "Undirected Hierarchical Graph: \"node spacing\" must be a finite number, got inf"},
+      {"node spacing", 5e36f,
+       "Undirected Hierarchical Graph: \"node spacing\" is too large for a finite drawing of this graph, got 5e+36"},
+      {"layer spacing", 4e36f, ""},
+      {"node spacing", -1, ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.parameter) + " " + std::to_string(c.value));
+    Drawing d;
+    for (const char *name : {"a", "b", "c"})
+      d.add(name);
+    d.link("a", "b");
+    d.link("b", "c");
+    d.link("a", "c");
+    const GraphStructure before = structureOf(d.net.graph.get(), d.sizes);
+    d.layout.setAllNodeValue(Coord(7, 7, 7));
+    DataSet data;
+    data.set(c.parameter, c.value);
+    std::string error;
+    const bool accepted = d.net.graph->computeProperty("Undirected Hierarchical Graph", &d.layout, error, nullptr, &data);
+    EXPECT_TRUE(structureOf(d.net.graph.get(), d.sizes) == before);
+    if (!c.refusal.empty()) {
+      EXPECT_FALSE(accepted);
+      EXPECT_EQ(error, c.refusal);
+      EXPECT_EQ(d.at("a"), Coord(7, 7, 7));
+      continue;
+    }
+    ASSERT_TRUE(accepted) << error;
+    for (const char *name : {"a", "b", "c"})
+      EXPECT_TRUE(std::isfinite(d.at(name).getX()) && std::isfinite(d.at(name).getY())) << name;
+  }
+}
+
 TEST(UndirectedHierarchicalGraph, SeededGraphsKeepTheirDrawing) {
   struct Case {
     const char *name, *edges, *sizes, *xOrder, *points;

@@ -1,0 +1,25 @@
+#include <ombrix/LayoutParameters.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <locale>
+#include <sstream>
+
+namespace obx {
+namespace layoutParameters {
+
+bool checkSpacing(const char *name, float value, double places, std::string &error) {
+  const bool finite = std::isfinite(value);
+  if (finite && std::fabs(static_cast<double>(value)) * std::max(places, 1.0) <= FLT_MAX / 2.0)
+    return true;
+  std::ostringstream text;
+  text.imbue(std::locale::classic());
+  text << "\"" << name << "\" " << (finite ? "is too large for a finite drawing of this graph" : "must be a finite number")
+       << ", got " << value;
+  error = text.str();
+  return false;
+}
+
+} // namespace layoutParameters
+} // namespace obx
