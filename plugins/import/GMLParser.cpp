@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <climits>
-#include <cmath>
 #include <limits>
 #include <string_view>
 
@@ -60,11 +59,12 @@ bool equalsIgnoringCase(const std::string &text, const char *word) {
   return k == text.size();
 }
 
-/// A byte that GML text cannot hold outside a string: NUL, the control bytes but tab, newline and
-/// carriage return, and DEL. Bytes from 0x80 on are text (ISO 8859-1 or UTF-8).
+/// A byte that GML text cannot hold outside a string: NUL, the control bytes but the blanks (tab,
+/// newline, vertical tab, form feed, carriage return), and DEL. Bytes from 0x80 on are text
+/// (ISO 8859-1 or UTF-8).
 bool isStray(char c) {
   const unsigned char b = static_cast<unsigned char>(c);
-  return (b < 0x20 && b != '\t' && b != '\n' && b != '\r') || b == 0x7f;
+  return (b < 0x20 && !(b >= '\t' && b <= '\r')) || b == 0x7f;
 }
 
 /// The words networkx ("+INF", "-INF", "INF", "NAN") and igraph ("Inf", "-Inf", "NaN") write for
@@ -81,6 +81,12 @@ bool nonFiniteWord(const std::string &text, double &value) {
     return true;
   }
   return false;
+}
+
+/// Two lower-case hexadecimal digits.
+std::string hexByte(unsigned char byte) {
+  static const char hex[] = "0123456789abcdef";
+  return {hex[byte >> 4], hex[byte & 15]};
 }
 
 void appendUtf8(std::string &out, unsigned long code) {
@@ -146,9 +152,7 @@ std::string shownGMLText(const std::string &text) {
   for (size_t k = 0; k < text.size() && k < 40; ++k) {
     const unsigned char c = static_cast<unsigned char>(text[k]);
     if (c < 0x20 || c == 0x7f || c == '"' || c == '\\') {
-      static const char hex[] = "0123456789abcdef";
-      out += c == '"' || c == '\\' ? std::string(1, '\\') + static_cast<char>(c)
-                                   : std::string("\\x") + hex[c >> 4] + hex[c & 15];
+      out += c == '"' || c == '\\' ? std::string(1, '\\') + static_cast<char>(c) : "\\x" + hexByte(c);
     } else {
       out += static_cast<char>(c);
     }
@@ -244,7 +248,7 @@ GMLTokenKind GMLTokenParser::nextToken(GMLValue &value) {
       value.text += c;
       continue;
     }
-    if (c == ' ' || c == '\t') {
+    if (c == ' ' || c == '\t' || c == '\v' || c == '\f') {
       if (started)
         break;
       continue;
@@ -324,12 +328,6 @@ bool GMLParser<true>::cut(const std::string &reason) {
 }
 
 namespace {
-/// A byte for a message: "0x07".
-std::string byteText(int byte) {
-  static const char hex[] = "0123456789abcdef";
-  return std::string("0x") + hex[(byte >> 4) & 15] + hex[byte & 15];
-}
-
 std::string place(int line, int character) {
   return "line " + std::to_string(line) + ", char " + std::to_string(character);
 }
@@ -343,7 +341,8 @@ bool GMLParser<true>::parse() {
     return false;
   };
   auto stray = [&](const GMLValue &v) {
-    return fail("byte " + byteText(v.intValue) + where() + ": not GML text (no such byte may stand outside a string)");
+    return fail("byte 0x" + hexByte(static_cast<unsigned char>(v.intValue)) + where() +
+                ": not GML text (no such byte may stand outside a string)");
   };
   for (;;) {
     switch (tokens.nextToken(key)) {

@@ -11,9 +11,10 @@
 // integer when it is a whole decimal integer (clamped to the 32-bit range, `wide` telling a value
 // beyond it), else a real when the strict number scanner reads it whole (no hex, inf or nan), else
 // a boolean when it is "true" or "false" in any case, else a string. A quoted string is always a
-// string, except one left open at the end of the input, which is classified like a word. A byte
-// that GML text cannot hold outside a string (NUL and the control bytes but tab, newline and
-// carriage return, and DEL) is a token of its own, `GMLStray`, that ends the word before it.
+// string, except one left open at the end of the input, which is classified like a word. Vertical
+// tab and form feed separate words like a space. A byte that GML text cannot hold outside a string
+// (NUL, the other control bytes, DEL) is a token of its own, `GMLStray`, that ends the word before
+// it.
 //
 // The parser is tolerant of what loses nothing: a token in key position that is not a string is
 // skipped, a "]" in key position closes the innermost list (a "]" that would close the bottom list

@@ -107,10 +107,11 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{"HugeRealIsAWord", "1e999", {"String:<1e999>"}},
         TokenCase{"CarriageReturnJoinsAWord", "ab\rcd \"e\r\nf\"", {"String:<abcd>", "String:<e\nf>"}},
         TokenCase{"OpenStringClassifiedAtEnd", "a \"12", {"String:<a>", "Int:12"}},
-        // Outside strings, NUL and control bytes are no text: each is a token that ends the word
-        // before it. Inside strings every byte stays.
-        TokenCase{"NulAndControlBytesStandAloneHighBytesAreWordBytes", std::string("a\0b \xc3\xa9\x01\x7f\x0c", 9),
-                  {"String:<a>", "Stray:0", "String:<b>", "String:<\xc3\xa9>", "Stray:1", "Stray:127", "Stray:12"}},
+        // Outside strings, NUL and control bytes other than blanks are no text: each is a token
+        // that ends the word before it. Inside strings every byte stays.
+        TokenCase{"NulAndControlBytesStandAloneHighBytesAreWordBytes", std::string("a\0b \xc3\xa9\x01\x7f\x1a", 9),
+                  {"String:<a>", "Stray:0", "String:<b>", "String:<\xc3\xa9>", "Stray:1", "Stray:127", "Stray:26"}},
+        TokenCase{"VerticalTabAndFormFeedSeparate", "a\vb\fc", {"String:<a>", "String:<b>", "String:<c>"}},
         TokenCase{"ControlBytesInsideAStringStay", std::string("\"a\0\x01\x1f\" \"\x7f\"", 10),
                   {"String:<" + std::string("a\0\x01\x1f", 4) + ">", "String:<\x7f>"}},
         TokenCase{"InfinityWordsAreWordsToTheTokenizer", "+INF NAN Inf", {"String:<+INF>", "String:<NAN>", "String:<Inf>"}}));
