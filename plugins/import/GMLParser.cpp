@@ -218,6 +218,7 @@ GMLTokenKind GMLTokenParser::nextToken(GMLValue &value) {
     if (read < 0)
       break;
     const char c = static_cast<char>(read);
+    const int charsBefore = charCount;
     if (c == '\n')
       charCount = 0;
     else
@@ -254,9 +255,13 @@ GMLTokenKind GMLTokenParser::nextToken(GMLValue &value) {
       continue;
     }
     if (c == '\n') {
-      ++lineCount;
-      if (started)
+      if (started) {
+        // Read again by the next token, so that a word at the end of a line is told at its line.
+        pending = read;
+        charCount = charsBefore;
         break;
+      }
+      ++lineCount;
       continue;
     }
     if (c == '\r')

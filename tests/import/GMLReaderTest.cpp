@@ -453,6 +453,10 @@ INSTANTIATE_TEST_SUITE_P(
         ToldCase{"KeyGivenAgainInOneNodeList", "graph [ node [ id 1 l 1 l 2 label \"a\" label \"b\" ] ]",
                  "2 node values dropped, their key given again in the same node list (the last is kept); the first: "
                  "key \"l\" at line 1, char 28"},
+        // A value that ends its line is told at that line.
+        ToldCase{"PlaceOfAValueEndingItsLine", "graph [\n  node [\n    id 1\n    l 1\n    l 2\n  ]\n]\n",
+                 "1 node value dropped, its key given again in the same node list (the last is kept); the first: "
+                 "key \"l\" at line 5, char 7"},
         ToldCase{"NetworkxOneValueListIsNoRepetition", "graph [ node [ id 1 l \"_networkx_list_start\" l 5 ] ]", ""},
         ToldCase{"EdgeValuesOtherThanLabelAndBends",
                  "graph [ node [ id 1 ] edge [ source 1 target 1 weight 2.5 id 3 key 0 label \"e\" data [ a 1 ] ] ]",
