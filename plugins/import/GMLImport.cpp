@@ -780,8 +780,9 @@ bool readGMLGraph(std::istream &input, Graph *graph, std::ostream &log, std::str
   {
     GMLReading reading(graph, &parser, log);
     try {
-      auto *root = new GMLGraphBuilder(reading);
-      parser.builderStack.emplace_back(root);
+      auto made = std::make_unique<GMLGraphBuilder>(reading);
+      GMLGraphBuilder *root = made.get();
+      parser.builderStack.push_back(std::move(made));
       // The top level is a graph list that the end of the document closes.
       if (parser.parse() && !input.bad())
         root->close();
