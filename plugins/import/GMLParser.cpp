@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <climits>
+#include <limits>
 #include <string_view>
 
 #include <ombrix/NumberScanner.h>
@@ -56,6 +57,36 @@ bool equalsIgnoringCase(const std::string &text, const char *word) {
       return false;
   }
   return k == text.size();
+}
+
+/// A byte that GML text cannot hold outside a string: NUL, the control bytes but the blanks (tab,
+/// newline, vertical tab, form feed, carriage return), and DEL. Bytes from 0x80 on are text
+/// (ISO 8859-1 or UTF-8).
+bool isStray(char c) {
+  const unsigned char b = static_cast<unsigned char>(c);
+  return (b < 0x20 && !(b >= '\t' && b <= '\r')) || b == 0x7f;
+}
+
+/// The words networkx ("+INF", "-INF", "INF", "NAN") and igraph ("Inf", "-Inf", "NaN") write for
+/// values that are no finite number. Other spellings ("inf", "nan") stay words.
+bool nonFiniteWord(const std::string &text, double &value) {
+  const bool hasSign = !text.empty() && (text[0] == '+' || text[0] == '-');
+  const std::string_view word = std::string_view(text).substr(hasSign ? 1 : 0);
+  if (word == "INF" || word == "Inf") {
+    value = text[0] == '-' ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+    return true;
+  }
+  if (!hasSign && (word == "NAN" || word == "NaN")) {
+    value = std::numeric_limits<double>::quiet_NaN();
+    return true;
+  }
+  return false;
+}
+
+/// Two lower-case hexadecimal digits.
+std::string hexByte(unsigned char byte) {
+  static const char hex[] = "0123456789abcdef";
+  return {hex[byte >> 4], hex[byte & 15]};
 }
 
 void appendUtf8(std::string &out, unsigned long code) {
@@ -116,6 +147,25 @@ unsigned long referenced(std::string_view name) {
 
 } // namespace
 
+std::string shownGMLText(const std::string &text) {
+  std::string out = "\"";
+  for (size_t k = 0; k < text.size() && k < 40; ++k) {
+    const unsigned char c = static_cast<unsigned char>(text[k]);
+    if (c < 0x20 || c == 0x7f || c == '"' || c == '\\') {
+      out += c == '"' || c == '\\' ? std::string(1, '\\') + static_cast<char>(c) : "\\x" + hexByte(c);
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + (text.size() > 40 ? "...\"" : "\"");
+}
+
+bool wideIntegerText(const std::string &text, double &value) {
+  int clamped;
+  bool wide = false;
+  return classifyInt(text, clamped, wide, value) && wide;
+}
+
 void decodeGMLReferences(std::string &text) {
   size_t amp = text.find('&');
   if (amp == std::string::npos)
@@ -161,12 +211,14 @@ int GMLTokenParser::get() {
 
 GMLTokenKind GMLTokenParser::nextToken(GMLValue &value) {
   value.text.clear();
+  value.quoted = false;
   bool inString = false, escaped = false, started = false;
   for (;;) {
     const int read = get();
     if (read < 0)
       break;
     const char c = static_cast<char>(read);
+    const int charsBefore = charCount;
     if (c == '\n')
       charCount = 0;
     else
@@ -197,15 +249,19 @@ GMLTokenKind GMLTokenParser::nextToken(GMLValue &value) {
       value.text += c;
       continue;
     }
-    if (c == ' ' || c == '\t') {
+    if (c == ' ' || c == '\t' || c == '\v' || c == '\f') {
       if (started)
         break;
       continue;
     }
     if (c == '\n') {
-      ++lineCount;
-      if (started)
+      if (started) {
+        // Read again by the next token, so that a word at the end of a line is told at its line.
+        pending = read;
+        charCount = charsBefore;
         break;
+      }
+      ++lineCount;
       continue;
     }
     if (c == '\r')
@@ -225,8 +281,19 @@ GMLTokenKind GMLTokenParser::nextToken(GMLValue &value) {
         break;
       }
       inString = true;
+      value.quoted = true;
       started = true;
       continue;
+    }
+    if (isStray(c)) {
+      if (started) {
+        pending = read;
+        --charCount;
+        break;
+      }
+      value.text.assign(1, c);
+      value.intValue = static_cast<unsigned char>(c);
+      return GMLStray;
     }
     value.text += c;
     started = true;
@@ -255,6 +322,22 @@ std::string GMLParser<true>::where() const {
   return " at line " + std::to_string(line()) + ", char " + std::to_string(character());
 }
 
+bool GMLParser<true>::fail(const std::string &reason) {
+  failure = reason;
+  return false;
+}
+
+bool GMLParser<true>::cut(const std::string &reason) {
+  endedEarly = true;
+  return fail(reason);
+}
+
+namespace {
+std::string place(int line, int character) {
+  return "line " + std::to_string(line) + ", char " + std::to_string(character);
+}
+} // namespace
+
 bool GMLParser<true>::parse() {
   GMLValue key;
   GMLValue &value = current;
@@ -262,21 +345,39 @@ bool GMLParser<true>::parse() {
     log << "Error parsing stream line :" << tokens.lineCount << " char : " << tokens.charCount << "\n";
     return false;
   };
+  auto stray = [&](const GMLValue &v) {
+    return fail("byte 0x" + hexByte(static_cast<unsigned char>(v.intValue)) + where() +
+                ": not GML text (no such byte may stand outside a string)");
+  };
   for (;;) {
     switch (tokens.nextToken(key)) {
     case GMLEnd:
+      // A list still open is a file cut short.
+      if (!openings.empty())
+        return cut("unexpected end of file" + where() + ": the list " + shownGMLText(openings.back().key) +
+                   " opened at " + place(openings.back().line, openings.back().character) + " is not closed (" +
+                   std::to_string(openings.size()) + (openings.size() == 1 ? " list" : " lists") + " open)");
       return true;
+    case GMLStray:
+      return stray(key);
     case GMLClose:
       if (builderStack.size() <= 1) {
         // The bottom builder stands for the whole document: nothing is open to close.
         log << "unbalanced ']'" << where() << "\n";
+        if (unbalancedCloses++ == 0)
+          firstUnbalancedClose = where().substr(1);
         continue;
       }
       if (!builderStack.back()->close())
         return refuse();
       builderStack.pop_back();
+      if (!openings.empty())
+        openings.pop_back();
       continue;
     case GMLString:
+      if (key.quoted)
+        return fail("a quoted string where a key belongs" + where() + ": GML keys are words, not " +
+                    shownGMLText(key.text));
       break;
     default:
       continue; // a number, a boolean or a "[" where a key belongs
@@ -296,7 +397,10 @@ bool GMLParser<true>::parse() {
       ok = top.addDouble(key.text, value.realValue);
       break;
     case GMLString:
-      ok = top.addString(key.text, value.text);
+      if (!value.quoted && nonFiniteWord(value.text, value.realValue))
+        ok = top.addDouble(key.text, value.realValue);
+      else
+        ok = top.addString(key.text, value.text);
       break;
     case GMLOpen: {
       GMLBuilder *made = nullptr;
@@ -305,10 +409,13 @@ bool GMLParser<true>::parse() {
         return false;
       }
       builderStack.emplace_back(made != nullptr ? made : new GMLTrue());
+      openings.push_back({key.text, line(), character()});
       continue;
     }
+    case GMLStray:
+      return stray(value);
     case GMLEnd:
-      return true;
+      return cut("unexpected end of file" + where() + ": the key " + shownGMLText(key.text) + " has no value");
     case GMLClose:
       continue; // dropped with its key; the list stays open
     }

@@ -11,13 +11,19 @@
 // integer when it is a whole decimal integer (clamped to the 32-bit range, `wide` telling a value
 // beyond it), else a real when the strict number scanner reads it whole (no hex, inf or nan), else
 // a boolean when it is "true" or "false" in any case, else a string. A quoted string is always a
-// string, except one left open at the end of the input, which is classified like a word.
+// string, except one left open at the end of the input, which is classified like a word. Vertical
+// tab and form feed separate words like a space. A byte that GML text cannot hold outside a string
+// (NUL, the other control bytes, DEL) is a token of its own, `GMLStray`, that ends the word before
+// it.
 //
-// The parser is tolerant: a token in key position that is not a string is skipped, a "]" in key
-// position closes the innermost list (a "]" that would close the bottom list is reported and
-// dropped), a "]" in value position is dropped with its key, and the end of the input ends the
-// reading anywhere. Memory is linear in the input: the builder stack holds one builder per open
-// list, and nothing is sized from a number read.
+// The parser is tolerant of what loses nothing: a token in key position that is not a string is
+// skipped, a "]" in key position closes the innermost list (a "]" that would close the bottom list
+// is reported and dropped), a "]" in value position is dropped with its key. It refuses what is
+// not GML or is cut: a stray byte, a quoted string where a key belongs (keys are words), and the
+// end of the input inside a list or between a key and its value. In value position the words that
+// networkx and igraph write for infinities and NaN ("+INF", "-INF", "NAN", "Inf", "-Inf", "NaN")
+// are reals. Memory is linear in the input: the builder stack holds one builder per open list, and
+// nothing is sized from a number read.
 #ifndef DRAVON_GMLPARSER_H
 #define DRAVON_GMLPARSER_H
 #include <istream>
@@ -30,7 +36,8 @@ namespace obx {
 class Graph;
 }
 
-enum GMLTokenKind { GMLBool, GMLEnd, GMLString, GMLInt, GMLReal, GMLOpen, GMLClose };
+/// `GMLStray`: a byte that GML text cannot hold outside a string, in `intValue` (0 to 255).
+enum GMLTokenKind { GMLBool, GMLEnd, GMLString, GMLInt, GMLReal, GMLOpen, GMLClose, GMLStray };
 
 /// The value of one token: its characters in `text` and, for a number or a boolean, the value in
 /// the member matching the kind.
@@ -41,7 +48,16 @@ struct GMLValue {
   bool boolValue = false;
   /// An integer beyond the int range: `intValue` is clamped, `realValue` holds it, `text` its digits.
   bool wide = false;
+  /// The token began with a double quote.
+  bool quoted = false;
 };
+
+/// A text for a one-line message: quoted, control bytes escaped, cut after 40 bytes.
+std::string shownGMLText(const std::string &text);
+
+/// Whether text is a whole decimal integer beyond the 32-bit range (networkx writes such integers
+/// as quoted strings), and its value.
+bool wideIntegerText(const std::string &text, double &value);
 
 /// Replaces the references of GML text ("&quot;", "&#233;", "&#xE9;", "&eacute;") by the characters
 /// they name, in UTF-8; an "&" that starts no reference is kept.
@@ -100,7 +116,8 @@ template <bool tolerant> class GMLParser;
 template <> class GMLParser<true> {
 public:
   GMLParser(std::istream &input, std::ostream &log) : log(log), tokens(input) {}
-  /// Reads the whole input: true when it ended, false when a builder refused.
+  /// Reads the whole input: true when it ended after a whole document, false when a builder
+  /// refused or the text is no GML (the reason and its place then in `failure`).
   bool parse();
 
   /// Where the tokenizer stands: a 1-based line and the character within it, for messages.
@@ -112,18 +129,38 @@ public:
   const GMLValue &value() const { return current; }
 
   std::vector<std::unique_ptr<GMLBuilder>> builderStack;
+  /// Why the parse stopped before the end of a whole document: empty when it did not, or when a
+  /// builder refused.
+  std::string failure;
+  /// The failure is the end of the input inside a list or after a key.
+  bool endedEarly = false;
+  /// The "]" dropped because nothing was open, and the place of the first.
+  unsigned long unbalancedCloses = 0;
+  std::string firstUnbalancedClose;
 
 private:
+  bool fail(const std::string &reason);
+  bool cut(const std::string &reason); // a failure at the end of the input
+
+  /// A list the parser opened: its key and where its "[" stands.
+  struct Opening {
+    std::string key;
+    int line, character;
+  };
+
   std::ostream &log;
   GMLTokenParser tokens;
   GMLValue current;
+  std::vector<Opening> openings;
 };
 
 /// Reads GML text into the graph (nodes, edges and their values, as the GML import does); messages
 /// go to log, one line each with their line and character. False with the reason and its place in
-/// error when the input stream fails before its end or memory runs out; what was read stays in the
-/// graph (the import's caller takes it back). True otherwise, with error telling how many edges
-/// were left out because their ends name no node (empty when none was).
+/// error when the text is no GML document (no "graph", "node" or "edge" list, a stray byte, a
+/// quoted key), is cut (a list left open, a key without its value), the input stream fails before
+/// its end or memory runs out; the graph is then left as it was given. True otherwise, with error
+/// telling, one line per kind, what was left out or ignored: how many and the first with its place
+/// (empty when nothing was).
 bool readGMLGraph(std::istream &input, obx::Graph *graph, std::ostream &log, std::string &error);
 
 #endif

@@ -1,8 +1,8 @@
 // libFuzzer target of the GML reader: any bytes as a GML document. Reading must end without a
 // crash, a sanitizer report, a hang or an allocation sized by a number in the input; every message
-// names its line; the graph read has its edges between its nodes and exports and reads back with
-// the same counts and, exported again, the same text. Built only by a clang build; tools/fuzz-gml
-// builds and runs it.
+// names its line; a refusal names its place and leaves the graph empty; the graph read has its
+// edges between its nodes and exports and reads back with the same counts and, exported again,
+// the same text. Built only by a clang build; tools/fuzz-gml builds and runs it.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -22,16 +22,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   std::ostringstream log;
   std::string error;
   std::unique_ptr<Graph> g(newGraph());
-  if (!readGMLGraph(in, g.get(), log, error)) {
-    fprintf(stderr, "a string stream failed: %s\n", error.c_str());
-    abort();
-  }
+  const bool read = readGMLGraph(in, g.get(), log, error);
   std::istringstream messages(log.str());
   for (std::string line; std::getline(messages, line);)
     if (line.find(" at line ") == std::string::npos && line.rfind("Error parsing stream line :", 0) != 0) {
       fprintf(stderr, "message without its line: %s\n", line.c_str());
       abort();
     }
+  if (!read) {
+    std::unique_ptr<Iterator<std::string>> properties(g->getLocalProperties());
+    if (error.find(" at line ") == std::string::npos || g->nbNodes() != 0 || properties->hasNext()) {
+      fprintf(stderr, "a refusal without its place, or with what it read left in the graph: %s\n", error.c_str());
+      abort();
+    }
+    return 0;
+  }
   edge e;
   forEach(e, g->getAllEdges()) if (!g->hasNode(g->getEdgeSource(e)) || !g->hasNode(g->getEdgeTarget(e))) abort();
   PluginProgress progress;

@@ -1,8 +1,9 @@
 // Deterministic mutation test of the GML reader: the kept GML files, mutated by a fixed random
 // sequence (bytes changed, lines cut, repeated or swapped, brackets and quotes added, numbers made
-// extreme). Whatever the bytes, reading ends without a crash, a hang or a sanitizer report, every
-// message names its line, and the graph read is whole: edges join nodes of the graph, and it
-// exports and reads back with the same counts and the same text when exported again.
+// extreme). Whatever the bytes, reading ends without a crash, a hang or a sanitizer report, and
+// every message names its line. A refused text leaves the graph empty; a graph read is whole:
+// edges join nodes of the graph, and it exports and reads back with the same counts and the same
+// text when exported again.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -46,11 +47,18 @@ TEST(GMLMutation, AnyBytesReadIntoAWholeGraph) {
         std::ostringstream log;
         std::string error;
         std::unique_ptr<Graph> g(newGraph());
-        ASSERT_TRUE(readGMLGraph(in, g.get(), log, error)) << error;
+        const bool read = readGMLGraph(in, g.get(), log, error);
         std::istringstream messages(log.str());
         for (std::string line; std::getline(messages, line);)
           ASSERT_TRUE(line.find(" at line ") != std::string::npos || line.rfind("Error parsing stream line :", 0) == 0)
               << line;
+        if (!read) {
+          ASSERT_NE(error.find(" at line "), std::string::npos) << error;
+          std::unique_ptr<Iterator<std::string>> properties(g->getLocalProperties());
+          ASSERT_EQ(g->nbNodes(), 0u) << text;
+          ASSERT_FALSE(properties->hasNext()) << text;
+          return;
+        }
         ASSERT_TRUE(mutations::edgesJoinNodes(g.get())) << text;
         const std::string first = exported(g.get());
         std::istringstream back(first);

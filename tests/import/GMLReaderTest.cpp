@@ -1,11 +1,13 @@
 // The GML reading engine and the "GML" import: the tokenizer's cuts and classes, the tolerant
-// parser, the builders' handling of keys in and out of order, and the import's refusals.
+// parser and what it refuses, the builders' handling of keys in and out of order, what the caller
+// is told of values left out, and the import's refusals.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
+#include <cmath>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -60,6 +62,9 @@ std::vector<std::string> tokensOf(const std::string &text, int *lines = nullptr)
     case GMLString:
       out.push_back("String:<" + v.text + ">");
       break;
+    case GMLStray:
+      out.push_back("Stray:" + std::to_string(v.intValue));
+      break;
     }
   }
 }
@@ -102,8 +107,14 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{"HugeRealIsAWord", "1e999", {"String:<1e999>"}},
         TokenCase{"CarriageReturnJoinsAWord", "ab\rcd \"e\r\nf\"", {"String:<abcd>", "String:<e\nf>"}},
         TokenCase{"OpenStringClassifiedAtEnd", "a \"12", {"String:<a>", "Int:12"}},
-        TokenCase{"NulAndHighBytesAreWordBytes", std::string("a\0b \xc3\xa9", 6),
-                  {"String:<" + std::string("a\0b", 3) + ">", "String:<\xc3\xa9>"}}));
+        // Outside strings, NUL and control bytes other than blanks are no text: each is a token
+        // that ends the word before it. Inside strings every byte stays.
+        TokenCase{"NulAndControlBytesStandAloneHighBytesAreWordBytes", std::string("a\0b \xc3\xa9\x01\x7f\x1a", 9),
+                  {"String:<a>", "Stray:0", "String:<b>", "String:<\xc3\xa9>", "Stray:1", "Stray:127", "Stray:26"}},
+        TokenCase{"VerticalTabAndFormFeedSeparate", "a\vb\fc", {"String:<a>", "String:<b>", "String:<c>"}},
+        TokenCase{"ControlBytesInsideAStringStay", std::string("\"a\0\x01\x1f\" \"\x7f\"", 10),
+                  {"String:<" + std::string("a\0\x01\x1f", 4) + ">", "String:<\x7f>"}},
+        TokenCase{"InfinityWordsAreWordsToTheTokenizer", "+INF NAN Inf", {"String:<+INF>", "String:<NAN>", "String:<Inf>"}}));
 
 TEST(GMLTokens, NewlinesAreCountedInsideStringsToo) {
   int lines = 0;
@@ -124,6 +135,7 @@ struct GmlRead {
   std::unique_ptr<Graph> graph;
   std::string log;
   bool ok;
+  std::string error; // the reason of a failure, or what the caller is told of a success
 };
 
 GmlRead readText(const std::string &text, Graph *into = nullptr) {
@@ -131,8 +143,7 @@ GmlRead readText(const std::string &text, Graph *into = nullptr) {
   std::ostringstream log;
   GmlRead r;
   r.graph.reset(into != nullptr ? into : newGraph());
-  std::string error;
-  r.ok = readGMLGraph(in, r.graph.get(), log, error);
+  r.ok = readGMLGraph(in, r.graph.get(), log, r.error);
   r.log = log.str();
   return r;
 }
@@ -202,8 +213,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "1>1", "[][]", 0, 0},
         BuildCase{"EdgeLabelBeforeEnds", "node [ id 1 ] edge [ label \"e\" source 1 target 1 ]", 1, "0>0", "[]", 0, 1},
         BuildCase{"UnknownTargetThenId", "node [ id 1 ] edge [ source 1 target 9 id 5 ]", 1, "", "[]", 0, 1},
-        BuildCase{"EdgeBeforeItsNodes", "edge [ source 1 target 2 ] node [ id 1 ] node [ id 2 ] edge [ source 1 target 2 ]",
-                  2, "0>1", "[][]", 0, 0},
+        // GML gives the order of lists no meaning: an edge whose ends come later is made when its
+        // graph list ends, after the edges made at once.
+        BuildCase{"EdgeBeforeItsNodes", "edge [ source 1 target 2 ] node [ id 1 ] node [ id 2 ] edge [ source 2 target 1 ]",
+                  2, "1>0 0>1", "[][]", 0, 0},
+        BuildCase{"EdgeBeforeItsNodesInANestedGraph",
+                  "graph [ edge [ source 1 target 1 ] node [ id 1 ] ] edge [ source 1 target 1 ] node [ id 1 ]", 2,
+                  "0>0 1>1", "[][]", 0, 0},
         // Any integer is an id: negative ones, and ones beyond 32 and 64 bits (by their digits).
         BuildCase{"NegativeIds", "node [ id -1 label \"x\" ] node [ id -2 ] edge [ source -1 target -2 ]", 2, "0>1",
                   "[x][]", 0, 0},
@@ -215,8 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
                   6, "0>2 3>4", "[][][][][same][]", 0, 0},
         BuildCase{"ListWithoutKeyIsSkipped", "[ node [ id 1 ] ] node [ id 2 ]", 2, "", "[][]", 0, 0},
         BuildCase{"CloseInValuePositionDropsTheKey", "node [ id 1 label ] label \"a\" ]", 1, "", "[a]", 0, 0},
-        BuildCase{"KeysOfEveryTypeInKeyPosition", "12 1.5 true [ node [ id 1 ]", 1, "", "[]", 0, 0},
-        BuildCase{"TruncatedInsideGraphics", "node [ id 1 label \"a\" graphics [ x 5", 1, "", "[a]", 0, 0}));
+        BuildCase{"KeysOfEveryTypeInKeyPosition", "12 1.5 true [ node [ id 1 ]", 1, "", "[]", 0, 0}));
 
 TEST(GMLBuild, TypedAttributesGoToPropertiesOfTheirKind) {
   GmlRead r = readText("node [ id 1 weight 2.5 flag true name \"n\" count 7 ]");
@@ -326,17 +341,178 @@ TEST(GMLParse, UnbalancedCloseIsReportedAndReadingGoesOn) {
 }
 
 TEST(GMLParse, DeepNestingAndLongInputsStayLinear) {
-  // 200000 open lists: the builder stack grows with the file, and nothing recurses.
+  // 200000 open lists: the builder stack grows with the file, and nothing recurses. Left open,
+  // they are a cut file.
   std::string deep = "node [ id 1 ]";
   for (int k = 0; k < 200000; ++k)
     deep += " a [";
   GmlRead r = readText(deep + " node [ id 2 ]");
-  EXPECT_EQ(r.graph->nbNodes(), 1u); // the second node lies inside the ignored lists
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.error.find("is not closed (200000 lists open)"), std::string::npos) << r.error;
+  EXPECT_EQ(r.graph->nbNodes(), 0u);
   std::string closed = deep;
   for (int k = 0; k < 200000; ++k)
     closed += "]";
   r = readText(closed + " node [ id 2 ]");
   EXPECT_EQ(r.graph->nbNodes(), 2u);
+}
+
+// ---------------------------------------------------------------------------------------------
+// What is refused: text that is no GML, and GML cut short
+
+struct RefusedCase {
+  const char *name;
+  std::string text;
+  std::string error;
+};
+void PrintTo(const RefusedCase &c, std::ostream *os) { *os << c.name; }
+
+class GMLRefused : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(GMLRefused, WithItsPlaceAndTheGraphLeftAsGiven) {
+  const RefusedCase &c = GetParam();
+  Graph *g = newGraph();
+  const node before = g->addNode();
+  g->getLocalProperty<IntegerProperty>("kept")->setNodeValue(before, 3);
+  GmlRead r = readText(c.text, g);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error, c.error);
+  // Everything the reading added is taken back.
+  EXPECT_EQ(nodesOf(r.graph.get()), std::vector<node>{before});
+  EXPECT_EQ(r.graph->nbEdges(), 0u);
+  std::unique_ptr<Iterator<std::string>> properties(r.graph->getLocalProperties());
+  std::vector<std::string> names;
+  while (properties->hasNext())
+    names.push_back(properties->next());
+  EXPECT_EQ(names, std::vector<std::string>{"kept"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GMLRefused,
+    ::testing::Values(
+        RefusedCase{"Empty", "",
+                    "not GML: no \"graph\", \"node\" or \"edge\" list up to the end of the file at line 1, char 0"},
+        RefusedCase{"PlainText", "hello world\nthis is text\n",
+                    "not GML: no \"graph\", \"node\" or \"edge\" list up to the end of the file at line 3, char 0"},
+        RefusedCase{"KeysAndValuesButNoGraph", "Creator \"x\" version 2\n",
+                    "not GML: no \"graph\", \"node\" or \"edge\" list up to the end of the file at line 2, char 0"},
+        RefusedCase{"CutInsideGraphics", "graph [\nnode [ id 1 label \"a\" graphics [ x 5",
+                    "unexpected end of file at line 2, char 36: the list \"graphics\" opened at line 2, char 32 is "
+                    "not closed (3 lists open)"},
+        RefusedCase{"CutInsideAString", "graph [ node [ id 1 label \"a ] ]\n",
+                    "unexpected end of file at line 2, char 0: the list \"node\" opened at line 1, char 14 is not "
+                    "closed (2 lists open)"},
+        RefusedCase{"CutAfterAKey", "graph [ ] directed",
+                    "unexpected end of file at line 1, char 18: the key \"directed\" has no value"},
+        RefusedCase{"QuotedStringAsKey", "graph [ node [ id 0 \"\" \"x\" ] ]",
+                    "a quoted string where a key belongs at line 1, char 22: GML keys are words, not \"\""},
+        RefusedCase{"NulAfterTheGraph", std::string("graph [ node [ id 0 ] ]\0", 24),
+                    "byte 0x00 at line 1, char 24: not GML text (no such byte may stand outside a string)"},
+        RefusedCase{"ControlByteInAKey", "graph [\n node\x01 [ id 0 ] ]",
+                    "byte 0x01 at line 2, char 6: not GML text (no such byte may stand outside a string)"}));
+
+TEST(GMLRefused, ControlBytesInsideStringsAreText) {
+  GmlRead r = readText(std::string("graph [ node [ id 1 label \"a\0\x01\" ] ]", 35));
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(labelsOf(r.graph.get()), std::string("[a\0\x01]", 5));
+}
+
+// ---------------------------------------------------------------------------------------------
+// What the caller is told of a file read with values left out or ignored
+
+struct ToldCase {
+  const char *name;
+  std::string text;
+  std::string told;
+};
+void PrintTo(const ToldCase &c, std::ostream *os) { *os << c.name; }
+
+class GMLTold : public ::testing::TestWithParam<ToldCase> {};
+
+TEST_P(GMLTold, ACountAndTheFirstPerKind) {
+  GmlRead r = readText(GetParam().text);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.error, GetParam().told);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GMLTold,
+    ::testing::Values(
+        // What the export writes and the reader does not keep (edge ids, fixed graphics words) is
+        // no loss.
+        ToldCase{"NothingForWhatTheExportWrites",
+                 "graph [ directed 1 version 2 node [ id 0 label \"a\" graphics [ x 1 type \"rectangle\" width 0.12 "
+                 "outline \"#000000\" ] ] edge [ source 0 target 0 id 0 label \"e\" graphics [ type \"line\" arrow "
+                 "\"last\" width 0.1 Line [ ] ] ] ]",
+                 ""},
+        ToldCase{"NodeValuesBeforeTheId", "graph [ node [ label \"a\" w 2 id 1 ] ]",
+                 "2 node values given before their node's id ignored; the first: key \"label\" at line 1, char 24"},
+        ToldCase{"IdOfAnEarlierNodeList", "graph [ node [ id 4 id 4 ] node [ id 4 ] ]",
+                 "1 node list giving an id used before in its graph list read into the node made first; the first: "
+                 "id 4 at line 1, char 39"},
+        ToldCase{"KeyGivenAgainInOneNodeList", "graph [ node [ id 1 l 1 l 2 label \"a\" label \"b\" ] ]",
+                 "2 node values dropped, their key given again in the same node list (the last is kept); the first: "
+                 "key \"l\" at line 1, char 28"},
+        // A value that ends its line is told at that line.
+        ToldCase{"PlaceOfAValueEndingItsLine", "graph [\n  node [\n    id 1\n    l 1\n    l 2\n  ]\n]\n",
+                 "1 node value dropped, its key given again in the same node list (the last is kept); the first: "
+                 "key \"l\" at line 5, char 7"},
+        ToldCase{"NetworkxOneValueListIsNoRepetition", "graph [ node [ id 1 l \"_networkx_list_start\" l 5 ] ]", ""},
+        ToldCase{"EdgeValuesOtherThanLabelAndBends",
+                 "graph [ node [ id 1 ] edge [ source 1 target 1 weight 2.5 id 3 key 0 label \"e\" data [ a 1 ] ] ]",
+                 "3 values not read (edges keep their ends, label and bends; nodes no list but graphics); the first: "
+                 "edge key \"weight\" at line 1, char 58"},
+        ToldCase{"NodeListOtherThanGraphics", "graph [ node [ id 1 pos [ x 1 ] ] ]",
+                 "1 value not read (edges keep their ends, label and bends; nodes no list but graphics); the first: "
+                 "node list \"pos\" at line 1, char 25"},
+        ToldCase{"GraphicsThatAreNoCoordinateOrColour",
+                 "graph [ node [ id 1 graphics [ x +INF y 1e300 z 2 fill \"red\" ] ] ]",
+                 "3 graphics values ignored; the first: x \"+INF\" is no finite coordinate or size: ignored at line 1, "
+                 "char 38"},
+        ToldCase{"EveryValueOfAnotherKindCounted",
+                 "graph [ node [ id 1 w \"a\" ] node [ id 2 w 1.5 ] node [ id 3 w 2.5 ] ]",
+                 "2 values skipped, their key naming a property of another kind; the first: key \"w\" names a "
+                 "property of another kind: value skipped at line 1, char 46"},
+        ToldCase{"SeveralKindsALineEach",
+                 "graph [ node [ w 1 id 1 ] edge [ source 1 target 2 ] ] ]\nnode [ id 1 w \"x\" ]",
+                 "1 edge left out, their ends naming no node; the first: edge from 1 to 2 left out: no node 2 in its "
+                 "graph list at line 1, char 51\n"
+                 "1 node value given before its node's id ignored; the first: key \"w\" at line 1, char 19\n"
+                 "1 unbalanced \"]\" dropped; the first: at line 1, char 56"}));
+
+TEST(GMLBuild, NonFiniteWordsAndWholeNumberTextsKeepTheirKeysNumbers) {
+  // networkx writes +INF, -INF and NAN, igraph Inf and -Inf: reals, in value position only. A
+  // whole number beyond 32 bits written as a text joins numbers, before or after them; a key of
+  // other texts stays texts.
+  GmlRead r = readText("graph [ node [ id 1 w NAN INF 3 big \"3000000000\" name \"12345678901\" t inf ]\n"
+                       "node [ id 2 w -Inf big 4 name \"abc\" t \"x\" ]\nnode [ id 3 w +INF big -5 ] ]");
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.error, "");
+  const std::vector<node> n = nodesOf(r.graph.get());
+  ASSERT_EQ(n.size(), 3u);
+  auto *w = dynamic_cast<DoubleProperty *>(r.graph->getProperty("w"));
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(std::isnan(w->getNodeValue(n[0])));
+  EXPECT_EQ(w->getNodeValue(n[1]), -HUGE_VAL);
+  EXPECT_EQ(w->getNodeValue(n[2]), HUGE_VAL);
+  EXPECT_EQ(r.graph->getProperty<IntegerProperty>("INF")->getNodeValue(n[0]), 3);
+  auto *big = dynamic_cast<DoubleProperty *>(r.graph->getProperty("big"));
+  ASSERT_NE(big, nullptr);
+  EXPECT_EQ(big->getNodeValue(n[0]), 3e9);
+  EXPECT_EQ(big->getNodeValue(n[1]), 4);
+  EXPECT_EQ(big->getNodeValue(n[2]), -5);
+  EXPECT_EQ(r.graph->getProperty<StringProperty>("name")->getNodeValue(n[0]), "12345678901");
+  EXPECT_EQ(r.graph->getProperty<StringProperty>("t")->getNodeValue(n[0]), "inf");
+}
+
+TEST(GMLBuild, AnEdgeBeforeItsNodesKeepsItsLabelAndBends) {
+  GmlRead r = readText("graph [ edge [ source 1 target 2 label \"e\" graphics [ Line [ point [ x 0 ] point [ x 5 y 5 ] "
+                       "point [ x 2 ] ] ] ] node [ id 1 graphics [ x 0 ] ] node [ id 2 graphics [ x 2 ] ] ]");
+  ASSERT_TRUE(r.ok) << r.error;
+  ASSERT_EQ(edgesOf(r.graph.get()), "0>1");
+  const edge e = r.graph->getAnyEdge();
+  EXPECT_EQ(r.graph->getProperty<StringProperty>("viewLabel")->getEdgeValue(e), "e");
+  EXPECT_EQ(r.graph->getProperty<LayoutProperty>("viewLayout")->getEdgeValue(e), (std::vector<Coord>{Coord(5, 5, 0)}));
 }
 
 // ---------------------------------------------------------------------------------------------

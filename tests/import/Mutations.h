@@ -17,10 +17,12 @@
 
 namespace mutations {
 
-/// The files of the folder, each read whole.
+/// The files of the folder (not of its sub-folders), each read whole.
 inline std::vector<std::string> filesIn(const std::string &folder) {
   std::vector<std::string> texts;
   for (const auto &entry : std::filesystem::directory_iterator(folder)) {
+    if (!entry.is_regular_file())
+      continue;
     std::ifstream in(entry.path(), std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();

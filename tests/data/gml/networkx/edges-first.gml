@@ -1,0 +1,39 @@
+graph [
+  directed 1
+  edge [
+    source 0
+    target 1
+  ]
+  edge [
+    source 1
+    target 2
+  ]
+  edge [
+    source 2
+    target 0
+  ]
+  edge [
+    source 3
+    target 3
+  ]
+  node [
+    id 0
+    label "a"
+    rank 0
+  ]
+  node [
+    id 1
+    label "b"
+    rank 1
+  ]
+  node [
+    id 2
+    label "c"
+    rank 2
+  ]
+  node [
+    id 3
+    label "d"
+    rank 3
+  ]
+]
