@@ -80,7 +80,7 @@ public:
         break;
       if (attempt > MAX_ATTEMPTS) {
         return generators::refuse(*this, randomTreeGeneral::minSize.name, minsize,
-                                  ("no tree that large grew in " + std::to_string(MAX_ATTEMPTS) + " attempts").c_str());
+                                  "no tree that large grew in " + std::to_string(MAX_ATTEMPTS) + " attempts");
       }
       growTree(maxsize, static_cast<int>(maxdegree));
       grown = true;
