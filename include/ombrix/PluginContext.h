@@ -7,7 +7,7 @@ class Graph;
 class PropertyInterface;
 class PluginProgress;
 class DataSet;
-class GlyphContext;
+struct GlyphContext;
 
 /// What a property plug-in is made for. Owns nothing; copied field by field.
 struct PropertyContext {

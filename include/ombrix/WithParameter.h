@@ -15,6 +15,17 @@ struct ParameterHelp {
   enum DefaultRow { DeclaredDefault, NoDefault, OtherDefault };
 
   constexpr ParameterHelp(const char *type, const char *description) : type(type), description(description) {}
+
+private:
+  /// The same help with one field changed. Defined before its callers: clang evaluates a constant
+  /// descriptor only with a member template it has already seen.
+  template <typename Field, typename Value> constexpr ParameterHelp with(Field ParameterHelp::*field, Value value) const {
+    ParameterHelp help = *this;
+    help.*field = value;
+    return help;
+  }
+
+public:
   /// Adds the "values" row.
   constexpr ParameterHelp values(const char *text) const { return with(&ParameterHelp::valuesRow, text); }
   /// Leaves out the "default" row.
@@ -42,14 +53,6 @@ struct ParameterHelp {
   const char *otherDefault = nullptr;
   bool capitalised = false;
   bool capitalisedValues = false;
-
-private:
-  /// The same help with one field changed.
-  template <typename Field, typename Value> constexpr ParameterHelp with(Field ParameterHelp::*field, Value value) const {
-    ParameterHelp help = *this;
-    help.*field = value;
-    return help;
-  }
 };
 
 /// One parameter of a plug-in, written once as a constant: its name, its type T (a property class

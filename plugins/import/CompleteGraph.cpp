@@ -1,6 +1,7 @@
 // "Complete General Graph": adds `nodes` nodes, then an edge from every node of the graph to every
 // other one (nodes the graph already held take part), source by source in node order.
-// Time and memory O(n^2). Refuses a negative count and a graph whose edges no id could number.
+// Time and memory O(n^2). Refuses a negative count and a graph whose edges no id could number or
+// the memory could not hold.
 #include <memory>
 
 #include <ombrix/ForEach.h>
@@ -27,8 +28,9 @@ public:
     if (!generators::checkNotNegative(*this, completeGraph::nodes.name, n))
       return false;
     const std::uint64_t total = graph->nbNodes() + static_cast<std::uint64_t>(n);
-    if (!generators::fits(graph, n, total * (total - (total > 0 ? 1 : 0))))
-      return generators::refuse(*this, completeGraph::nodes.name, n, "more edges than a graph can hold");
+    if (!generators::checkFits(*this, completeGraph::nodes.name, n,
+                               {static_cast<std::uint64_t>(n), total * (total - (total > 0 ? 1 : 0))}))
+      return false;
     for (int i = 0; i < n; ++i)
       graph->addNode();
     std::uint64_t handled = 0;

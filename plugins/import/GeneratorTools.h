@@ -1,8 +1,10 @@
 #ifndef DRAVON_PLUGINS_IMPORT_GENERATORTOOLS_H
 #define DRAVON_PLUGINS_IMPORT_GENERATORTOOLS_H
 // What the graph generators share: the help of their integer parameters, the limits of what a
-// graph can hold, the checks that refuse a count before anything is made, and the progress report
-// of a 64-bit count.
+// graph and the machine can hold, the checks that refuse a count before anything is made, and the
+// progress report of a 64-bit count.
+#include <unistd.h>
+
 #include <climits>
 #include <cstdint>
 #include <string>
@@ -17,13 +19,29 @@ namespace generators {
 constexpr std::uint64_t MAX_NODES = 0x7FFFFFFFu;
 constexpr std::uint64_t MAX_EDGES = 0xFFFFFFFEu;
 
+/// Bytes a graph takes at the least for one node and for one edge (about 37 and 42 measured, with
+/// the adjacency lists), and for one position of a layout property.
+constexpr std::uint64_t NODE_BYTES = 32;
+constexpr std::uint64_t EDGE_BYTES = 32;
+constexpr std::uint64_t COORD_BYTES = 12;
+
 constexpr obx::ParameterHelp intHelp(const char *sentence) { return obx::ParameterHelp("int", sentence); }
 
-/// Refuses a count: false, with a message naming the parameter and the value.
-inline bool refuse(obx::ImportModule &module, const std::string &name, long long value, const char *why) {
+/// A parameter and its value as the refusals quote them: "name" = value.
+inline std::string quoted(const std::string &name, long long value) {
+  return "\"" + name + "\" = " + std::to_string(value);
+}
+
+/// Refuses a run: false, with a message naming what is at fault (quoted parameters) and why.
+inline bool refuse(obx::ImportModule &module, const std::string &subject, const std::string &why) {
   if (module.pluginProgress != nullptr)
-    module.pluginProgress->setError("\"" + name + "\" = " + std::to_string(value) + ": " + why);
+    module.pluginProgress->setError(subject + ": " + why);
   return false;
+}
+
+/// Refuses a count: false, with a message naming the parameter and the value.
+inline bool refuse(obx::ImportModule &module, const std::string &name, long long value, const std::string &why) {
+  return refuse(module, quoted(name, value), why);
 }
 
 /// A count read as a signed int must not be negative.
@@ -37,9 +55,35 @@ inline bool checkSignedRange(obx::ImportModule &module, const char *name, unsign
          refuse(module, name, static_cast<long long>(static_cast<int>(value)), "a count cannot be negative");
 }
 
-/// Whether `nodes` more nodes and `edges` more edges fit in the graph's hierarchy.
-inline bool fits(const obx::Graph *graph, std::uint64_t nodes, std::uint64_t edges) {
-  return nodes <= MAX_NODES - graph->nbNodes() && edges <= MAX_EDGES - graph->nbEdges();
+/// The machine's memory in bytes; no bound when the system does not tell.
+inline std::uint64_t physicalMemory() {
+  const long pages = ::sysconf(_SC_PHYS_PAGES), pageSize = ::sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || pageSize <= 0)
+    return UINT64_MAX;
+  return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
+}
+
+/// What a run will make: nodes and edges added to the graph, and the bytes of its own tables and
+/// of the property values it writes.
+struct Request {
+  std::uint64_t nodes;
+  std::uint64_t edges;
+  long double bytes = 0;
+};
+
+/// Refuses, before anything is made, a request that the graph's ids or the machine's memory cannot
+/// hold, naming the parameter at fault and its value.
+inline bool checkFits(obx::ImportModule &module, const char *name, long long value, const Request &request) {
+  const obx::Graph *graph = module.graph;
+  if (request.nodes > MAX_NODES - graph->nbNodes())
+    return refuse(module, name, value, "more nodes than a graph can hold");
+  if (request.edges > MAX_EDGES - graph->nbEdges())
+    return refuse(module, name, value, "more edges than a graph can hold");
+  const long double bytes = static_cast<long double>(request.nodes) * NODE_BYTES +
+                            static_cast<long double>(request.edges) * EDGE_BYTES + request.bytes;
+  if (bytes > static_cast<long double>(physicalMemory()))
+    return refuse(module, name, value, "more than the memory can hold");
+  return true;
 }
 
 /// Reports step out of max through the int interface of the reporter, scaled when max is larger.

@@ -1,7 +1,7 @@
 // "Grid": `width` columns by max(`height`, 1) rows of nodes two units apart, the first row at
 // y = 2 * height, each row joined left to right and to the row below. Writes "viewLayout" and the
-// "viewSize" defaults. Time and memory linear in the nodes. Refuses a negative width and a grid
-// larger than a graph can hold.
+// "viewSize" defaults. Time and memory linear in the nodes. Refuses a negative width or height and
+// a grid larger than a graph or the memory can hold.
 #include <vector>
 
 #include <ombrix/Graph.h>
@@ -32,12 +32,18 @@ public:
   bool import(const std::string &) override {
     const int width = parameter(dataSet, grid::width);
     int height = parameter(dataSet, grid::height);
-    if (!generators::checkNotNegative(*this, grid::width.name, width))
+    if (!generators::checkNotNegative(*this, grid::width.name, width) ||
+        !generators::checkNotNegative(*this, grid::height.name, height))
       return false;
+    // The longer side is the one at fault when the grid does not fit.
     const std::uint64_t rows = height > 1 ? static_cast<std::uint64_t>(height) : 1;
     const std::uint64_t nodes = rows * static_cast<std::uint64_t>(width);
-    if (!generators::fits(graph, nodes, 2 * nodes))
-      return generators::refuse(*this, grid::width.name, width, "more nodes than a graph can hold");
+    const std::uint64_t edges = nodes == 0 ? 0 : 2 * nodes - rows - static_cast<std::uint64_t>(width);
+    const long double bytes = static_cast<long double>(nodes) * generators::COORD_BYTES + 2.0L * width * sizeof(node);
+    const bool tall = rows > static_cast<std::uint64_t>(width);
+    if (!generators::checkFits(*this, tall ? grid::height.name : grid::width.name, tall ? height : width,
+                               {nodes, edges, bytes}))
+      return false;
 
     SizeProperty *sizes = graph->getProperty<SizeProperty>("viewSize");
     sizes->setAllNodeValue(Size(1, 1, 1));

@@ -1,7 +1,8 @@
-// "Planar Graph": a random maximal planar graph (a triangulation) of `nodes` nodes (at least 3)
-// with a straight-line drawing: from a triangle, each new node is put at the centroid of a triangle
-// drawn at random and joined to its three corners. Writes the graph's own "viewLayout" and
-// "viewSize". Time and memory linear in the nodes. Seeds the shared generator at each run.
+// "Planar Graph": a random maximal planar graph (a triangulation) of `nodes` nodes with a
+// straight-line drawing: from a triangle, each new node is put at the centroid of a triangle drawn
+// at random and joined to its three corners. Writes the graph's own "viewLayout" and "viewSize".
+// Time and memory linear in the nodes. Seeds the shared generator at each run. Refuses fewer than
+// 3 nodes (no triangulation has them) and a graph larger than a graph or the memory can hold.
 #include <vector>
 
 #include <ombrix/Graph.h>
@@ -33,11 +34,13 @@ public:
   explicit PlanarGraph(ClusterContext context) : ImportModule(context) { declare(planarGraph::nodes); }
 
   bool import(const std::string &) override {
-    int n = parameter(dataSet, planarGraph::nodes);
+    const int n = parameter(dataSet, planarGraph::nodes);
     if (n < 3)
-      n = 3;
-    if (!generators::fits(graph, n, 3 * static_cast<std::uint64_t>(n)))
-      return generators::refuse(*this, planarGraph::nodes.name, n, "more nodes than a graph can hold");
+      return generators::refuse(*this, planarGraph::nodes.name, n, "a triangulation has at least 3 nodes");
+    const std::uint64_t count = static_cast<std::uint64_t>(n);
+    const long double bytes = count * (2.0L * sizeof(Triangle) + generators::COORD_BYTES);
+    if (!generators::checkFits(*this, planarGraph::nodes.name, n, {count, 3 * count - 6, bytes}))
+      return false;
     seedRandomFromClock();
     LayoutProperty *layout = graph->getLocalProperty<LayoutProperty>("viewLayout");
     SizeProperty *sizes = graph->getLocalProperty<SizeProperty>("viewSize");

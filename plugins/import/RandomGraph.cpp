@@ -1,6 +1,7 @@
 // "Random General Graph": `nodes` nodes and at most `edges` edges between random ordered pairs of
 // nodes (loops allowed, no two edges with the same source and target), drawn over nodes * edges
-// attempts. Time O(n m log m), memory O(n + m). Seeds the shared generator at each run.
+// attempts. Time O(n m log m), memory O(n + m). Seeds the shared generator at each run. Refuses
+// negative counts and counts the draw cannot take (see checkRandomPairs).
 #include <ombrix/Graph.h>
 #include <ombrix/ImportModule.h>
 #include <ombrix/Random.h>
@@ -33,8 +34,8 @@ public:
     if (!generators::checkSignedRange(*this, randomGraph::nodes.name, n) ||
         !generators::checkSignedRange(*this, randomGraph::edges.name, m))
       return false;
-    if (!generators::fits(graph, n, m))
-      return generators::refuse(*this, randomGraph::nodes.name, n, "more nodes than a graph can hold");
+    if (!generators::checkRandomPairs(*this, randomGraph::nodes.name, n, randomGraph::edges.name, m))
+      return false;
     return generators::buildRandomPairs(*this, n, m, true);
   }
 };

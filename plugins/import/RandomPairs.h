@@ -5,7 +5,9 @@
 // fewer than m pairs, and leaves it when it is drawn again; the set's pairs become the edges, in
 // increasing (source, target) order, once every attempt is made.
 #include <algorithm>
+#include <climits>
 #include <cstdint>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -16,6 +18,20 @@
 #include "GeneratorTools.h"
 
 namespace generators {
+
+/// Refuses counts the draw cannot take: more than 2^31 - 1 attempts (nodes * edges, the budget's
+/// range), and nodes or a pair table that the graph or the memory cannot hold. The larger count
+/// is named (nodes on a tie). Counts are not negative.
+inline bool checkRandomPairs(obx::ImportModule &module, const char *nodesName, std::uint64_t n, const char *edgesName,
+                             std::uint64_t m) {
+  const bool edgesWeighMore = m > n;
+  const char *name = edgesWeighMore ? edgesName : nodesName;
+  const long long value = static_cast<long long>(edgesWeighMore ? m : n);
+  if (n * m > static_cast<std::uint64_t>(INT_MAX))
+    return refuse(module, name, value, "more than " + std::to_string(INT_MAX) + " attempts (nodes * edges)");
+  const long double table = std::min<long double>(m, static_cast<long double>(n) * n) * sizeof(void *);
+  return checkFits(module, name, value, {n, 0, n * sizeof(obx::node) + table});
+}
 
 /// Draws the pairs and builds the graph; `loops` tells whether a pair may join a node to itself.
 /// n >= 2 when loops are refused.

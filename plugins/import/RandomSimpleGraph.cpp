@@ -1,6 +1,7 @@
 // "Random Simple Graph": as "Random General Graph" without loops: `nodes` nodes and at most `edges`
 // edges between random ordered pairs of distinct nodes. With fewer than two nodes no pair exists:
-// the nodes are made without edges. Seeds the shared generator at each run.
+// the nodes are made without edges. Seeds the shared generator at each run. Refuses negative counts
+// and counts the draw cannot take (see checkRandomPairs).
 #include <ombrix/Graph.h>
 #include <ombrix/ImportModule.h>
 #include <ombrix/Random.h>
@@ -33,8 +34,8 @@ public:
     if (!generators::checkNotNegative(*this, randomSimpleGraph::nodes.name, n) ||
         !generators::checkNotNegative(*this, randomSimpleGraph::edges.name, m))
       return false;
-    if (!generators::fits(graph, n, m))
-      return generators::refuse(*this, randomSimpleGraph::nodes.name, n, "more nodes than a graph can hold");
+    if (!generators::checkRandomPairs(*this, randomSimpleGraph::nodes.name, n, randomSimpleGraph::edges.name, m))
+      return false;
     if (n < 2)
       m = 0; // no pair of distinct nodes to draw
     return generators::buildRandomPairs(*this, n, m, false);

@@ -44,10 +44,16 @@ public:
     const std::uint64_t highest = static_cast<std::uint64_t>(maxsize) + 2;
     const std::uint64_t firstOdd = lowest | 1;
     if (firstOdd > highest)
-      return generators::refuse(*this, randomTree::minSize.name, minsize,
+      return generators::refuse(*this,
+                                generators::quoted(randomTree::minSize.name, minsize) + ", " +
+                                    generators::quoted(randomTree::maxSize.name, maxsize),
                                 "no binary tree has an odd node count within the bounds");
-    if (highest + 2 > generators::MAX_NODES)
-      return generators::refuse(*this, randomTree::maxSize.name, maxsize, "more nodes than a graph can hold");
+    // An attempt may grow to maxsize + 4 nodes before it is given up; the stack holds at most one
+    // second child for every two nodes.
+    const std::uint64_t largest = highest + 2;
+    if (!generators::checkFits(*this, randomTree::maxSize.name, maxsize,
+                               {largest, largest - 1, largest / 2.0L * sizeof(node)}))
+      return false;
 
     for (unsigned int attempt = 0;; ++attempt) {
       if (pluginProgress->progress(attempt % 100, 100) != OBX_CONTINUE)

@@ -2,10 +2,10 @@
 // children (c children with a chance of about 2^-(c+1)), growth stopping once the tree has more
 // than `maxsize` nodes, and starts again until the tree has at least `minsize` nodes. Edges point
 // from parent to child; nodes are made depth first (explicit stack). Seeds the shared generator at
-// each run. Refuses bounds that no tree can meet, and gives up after MAX_ATTEMPTS attempts: bounds
-// that a tree meets only with a vanishing chance (minsize = maxsize = 1000 with maxdegree 2: a
-// chain of 1000 nodes where each node has one child with a chance of 1/3) would otherwise keep it
-// growing trees for ever.
+// each run. Refuses bounds that no tree can meet, and gives up after MAX_ATTEMPTS attempts, the
+// graph left as it was: bounds that a tree meets only with a vanishing chance (minsize = maxsize =
+// 1000 with maxdegree 2: a chain of 1000 nodes where each node has one child with a chance of 1/3)
+// would otherwise keep it growing trees for ever.
 //
 // An attempt is grown as a list of parents, off the graph; only the tree kept (the accepted one,
 // or the last one when the reporter ends the attempts) is written into the graph, which is emptied
@@ -63,19 +63,24 @@ public:
     // A node grows only while the graph has at most maxsize nodes, with maxdegree - 1 children.
     const std::uint64_t largest = 1 + static_cast<std::uint64_t>(maxsize) * (maxdegree - 1);
     if (minsize > largest)
-      return generators::refuse(*this, randomTreeGeneral::minSize.name, minsize,
+      return generators::refuse(*this,
+                                generators::quoted(randomTreeGeneral::minSize.name, minsize) + ", " +
+                                    generators::quoted(randomTreeGeneral::maxSize.name, maxsize) + ", " +
+                                    generators::quoted(randomTreeGeneral::maxDegree.name, maxdegree),
                                 "no tree within maxsize and maxdegree is that large");
+    // Of the two bounds of the tree's size, the larger is the one at fault.
+    const bool wide = maxdegree > maxsize;
     if (largest + maxdegree > generators::MAX_NODES)
-      return generators::refuse(*this, randomTreeGeneral::maxSize.name, maxsize, "more nodes than a graph can hold");
+      return generators::refuse(*this, wide ? randomTreeGeneral::maxDegree.name : randomTreeGeneral::maxSize.name,
+                                wide ? maxdegree : maxsize, "more nodes than a graph can hold");
 
     bool grown = false; // whether some attempt was made
     for (unsigned int attempt = 1;; ++attempt) {
       if (attempt % 100 == 0 && pluginProgress->progress(((attempt - 1) / 100) % 100, 100) != OBX_CONTINUE)
         break;
       if (attempt > MAX_ATTEMPTS) {
-        graph->delAllElements();
         return generators::refuse(*this, randomTreeGeneral::minSize.name, minsize,
-                                  ("no tree that large grew in " + std::to_string(MAX_ATTEMPTS) + " attempts").c_str());
+                                  "no tree that large grew in " + std::to_string(MAX_ATTEMPTS) + " attempts");
       }
       growTree(maxsize, static_cast<int>(maxdegree));
       grown = true;

@@ -2,7 +2,8 @@
 // closer than the radius that gives `degree` neighbours on average, and with `long edge` at most
 // one longer edge from each node to a later one. Writes the graph's own "viewLayout", and as the
 // "viewSize" default half the smallest distance. Time O(n^2), memory O(n + m). Seeds the shared
-// generator at each run.
+// generator at each run. Refuses a negative count or degree and nodes, or with a degree that joins
+// every pair edges, that a graph or the memory cannot hold.
 #include <cfloat>
 #include <cmath>
 #include <vector>
@@ -44,13 +45,20 @@ public:
     const int n = parameter(dataSet, smallWorld::nodes);
     const int degree = parameter(dataSet, smallWorld::degree);
     const bool longEdges = parameter(dataSet, smallWorld::longEdge);
-    if (!generators::checkNotNegative(*this, smallWorld::nodes.name, n))
+    if (!generators::checkNotNegative(*this, smallWorld::nodes.name, n) ||
+        !generators::checkNotNegative(*this, smallWorld::degree.name, degree))
       return false;
     const std::uint64_t pairCount = static_cast<std::uint64_t>(n) * (n > 0 ? n - 1 : 0) / 2;
-    if (!generators::fits(graph, n, 0))
-      return generators::refuse(*this, smallWorld::nodes.name, n, "more nodes than a graph can hold");
-    const double radius = static_cast<double>(
-        std::sqrt(static_cast<long double>(degree) * 1024 * 1024 / (static_cast<long double>(n) * M_PIl)));
+    const double radius =
+        n == 0 ? 0
+               : static_cast<double>(std::sqrt(static_cast<long double>(degree) * 1024 * 1024 /
+                                               (static_cast<long double>(n) * M_PIl)));
+    // Only a radius beyond the square's diagonal tells the edges for sure: every pair is joined.
+    const std::uint64_t sureEdges = radius > 1024 * M_SQRT2 ? pairCount : 0;
+    const long double bytes = n * (sizeof(node) + sizeof(Coord) + generators::COORD_BYTES);
+    if (!generators::checkFits(*this, smallWorld::nodes.name, n, {static_cast<std::uint64_t>(n), 0, bytes}) ||
+        !generators::checkFits(*this, smallWorld::degree.name, degree, {static_cast<std::uint64_t>(n), sureEdges, bytes}))
+      return false;
     seedRandomFromClock();
     LayoutProperty *layout = graph->getLocalProperty<LayoutProperty>("viewLayout");
     SizeProperty *sizes = graph->getLocalProperty<SizeProperty>("viewSize");

@@ -360,14 +360,22 @@ TEST(MutableContainer, UnexpectedStateIsReported) {
   ::testing::internal::CaptureStderr();
   c.set(5, true); // past the end with a hole: an append just past it is written inline
   const std::string setLine = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(setLine, "void obx::MutableContainer<TYPE>::set(unsigned int, const TYPE&) [with TYPE = bool]"
-                     "unexpected state value (serious bug)\n");
   ::testing::internal::CaptureStderr();
   EXPECT_FALSE(c.get(3));
   EXPECT_EQ(c.findAll(true), nullptr);
   const std::string others = ::testing::internal::GetCapturedStderr();
+  // The lines name the functions as the compiler writes them: gcc's form is the one kept.
+#if defined(__clang__)
+  EXPECT_NE(setLine.find("::set("), std::string::npos) << setLine;
+  EXPECT_NE(setLine.find("unexpected state value (serious bug)\n"), std::string::npos) << setLine;
+  EXPECT_NE(others.find("::get("), std::string::npos) << others;
+  EXPECT_NE(others.find("::findAll("), std::string::npos) << others;
+#else
+  EXPECT_EQ(setLine, "void obx::MutableContainer<TYPE>::set(unsigned int, const TYPE&) [with TYPE = bool]"
+                     "unexpected state value (serious bug)\n");
   EXPECT_NE(others.find("get(unsigned int) const"), std::string::npos) << others;
   EXPECT_NE(others.find("findAll(const TYPE&) const"), std::string::npos) << others;
+#endif
 
   ::testing::internal::CaptureStderr();
   c.setAll(true); // still installs the default and a new empty dense store

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -86,7 +87,6 @@ INSTANTIATE_TEST_SUITE_P(
                       KnownCase{"GridHeightZero", "Grid", {{{"height", 0}}}, 10, 9},
                       KnownCase{"GridOneColumn", "Grid", {{{"width", 1}}}, 10, 9},
                       KnownCase{"GridWidthZero", "Grid", {{{"width", 0}}}, 0, 0},
-                      KnownCase{"PlanarZero", "Planar Graph", {{{"nodes", 0}}}, 3, 3},
                       KnownCase{"PlanarThree", "Planar Graph", {{{"nodes", 3}}}, 3, 3},
                       KnownCase{"PlanarThirty", "Planar Graph", {}, 30, 84},
                       KnownCase{"RandomNoEdges", "Random General Graph", {{{"nodes", 7}, {"edges", 0}}}, 7, 0},
@@ -278,6 +278,30 @@ TEST(Generators, RefuseCountsNoGraphCanTake) {
       {"Uniform Random Binary Tree", {{{"maxsize", -1}}}, "\"maxsize\" = -1"},
       {"Random General Tree", {{{"maxdegree", 0}}}, "\"maxdegree\" = 0"},
       {"Random General Tree", {{{"maxdegree", 1}, {"minsize", 2}}}, "\"minsize\" = 2"},
+      // Counts that a sibling refuses are refused alike.
+      {"Grid", {{{"height", -1}}}, "\"height\" = -1"},
+      {"Complete Tree", {{{"depth", -1}}}, "\"depth\" = -1"},
+      {"Grid approximation", {{{"degree", -1}}}, "\"degree\" = -1"},
+      {"Planar Graph", {{{"nodes", -1}}}, "\"nodes\" = -1"},
+      {"Planar Graph", {{{"nodes", 0}}}, "\"nodes\" = 0"},
+      {"Planar Graph", {{{"nodes", 2}}}, "\"nodes\" = 2"},
+      // The parameter at fault is the one named.
+      {"Complete Tree", {{{"degree", 1000000000}}}, "\"degree\" = 1000000000"},
+      {"Complete Tree", {{{"degree", 1}, {"depth", INT_MAX}}}, "\"depth\" = 2147483647"},
+      {"Grid", {{{"height", 1000000000}}}, "\"height\" = 1000000000"},
+      {"Random General Tree", {{{"maxdegree", 1000000000}}}, "\"maxdegree\" = 1000000000"},
+      {"Uniform Random Binary Tree", {{{"maxsize", 0}}}, "\"maxsize\" = 0"},
+      {"Random General Tree", {{{"maxsize", 0}}}, "\"maxsize\" = 0"},
+      // More attempts than the pair draw counts.
+      {"Random General Graph", {{{"edges", 1000000000}}}, "\"edges\" = 1000000000"},
+      {"Random Simple Graph", {{{"nodes", 50000}, {"edges", 50000}}}, "\"nodes\" = 50000"},
+      // Every pair within the radius: more edges than ids.
+      {"Grid approximation", {{{"nodes", 100000}, {"degree", INT_MAX}}}, "\"degree\" = 2147483647"},
+      // Within the ids, beyond the memory of any machine this runs on (tens of gigabytes).
+      {"Planar Graph", {{{"nodes", 1000000000}}}, "\"nodes\" = 1000000000: more than the memory"},
+      {"Grid approximation", {{{"nodes", 1000000000}}}, "\"nodes\" = 1000000000: more than the memory"},
+      {"Complete General Graph", {{{"nodes", 60000}}}, "\"nodes\" = 60000: more than the memory"},
+      {"Uniform Random Binary Tree", {{{"maxsize", 1000000000}}}, "\"maxsize\" = 1000000000: more than the memory"},
   };
   for (const Refusal &r : refusals) {
     std::unique_ptr<Graph> g(newGraph());
@@ -340,7 +364,7 @@ TEST(Generators, ReporterAnswers) {
 
 // Bounds that a tree meets only with a vanishing chance: a chain of 1000 nodes, each node having
 // one child with a chance of 1/3. The generator gives up instead of trying for ever, and leaves
-// no partial tree behind.
+// the graph as it was.
 TEST(Generators, RandomGeneralTreeGivesUpOnBoundsItCannotReach) {
   std::unique_ptr<Graph> g(newGraph());
   g->addNode();
@@ -348,7 +372,7 @@ TEST(Generators, RandomGeneralTreeGivesUpOnBoundsItCannotReach) {
   generate("Random General Tree", {{{"minsize", 1000}, {"maxsize", 1000}, {"maxdegree", 2}}}, nullptr, &error, g.get());
   EXPECT_NE(error.find("\"minsize\" = 1000"), std::string::npos) << error;
   EXPECT_NE(error.find("attempts"), std::string::npos) << error;
-  EXPECT_EQ(g->nbNodes(), 0u);
+  EXPECT_EQ(g->nbNodes(), 1u);
   EXPECT_EQ(g->nbEdges(), 0u);
   // A stop asked at the 100th attempt keeps the 99th attempt's tree.
   AnswerAt stop(1, OBX_STOP);
