@@ -164,6 +164,17 @@ TEST(MetricMappingSize, RefusesBoundsASizeCannotHold) {
     EXPECT_EQ(msg, c.message);
     expectSize(result.getNodeValue(m.t.nodes[2]), 9, 9, 9, "untouched");
   }
+  // Refused before the properties are looked up: a graph without a measure is left without one.
+  TestGraph bare = makePath(3);
+  SizeProperty *sizes = bare.graph->getLocalProperty<SizeProperty>("viewSize");
+  for (const double min : {5.0, -1e308}) {
+    DataSet set;
+    set.set("min size", min);
+    set.set("max size", 1.0);
+    std::string msg;
+    EXPECT_FALSE(bare.graph->computeProperty("Metric Mapping", sizes, msg, nullptr, &set));
+    EXPECT_FALSE(bare.graph->hasProperty("viewMetric")) << msg;
+  }
   // The widest bounds a size can hold still map.
   Mapped m({0, 5, 10});
   SizeProperty result(m.t.graph.get());
