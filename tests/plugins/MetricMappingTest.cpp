@@ -88,21 +88,6 @@ TEST(MetricMappingSize, FlagsChooseTheComputedDimensions) {
   expectSize(result.getEdgeValue(m.t.edges[0]), 1, 1, 7, "edge at the minimum");
 }
 
-TEST(MetricMappingSize, RefusesAnEmptyInterval) {
-  for (auto bounds : {std::make_pair(5.0, 5.0), std::make_pair(10.0, 1.0)}) {
-    Mapped m({0, 5, 10});
-    SizeProperty result(m.t.graph.get());
-    result.setAllNodeValue(Size(9, 9, 9));
-    DataSet set;
-    set.set("min size", bounds.first);
-    set.set("max size", bounds.second);
-    std::string msg;
-    EXPECT_FALSE(m.run(&result, &set, msg));
-    EXPECT_EQ(msg, "max size must be greater than min size");
-    expectSize(result.getNodeValue(m.t.nodes[2]), 9, 9, 9, "untouched");
-  }
-}
-
 TEST(MetricMappingSize, InputMayBeTheResult) {
   // "viewSize" into "viewSize", depth not computed: the depths stay, widths and heights change.
   Mapped m({0, 10});
@@ -139,12 +124,14 @@ TEST(MetricMappingSize, InputMayBeTheResultWhateverFormItsStoreTakes) {
   }
 }
 
-TEST(MetricMappingSize, RefusesBoundsASizeCannotHold) {
+TEST(MetricMappingSize, RefusesAnEmptyIntervalAndBoundsASizeCannotHold) {
   const double inf = std::numeric_limits<double>::infinity();
   struct Case {
     double min, max;
     const char *message;
   } cases[] = {
+      {5, 5, "max size must be greater than min size"},
+      {10, 1, "max size must be greater than min size"},
       {-1e308, 10, "min size must be a finite number a size can hold, not -1e+308"},
       {-inf, 10, "min size must be a finite number a size can hold, not -inf"},
       {1, inf, "max size must be a finite number a size can hold, not inf"},

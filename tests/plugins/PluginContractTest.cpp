@@ -217,10 +217,15 @@ std::vector<Variant> variantsOf(const StructDef &declared) {
 /// number, described; empty when there is none. Each graph's own properties are read on its own
 /// elements.
 std::string firstNonFinite(Graph *root) {
-  std::vector<Graph *> stack{root};
-  std::ostringstream found;
   auto finite = [](double x) { return std::isfinite(x); };
   auto finiteCoord = [&](const Coord &c) { return finite(c[0]) && finite(c[1]) && finite(c[2]); };
+  auto finiteBends = [&](const std::vector<Coord> &bends) {
+    for (const Coord &bend : bends)
+      if (!finiteCoord(bend))
+        return false;
+    return true;
+  };
+  std::vector<Graph *> stack{root};
   while (!stack.empty()) {
     Graph *g = stack.back();
     stack.pop_back();
@@ -230,34 +235,31 @@ std::string firstNonFinite(Graph *root) {
     const std::vector<edge> edges = drain(g->getAllEdges());
     for (const std::string &name : drain(g->getLocalProperties())) {
       PropertyInterface *p = g->getProperty(name);
-      auto report = [&](const char *what, unsigned id) {
-        found << "\"" << name << "\" of graph " << g->getId() << ", " << what << " " << id << ": "
-              << (what[0] == 'n' ? p->getNodeStringValue(node(id)) : p->getEdgeStringValue(edge(id)));
+      auto scan = [&](auto *typed, auto nodeFinite, auto edgeFinite) {
+        std::ostringstream found;
+        for (node n : nodes)
+          if (!nodeFinite(typed->getNodeValue(n))) {
+            found << "\"" << name << "\" of graph " << g->getId() << ", node " << n.id << ": "
+                  << p->getNodeStringValue(n);
+            return found.str();
+          }
+        for (edge e : edges)
+          if (!edgeFinite(typed->getEdgeValue(e))) {
+            found << "\"" << name << "\" of graph " << g->getId() << ", edge " << e.id << ": "
+                  << p->getEdgeStringValue(e);
+            return found.str();
+          }
         return found.str();
       };
-      if (auto *d = dynamic_cast<DoubleProperty *>(p)) {
-        for (node n : nodes)
-          if (!finite(d->getNodeValue(n)))
-            return report("node", n.id);
-        for (edge e : edges)
-          if (!finite(d->getEdgeValue(e)))
-            return report("edge", e.id);
-      } else if (auto *s = dynamic_cast<SizeProperty *>(p)) {
-        for (node n : nodes)
-          if (!finiteCoord(s->getNodeValue(n)))
-            return report("node", n.id);
-        for (edge e : edges)
-          if (!finiteCoord(s->getEdgeValue(e)))
-            return report("edge", e.id);
-      } else if (auto *l = dynamic_cast<LayoutProperty *>(p)) {
-        for (node n : nodes)
-          if (!finiteCoord(l->getNodeValue(n)))
-            return report("node", n.id);
-        for (edge e : edges)
-          for (const Coord &bend : l->getEdgeValue(e))
-            if (!finiteCoord(bend))
-              return report("edge", e.id);
-      }
+      std::string found;
+      if (auto *d = dynamic_cast<DoubleProperty *>(p))
+        found = scan(d, finite, finite);
+      else if (auto *s = dynamic_cast<SizeProperty *>(p))
+        found = scan(s, finiteCoord, finiteCoord);
+      else if (auto *l = dynamic_cast<LayoutProperty *>(p))
+        found = scan(l, finiteCoord, finiteBends);
+      if (!found.empty())
+        return found;
     }
   }
   return std::string();
