@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -273,6 +274,12 @@ public:
     values[s] = value;
     ++entries;
     return true;
+  }
+  /// Whether p points to a value slot of this table (a reference the caller took from find or
+  /// from iteration).
+  bool holds(const TYPE *p) const {
+    const std::less<const TYPE *> before;
+    return !before(p, values.get()) && before(p, values.get() + mask + 1);
   }
   /// Removes the index; answers whether it was stored.
   bool erase(unsigned int index) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <iostream>
 #include <limits>
@@ -49,7 +50,8 @@ template <> struct ContainerSwitchShare<bool> {
 /// switchRatio = ratio / ContainerSwitchShare<TYPE>. Ranges of up to ten indices never switch.
 /// get takes constant time and set amortised constant time; a write inside the dense range, or
 /// one past its end, is a few inline instructions. The all-ones index is never stored: set
-/// ignores it and get answers the default for it.
+/// ignores it and get answers the default for it. A value that get answered by reference may be
+/// handed back to set or setAll (at its own index or another) whatever the write reorganises.
 template <typename TYPE> class MutableContainer {
 public:
   MutableContainer();
@@ -366,6 +368,16 @@ private:
   MutableContainer &operator=(const MutableContainer &) = delete;
   typedef typename SparseStoreOf<TYPE>::type Sparse;
   void setOutside(const unsigned int i, const TYPE &value);
+  /// Whether v lies in one of this container's slots (a value read by reference from it). Such a
+  /// value is copied before a write that may move or free the slots (a switch of form, a dense
+  /// store that grows, a sparse table that grows).
+  bool holds(const TYPE &v) const {
+    const TYPE *p = std::addressof(v);
+    const std::less<const TYPE *> before;
+    if (state == VECT)
+      return dense.size() != 0 && !before(p, dense.data()) && before(p, dense.data() + dense.size());
+    return hData != nullptr && hData->holds(p);
+  }
   /// Once a value is removed, keepDenseFrom (which inline appends left as it was) is worked out
   /// again, and the next append goes through the rule.
   [[gnu::noinline]] void afterRemoval();

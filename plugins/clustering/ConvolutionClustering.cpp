@@ -21,7 +21,8 @@ ConvolutionClustering::~ConvolutionClustering() {}
 
 bool ConvolutionClustering::check(std::string &errorText) {
   errorText = "";
-  return true;
+  // Refused before anything is read or made: the run could not ask for its parameters.
+  return convolutionDialogAvailable(errorText);
 }
 
 void ConvolutionClustering::takeMetric() { metric = graph->getProperty<DoubleProperty>("viewMetric"); }
@@ -224,10 +225,12 @@ void ConvolutionClustering::buildSubGraphs(const std::vector<int> &ranges) {
 }
 
 #ifndef OBX_WITH_WIDGETS
-bool askConvolutionParameters(ConvolutionClustering *) {
-  std::cerr << "Convolution: this build has no dialog to ask for the parameters" << std::endl;
+bool convolutionDialogAvailable(std::string &reason) {
+  reason = "Convolution: this build has no dialog to ask for the parameters";
   return false;
 }
+
+bool askConvolutionParameters(ConvolutionClustering *) { return false; }
 #endif
 
 CLUSTERINGPLUGIN(ConvolutionClustering, "Convolution", "Dravon team", "14/08/2001", "Alpha", "1", "0")

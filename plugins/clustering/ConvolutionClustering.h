@@ -16,7 +16,7 @@
 //
 // Cost: a histogram takes O(nodes + bands x width); the dialog recomputes it twice per paint.
 // No parameter, no dependency, no DataSet key. The dialog exists in builds with widgets only: in
-// a build without them, or in a program without a QApplication, the run answers false.
+// a build without them, or in a program without a QApplication, check refuses with the reason.
 #include <list>
 #include <map>
 #include <string>
@@ -78,8 +78,11 @@ private:
   obx::DoubleProperty *metric;
 };
 
-/// Runs the parameter dialog for the clustering; true when the user confirmed with Ok.
-/// (ConvolutionClusteringSetup.cpp.)
+/// Whether the parameter dialog can be shown (a build with widgets, a running QApplication);
+/// when not, false with the reason. (ConvolutionClusteringSetup.cpp.)
+bool convolutionDialogAvailable(std::string &reason);
+/// Runs the parameter dialog for the clustering; true when the user confirmed with Ok, false
+/// too when the dialog cannot be shown. (ConvolutionClusteringSetup.cpp.)
 bool askConvolutionParameters(ConvolutionClustering *clustering);
 
 #endif

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 #include <memory>
 
 #include <QApplication>
@@ -100,12 +99,17 @@ void HistogramWidget::paintEvent(QPaintEvent *) {
     painter.drawLine(b + 2 * v, b, b + 2 * v, b + n);
 }
 
+bool convolutionDialogAvailable(std::string &reason) {
+  if (qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr)
+    return true;
+  reason = "Convolution: the parameter dialog needs a running QApplication; the graph is left as it was";
+  return false;
+}
+
 bool askConvolutionParameters(ConvolutionClustering *clustering) {
-  if (qobject_cast<QApplication *>(QCoreApplication::instance()) == nullptr) {
-    std::cerr << "Convolution: the parameter dialog needs a running QApplication; the graph is left as it was"
-              << std::endl;
+  std::string reason;
+  if (!convolutionDialogAvailable(reason))
     return false;
-  }
   std::unique_ptr<ConvolutionClusteringSetup> dialog(new ConvolutionClusteringSetup(clustering, nullptr, nullptr, true));
   return dialog->exec() == QDialog::Accepted;
 }

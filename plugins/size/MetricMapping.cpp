@@ -11,9 +11,14 @@
 // Parameters (presets set by check, then the set's entries): "property" (the graph's
 // "viewMetric"), "input" (the graph's "viewSize"), "width", "height", "depth" (true), "min size"
 // (1), "max size" (10), "type" (true: linear, false: quantified), "node/edge" (true: nodes, false:
-// edges). Refuses min size >= max size with "max size must be greater than min size".
+// edges). Refuses min size >= max size with "max size must be greater than min size", and a bound
+// that is not finite or beyond a float's range with "min size must be a finite number a size can
+// hold, not -1e+308" (the bound's name and value).
 #include <cmath>
+#include <limits>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <ombrix/DoubleProperty.h>
@@ -81,8 +86,6 @@ public:
   bool check(std::string &errorText) override {
     if (graph == nullptr)
       return false;
-    metric = parameter(dataSet, sizeMapping::measure, graph);
-    input = parameter(dataSet, sizeMapping::input, graph);
     width = parameter(dataSet, sizeMapping::width);
     height = parameter(dataSet, sizeMapping::height);
     depth = parameter(dataSet, sizeMapping::depth);
@@ -90,16 +93,29 @@ public:
     maxSize = parameter(dataSet, sizeMapping::maxSize);
     linear = parameter(dataSet, sizeMapping::linear);
     nodes = parameter(dataSet, sizeMapping::nodes);
+    // The bounds first: the property lookups below make the graph's "viewMetric" when it has
+    // none, which a refused run must not leave behind.
+    if (!(minSize < maxSize)) {
+      errorText = rangeErrorMsg;
+      return false;
+    }
+    // Sizes are floats: a bound a float cannot hold would give infinite sizes.
+    for (const auto &bound : {std::make_pair(sizeMapping::minSize.name, minSize),
+                              std::make_pair(sizeMapping::maxSize.name, maxSize)})
+      if (!(std::fabs(bound.second) <= std::numeric_limits<float>::max())) {
+        std::ostringstream text;
+        text << bound.first << " must be a finite number a size can hold, not " << bound.second;
+        errorText = text.str();
+        return false;
+      }
+    metric = parameter(dataSet, sizeMapping::measure, graph);
+    input = parameter(dataSet, sizeMapping::input, graph);
     if (metric == nullptr) {
       errorText = "The graph's \"viewMetric\" is not a DoubleProperty";
       return false;
     }
     if (input == nullptr) {
       errorText = "The graph's \"viewSize\" is not a SizeProperty";
-      return false;
-    }
-    if (!(minSize < maxSize)) {
-      errorText = rangeErrorMsg;
       return false;
     }
     return true;

@@ -172,14 +172,12 @@ TEST(ConvolutionClustering, BoundariesBecomeNamedSubGraphsWithTheEdgesInsideEach
   }
 }
 
-TEST(ConvolutionClustering, IsFoundByNameAndAnswersFalseWithoutADialogToAsk) {
-  // This test program has no QApplication: the run cannot ask and changes nothing.
+TEST(ConvolutionClustering, IsFoundByNameAndRefusesWithTheReasonWithoutADialogToAsk) {
+  // This test program has no QApplication: the run cannot ask, says so and changes nothing.
   TestGraph t = makeGraph(3, {{0, 1}});
   std::string message = "x";
-  testing::internal::CaptureStderr();
   EXPECT_FALSE(clusterizeGraph(t.graph.get(), message, nullptr, "Convolution"));
-  const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find("Convolution"), std::string::npos);
-  EXPECT_EQ(message, "");
+  EXPECT_EQ(message, "Convolution: the parameter dialog needs a running QApplication; the graph is left as it was");
   EXPECT_EQ(t.graph->numberOfSubGraphs(), 0u);
+  EXPECT_FALSE(t.graph->hasProperty("viewMetric")) << "refused before reading its measure";
 }

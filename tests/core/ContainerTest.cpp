@@ -231,6 +231,87 @@ TEST(MutableContainer, AppendsFollowTheSwitchingRule) {
   checkAppendsFollowTheRule<std::string, true>(std::string(40, 'x'));
 }
 
+// A value read by reference from the container and written back into it (at its own index or
+// another) stays valid through every reorganisation that write makes: a switch to either form,
+// a dense store that grows, a sparse table that grows. Texts too long for the string's own
+// buffer make a read of a freed slot a reported use-after-free.
+TEST(MutableContainer, AValueReadFromItSurvivesTheWriteThatReorganisesIt) {
+  using C = MutableContainer<std::string>;
+  using I = Inspect<std::string>;
+  auto text = [](unsigned int i) { return std::string(40, 'v') + std::to_string(i); };
+  auto expectValues = [](const C &c, const std::map<unsigned int, std::string> &model, const char *label) {
+    EXPECT_EQ(I::count(c), model.size()) << label;
+    for (const auto &entry : model)
+      EXPECT_EQ(c.get(entry.first), entry.second) << label << ", index " << entry.first;
+    EXPECT_TRUE(I::invariantsHold(c, sameValue<std::string>)) << label;
+  };
+  {
+    // Sparse over 0..1000 with a count past the sparse bound: the next write that is not a plain
+    // table update, here one of a stored value onto itself, makes it dense.
+    C c;
+    std::map<unsigned int, std::string> model;
+    for (unsigned int i : {0u, 1000u})
+      c.set(i, model[i] = text(i));
+    for (unsigned int i = 1; double(I::count(c)) <= I::switchRatio(c) * 1001 * 1.5; ++i)
+      c.set(i, model[i] = text(i));
+    ASSERT_FALSE(I::dense(c));
+    c.set(1, c.get(1));
+    EXPECT_TRUE(I::dense(c));
+    expectValues(c, model, "sparse to dense");
+  }
+  {
+    // Dense over 0..1000 with too few values left after removals: a value written onto itself
+    // makes it sparse.
+    C c;
+    std::map<unsigned int, std::string> model;
+    for (unsigned int i = 0; i <= 1000; ++i)
+      c.set(i, text(i));
+    for (unsigned int i = 10; i < 1000; ++i)
+      c.set(i, std::string());
+    for (unsigned int i : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 1000u})
+      model[i] = text(i);
+    ASSERT_TRUE(I::dense(c));
+    c.set(5, c.get(5));
+    EXPECT_FALSE(I::dense(c));
+    expectValues(c, model, "dense to sparse");
+  }
+  {
+    // One value copied past the end of a dense range, again and again: the store moves.
+    C c;
+    std::map<unsigned int, std::string> model;
+    for (unsigned int i = 0; i < 8; ++i)
+      c.set(i, model[i] = text(i));
+    for (unsigned int i = 8; i < 200; ++i) {
+      c.set(i, c.get(3));
+      model[i] = model[3];
+    }
+    EXPECT_TRUE(I::dense(c));
+    expectValues(c, model, "dense store growing");
+  }
+  {
+    // One value copied to new indices of a sparse range: the table grows several times.
+    C c;
+    std::map<unsigned int, std::string> model;
+    for (unsigned int i : {0u, 1000000u})
+      c.set(i, model[i] = text(i));
+    for (unsigned int i = 1; i < 200; ++i) {
+      c.set(7 * i, c.get(0));
+      model[7 * i] = model[0];
+    }
+    EXPECT_FALSE(I::dense(c));
+    expectValues(c, model, "sparse table growing");
+  }
+  {
+    // The default taken from one of the values about to be dropped.
+    C c;
+    for (unsigned int i = 0; i < 100; ++i)
+      c.set(i, text(i));
+    c.setAll(c.get(42));
+    EXPECT_EQ(c.get(7), text(42));
+    EXPECT_EQ(I::count(c), 0u);
+  }
+}
+
 // Room reserved ahead changes nothing that can be read: values, range, count and form stay, in
 // both forms, and writes inside and outside the reserved span land where they should.
 TEST(MutableContainer, ReserveChangesNoValueRangeOrForm) {

@@ -88,21 +88,6 @@ TEST(MetricMappingSize, FlagsChooseTheComputedDimensions) {
   expectSize(result.getEdgeValue(m.t.edges[0]), 1, 1, 7, "edge at the minimum");
 }
 
-TEST(MetricMappingSize, RefusesAnEmptyInterval) {
-  for (auto bounds : {std::make_pair(5.0, 5.0), std::make_pair(10.0, 1.0)}) {
-    Mapped m({0, 5, 10});
-    SizeProperty result(m.t.graph.get());
-    result.setAllNodeValue(Size(9, 9, 9));
-    DataSet set;
-    set.set("min size", bounds.first);
-    set.set("max size", bounds.second);
-    std::string msg;
-    EXPECT_FALSE(m.run(&result, &set, msg));
-    EXPECT_EQ(msg, "max size must be greater than min size");
-    expectSize(result.getNodeValue(m.t.nodes[2]), 9, 9, 9, "untouched");
-  }
-}
-
 TEST(MetricMappingSize, InputMayBeTheResult) {
   // "viewSize" into "viewSize", depth not computed: the depths stay, widths and heights change.
   Mapped m({0, 10});
@@ -116,6 +101,77 @@ TEST(MetricMappingSize, InputMayBeTheResult) {
   expectSize(m.input->getNodeValue(m.t.nodes[0]), 2, 2, 4, "min");
   expectSize(m.input->getNodeValue(m.t.nodes[1]), 4, 4, 9, "max");
   expectSize(m.input->getEdgeValue(m.t.edges[0]), 5, 6, 7, "edge");
+}
+
+TEST(MetricMappingSize, InputMayBeTheResultWhateverFormItsStoreTakes) {
+  // With its defaults the plug-in reads each edge's size from "viewSize" and writes it back there.
+  // Edge sizes on a few of a thousand edges sit in the store's sparse form; with one more each
+  // time, one of these counts leaves the store at the point where its next write changes form,
+  // and that write must not read the value from the slot it has just freed.
+  for (unsigned held = 2; held <= 80; ++held) {
+    TestGraph t = makePath(1002);
+    SizeProperty *sizes = t.graph->getLocalProperty<SizeProperty>("viewSize");
+    std::vector<edge> sized = {t.edges[0], t.edges[1000]};
+    for (unsigned i = 1; sized.size() < held; ++i)
+      sized.push_back(t.edges[i]);
+    for (size_t i = 0; i < sized.size(); ++i)
+      sizes->setEdgeValue(sized[i], Size(float(i + 2), 1, 1));
+    std::string msg;
+    ASSERT_TRUE(t.graph->computeProperty("Metric Mapping", sizes, msg)) << msg;
+    for (size_t i = 0; i < sized.size(); ++i)
+      ASSERT_EQ(sizes->getEdgeValue(sized[i]), Size(float(i + 2), 1, 1)) << held << " sizes held, edge " << sized[i].id;
+    ASSERT_EQ(sizes->getEdgeValue(t.edges[500]), Size()) << held;
+  }
+}
+
+TEST(MetricMappingSize, RefusesAnEmptyIntervalAndBoundsASizeCannotHold) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    double min, max;
+    const char *message;
+  } cases[] = {
+      {5, 5, "max size must be greater than min size"},
+      {10, 1, "max size must be greater than min size"},
+      {-1e308, 10, "min size must be a finite number a size can hold, not -1e+308"},
+      {-inf, 10, "min size must be a finite number a size can hold, not -inf"},
+      {1, inf, "max size must be a finite number a size can hold, not inf"},
+      {1, 1e39, "max size must be a finite number a size can hold, not 1e+39"},
+      // A bound that is not a number was refused before, with the message it had then.
+      {std::nan(""), 10, "max size must be greater than min size"},
+  };
+  for (const Case &c : cases) {
+    Mapped m({0, 5, 10});
+    SizeProperty result(m.t.graph.get());
+    result.setAllNodeValue(Size(9, 9, 9));
+    DataSet set;
+    set.set("min size", c.min);
+    set.set("max size", c.max);
+    std::string msg;
+    EXPECT_FALSE(m.run(&result, &set, msg)) << c.message;
+    EXPECT_EQ(msg, c.message);
+    expectSize(result.getNodeValue(m.t.nodes[2]), 9, 9, 9, "untouched");
+  }
+  // Refused before the properties are looked up: a graph without a measure is left without one.
+  TestGraph bare = makePath(3);
+  SizeProperty *sizes = bare.graph->getLocalProperty<SizeProperty>("viewSize");
+  for (const double min : {5.0, -1e308}) {
+    DataSet set;
+    set.set("min size", min);
+    set.set("max size", 1.0);
+    std::string msg;
+    EXPECT_FALSE(bare.graph->computeProperty("Metric Mapping", sizes, msg, nullptr, &set));
+    EXPECT_FALSE(bare.graph->hasProperty("viewMetric")) << msg;
+  }
+  // The widest bounds a size can hold still map.
+  Mapped m({0, 5, 10});
+  SizeProperty result(m.t.graph.get());
+  DataSet set;
+  set.set("min size", -double(std::numeric_limits<float>::max()));
+  set.set("max size", double(std::numeric_limits<float>::max()));
+  std::string msg;
+  ASSERT_TRUE(m.run(&result, &set, msg)) << msg;
+  expectSize(result.getNodeValue(m.t.nodes[1]), 0, 0, 0, "middle");
+  EXPECT_EQ(result.getNodeValue(m.t.nodes[2]).getW(), std::numeric_limits<float>::max());
 }
 
 TEST(MetricMappingSize, QuantifiedValuesAreSpreadByTheirClasses) {

@@ -26,7 +26,9 @@ template <typename TYPE> obx::MutableContainer<TYPE>::~MutableContainer() {
   }
 }
 
-template <typename TYPE> void obx::MutableContainer<TYPE>::setAll(const TYPE &value) {
+template <typename TYPE> void obx::MutableContainer<TYPE>::setAll(const TYPE &v) {
+  // Copied first: v may be one of the values about to be freed.
+  const TYPE value(v);
   switch (state) {
   case VECT:
     break;
@@ -114,6 +116,15 @@ template <typename TYPE> void obx::MutableContainer<TYPE>::setOutside(const unsi
   // The all-ones index marks the empty range; storing it would grow the dense form toward 2^32 slots.
   if (i == OBX_NONE)
     return;
+  // A number arrives here as a copy (setElsewhere); another value may be one read by reference
+  // from this container, which the writes below can move or free before they read it.
+  if constexpr (!std::is_arithmetic<TYPE>::value) {
+    if (holds(value)) {
+      const TYPE copy(value);
+      setOutside(i, copy);
+      return;
+    }
+  }
   if (setInsideSparse(i, value))
     return;
   settle();
