@@ -14,6 +14,7 @@
 
 #include "HeapInUse.h"
 #include "IteratorTools.h"
+#include "TinyGraphs.h"
 
 using namespace obx;
 
@@ -264,13 +265,10 @@ TEST(Graph, ReorderEdgesIsFollowedByLaterIterations) {
 // An element that leaves a sub-graph and comes back joins at the end; setNodeOrder and
 // setEdgeOrder put it back where it was, in a dense or a sparse set of positions, holes or not.
 TEST(Graph, SetOrderPutsASubGraphsElementsBackInPlace) {
-  Graph *g = newGraph();
-  std::vector<node> n;
-  for (int i = 0; i < 3000; ++i)
-    n.push_back(g->addNode());
-  std::vector<edge> e;
-  for (int i = 0; i + 1 < 3000; ++i)
-    e.push_back(g->addEdge(n[i], n[i + 1]));
+  TestGraph path = makePath(3000);
+  Graph *g = path.graph.get();
+  const std::vector<node> &n = path.nodes;
+  const std::vector<edge> &e = path.edges;
   for (bool sparse : {false, true}) {
     SCOPED_TRACE(sparse ? "few high ids" : "a dense run");
     Graph *sg = g->createSubGraph();
@@ -320,7 +318,6 @@ TEST(Graph, SetOrderPutsASubGraphsElementsBackInPlace) {
   EXPECT_EQ(g->getAnyNode(), n[0]);
   std::vector<node> all = drain(g->getAllNodes());
   EXPECT_TRUE(std::is_sorted(all.begin(), all.end()));
-  delete g;
 }
 
 TEST(Graph, SubGraphsIterateInJoiningOrderAndKeepItAfterRemovals) {
