@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 #include <zlib.h>
 
@@ -42,16 +43,42 @@ std::pair<unsigned, unsigned> idBounds(const Graph *g) {
 }
 } // namespace
 
-bool isGraphFile(const std::string &path) {
+FileContent contentOf(const std::string &path) {
   // gzread gives a file that is not compressed as it is.
   gzFile file = gzopen(path.c_str(), "rb");
   if (file == nullptr)
-    return false;
+    return FileContent::Unreadable;
   static const char magic[] = "OBX-GRAPH ";
-  char head[sizeof(magic) - 1];
-  int got = gzread(file, head, sizeof(head));
+  const size_t magicLength = sizeof(magic) - 1;
+  static const char *const whiteSpace = " \t\r\n";
+  std::string head; // from the file's start, or from the block after white space dropped
+  bool dropped = false;
+  size_t first = std::string::npos; // in head: the first byte that is not white space
+  char block[4096];
+  int got;
+  while ((got = gzread(file, block, sizeof(block))) > 0) {
+    head.append(block, size_t(got));
+    first = head.find_first_not_of(whiteSpace);
+    if (first != std::string::npos && head.size() >= magicLength)
+      break;
+    if (first == std::string::npos) {
+      head.clear();
+      dropped = true;
+    }
+  }
   gzclose(file);
-  return got == int(sizeof(head)) && std::memcmp(head, magic, sizeof(head)) == 0;
+  if (got < 0)
+    return FileContent::Unreadable; // a folder, or a compressed stream cut short
+  if (first == std::string::npos)
+    return FileContent::Empty;
+  if (!dropped && head.compare(0, magicLength, magic) == 0)
+    return FileContent::GraphFile;
+  // A byte-order mark (UTF-8, UTF-16 either way) starts text that the XML reader decodes.
+  static const char *const marks[] = {"\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"};
+  for (const char *mark : marks)
+    if (!dropped && head.compare(0, std::strlen(mark), mark) == 0)
+      return FileContent::Xml;
+  return head[first] == '<' ? FileContent::Xml : FileContent::Other;
 }
 
 void record(Graph *root, Graph *shown, unsigned pathways, const Graph *network) {

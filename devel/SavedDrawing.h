@@ -24,8 +24,16 @@ namespace savedDrawing {
 /// drawing: a view of it, never an input of the drawing.
 constexpr const char *spreadLayoutName = "viewSpreadLayout";
 
-/// Whether the file's content is a graph file (gzip-compressed or not), whatever its name.
-bool isGraphFile(const std::string &path);
+/// What a file holds, as its first bytes (gzip-compressed or not) tell, whatever its name.
+enum class FileContent {
+  Unreadable, ///< it cannot be opened or read
+  Empty,      ///< nothing, or nothing but white space
+  GraphFile,  ///< a graph file
+  Xml,        ///< XML by its first character: '<' after white space and a byte-order mark
+  Other       ///< neither
+};
+/// Reads the file only as far as its first character that is not white space.
+FileContent contentOf(const std::string &path);
 
 /// Records in root's attributes which graph is shown, how many pathways lead its sub-graphs and
 /// which elements are the imported network (those of network, whose ids root shares).

@@ -25,6 +25,7 @@ struct RetiredNetwork;
 class QTemporaryDir;
 class ViewPathwaysForm;
 class StateGroup;
+struct InsideMapping;
 
 class QMouseEvent;
 class QWheelEvent;
@@ -140,6 +141,9 @@ public:
   void updateLayoutUngroup(obx::Graph *g, obx::node n);
   /// Gives n the position and size, in g, of the box holding the nodes of cluster.
   void updateGroupLayout(obx::Graph *g, obx::Graph *cluster, obx::node n);
+  /// Maps the drawing of cluster back by the inverse of the opening's mapping: the inside gets
+  /// back its own frame, proportions and depth.
+  void placeInsideBack(obx::Graph *cluster, const InsideMapping &placed);
   /// The tree of meta-levels without n's level: its children go to its parent; relabelled.
   void updateTreeUnGroup(obx::node n);
   /// The tree of meta-levels with a new level over the nodes' tree nodes, standing for the

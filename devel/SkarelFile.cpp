@@ -151,13 +151,19 @@ bool Skarel::askFileToOpen(QString &chosen) {
                               "Unnamed metabolic network ", {"&Save", "Cancel", "&Abandon"}, 0, 1);
     if (answer == 1)
       return false;
-    // A save that was tried and failed stops here, so that the open work is not lost; a save the
-    // user gave up goes on.
-    if (answer == 0 && saveNetworkAs() == SaveOutcome::Failed)
-      return false;
+    // "&Save" goes on to the open dialog only once the work is saved: a save given up or failed
+    // stops here, as "Cancel" does, so that the open work is not thrown away. With nothing to
+    // save (a drawing that made no graph) there is nothing to lose.
+    if (answer == 0) {
+      const SaveOutcome saved = saveNetworkAs();
+      if (saved == SaveOutcome::Abandoned || saved == SaveOutcome::Failed)
+        return false;
+    }
   }
 
-  chosen = dialogs->openFileName(this, "file open", "Dravon -- File Open", "Metabolic Network (*.xml *.obx.gz)");
+  // Gzipped models and renamed drawings are read by their content: they are listed too.
+  chosen = dialogs->openFileName(this, "file open", "Dravon -- File Open",
+                                 "Metabolic Network (*.xml *.xml.gz *.obx.gz);;All files (*)");
   if (chosen.isEmpty()) {
     m_filename.clear();
     statusBar()->showMessage("File Open abandoned", fileStatusTime);
@@ -172,11 +178,20 @@ bool Skarel::importNetwork(const QString &chosen, ImportedNetwork &network) {
   // before anything is shown or told.
   GlStatePrimer primer({viewGraphWidget, overviewGraphWidget});
   std::string error;
-  // A graph file is known by its content; one named so that cannot be read says why.
+  // A graph file is known by its content; one named so that cannot be read says why. What is
+  // neither a graph file nor XML is not handed to the SBML reader, whose parser would speak of
+  // missing or extra content.
   const std::string path = fileSystemPath(chosen);
-  bool imported = savedDrawing::isGraphFile(path) || chosen.endsWith(".obx.gz")
-                      ? network.loadFile(path, error)
-                      : network.importFile(path, error);
+  const savedDrawing::FileContent content = savedDrawing::contentOf(path);
+  bool imported = false;
+  if (content == savedDrawing::FileContent::Empty)
+    error = "the file is empty";
+  else if (content == savedDrawing::FileContent::GraphFile || chosen.endsWith(".obx.gz"))
+    imported = network.loadFile(path, error);
+  else if (content == savedDrawing::FileContent::Other)
+    error = "not an XML or graph file";
+  else
+    imported = network.importFile(path, error);
   if (!imported && error.empty())
     error = "the file cannot be read";
   // Before anything changes, so that a failure keeps the open network with its working copy.

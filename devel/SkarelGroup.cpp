@@ -7,6 +7,7 @@
 // An opening walks every edge of the root graph once (over a copy of the list, since it adds
 // edges while it walks): its cost follows the whole network, not the meta-node.
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 #include <memory>
 #include <set>
@@ -23,6 +24,7 @@
 #include <ombrix/widgets/GlGraphWidget.h>
 #include <ombrix/Graph.h>
 #include <ombrix/GraphProperty.h>
+#include <ombrix/GraphTools.h>
 #include <ombrix/LayoutProperty.h>
 #include <ombrix/SimpleTest.h>
 #include <ombrix/SizeProperty.h>
@@ -47,6 +49,39 @@ GraphProperty *metaGraphsOf(Graph *g) { return dynamic_cast<GraphProperty *>(g->
 
 Graph *innerOf(GraphProperty *metaGraphs, node n) {
   return metaGraphs != nullptr ? metaGraphs->getNodeValue(n) : nullptr;
+}
+
+/// Where an opening of n in g puts inside, the sub-graph of n: the inside's box, as inside sees
+/// its drawing, fills n's box in g.
+InsideMapping mappingInto(Graph *g, node n, Graph *inside) {
+  InsideMapping mapping;
+  const Size box = g->getProperty<SizeProperty>("viewSize")->getNodeValue(n);
+  mapping.position = g->getProperty<LayoutProperty>("viewLayout")->getNodeValue(n);
+  mapping.turn = g->getProperty<DoubleProperty>("viewRotation")->getNodeValue(n);
+  const std::pair<Coord, Coord> bounds =
+      computeBoundingBox(inside, inside->getProperty<LayoutProperty>("viewLayout"),
+                         inside->getProperty<SizeProperty>("viewSize"), inside->getProperty<DoubleProperty>("viewRotation"));
+  Coord extent = bounds.first - bounds.second;
+  for (int i = 0; i < 3; ++i)
+    if (extent[i] < 0.0001f)
+      extent[i] = 1; // a flat inside keeps its extent on that axis
+  mapping.centre = (bounds.first + bounds.second) / 2.f;
+  mapping.factors = Coord(box[0] / extent[0], box[1] / extent[1], box[2] / extent[2]);
+  return mapping;
+}
+
+/// Copies the values of g's nodes and edges from one property to another. Nothing to do when
+/// both are one property (a sub-graph sees its ancestor's): a value read by reference and
+/// written back into the same store could be freed when the write reorganises the store.
+template <class Property> void copyValues(Graph *g, Property *from, Property *to) {
+  if (from == to)
+    return;
+  node v;
+  forEach (v, g->getAllNodes())
+    to->setNodeValue(v, from->getNodeValue(v));
+  edge e;
+  forEach (e, g->getAllEdges())
+    to->setEdgeValue(e, from->getEdgeValue(e));
 }
 
 std::vector<Coord> shifted(const std::vector<Coord> &points, const Coord &by, float sign) {
@@ -111,6 +146,10 @@ void Skarel::ungroup() {
     record->ungroupedNodes.push_back(v);
     inner.insert(v);
   }
+  record->ungroupedEdges = edgesOf(inside);
+  record->grNodes = nodesOf(g);
+  record->grEdges = edgesOf(g);
+  record->placed = mappingInto(g, n, inside);
 
   updateTreeUnGroup(n);
   openMetaNode(g, n);
@@ -208,38 +247,22 @@ void Skarel::updateLayoutUngroup(Graph *g, node n) {
   LayoutProperty *layout = g->getProperty<LayoutProperty>("viewLayout");
   SizeProperty *sizes = g->getProperty<SizeProperty>("viewSize");
   DoubleProperty *rotations = g->getProperty<DoubleProperty>("viewRotation");
-  const Size box = sizes->getNodeValue(n);
-  const Coord position = layout->getNodeValue(n);
-  const double turn = rotations->getNodeValue(n);
+  const InsideMapping mapping = mappingInto(g, n, inside);
 
   LayoutProperty *innerLayout = inside->getProperty<LayoutProperty>("viewLayout");
   SizeProperty *innerSizes = inside->getProperty<SizeProperty>("viewSize");
   DoubleProperty *innerRotations = inside->getProperty<DoubleProperty>("viewRotation");
-  const std::pair<Coord, Coord> bounds = computeBoundingBox(inside, innerLayout, innerSizes, innerRotations);
-  Coord extent = bounds.first - bounds.second;
-  for (int i = 0; i < 3; ++i)
-    if (extent[i] < 0.0001f)
-      extent[i] = 1; // a flat inside keeps its extent on that axis
-  const Coord factors(box[0] / extent[0], box[1] / extent[1], box[2] / extent[2]);
+  innerLayout->translate(mapping.centre * -1.f, inside);
+  innerLayout->rotateZ(-mapping.turn, inside);
+  innerLayout->scale(mapping.factors, inside);
+  innerLayout->translate(mapping.position, inside);
+  innerSizes->scale(mapping.factors, inside);
 
-  innerLayout->translate((bounds.first + bounds.second) / -2.f, inside);
-  innerLayout->rotateZ(-turn, inside);
-  innerLayout->scale(factors, inside);
-  innerLayout->translate(position, inside);
-  innerSizes->scale(factors, inside);
-
+  copyValues(inside, innerLayout, layout);
+  copyValues(inside, innerSizes, sizes);
   node v;
-  forEach (v, inside->getAllNodes()) {
-    const double own = innerRotations->getNodeValue(v);
-    layout->setNodeValue(v, innerLayout->getNodeValue(v));
-    sizes->setNodeValue(v, innerSizes->getNodeValue(v));
-    rotations->setNodeValue(v, own + turn);
-  }
-  edge e;
-  forEach (e, inside->getAllEdges()) {
-    layout->setEdgeValue(e, innerLayout->getEdgeValue(e));
-    sizes->setEdgeValue(e, innerSizes->getEdgeValue(e));
-  }
+  forEach (v, inside->getAllNodes())
+    rotations->setNodeValue(v, innerRotations->getNodeValue(v) + mapping.turn);
 }
 
 void Skarel::updateTreeUnGroup(node n) {
@@ -303,8 +326,36 @@ void Skarel::regroup() {
     g->addExistingEdge(e);
     layout->setEdgeValue(e, shifted(bends, layout->getNodeValue(g->getEdgeSource(e)), 1));
   }
+  // The meta-node and its edges go back to their places in the orders the view draws in, and
+  // the inside to its own drawing, as it was before the opening.
+  g->setNodeOrder(record->grNodes);
+  g->setEdgeOrder(record->grEdges);
+  cluster->setNodeOrder(nodes);
+  cluster->setEdgeOrder(record->ungroupedEdges);
+  placeInsideBack(cluster, record->placed);
   updateEdgeSelection(g);
   viewGraphWidget->draw();
+}
+
+void Skarel::placeInsideBack(Graph *cluster, const InsideMapping &placed) {
+  // The opening's mapping undone step by step: the inner drawing gets back its own frame, and
+  // with it its proportions and the depth of its boxes, wherever its nodes were moved meanwhile.
+  LayoutProperty *layout = cluster->getProperty<LayoutProperty>("viewLayout");
+  SizeProperty *sizes = cluster->getProperty<SizeProperty>("viewSize");
+  DoubleProperty *rotations = cluster->getProperty<DoubleProperty>("viewRotation");
+  // An axis the opening flattened (a box of no extent) cannot be stretched back: left as it is.
+  Coord shrink(1, 1, 1);
+  for (int i = 0; i < 3; ++i)
+    if (placed.factors[i] != 0 && std::isfinite(1 / placed.factors[i]))
+      shrink[i] = 1 / placed.factors[i];
+  layout->translate(placed.position * -1.f, cluster);
+  layout->scale(shrink, cluster);
+  layout->rotateZ(placed.turn, cluster);
+  layout->translate(placed.centre, cluster);
+  sizes->scale(shrink, cluster);
+  node v;
+  forEach (v, cluster->getAllNodes())
+    rotations->setNodeValue(v, rotations->getNodeValue(v) - placed.turn);
 }
 
 void Skarel::updateGroupLayout(Graph *g, Graph *cluster, node n) {
@@ -318,18 +369,8 @@ void Skarel::updateGroupLayout(Graph *g, Graph *cluster, node n) {
     extent[2] = 0.1f;
   sizes->setNodeValue(n, Size(extent[0], extent[1], extent[2]));
 
-  LayoutProperty *innerLayout = cluster->getProperty<LayoutProperty>("viewLayout");
-  SizeProperty *innerSizes = cluster->getProperty<SizeProperty>("viewSize");
-  node v;
-  forEach (v, cluster->getAllNodes()) {
-    innerLayout->setNodeValue(v, layout->getNodeValue(v));
-    innerSizes->setNodeValue(v, sizes->getNodeValue(v));
-  }
-  edge e;
-  forEach (e, cluster->getAllEdges()) {
-    innerLayout->setEdgeValue(e, layout->getEdgeValue(e));
-    innerSizes->setEdgeValue(e, sizes->getEdgeValue(e));
-  }
+  copyValues(cluster, layout, cluster->getProperty<LayoutProperty>("viewLayout"));
+  copyValues(cluster, sizes, cluster->getProperty<SizeProperty>("viewSize"));
 }
 
 void Skarel::updateTreeRegroup(const std::vector<node> &nodes) {

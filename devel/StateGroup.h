@@ -13,6 +13,14 @@ namespace obx {
 class Graph;
 }
 
+/// How an opening placed the inside of a meta-node in the meta-node's box: the centre of the
+/// inside's box went to the origin, was turned by -turn about the z axis, stretched by factors
+/// and moved to position. Sizes were stretched by the same factors. Closing maps it back.
+struct InsideMapping {
+  obx::Coord centre, factors, position;
+  double turn = 0;
+};
+
 /// One meta-node opened in place, as kept on the main window's undo stack.
 class StateGroup {
 public:
@@ -30,6 +38,15 @@ public:
   std::map<obx::edge, std::vector<obx::Coord>> delEdges;
   /// Kept empty.
   std::unordered_map<obx::edge, std::vector<obx::Coord>> addedges;
+
+  /// What closing needs to give the drawing back as it was, not merely its elements: gr's node
+  /// and edge orders before the opening (the view draws in those orders, so a meta-node and its
+  /// edges put back at the end would be drawn over their neighbours), the inside's edges in
+  /// its order, and where the opening placed the inside.
+  std::vector<obx::node> grNodes;
+  std::vector<obx::edge> grEdges;
+  std::vector<obx::edge> ungroupedEdges;
+  InsideMapping placed;
 
   /// Numbers of gr and wasGraph in their hierarchy (never reused, unlike the address of a
   /// deleted graph): what tells records made inside a sub-graph that has since been deleted.

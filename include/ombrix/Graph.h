@@ -32,7 +32,8 @@ class PropertyInterface;
 ///
 /// Orders (fixed and reproducible):
 /// - getAllNodes and getAllEdges yield the elements in the order they joined this graph
-///   (for the root: ascending id); removals keep the order of the rest.
+///   (for the root: ascending id); removals keep the order of the rest. setNodeOrder and
+///   setEdgeOrder put a sub-graph's elements back in an order kept earlier.
 /// - A node's incident edges (getIncidentEdges) come in the node's edge order: the order the edges
 ///   were created, unless reorderEdges changed it (the order is shared by the whole hierarchy);
 ///   a loop appears twice, its outgoing end first. getOutgoingEdges, getIncomingEdges and the
@@ -101,6 +102,13 @@ public:
   virtual void delEdgeEverywhere(const edge e) = 0;
   /// Puts the given edges of n, in that order, at the places n's edge order had for them.
   virtual void reorderEdges(const node n, const std::vector<edge> &edges) = 0;
+  /// Puts the listed nodes of this sub-graph, in the listed order, at the places its node order
+  /// had for them; the others keep their places. Nodes the graph does not hold, and repeats,
+  /// are passed over. The root keeps its order (by id). Nobody is notified: the graph holds the
+  /// same nodes.
+  virtual void setNodeOrder(const std::vector<node> &nodes);
+  /// setNodeOrder for the edges of this sub-graph.
+  virtual void setEdgeOrder(const std::vector<edge> &edges);
   /// Swaps source and target, in the whole hierarchy.
   virtual void reverseEdge(const edge e) = 0;
 

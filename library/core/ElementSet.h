@@ -116,6 +116,33 @@ public:
     return true;
   }
 
+  /// By joining: the listed elements that the set holds take, in the listed order, the places
+  /// the order had for them; the others keep theirs. An element listed twice counts once (the
+  /// first); an element the set does not hold is passed over. Nothing changes by id.
+  void reorder(const std::vector<Element> &listed) {
+    if (byId)
+      return;
+    std::vector<unsigned int> places;
+    std::vector<Element> taken;
+    for (Element e : listed) {
+      if (!contains(e))
+        continue;
+      const unsigned int p = pos.get(e.id);
+      if (!order[p].isValid())
+        continue; // listed before: its place is taken out already
+      order[p] = Element();
+      places.push_back(p);
+      taken.push_back(e);
+    }
+    std::sort(places.begin(), places.end());
+    for (size_t k = 0; k < places.size(); ++k) {
+      order[places[k]] = taken[k];
+      pos.set(taken[k].id, places[k]);
+    }
+    if (!places.empty() && places.front() < orderHint)
+      orderHint = places.front();
+  }
+
   /// By id: room for the ids below `end`.
   void reserve(size_t end) {
     if (byId)

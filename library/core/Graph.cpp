@@ -36,6 +36,10 @@ void Graph::addExistingNodes(const std::vector<node> &nodes) {
 }
 
 // Through the element queries; GraphImpl reads its storage instead.
+// A graph whose elements come in one fixed order keeps it.
+void Graph::setNodeOrder(const std::vector<node> &) {}
+void Graph::setEdgeOrder(const std::vector<edge> &) {}
+
 void Graph::forNodeBlocks(
     const std::function<void(const node *, const unsigned int *, const unsigned int *, unsigned int)> &visit) const {
   node nodes[BLOCK];

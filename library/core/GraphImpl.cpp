@@ -925,6 +925,18 @@ void GraphImpl::reorderEdges(const node n, const std::vector<edge> &order) {
   storage->rebuildOut(n.id);
 }
 
+void GraphImpl::setNodeOrder(const std::vector<node> &nodes) {
+  if (isRoot())
+    return;
+  nodeSet.reorder(nodes);
+  storage->nodeSetChanged();
+}
+
+void GraphImpl::setEdgeOrder(const std::vector<edge> &edges) {
+  if (!isRoot())
+    edgeSet.reorder(edges);
+}
+
 void GraphImpl::reverseEdge(const edge e) {
   if (!hasEdge(e))
     return;

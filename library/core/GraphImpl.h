@@ -116,6 +116,8 @@ public:
   void delEdge(const edge e) override;
   void delEdgeEverywhere(const edge e) override;
   void reorderEdges(const node n, const std::vector<edge> &edges) override;
+  void setNodeOrder(const std::vector<node> &nodes) override;
+  void setEdgeOrder(const std::vector<edge> &edges) override;
   void reverseEdge(const edge e) override;
 
   node getAnyNode() const override { return nodeSet.first(); }

@@ -14,6 +14,7 @@
 
 #include "HeapInUse.h"
 #include "IteratorTools.h"
+#include "TinyGraphs.h"
 
 using namespace obx;
 
@@ -259,6 +260,64 @@ TEST(Graph, ReorderEdgesIsFollowedByLaterIterations) {
   g->reorderEdges(leaves[0], {edges[1]}); // not an edge of that node: nothing changes
   EXPECT_EQ(g->getInNeighbour(leaves[0], 1), c);
   delete g;
+}
+
+// An element that leaves a sub-graph and comes back joins at the end; setNodeOrder and
+// setEdgeOrder put it back where it was, in a dense or a sparse set of positions, holes or not.
+TEST(Graph, SetOrderPutsASubGraphsElementsBackInPlace) {
+  TestGraph path = makePath(3000);
+  Graph *g = path.graph.get();
+  const std::vector<node> &n = path.nodes;
+  const std::vector<edge> &e = path.edges;
+  for (bool sparse : {false, true}) {
+    SCOPED_TRACE(sparse ? "few high ids" : "a dense run");
+    Graph *sg = g->createSubGraph();
+    std::vector<node> joined;
+    for (int i = 0; i < 12; ++i)
+      joined.push_back(n[sparse ? 2999 - 250 * i : 11 - i]); // descending ids
+    for (node v : joined)
+      sg->addExistingNode(v);
+    for (size_t i = 0; i + 1 < joined.size(); ++i)
+      sg->addExistingEdge(sparse ? g->addEdge(joined[i], joined[i + 1]) : e[joined[i + 1].id]);
+    const std::vector<node> nodesBefore = drain(sg->getAllNodes());
+    const std::vector<edge> edgesBefore = drain(sg->getAllEdges());
+    sg->delNode(joined[0]);
+    sg->delNode(joined[4]); // holes
+    sg->delNode(joined[5]);
+    sg->addExistingNode(joined[4]);
+    sg->addExistingNode(joined[0]);
+    for (edge x : edgesBefore)
+      if (!sg->hasEdge(x) && sg->hasNode(g->getEdgeSource(x)) && sg->hasNode(g->getEdgeTarget(x)))
+        sg->addExistingEdge(x);
+    // Listed: a repeat, a node it does not hold (joined[5]) and an invalid one are passed over.
+    std::vector<node> listed = nodesBefore;
+    listed.push_back(joined[4]);
+    listed.push_back(node());
+    sg->setNodeOrder(listed);
+    sg->setEdgeOrder(edgesBefore);
+    std::vector<node> expected = nodesBefore;
+    expected.erase(expected.begin() + 5);
+    std::vector<edge> expectedEdges;
+    for (edge x : edgesBefore)
+      if (sg->hasEdge(x))
+        expectedEdges.push_back(x);
+    EXPECT_EQ(ids(drain(sg->getAllNodes())), ids(expected));
+    EXPECT_EQ(ids(drain(sg->getAllEdges())), ids(expectedEdges));
+    EXPECT_EQ(sg->getAnyNode(), expected.front());
+    EXPECT_EQ(sg->nbNodes(), expected.size());
+    for (node v : joined)
+      EXPECT_EQ(sg->hasNode(v), v != joined[5]);
+    // A partial list takes the places its nodes had; the others stay.
+    sg->setNodeOrder({expected[3], expected[1]});
+    std::swap(expected[1], expected[3]);
+    EXPECT_EQ(ids(drain(sg->getAllNodes())), ids(expected));
+    g->removeSubGraph(sg);
+  }
+  // The root keeps its order by id.
+  g->setNodeOrder({n[2], n[1]});
+  EXPECT_EQ(g->getAnyNode(), n[0]);
+  std::vector<node> all = drain(g->getAllNodes());
+  EXPECT_TRUE(std::is_sorted(all.begin(), all.end()));
 }
 
 TEST(Graph, SubGraphsIterateInJoiningOrderAndKeepItAfterRemovals) {

@@ -1,11 +1,13 @@
 // Opening a meta-node in place and closing it again (ungroup and regroup with the undo stack):
-// on hand-made drawings for the exact cases, and on the drawn textbook model for the invariants
-// of the tree of meta-levels and one end-to-end run with real clicks.
+// on hand-made drawings for the exact cases, on the drawn textbook model for the invariants of
+// the tree of meta-levels and one end-to-end run with real clicks, and on the drawn textbook and
+// iJO1366 models for the drawing given back, frame and graph, after every meta-node.
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QPushButton>
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <random>
@@ -215,6 +217,11 @@ TEST(Group, RefusalsChangeNothingAndPushNothing) {
 TEST(Group, OpeningAtTheTopLevelThenRegroupingGivesTheMetaNodeBack) {
   HandDrawn d;
   const node A = d.n["A"];
+  const std::vector<node> orderBefore = drain(d.quotient->getAllNodes());
+  const std::vector<edge> edgeOrderBefore = drain(d.quotient->getAllEdges());
+  std::map<node, std::pair<Coord, Size>> insideBefore;
+  for (node v : drain(d.inner("A")->getAllNodes()))
+    insideBefore[v] = {d.layout->getNodeValue(v), d.sizes->getNodeValue(v)};
   const std::set<edge> edgesBefore = d.edgesOf(d.quotient, "A");
   std::map<edge, std::vector<Coord>> bendsBefore;
   for (edge x : edgesBefore)
@@ -300,6 +307,31 @@ TEST(Group, OpeningAtTheTopLevelThenRegroupingGivesTheMetaNodeBack) {
   const edge oA = d.from(d.quotient, "o", "A").at(0);
   EXPECT_TRUE(d.selection->getEdgeValue(oA));
   EXPECT_EQ(d.sizes->getEdgeValue(oA), Size(5, 5, 8));
+  // The meta-node and its edges are back at their places in the orders the view draws in, and
+  // the inside has its own drawing back, not the box's stretched one (60 x 40 over an inside
+  // of other proportions).
+  EXPECT_EQ(drain(d.quotient->getAllNodes()), orderBefore);
+  EXPECT_EQ(drain(d.quotient->getAllEdges()), edgeOrderBefore);
+  for (const auto &[v, was] : insideBefore) {
+    expectNear(d.layout->getNodeValue(v), was.first, "inside position of " + std::to_string(v.id));
+    expectNear(Coord(d.sizes->getNodeValue(v)), Coord(was.second), "inside size of " + std::to_string(v.id));
+  }
+}
+
+TEST(Group, ANodeMovedWhileOpenKeepsItsMoveInTheInsidesOwnFrame) {
+  HandDrawn d;
+  const node a2 = d.n["a2"];
+  const Coord a1Before = d.layout->getNodeValue(d.n["a1"]), a2Before = d.layout->getNodeValue(a2);
+  d.select({"A"});
+  d.w.ungroup();
+  const StateGroup *r = d.w.stackOfStates->top();
+  const Coord factors = r->placed.factors;
+  ASSERT_GT(factors[0], 0);
+  // Moved by 6 x 4 units of the box while open.
+  d.layout->setNodeValue(a2, d.layout->getNodeValue(a2) + Coord(6, 4, 0));
+  d.w.regroup();
+  expectNear(d.layout->getNodeValue(d.n["a1"]), a1Before, "a1 stays");
+  expectNear(d.layout->getNodeValue(a2), a2Before + Coord(6 / factors[0], 4 / factors[1], 0), "a2 moved");
 }
 
 TEST(Group, OpeningInsideAMetaNodeGivesNewEdgesNoBends) {
@@ -364,7 +396,7 @@ TEST(Group, NestedOpeningsCloseInReverseOrderAndOlderRecordsFollowTheNewCluster)
   }
 }
 
-TEST(Group, AFlatInsideIsPlacedWithoutDividingByZero) {
+TEST(Group, AFlatInsideOrBoxIsPlacedAndPutBackWithoutDividingByZero) {
   HandDrawn d;
   for (const char *name : {"x1", "x2"}) {
     d.layout->setNodeValue(d.n[name], Coord(5, 5, 0));
@@ -377,9 +409,128 @@ TEST(Group, AFlatInsideIsPlacedWithoutDividingByZero) {
     const Coord c = d.layout->getNodeValue(d.n[name]);
     expectNear(c, Coord(0, 100, 0), name);
   }
+  d.w.regroup();
+  for (const char *name : {"x1", "x2"})
+    expectNear(d.layout->getNodeValue(d.n[name]), Coord(5, 5, 0), name);
+
+  // A box of no depth flattens the inside's depth, which closing cannot stretch back: it stays
+  // flat and finite.
+  d.layout->setNodeValue(d.n["x2"], Coord(5, 5, 3));
+  d.sizes->setNodeValue(d.n["X"], Size(20, 10, 0));
+  d.select({"X"});
+  d.w.ungroup();
+  d.w.regroup();
+  expectNear(d.layout->getNodeValue(d.n["x1"]), Coord(5, 5, 1.5f), "x1 in the middle of the depth");
+  expectNear(d.layout->getNodeValue(d.n["x2"]), Coord(5, 5, 1.5f), "x2 likewise");
 }
 
 // --- On the drawn textbook model --------------------------------------------------------------
+
+/// What the view draws of a graph and of the insides of its meta-nodes, level by level: one
+/// entry per node, per edge and per level's orders, keyed by the path of meta-nodes above.
+/// Texts must be equal, numbers equal within a relative tolerance.
+struct Fact {
+  std::string text;
+  std::vector<double> numbers;
+};
+using Facts = std::map<std::string, Fact>;
+
+std::string textOf(Graph *g, const char *name, node n) {
+  PropertyInterface *p = g->getProperty(name);
+  return p != nullptr ? p->getNodeStringValue(n) : std::string();
+}
+std::string textOf(Graph *g, const char *name, edge e) {
+  PropertyInterface *p = g->getProperty(name);
+  // A graph without a selection (made before anything was selected in it) selects nothing.
+  return p != nullptr ? p->getEdgeStringValue(e) : std::string(name) == "viewSelection" ? "false" : "";
+}
+void put(std::vector<double> &numbers, const Coord &c) { numbers.insert(numbers.end(), {c[0], c[1], c[2]}); }
+
+Facts drawnFacts(Graph *shown) {
+  Facts facts;
+  std::vector<std::pair<Graph *, std::string>> pending{{shown, ""}};
+  while (!pending.empty()) {
+    const auto [g, path] = pending.back();
+    pending.pop_back();
+    auto *layout = g->getProperty<LayoutProperty>("viewLayout");
+    auto *sizes = g->getProperty<SizeProperty>("viewSize");
+    auto *rotations = g->getProperty<DoubleProperty>("viewRotation");
+    auto *metaGraphs = dynamic_cast<GraphProperty *>(g->getProperty("viewMetaGraph"));
+    Fact &order = facts[path + "order"];
+    for (node n : drain(g->getAllNodes())) {
+      order.text += "n" + std::to_string(n.id) + " ";
+      Fact &f = facts[path + "n" + std::to_string(n.id)];
+      for (const char *name : {"viewColor", "viewBorderColor", "viewLabelColor", "viewShape", "viewLabel"})
+        f.text += std::string(name) + "=" + textOf(g, name, n) + " ";
+      put(f.numbers, layout->getNodeValue(n));
+      put(f.numbers, Coord(sizes->getNodeValue(n)));
+      f.numbers.push_back(rotations->getNodeValue(n));
+      if (Graph *inside = metaGraphs != nullptr ? metaGraphs->getNodeValue(n) : nullptr) {
+        f.text += "meta-node";
+        pending.push_back({inside, path + "n" + std::to_string(n.id) + "/"});
+      }
+    }
+    for (edge e : drain(g->getAllEdges())) {
+      order.text += "e" + std::to_string(e.id) + " ";
+      Fact &f = facts[path + "e" + std::to_string(e.id)];
+      f.text = std::to_string(g->getEdgeSource(e).id) + "->" + std::to_string(g->getEdgeTarget(e).id) + " ";
+      for (const char *name : {"viewColor", "viewShape", "viewSelection"})
+        f.text += std::string(name) + "=" + textOf(g, name, e) + " ";
+      for (const Coord &bend : layout->getEdgeValue(e))
+        put(f.numbers, bend);
+      put(f.numbers, Coord(sizes->getEdgeValue(e)));
+    }
+  }
+  return facts;
+}
+
+/// The two texts from a little before the first place they differ (orders are long).
+std::string whereTextsDiffer(const std::string &a, const std::string &b) {
+  size_t at = 0;
+  while (at < a.size() && at < b.size() && a[at] == b[at])
+    ++at;
+  const size_t from = at > 40 ? at - 40 : 0;
+  return "'..." + a.substr(from, 100) + "' became '..." + b.substr(from, 100) + "'";
+}
+
+/// The first few differences between two sets of facts. Numbers may differ by float rounding
+/// at the drawing's scale (a bend kept relative to its source at 10^4 units loses 10^-3).
+std::vector<std::string> differences(const Facts &before, const Facts &after) {
+  double scale = 1;
+  for (const auto &entry : before)
+    for (double x : entry.second.numbers)
+      scale = std::max(scale, std::fabs(x));
+  std::vector<std::string> out;
+  auto say = [&](const std::string &s) {
+    if (out.size() < 10)
+      out.push_back(s);
+  };
+  for (const auto &[key, f] : before) {
+    auto a = after.find(key);
+    if (a == after.end()) {
+      say(key + " is gone");
+      continue;
+    }
+    if (a->second.text != f.text)
+      say(key + ": " + whereTextsDiffer(f.text, a->second.text));
+    else if (a->second.numbers.size() != f.numbers.size())
+      say(key + ": " + std::to_string(f.numbers.size()) + " numbers became " +
+          std::to_string(a->second.numbers.size()));
+    else
+      for (size_t i = 0; i < f.numbers.size(); ++i) {
+        const double x = f.numbers[i], y = a->second.numbers[i];
+        if (!(std::fabs(x - y) <= std::max(1e-4 * std::fabs(x), 1e-6 * scale))) {
+          say(key + ": number " + std::to_string(i) + " " + std::to_string(x) + " became " + std::to_string(y));
+          break;
+        }
+      }
+  }
+  for (const auto &[key, f] : after)
+    if (before.count(key) == 0)
+      say(key + " is new: " + f.text);
+  return out;
+}
+
 
 /// Selects n alone in the displayed graph, as a click in select mode does.
 void select(Skarel &w, node n) {
@@ -393,10 +544,7 @@ TEST(GroupDrawn, RandomOpeningsAndClosingsKeepTheTreeAndGiveTheDrawingBack) {
   w.open(drawn::textbook);
   w.drawNetworkNow();
   ASSERT_NE(w.quotient, nullptr);
-  auto nodes = drain(w.quotient->getAllNodes());
-  auto edges = drain(w.quotient->getAllEdges());
-  const std::set<node> nodesBefore(nodes.begin(), nodes.end());
-  const std::set<edge> edgesBefore(edges.begin(), edges.end());
+  const Facts before = drawnFacts(w.quotient);
   std::mt19937 rng(3111);
   size_t opened = 0;
   ::testing::internal::CaptureStderr();
@@ -444,10 +592,8 @@ TEST(GroupDrawn, RandomOpeningsAndClosingsKeepTheTreeAndGiveTheDrawingBack) {
     w.regroup();
   ::testing::internal::GetCapturedStderr();
   expectTreeFollowsDrawing(w);
-  nodes = drain(w.quotient->getAllNodes());
-  edges = drain(w.quotient->getAllEdges());
-  EXPECT_EQ(std::set<node>(nodes.begin(), nodes.end()), nodesBefore);
-  EXPECT_EQ(std::set<edge>(edges.begin(), edges.end()), edgesBefore);
+  for (const std::string &d : differences(before, drawnFacts(w.quotient)))
+    ADD_FAILURE() << d;
 }
 
 /// The pixels of the image inside the rectangle that have the colour.
@@ -522,5 +668,131 @@ TEST(GroupDrawn, OpenAndGroupButtonsWithRealClicks) {
   QImage regrouped = w.viewGraphWidget->grabFramebuffer();
   EXPECT_GT(countColour(regrouped, box, fill), fillBefore / 2) << "the box is back";
 }
+
+
+// --- Regroup gives the drawing back -----------------------------------------------------------
+
+/// Every meta-node of the drawing with the meta-node whose inside holds it (the invalid node at
+/// the top level), top level first. Meta-nodes rather than graphs: a regroup replaces insides.
+std::vector<std::pair<node, node>> allMetaNodes(drawn::Window &w) {
+  std::vector<std::pair<node, node>> out;
+  std::vector<std::pair<Graph *, node>> levels{{w.quotient, node()}};
+  for (size_t i = 0; i < levels.size(); ++i)
+    for (node v : drain(levels[i].first->getAllNodes()))
+      if (Graph *inside = w.inner(v)) {
+        out.push_back({levels[i].second, v});
+        levels.push_back({inside, v});
+      }
+  return out;
+}
+
+/// The view's frame after Unselect, as a person sees it.
+QImage frameAfterUnselect(drawn::Window &w) {
+  w.unselect();
+  // The emptied line edit and compounds table settle the window's layout first.
+  QTest::qWait(300);
+  w.viewGraphWidget->draw();
+  return w.viewGraphWidget->grabFramebuffer();
+}
+
+int differingPixels(const QImage &a, const QImage &b) {
+  if (a.size() != b.size())
+    return a.width() * a.height();
+  int count = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      count += a.pixel(x, y) != b.pixel(x, y);
+  return count;
+}
+
+struct RegroupCase {
+  const char *name;
+  QString model;
+  /// The meta-nodes opened with real clicks, then regrouped: those of these pathways' names,
+  /// and as many more of the largest that can be clicked.
+  std::vector<std::string> pathways;
+  size_t largest;
+};
+void PrintTo(const RegroupCase &c, std::ostream *os) { *os << c.name; }
+
+class RegroupGivesTheDrawingBack : public ::testing::TestWithParam<RegroupCase> {};
+
+// Regroup once put the meta-node and its edges back at the end of the graph's orders, so that
+// its edges were drawn over their neighbours' (3,765 pixels of iJO1366's view after "Transport,
+// Inner Membrane"), and left its inside in the box's frame (squashed in depth, stretched where
+// the box's proportions differ from the inside's).
+TEST_P(RegroupGivesTheDrawingBack, ThroughTheButtonsAndForEveryMetaNode) {
+  const RegroupCase &c = GetParam();
+  drawn::Window w;
+  ASSERT_TRUE(w.showNow());
+  w.open(c.model);
+  w.drawNetworkNow();
+  ASSERT_NE(w.quotient, nullptr);
+  ASSERT_EQ(w.graph, w.quotient);
+  // The tables and the panel change the splitters' sizes as they fill: the view keeps one size,
+  // so that frames compare.
+  w.viewGraphWidget->setFixedSize(w.viewGraphWidget->size());
+
+  // A person's way: select the meta-node, Ungroup, ..., Regroup as often, Unselect.
+  std::vector<node> picked, pickable = w.pickableNodes(true);
+  StringProperty *names = w.quotient->getProperty<StringProperty>("name");
+  for (const std::string &pathway : c.pathways)
+    for (node v : pickable)
+      if (names->getNodeValue(v) == pathway)
+        picked.push_back(v);
+  ASSERT_EQ(picked.size(), c.pathways.size());
+  SizeProperty *sizes = w.quotient->getProperty<SizeProperty>("viewSize");
+  std::stable_sort(pickable.begin(), pickable.end(), [&](node a, node b) {
+    const Size sa = sizes->getNodeValue(a), sb = sizes->getNodeValue(b);
+    return double(sa[0]) * sa[1] > double(sb[0]) * sb[1];
+  });
+  ASSERT_GE(pickable.size(), c.largest);
+  picked.insert(picked.end(), pickable.begin(), pickable.begin() + long(c.largest));
+  w.selectNode();
+  for (node m : picked)
+    w.click(m);
+  const QImage before = frameAfterUnselect(w);
+  const Facts factsBefore = drawnFacts(w.quotient);
+  for (node m : picked) {
+    w.click(m);
+    QTest::mouseClick(w.openClusterButton, Qt::LeftButton);
+    ASSERT_FALSE(w.quotient->hasNode(m));
+  }
+  for (size_t i = 0; i < picked.size(); ++i)
+    QTest::mouseClick(w.groupClusterButton, Qt::LeftButton);
+  ASSERT_TRUE(w.stackOfStates->empty());
+  const QImage after = frameAfterUnselect(w);
+  ASSERT_EQ(after.size(), before.size());
+  EXPECT_EQ(differingPixels(before, after), 0);
+  for (const std::string &d : differences(factsBefore, drawnFacts(w.quotient)))
+    ADD_FAILURE() << d;
+
+  // Every meta-node, at the top level and inside others: the same drawing after each.
+  const Facts facts = drawnFacts(w.quotient);
+  for (const auto &[above, m] : allMetaNodes(w)) {
+    SCOPED_TRACE("meta-node " + std::to_string(m.id) + (above.isValid() ? " inside" : " at the top level"));
+    w.graph = above.isValid() ? w.inner(above) : w.quotient;
+    BooleanProperty *selection = w.graph->getProperty<BooleanProperty>("viewSelection");
+    selection->setNodeValue(m, true);
+    w.ungroup();
+    ASSERT_EQ(w.stackOfStates->size(), 1u);
+    w.regroup();
+    selection->setNodeValue(m, false);
+    w.graph = w.quotient;
+    const Facts after = drawnFacts(w.quotient);
+    const std::vector<std::string> found = differences(facts, after);
+    for (const std::string &d : found)
+      ADD_FAILURE() << d;
+    if (!found.empty())
+      break;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GroupDrawn, RegroupGivesTheDrawingBack,
+    ::testing::Values(RegroupCase{"Textbook", drawn::textbook, {}, 2},
+                      RegroupCase{"iJO1366", OBX_TEST_DATA "/sbml/iJO1366_ecoli_L2v1.xml",
+                                  {"Transport, Inner Membrane"}, 0}),
+    [](const ::testing::TestParamInfo<RegroupCase> &info) { return std::string(info.param.name); });
 
 } // namespace
