@@ -30,6 +30,9 @@ struct AwkwardGraph {
 struct AwkwardCase {
   std::string name;
   std::function<AwkwardGraph()> make;
+  /// Too large to be run once for every parameter value of a suite: such a suite runs it with
+  /// the defaults only.
+  bool large = false;
 };
 
 /// The leaves of the star: enough for a quadratic walk to show in the sanitized build, few
@@ -51,6 +54,14 @@ inline AwkwardGraph built(unsigned n, const std::vector<std::pair<unsigned, unsi
   return whole(tiny::build(n, edges));
 }
 
+/// A hub and its leaves, the edges pointing out of the hub.
+inline AwkwardGraph star(unsigned leaves) {
+  std::vector<std::pair<unsigned, unsigned>> edges;
+  for (unsigned i = 1; i <= leaves; ++i)
+    edges.push_back({0, i});
+  return built(leaves + 1, edges);
+}
+
 /// The direct sub-graph of g with that name, or null.
 inline obx::Graph *subGraphNamed(obx::Graph *g, const std::string &name) {
   for (obx::Graph *sg : drain(g->getDirectSubGraphs()))
@@ -69,13 +80,7 @@ inline std::vector<AwkwardCase> awkwardGraphs() {
       {"DirectedCycle", [] { return built(6, tiny::cycle(6)); }},
       {"K5", [] { return built(5, tiny::complete(5)); }},
       {"K33", [] { return built(6, tiny::k33()); }},
-      {"Star",
-       [] {
-         std::vector<std::pair<unsigned, unsigned>> edges;
-         for (unsigned i = 1; i <= starLeaves; ++i)
-           edges.push_back({0, i});
-         return built(starLeaves + 1, edges);
-       }},
+      {"StarOfThousands", [] { return star(starLeaves); }, true},
       {"DeletedIds",
        [] {
          // A cycle with chords, then nodes and edges deleted from the middle of the id ranges:

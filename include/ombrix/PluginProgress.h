@@ -33,5 +33,10 @@ protected:
   std::string _error;
 };
 
+/// What a caller is told of a run that failed with no message of its own: the reporter's error
+/// when it holds one, else that the named plug-in's run was cancelled or failed. The reporter may
+/// be null.
+std::string failedRunMessage(const std::string &plugin, const PluginProgress *progress);
+
 } // namespace obx
 #endif

@@ -241,7 +241,10 @@ bool clusterizeGraph(Graph *g, std::string &errorMsg, DataSet *dataSet, const st
     errorMsg = "No algorithm available with this name";
     return false;
   }
-  return clustering->check(errorMsg) && clustering->run();
+  const bool answer = clustering->check(errorMsg) && clustering->run();
+  if (!answer && errorMsg.empty())
+    errorMsg = failedRunMessage(alg, holder.progress);
+  return answer;
 }
 
 Graph *importGraph(const std::string &alg, DataSet &dataSet, PluginProgress *progress, Graph *graph,
@@ -270,7 +273,7 @@ Graph *importGraph(const std::string &alg, DataSet &dataSet, PluginProgress *pro
     }
     ok = module->import("");
     if (!ok)
-      failure = holder.progress->getError();
+      failure = failedRunMessage(alg, holder.progress);
   } catch (const std::bad_alloc &) {
     // A file whose graph does not fit in memory fails like any other bad file. What the import
     // made of it is its own business (the file imports take it back themselves).

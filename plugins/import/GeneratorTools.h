@@ -1,13 +1,14 @@
 #ifndef DRAVON_PLUGINS_IMPORT_GENERATORTOOLS_H
 #define DRAVON_PLUGINS_IMPORT_GENERATORTOOLS_H
 // What the graph generators share: the help of their integer parameters, the limits of what a
-// graph and the machine can hold, the checks that refuse a count before anything is made, and the
-// progress report of a 64-bit count.
+// graph and the machine can hold, the checks that refuse a count before anything is made, the
+// progress report of a 64-bit count, and the writing of a tree grown off the graph.
 #include <unistd.h>
 
 #include <climits>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <ombrix/Graph.h>
 #include <ombrix/ImportModule.h>
@@ -93,6 +94,20 @@ inline obx::ProgressState progress(obx::PluginProgress *reporter, std::uint64_t 
     max = INT_MAX;
   }
   return reporter->progress(static_cast<int>(step), static_cast<int>(max));
+}
+
+/// Empties the graph and writes a tree given as the parent of every node but the root, by creation
+/// order (the root is 0, the i-th node made after it is i + 1, made after its parent): each node,
+/// then the edge from its parent.
+inline void writeTree(obx::Graph *graph, const std::vector<unsigned int> &parents) {
+  graph->delAllElements();
+  std::vector<obx::node> made;
+  made.reserve(parents.size() + 1);
+  made.push_back(graph->addNode());
+  for (unsigned int parent : parents) {
+    made.push_back(graph->addNode());
+    graph->addEdge(made[parent], made.back());
+  }
 }
 
 } // namespace generators

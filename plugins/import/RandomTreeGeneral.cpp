@@ -88,7 +88,7 @@ public:
         break;
     }
     if (grown)
-      writeTree();
+      generators::writeTree(graph, parents);
     return pluginProgress->progress(100, 100) != OBX_CANCEL;
   }
 
@@ -110,18 +110,6 @@ private:
       parents.push_back(top.parent);
       const unsigned int child = static_cast<unsigned int>(parents.size());
       stack.push_back({child, childCount(parents.size() + 1, maxsize, maxdegree)});
-    }
-  }
-
-  /// Empties the graph and writes the last grown tree: each node, then the edge from its parent.
-  void writeTree() {
-    graph->delAllElements();
-    std::vector<node> made;
-    made.reserve(parents.size() + 1);
-    made.push_back(graph->addNode());
-    for (unsigned int parent : parents) {
-      made.push_back(graph->addNode());
-      graph->addEdge(made[parent], made.back());
     }
   }
 

@@ -64,6 +64,14 @@ bool TreeReingoldAndTilfordExtended::check(std::string &error) {
     error = "The Graph must be a Tree";
     return false;
   }
+  // Without a size property in the set the sizes are the graph's "viewSize": one of another
+  // kind gives none to read (looked up here, not made, so that a refusal leaves the graph alone).
+  const char *sizes = layoutParameters::nodeSize.runText();
+  if (parameterOr(dataSet, layoutParameters::nodeSize, nullptr) == nullptr && graph->hasProperty(sizes) &&
+      dynamic_cast<SizeProperty *>(graph->getProperty(sizes)) == nullptr) {
+    error = std::string("The graph's \"") + sizes + "\" is not a SizeProperty";
+    return false;
+  }
   // The spacings are lined up once per level and once per node at most: the tree is listed here
   // to know its deepest level, and the run draws from that listing.
   readSpacingsAndLengths();
@@ -270,7 +278,7 @@ bool TreeReingoldAndTilfordExtended::run() {
   readParameters(boundingCircles);
   if (graph->nbNodes() == 0)
     return true;
-  // "viewSize" of another class than sizes gives no node sizes to read.
+  // "viewSize" of another class than sizes gives no node sizes to read (check refuses it).
   if (nodeSize == nullptr)
     return false;
   // check listed the tree (and refuses other graphs); the tests here only keep the tables safe.

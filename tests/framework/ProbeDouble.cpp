@@ -1,7 +1,8 @@
 // "Test Probe": a measure that records how it is made and run. The run's parameter set steers it:
 // "check" (bool, default true) is check's answer, "refusal" (text) what a refusing check writes,
-// "run" (bool, default true) run's answer, "throw" (text: "construct", "check" or "run") where
-// it throws. Its run writes 42 to every node.
+// "run" (bool, default true) run's answer, "error" (text) what the run gives the reporter as its
+// error, "throw" (text: "construct", "check" or "run") where it throws. Its run writes 42 to
+// every node.
 #include <stdexcept>
 
 #include "FrameworkProbe.h"
@@ -54,6 +55,8 @@ public:
     log.holdDuringRun = obx::Observable::holdCount();
     log.progressAnswer = pluginProgress->progress(1, 1);
     result->setAllNodeValue(42);
+    if (!option(dataSet, "error").empty())
+      pluginProgress->setError(option(dataSet, "error"));
     if (option(dataSet, "throw") == "run")
       throw std::runtime_error("probe run");
     return flag(dataSet, "run");

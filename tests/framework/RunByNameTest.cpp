@@ -1,6 +1,8 @@
-// Clusterings and imports run by name, with the caller's parameter set by pointer.
+// Clusterings and imports run by name, with the caller's parameter set by pointer; and the message
+// every kind of run by name gives when it fails without one of its own.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "FrameworkProbe.h"
@@ -120,6 +122,64 @@ TEST(RunByName, ImportFailuresComeBackAsNullWithTheReason) {
   EXPECT_EQ(importGraph("Nobody", params, nullptr, nullptr, &msg), nullptr);
   EXPECT_EQ(msg, "No algorithm available with this name");
   EXPECT_EQ(importGraph("Nobody", params), nullptr); // no text asked for
+}
+
+TEST(RunByName, AFailureWithoutAMessageIsToldTheReporterErrorOrThatTheRunFailed) {
+  // Each row runs one plug-in by name into an empty caller's text, with a reporter of the test's.
+  struct Row {
+    const char *label;
+    std::function<bool(Graph *, PluginProgress &, std::string &)> run;
+    bool cancelled; // the reporter is cancelled before the run
+    const char *said;
+  };
+  auto probe = [](std::function<void(DataSet &)> fill) {
+    return [fill](Graph *g, PluginProgress &progress, std::string &msg) {
+      DoubleProperty result(g);
+      DataSet params;
+      fill(params);
+      return g->computeProperty("Test Probe", &result, msg, &progress, &params);
+    };
+  };
+  const Row rows[] = {
+      {"measure whose run fails silently", probe([](DataSet &set) { set.set("run", false); }), false,
+       "Test Probe: the run failed, with no reason given"},
+      {"measure whose check refuses silently", probe([](DataSet &set) { set.set("check", false); }), false,
+       "Test Probe: the run failed, with no reason given"},
+      {"measure whose run fails, its reason given to the reporter only",
+       probe([](DataSet &set) {
+         set.set("run", false);
+         set.set("error", std::string("out of memory while drawing"));
+       }),
+       false, "out of memory while drawing"},
+      {"measure whose run fails once cancelled", probe([](DataSet &set) { set.set("run", false); }), true,
+       "Test Probe: the run was cancelled"},
+      {"clustering whose run fails silently",
+       [](Graph *g, PluginProgress &progress, std::string &msg) {
+         DataSet params;
+         params.set("answer", false);
+         return clusterizeGraph(g, msg, &params, "Test Clustering", &progress);
+       },
+       false, "Test Clustering: the run failed, with no reason given"},
+      {"import that fails silently",
+       [](Graph *g, PluginProgress &progress, std::string &msg) {
+         DataSet params;
+         params.set("fail silently", true);
+         return importGraph("Test Import", params, &progress, g, &msg) != nullptr;
+       },
+       false, "Test Import: the run failed, with no reason given"},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.label);
+    std::unique_ptr<Graph> g = twoNodes();
+    PluginProgress progress;
+    if (row.cancelled)
+      progress.cancel();
+    std::string msg;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(row.run(g.get(), progress, msg));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(msg, row.said);
+  }
 }
 
 TEST(RunByName, BeforeAnyRegistrationNothingRuns) {

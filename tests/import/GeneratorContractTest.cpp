@@ -8,17 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <chrono>
 #include <climits>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <future>
 #include <limits>
 #include <memory>
 #include <set>
 #include <string>
-#include <thread>
 #include <typeinfo>
 #include <vector>
 
@@ -29,6 +24,7 @@
 #include <ombrix/LayoutProperty.h>
 #include <ombrix/SizeProperty.h>
 
+#include "Deadline.h"
 #include "GraphStructure.h"
 #include "IteratorTools.h"
 
@@ -154,10 +150,6 @@ struct Snapshot {
   }
 };
 
-/// Time a run may take: a refusal comes before any work, an accepted run of these sizes is quick
-/// even under the sanitizers on a loaded machine.
-constexpr std::chrono::seconds DEADLINE(120);
-
 class GeneratorContract : public ::testing::TestWithParam<ContractCase> {};
 
 TEST_P(GeneratorContract, FiniteGraphOrRefusalThatLeavesTheGraph) {
@@ -171,19 +163,11 @@ TEST_P(GeneratorContract, FiniteGraphOrRefusalThatLeavesTheGraph) {
 
   DataSet parameters = parametersOf(c);
   std::string message;
-  std::packaged_task<bool()> run(
-      [&] { return importGraph(c.plugin, parameters, nullptr, g.get(), &message) != nullptr; });
-  std::future<bool> answer = run.get_future();
-  std::thread runner(std::move(run));
-  if (answer.wait_for(DEADLINE) != std::future_status::ready) {
-    // The run cannot be taken back from its thread: the binary ends with the failure.
-    ADD_FAILURE() << "no answer within " << DEADLINE.count() << " s";
-    std::fflush(stdout);
-    std::_Exit(1);
+  bool made;
+  {
+    const Deadline deadline(testing::PrintToString(c));
+    made = importGraph(c.plugin, parameters, nullptr, g.get(), &message) != nullptr;
   }
-  runner.join();
-
-  const bool made = answer.get();
   if (c.parameter.empty()) {
     ASSERT_TRUE(made) << "the defaults were refused: " << message;
   }

@@ -20,6 +20,8 @@
 
 #include <ombrix/GraphTools.h>
 
+#include "RandomTree.h"
+
 using namespace obx;
 
 namespace {
@@ -383,6 +385,41 @@ TEST(Generators, RandomGeneralTreeGivesUpOnBoundsItCannotReach) {
   ASSERT_NE(importGraph("Random General Tree", set, &stop, g.get()), nullptr);
   EXPECT_TRUE(TreeTest::isTree(g.get()));
   EXPECT_LT(g->nbNodes(), 1000u);
+}
+
+// Bounds that a binary tree meets about once in ten million attempts. The generator gives up after
+// its attempts (a few here: the plug-in's own count is out of a test's reach), naming the bounds,
+// and leaves the graph as it was; so does a cancel after some attempts, while a stop keeps the last
+// attempt's tree.
+TEST(Generators, UniformRandomBinaryTreeGivesUpOnBoundsItCannotReach) {
+  std::unique_ptr<Graph> g(newGraph());
+  const node kept = g->addNode();
+  auto asGiven = [&] { return g->nbNodes() == 1 && g->hasNode(kept) && g->nbEdges() == 0; };
+  PluginProgress progress;
+  DataSet set;
+  ClusterContext context;
+  context.graph = g.get();
+  context.pluginProgress = &progress;
+  context.dataSet = &set;
+  RandomTree tree(context);
+  seedRandom(5);
+  EXPECT_FALSE(tree.grow(100000, 100000, 50));
+  EXPECT_EQ(progress.getError(),
+            "\"minsize\" = 100000, \"maxsize\" = 100000: no binary tree within the bounds grew in 50 attempts");
+  EXPECT_TRUE(asGiven());
+
+  const Params unlikely({{"minsize", 100000}, {"maxsize", 100000}});
+  AnswerAt cancel(50, OBX_CANCEL);
+  std::string error;
+  pinRandomSeed(5);
+  generate("Uniform Random Binary Tree", unlikely, &cancel, &error, g.get());
+  EXPECT_EQ(error, "Uniform Random Binary Tree: the run was cancelled");
+  EXPECT_TRUE(asGiven());
+  AnswerAt stop(50, OBX_STOP);
+  generate("Uniform Random Binary Tree", unlikely, &stop, &error, g.get());
+  unpinRandomSeed();
+  EXPECT_FALSE(g->hasNode(kept));
+  EXPECT_TRUE(TreeTest::isTree(g.get()));
 }
 
 TEST(Generators, DeepCompleteTreeNeedsNoRecursion) {

@@ -1,7 +1,8 @@
-// Every file of the import tests' corpora (GML, DOT, adjacency matrices, and the sample graphs of
-// the graphviz-doc package when installed) that its import reads is saved as a graph file and read
-// back, and copied: the same nodes, edges with their ends and orders, sub-graphs with their ids
-// and names, and every property value and default and every attribute.
+// Every file of the import tests' corpora (GML, the files networkx wrote among them, DOT, adjacency
+// matrices, and the sample graphs of the graphviz-doc package when installed) that its import
+// reads is saved as a graph file and read back, and copied: the same nodes, edges with their ends
+// and orders, sub-graphs with their ids and names, and every property value and default and every
+// attribute.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -53,13 +54,13 @@ std::vector<std::string> filesUnder(const std::string &folder, const std::vector
 std::vector<CorpusFile> corpus() {
   const std::string data = OBX_TEST_DATA;
   std::vector<CorpusFile> out;
-  for (const std::string &path : filesUnder(data + "/gml", {""}))
+  for (const std::string &path : filesUnder(data + "/gml", {".gml"}))
     out.push_back({path, "GML", "file::filename"});
-  for (const std::string &path : filesUnder(data + "/dot", {""}))
+  for (const std::string &path : filesUnder(data + "/dot", {".dot"}))
     out.push_back({path, "dot (graphviz)", "file::filename"});
   for (const std::string &path : filesUnder("/usr/share/doc/graphviz", {".gv", ".gv.gz"}))
     out.push_back({path, "dot (graphviz)", "file::filename"});
-  for (const std::string &path : filesUnder(data + "/matrix", {""}))
+  for (const std::string &path : filesUnder(data + "/matrix", {".txt"}))
     out.push_back({path, "Adjacency Matrix", "file::name"});
   return out;
 }
@@ -91,6 +92,7 @@ TEST(ImportRoundTrip, EveryCorpusFileSavesAndReadsBackWhole) {
     std::unique_ptr<Graph> imported(importGraph(file.import, set, nullptr, nullptr, &error));
     if (imported == nullptr) {
       ++refused; // a file of the corpus that its import refuses on purpose
+      std::cout << "refused: " << file.path << ": " << error << "\n";
       continue;
     }
     ++read;
@@ -102,7 +104,8 @@ TEST(ImportRoundTrip, EveryCorpusFileSavesAndReadsBackWhole) {
     filecheck::expectSameHierarchy(imported.get(), copy.get());
   }
   std::filesystem::remove_all(folder);
-  EXPECT_GE(read, 7u); // the kept GML, DOT and matrix files at least
+  // The kept GML (networkx's among them), DOT and matrix files, but the one refused on purpose.
+  EXPECT_GE(read, 14u);
   std::cout << read << " corpus files read, saved and read back; " << refused << " refused by their import\n";
 }
 

@@ -1,10 +1,11 @@
 #ifndef OBX_TESTS_LAYOUT_LAYOUTCONTRACT_H
 #define OBX_TESTS_LAYOUT_LAYOUTCONTRACT_H
 // What every layout owes, whatever it draws. Run by its registered name through computeProperty
-// over one set of awkward graphs (degenerate ones, loops and parallel edges, cycles, complete
-// graphs, a long path, stars, ids with holes, a sub-graph of a larger graph, the drawn quotient of
-// a real model, and seeded graphs from the generators), it answers within a bounded time and
-// either
+// over the shared awkward graphs (tests/AwkwardGraphs.h: degenerate ones, loops and parallel
+// edges, cycles, complete graphs, a large star, ids with holes, a sub-graph of a larger graph, the
+// drawn quotient of a real model) and a few more of its own (two nodes, components, a long path, a
+// small star, a tree with holes in its ids, seeded graphs from the generators), it answers within
+// a bounded time (tests/Deadline.h) and either
 //   - answers true, gives every node of the graph a finite position and finite bends, leaves the
 //     sizes the graph sees finite, and leaves the graph's structure (nodes, edges and their ends,
 //     every node's edge order, the sub-graph hierarchy) as it was, with no property beyond those
@@ -13,7 +14,7 @@
 //     saw as they were, with no property beyond those it is known to write.
 // Two dimensions: every layout with its defaults on every graph (LayoutContract), and every
 // declared numeric parameter of every registered layout at each extreme value (0, -1, huge, and
-// for reals not a number and infinity), one at a time, on the small graphs
+// for reals not a number and infinity), one at a time, on every graph but the large ones
 // (LayoutParameterContract). A value the run cannot use is refused with a message naming the
 // parameter.
 //
@@ -22,24 +23,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cctype>
 #include <climits>
 #include <cmath>
-#include <condition_variable>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <ombrix/ForEach.h>
 #include <ombrix/Graph.h>
-#include <ombrix/GraphFile.h>
 #include <ombrix/LayoutProperty.h>
 #include <ombrix/Random.h>
 #include <ombrix/Reflect.h>
@@ -47,6 +41,8 @@
 #include <ombrix/TemplateFactory.h>
 #include <ombrix/TreeTest.h>
 
+#include "../AwkwardGraphs.h"
+#include "../Deadline.h"
 #include "../GraphStructure.h"
 #include "../IteratorTools.h"
 #include "../TinyGraphs.h"
@@ -73,42 +69,11 @@ struct LayoutUnderContract {
   std::set<std::string> fixedRefusals = {};
 };
 
-/// A graph of the suite: the root holding everything and the graph the layout runs on (the root
-/// itself or one of its sub-graphs).
-struct ContractGraph {
-  std::unique_ptr<Graph> root;
-  Graph *laidOut = nullptr;
-};
-
-struct GraphMaker {
-  std::string name;
-  std::function<ContractGraph()> make;
-  /// Large graphs are laid out with the defaults only.
-  bool small = true;
-};
-
-inline ContractGraph rootOnly(Graph *g) {
-  ContractGraph c;
-  c.root.reset(g);
-  c.laidOut = g;
-  return c;
-}
-
-/// n nodes and the given edges (by node index).
-inline ContractGraph withEdges(unsigned n, const std::vector<std::pair<unsigned, unsigned>> &edges) {
-  return rootOnly(tiny::build(n, edges));
-}
-
-/// A hub with n leaves.
-inline ContractGraph star(unsigned leaves) {
-  std::vector<std::pair<unsigned, unsigned>> edges;
-  for (unsigned i = 1; i <= leaves; ++i)
-    edges.push_back({0, i});
-  return withEdges(leaves + 1, edges);
-}
+using awkward::AwkwardCase;
+using awkward::AwkwardGraph;
 
 /// A generator's graph under a pinned seed (the same graph on every run).
-inline ContractGraph generated(const std::string &generator, std::vector<std::pair<std::string, int>> ints) {
+inline AwkwardGraph generated(const std::string &generator, std::vector<std::pair<std::string, int>> ints) {
   DataSet set;
   for (const auto &p : ints)
     set.set(p.first, p.second);
@@ -117,18 +82,18 @@ inline ContractGraph generated(const std::string &generator, std::vector<std::pa
   Graph *g = importGraph(generator, set, nullptr, nullptr, &message);
   unpinRandomSeed();
   EXPECT_NE(g, nullptr) << generator << ": " << message;
-  return rootOnly(g != nullptr ? g : newGraph());
+  return awkward::whole(g != nullptr ? g : newGraph());
 }
 
 /// A rooted binary tree (node i below node (i - 1) / 2) whose ids have holes: a whole subtree,
 /// every other leaf and a few extra edges were deleted after they were made.
-inline ContractGraph treeWithDeletedIds() {
+inline AwkwardGraph treeWithDeletedIds() {
   const unsigned n = 48;
   std::vector<std::pair<unsigned, unsigned>> edges;
   for (unsigned i = 1; i < n; ++i)
     edges.push_back({(i - 1) / 2, i});
-  ContractGraph c = withEdges(n, edges);
-  Graph *g = c.root.get();
+  AwkwardGraph tree = awkward::built(n, edges);
+  Graph *g = tree.root.get();
   const std::vector<node> v = tiny::nodesOf(g);
   std::vector<edge> extra;
   for (unsigned i = 0; i + 5 < n; i += 7)
@@ -145,57 +110,29 @@ inline ContractGraph treeWithDeletedIds() {
   for (unsigned i : doomed)
     if (g->hasNode(v[i]))
       g->delNode(v[i]);
-  return c;
+  return tree;
 }
 
-/// The quotient graph of the E. coli textbook model as "Unfolding2" leaves it (see
-/// tests/data/graphfile/README.md), inside its whole drawn network.
-inline ContractGraph textbookQuotient() {
-  std::string error;
-  Graph *network = loadGraph(std::string(OBX_TEST_DATA) + "/graphfile/textbook-drawn.obx.gz", &error);
-  EXPECT_NE(network, nullptr) << error;
-  ContractGraph c = rootOnly(network != nullptr ? network : newGraph());
-  for (Graph *sub : drain(c.root->getDirectSubGraphs()))
-    if (sub->getName() == "quotientgraph")
-      c.laidOut = sub;
-  EXPECT_NE(c.laidOut, c.root.get()) << "no \"quotientgraph\"";
-  return c;
-}
-
-inline std::vector<GraphMaker> contractGraphs() {
-  return {
-      {"Empty", [] { return rootOnly(newGraph()); }},
-      {"OneNode", [] { return withEdges(1, {}); }},
-      {"Loop", [] { return withEdges(1, {{0, 0}}); }},
-      {"TwoNodes", [] { return withEdges(2, {{0, 1}}); }},
-      {"ParallelEdgesBothWays", [] { return withEdges(2, {{0, 1}, {1, 0}, {0, 1}, {1, 0}}); }},
-      {"Disconnected", [] { return withEdges(7, {{0, 1}, {1, 2}, {2, 0}, {3, 4}}); }},
-      {"ForestWithIsolatedNode", [] { return withEdges(8, {{0, 1}, {0, 2}, {2, 3}, {4, 5}, {4, 6}}); }},
+/// The shared awkward graphs (tests/AwkwardGraphs.h), then those that only layouts are run on:
+/// shapes a drawing treats apart (two nodes, components, a long path, a small star, a tree whose
+/// ids have holes) and seeded graphs from the generators.
+inline std::vector<AwkwardCase> contractGraphs() {
+  std::vector<AwkwardCase> graphs = awkward::awkwardGraphs();
+  const std::vector<AwkwardCase> layoutsOnly = {
+      {"TwoNodes", [] { return awkward::built(2, {{0, 1}}); }},
+      {"Disconnected", [] { return awkward::built(7, {{0, 1}, {1, 2}, {2, 0}, {3, 4}}); }},
       {"LoopsAndParallelEdges",
-       [] { return withEdges(4, {{0, 0}, {0, 1}, {0, 1}, {1, 0}, {1, 2}, {2, 2}, {2, 3}, {3, 1}}); }},
-      {"DirectedCycle", [] { return withEdges(6, tiny::cycle(6)); }},
-      {"K5", [] { return withEdges(5, tiny::complete(5)); }},
-      {"K33", [] { return withEdges(6, tiny::k33()); }},
-      {"LongPath", [] { return withEdges(100000, tiny::chain(100000)); }, false},
-      {"Star", [] { return star(59); }},
-      {"StarOfThousands", [] { return star(3000); }, false},
+       [] { return awkward::built(4, {{0, 0}, {0, 1}, {0, 1}, {1, 0}, {1, 2}, {2, 2}, {2, 3}, {3, 1}}); }},
+      {"LongPath", [] { return awkward::built(100000, tiny::chain(100000)); }, true},
+      {"Star", [] { return awkward::star(59); }},
       {"TreeWithDeletedIds", treeWithDeletedIds},
-      {"SubGraphOfLargerGraph",
-       [] {
-         ContractGraph c = withEdges(12, tiny::cycle(12));
-         const std::vector<node> v = tiny::nodesOf(c.root.get());
-         std::set<node> half(v.begin(), v.begin() + 6);
-         Graph *sub = inducedSubGraph(c.root.get(), half, "part");
-         newSubGraph(sub, "nested");
-         c.laidOut = sub;
-         return c;
-       }},
-      {"TextbookQuotient", textbookQuotient},
       {"Grid", [] { return generated("Grid", {{"width", 8}, {"height", 6}}); }},
       {"PlanarGraph", [] { return generated("Planar Graph", {{"nodes", 40}}); }},
       {"RandomSimpleGraph", [] { return generated("Random Simple Graph", {{"nodes", 200}, {"edges", 300}}); }},
       {"RandomGeneralTree", [] { return generated("Random General Tree", {{"minsize", 20}, {"maxsize", 60}}); }},
   };
+  graphs.insert(graphs.end(), layoutsOnly.begin(), layoutsOnly.end());
+  return graphs;
 }
 
 /// A name fit for a test: the letters and digits of text, each run of anything else made one "_".
@@ -212,41 +149,11 @@ inline std::string testName(const std::string &text) {
   return out;
 }
 
-/// Ends the process, naming the run on the error stream, when a run has not answered by its
-/// deadline: a hang fails at once and says where, rather than as a test binary cut by ctest's
-/// timeout. The deadline is far above any run of the suite, even sanitised on a loaded machine.
-class Deadline {
-public:
-  explicit Deadline(std::string run, std::chrono::seconds limit = std::chrono::seconds(180))
-      : watcher([this, run, limit] {
-          std::unique_lock<std::mutex> lock(mutex);
-          if (!answered.wait_for(lock, limit, [this] { return done; })) {
-            std::fprintf(stderr, "%s did not answer within %lld s\n", run.c_str(),
-                         static_cast<long long>(limit.count()));
-            std::abort();
-          }
-        }) {}
-  ~Deadline() {
-    {
-      std::lock_guard<std::mutex> lock(mutex);
-      done = true;
-    }
-    answered.notify_one();
-    watcher.join();
-  }
-
-private:
-  std::mutex mutex;
-  std::condition_variable answered;
-  bool done = false;
-  std::thread watcher; // last: starts once the members above exist
-};
-
 inline bool finite(const Coord &c) { return std::isfinite(c.getX()) && std::isfinite(c.getY()) && std::isfinite(c.getZ()); }
 
 /// The sizes the laid-out graph sees, or null.
-inline const SizeProperty *sizesSeen(const ContractGraph &g) {
-  return dynamic_cast<SizeProperty *>(g.laidOut->getProperty("viewSize"));
+inline const SizeProperty *sizesSeen(const AwkwardGraph &g) {
+  return dynamic_cast<SizeProperty *>(g.graph->getProperty("viewSize"));
 }
 
 /// What a run leaves: the graph's structure with the given sizes, and every position and bend of
@@ -257,11 +164,11 @@ struct RunOutcome {
   std::vector<std::vector<Coord>> bends;
 };
 
-inline RunOutcome outcomeOf(const ContractGraph &g, const LayoutProperty &result, const SizeProperty *sizes) {
+inline RunOutcome outcomeOf(const AwkwardGraph &g, const LayoutProperty &result, const SizeProperty *sizes) {
   RunOutcome o{structureOf(g.root.get(), sizes), {}, {}};
-  for (node n : drain(g.laidOut->getAllNodes()))
+  for (node n : drain(g.graph->getAllNodes()))
     o.positions.push_back(result.getNodeValue(n));
-  for (edge e : drain(g.laidOut->getAllEdges()))
+  for (edge e : drain(g.graph->getAllEdges()))
     o.bends.push_back(result.getEdgeValue(e));
   return o;
 }
@@ -269,9 +176,9 @@ inline RunOutcome outcomeOf(const ContractGraph &g, const LayoutProperty &result
 /// Runs the layout on the graph under a deadline and checks the contract; answers whether the
 /// layout accepted the graph. `refusal` names what a refusal must say (empty: any message; one of
 /// the layout's fixed refusals will do as well).
-inline bool runUnderContract(const LayoutUnderContract &layout, const ContractGraph &g, DataSet &parameters,
+inline bool runUnderContract(const LayoutUnderContract &layout, const AwkwardGraph &g, DataSet &parameters,
                              const std::string &run, const std::string &refusal) {
-  LayoutProperty result(g.laidOut);
+  LayoutProperty result(g.graph);
   // Marks that a refused run must leave where they are.
   const Coord marker(-7, 8, -9);
   result.setAllNodeValue(marker);
@@ -282,14 +189,14 @@ inline bool runUnderContract(const LayoutUnderContract &layout, const ContractGr
   bool accepted;
   {
     Deadline deadline(run);
-    accepted = g.laidOut->computeProperty(layout.name, &result, message, nullptr, &parameters);
+    accepted = g.graph->computeProperty(layout.name, &result, message, nullptr, &parameters);
   }
   // A run may write sizes (tree maps, the planar layout): those the graph sees afterwards are
   // checked, while a refusal must leave those it saw as they were.
   const RunOutcome after = outcomeOf(g, result, accepted ? sizesSeen(g) : sizesBefore);
   std::set<std::string> allowed = before.structure.properties;
   for (const std::string &p : layout.writtenProperties)
-    allowed.insert(std::to_string(g.laidOut->getId()) + "/" + p);
+    allowed.insert(std::to_string(g.graph->getId()) + "/" + p);
   for (const std::string &p : after.structure.properties)
     EXPECT_TRUE(allowed.count(p) == 1) << run << " left behind: " << p;
   if (!accepted) {
@@ -323,7 +230,7 @@ inline bool refuses(const LayoutUnderContract &layout, const std::string &graphN
 
 struct ContractCase {
   LayoutUnderContract layout;
-  GraphMaker graph;
+  AwkwardCase graph;
 };
 
 inline void PrintTo(const ContractCase &c, std::ostream *os) { *os << c.layout.name << " on " << c.graph.name; }
@@ -331,7 +238,7 @@ inline void PrintTo(const ContractCase &c, std::ostream *os) { *os << c.layout.n
 inline std::vector<ContractCase> contractCases(const std::vector<LayoutUnderContract> &layouts) {
   std::vector<ContractCase> out;
   for (const LayoutUnderContract &layout : layouts)
-    for (const GraphMaker &g : contractGraphs())
+    for (const AwkwardCase &g : contractGraphs())
       if (layout.skippedGraphs.count(g.name) == 0)
         out.push_back({layout, g});
   return out;
@@ -345,10 +252,10 @@ class LayoutContract : public testing::TestWithParam<ContractCase> {};
 
 TEST_P(LayoutContract, AnswersInTimeWithFinitePositionsOrRefusesLeavingTheGraphAsItWas) {
   const ContractCase &c = GetParam();
-  const ContractGraph g = c.graph.make();
-  ASSERT_NE(g.laidOut, nullptr);
+  const AwkwardGraph g = c.graph.make();
+  ASSERT_NE(g.graph, nullptr);
   DataSet parameters;
-  const bool refused = refuses(c.layout, c.graph.name, g.laidOut);
+  const bool refused = refuses(c.layout, c.graph.name, g.graph);
   const bool accepted = runUnderContract(c.layout, g, parameters, c.layout.name + " on " + c.graph.name,
                                          refused && c.layout.treesOnly ? "The Graph must be a Tree" : "");
   EXPECT_EQ(accepted, !refused) << c.layout.name << (refused ? " accepted " : " refused ") << c.graph.name;
@@ -420,13 +327,14 @@ protected:
 
 TEST_P(LayoutParameterContract, AnswersInTimeWithFinitePositionsOrRefusesNamingTheParameter) {
   const ExtremeCase &c = GetParam();
-  for (const GraphMaker &maker : contractGraphs()) {
-    if (!maker.small || c.layout.skippedGraphs.count(maker.name) == 1)
+  for (const AwkwardCase &maker : contractGraphs()) {
+    if (maker.large || c.layout.skippedGraphs.count(maker.name) == 1)
       continue;
-    const ContractGraph g = maker.make();
+    const AwkwardGraph g = maker.make();
+    ASSERT_NE(g.graph, nullptr) << maker.name;
     DataSet parameters;
     c.set(parameters);
-    const bool refused = refuses(c.layout, maker.name, g.laidOut);
+    const bool refused = refuses(c.layout, maker.name, g.graph);
     const std::string run = c.layout.name + " on " + maker.name + " with \"" + c.parameter + "\" " + c.valueName;
     // A graph the layout accepts is refused for the value only, and the refusal says which.
     const bool accepted = runUnderContract(c.layout, g, parameters, run, refused ? "" : c.parameter);

@@ -8,7 +8,7 @@ namespace {
 /// Every graph of the suite but the given ones.
 std::set<std::string> allGraphsBut(const std::set<std::string> &kept) {
   std::set<std::string> out;
-  for (const GraphMaker &g : contractGraphs())
+  for (const AwkwardCase &g : contractGraphs())
     if (kept.count(g.name) == 0)
       out.insert(g.name);
   return out;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -313,6 +314,38 @@ TEST(TreeReingoldAndTilfordExtended, RefusesASpacingNoFiniteDrawingCanUse) {
       const Coord p = t.layout->getNodeValue(n);
       EXPECT_TRUE(std::isfinite(p.getX()) && std::isfinite(p.getY()));
     }
+  }
+}
+
+TEST(TreeReingoldAndTilfordExtended, RefusesAViewSizeOfAnotherKindUnlessSizesAreGiven) {
+  // A "viewSize" that holds no sizes gives the run none to read: refused, naming it, the result
+  // and the graph's properties as they were; sizes given in the set are read instead.
+  for (const bool sizesGiven : {false, true}) {
+    SCOPED_TRACE(sizesGiven ? "sizes given" : "no sizes given");
+    std::unique_ptr<Graph> g(newGraph());
+    const node root = g->addNode();
+    g->addEdge(root, g->addNode());
+    g->addEdge(root, g->addNode());
+    g->getLocalProperty<DoubleProperty>("viewSize");
+    SizeProperty sizes(g.get());
+    sizes.setAllNodeValue(Size(1, 1, 1));
+    LayoutProperty layout(g.get());
+    layout.setAllNodeValue(Coord(7, 7, 7));
+    DataSet ds;
+    if (sizesGiven)
+      ds.set("nodeSize", &sizes);
+    const std::vector<std::string> properties = drain(g->getLocalProperties());
+    std::string message;
+    const bool accepted = g->computeProperty(RT, &layout, message, nullptr, &ds);
+    EXPECT_EQ(drain(g->getLocalProperties()), properties);
+    if (sizesGiven) {
+      EXPECT_TRUE(accepted) << message;
+      EXPECT_NE(layout.getNodeValue(root), Coord(7, 7, 7));
+      continue;
+    }
+    EXPECT_FALSE(accepted);
+    EXPECT_EQ(message, "The graph's \"viewSize\" is not a SizeProperty");
+    EXPECT_EQ(layout.getNodeValue(root), Coord(7, 7, 7));
   }
 }
 

@@ -11,21 +11,17 @@
 // draw through OpenGL (their drawing is checked in the rendering tests).
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <limits>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -38,6 +34,7 @@
 #include <ombrix/ombrix.h>
 
 #include "AwkwardGraphs.h"
+#include "Deadline.h"
 #include "GraphStructure.h"
 #include "IteratorTools.h"
 
@@ -45,39 +42,6 @@ using namespace obx;
 
 // Named rather than anonymous: the sources of this folder may share one translation unit.
 namespace plugincontract {
-
-/// A run that has not answered by then is taken as hung: the program stops with the run's name
-/// on the standard output (the error stream is captured during runs), as a hung call cannot be
-/// abandoned. Far above the slowest run of the sanitized build.
-constexpr std::chrono::seconds runDeadline(120);
-
-/// Stops the program when the run it guards outlives the deadline.
-class Deadline {
-public:
-  explicit Deadline(std::string what)
-      : watcher([this, what = std::move(what)] {
-          std::unique_lock<std::mutex> lock(mutex);
-          if (!answered.wait_for(lock, runDeadline, [this] { return over; })) {
-            std::printf("%s gave no answer within %lld s\n", what.c_str(), static_cast<long long>(runDeadline.count()));
-            std::fflush(stdout);
-            std::abort();
-          }
-        }) {}
-  ~Deadline() {
-    {
-      std::lock_guard<std::mutex> lock(mutex);
-      over = true;
-    }
-    answered.notify_one();
-    watcher.join();
-  }
-
-private:
-  std::mutex mutex;
-  std::condition_variable answered;
-  bool over = false;
-  std::thread watcher; // last: starts once the rest is made
-};
 
 /// The plug-ins' own lines on the error stream are captured during runs; a sanitizer's report,
 /// which ends the program, goes to the stream the program started with, where it can be read.

@@ -204,8 +204,12 @@ bool obx::AbstractProperty<Tnode, Tedge, TPROPERTY>::runAlgorithm(const std::str
     msg = "No algorithm available with this name";
     return false;
   }
-  // A run that its check accepted but that failed (cancelled, a failed dependency) is a failure.
-  return tmpAlgo->check(msg) && tmpAlgo->run();
+  // A run that its check accepted but that failed (cancelled, a failed dependency) is a failure,
+  // and the caller is told why even when the plug-in said nothing in its message.
+  const bool answer = tmpAlgo->check(msg) && tmpAlgo->run();
+  if (!answer && msg.empty())
+    msg = failedRunMessage(algorithm, context.pluginProgress);
+  return answer;
 }
 
 #endif
