@@ -87,6 +87,9 @@ public:
       if (parents.size() + 1 >= minsize)
         break;
     }
+    // A cancel keeps nothing; a stop keeps the last attempt's tree.
+    if (pluginProgress->state() == OBX_CANCEL)
+      return false;
     if (grown)
       generators::writeTree(graph, parents);
     return pluginProgress->progress(100, 100) != OBX_CANCEL;

@@ -376,12 +376,16 @@ TEST(Generators, RandomGeneralTreeGivesUpOnBoundsItCannotReach) {
   EXPECT_NE(error.find("attempts"), std::string::npos) << error;
   EXPECT_EQ(g->nbNodes(), 1u);
   EXPECT_EQ(g->nbEdges(), 0u);
-  // A stop asked at the 100th attempt keeps the 99th attempt's tree.
-  AnswerAt stop(1, OBX_STOP);
+  // A cancel asked at the 100th attempt keeps nothing; a stop there keeps the 99th attempt's tree.
+  AnswerAt cancel(1, OBX_CANCEL);
   DataSet set;
   set.set("minsize", 1000);
   set.set("maxsize", 1000);
   set.set("maxdegree", 2);
+  EXPECT_EQ(importGraph("Random General Tree", set, &cancel, g.get()), nullptr);
+  EXPECT_EQ(g->nbNodes(), 1u);
+  EXPECT_EQ(g->nbEdges(), 0u);
+  AnswerAt stop(1, OBX_STOP);
   ASSERT_NE(importGraph("Random General Tree", set, &stop, g.get()), nullptr);
   EXPECT_TRUE(TreeTest::isTree(g.get()));
   EXPECT_LT(g->nbNodes(), 1000u);
