@@ -23,10 +23,10 @@ class PluginProgress;
 
 namespace ordering {
 
-/// Values by id in one vector over a range of ids fixed at reset (node ids) or growing with the
+/// Values by id in one vector over a range of ids, fixed at reset (node ids) or growing with the
 /// writes (face ids, from 0). An id outside reads the default; a write outside a fixed range is
 /// dropped (the ids of nodes outside the map, which nothing reads back).
-template <class T> class IdTable {
+template <class T> class IdRangeVector {
 public:
   void reset(unsigned first, size_t count, T value, bool grows) {
     base = first;
@@ -66,8 +66,8 @@ struct FaceRecord {
   char touched = 0; ///< listed in touchedFaces
 };
 
-/// One field of the face records, read and written as an IdTable growing from id 0 (an id past
-/// the end reads 0).
+/// One field of the face records, read and written as an IdRangeVector growing from id 0 (an id
+/// past the end reads 0).
 template <class T, T FaceRecord::*Field> class FaceField {
 public:
   explicit FaceField(std::vector<FaceRecord> &records) : records(records) {}
@@ -155,7 +155,7 @@ private:
   NodeRecord blank;
 };
 
-/// One field of the node records, read and written as an IdTable over the node range.
+/// One field of the node records, read and written as an IdRangeVector over the node range.
 template <class T, T NodeRecord::*Field> class NodeField {
 public:
   explicit NodeField(NodeRecords &records) : records(records) {}
@@ -169,7 +169,7 @@ private:
   NodeRecords &records;
 };
 
-/// One flag of the nodes, read and written as an IdTable of 0 and 1 over the node range.
+/// One flag of the nodes, read and written as an IdRangeVector of 0 and 1 over the node range.
 template <NodeFlag Flag> class NodeBit {
 public:
   explicit NodeBit(NodeRecords &records) : records(records) {}
@@ -323,7 +323,7 @@ public:
   }
 
 private:
-  IdTable<uint32_t> stamps;
+  IdRangeVector<uint32_t> stamps;
   uint32_t stamp = 1;
   bool holdsInvalid = false;
 };
@@ -412,7 +412,7 @@ private:
   };
   /// The writes not yet handed to the container, in order.
   mutable std::vector<Write> pending;
-  IdTable<char> value;
+  IdRangeVector<char> value;
   mutable unsigned first = 0;
   mutable bool known = false;
 };
@@ -457,7 +457,7 @@ private:
 /// and a few bytes more per id of the map's node id range, a few bytes per face id, and the
 /// copy: 16 bytes per dart id in the span of the map's edge ids (two per edge).
 class ConstraintOrdering {
-  template <class T> using IdTable = ordering::IdTable<T>;
+  template <class T> using IdRangeVector = ordering::IdRangeVector<T>;
   using OrderedIds = ordering::OrderedIds;
   using IdSet = ordering::IdSet;
   using OrderedMarks = ordering::OrderedMarks;
@@ -666,8 +666,8 @@ private:
   OrderedMarks selectableVisitedFaces;
   /// The contour neighbours, over the node range: the contour walks read them node after node,
   /// apart from the records.
-  IdTable<obx::node> left;
-  IdTable<obx::node> right;
+  IdRangeVector<obx::node> left;
+  IdRangeVector<obx::node> right;
   ordering::NodeBit<ordering::PLACED> placedNodes{nodeRecords};
   ordering::NodeBit<ordering::CONSTRAINED> isConstrained{nodeRecords};
   std::vector<obx::node> constrainedNodes;
