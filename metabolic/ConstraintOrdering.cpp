@@ -412,7 +412,7 @@ void ConstraintOrdering::markSelectable(Face f) {
 template <class Table> [[gnu::always_inline]] inline void ConstraintOrdering::setCounter(Table &table, unsigned id, int value) {
   table.set(id, value); // the face's record exists from here on
   FaceRecord &r = faceRecords[id];
-  if (passesRule9(id, r))
+  if (passesGapTest(id, r))
     augmentable.insert(id);
   if (!std::is_same<Table, SeqPField>::value && !r.touched) {
     r.touched = 1;
@@ -628,11 +628,11 @@ void ConstraintOrdering::countShape(Face f, const bool marked[2]) {
     queuedOnMarked[t].erase(r.queuePosition);
 }
 
-[[gnu::hot]] bool ConstraintOrdering::passesRule9(unsigned faceId) const {
-  return passesRule9(faceId, faceId < faceRecords.size() ? faceRecords[faceId] : FaceRecord());
+[[gnu::hot]] bool ConstraintOrdering::passesGapTest(unsigned faceId) const {
+  return passesGapTest(faceId, faceId < faceRecords.size() ? faceRecords[faceId] : FaceRecord());
 }
 
-[[gnu::always_inline]] inline bool ConstraintOrdering::passesRule9(unsigned faceId, const FaceRecord &r) const {
+[[gnu::always_inline]] inline bool ConstraintOrdering::passesGapTest(unsigned faceId, const FaceRecord &r) const {
   int V = r.outv, E = r.oute;
   const int S = r.seqP;
   if (faceId == notedBase.id) {
@@ -642,10 +642,10 @@ void ConstraintOrdering::countShape(Face f, const bool marked[2]) {
   return S + 1 == V && S - E >= 2;
 }
 
-// A face joins the index when its counters pass the test; rule 9 drops the faces that no longer
-// do when it reads the index.
+// A face joins the index when its counters pass the gap test; augmentation drops the faces that no
+// longer do when it reads the index.
 [[gnu::hot]] void ConstraintOrdering::refreshAugmentable(unsigned faceId) {
-  if (passesRule9(faceId))
+  if (passesGapTest(faceId))
     augmentable.insert(faceId);
 }
 
@@ -955,7 +955,7 @@ void ConstraintOrdering::init_v1(const std::vector<node> &L) {
   return count;
 }
 
-// setCounter without the index of rule 9: the main loop makes that index afresh from the faces
+// setCounter without the augmentation index: the main loop makes that index afresh from the faces
 // around the first contour before reading it, so the set-up's writes need not reach it.
 template <class Table>
 [[gnu::always_inline]] inline void ConstraintOrdering::setInitialCounter(Table &table, unsigned id, int value) {
@@ -965,13 +965,13 @@ template <class Table>
 }
 
 void ConstraintOrdering::init_seqP() {
-  // Only a face with a contour node has counters other than 0 at first (seqp answers 0 for a
-  // face with fewer than two contour nodes): the faces around the contour, each once. The same
-  // walk counts each contour node on the faces around it (outv), set up with oute after, and
-  // keeps the first two: seqp's count for a face of two contour nodes is read from them.
-  // The corners are counted aside and each face's counter is written once: the writes' side
-  // effects are sets (the touched faces, and the faces passing rule 9, made afresh when the main
-  // loop starts), which the final values alone settle.
+  // Only a face with a contour node has counters other than 0 at first (seqp answers 0 for a face
+  // with fewer than two contour nodes): the faces around the contour, each once. The same walk
+  // counts each contour node on the faces around it (outv), set up with oute after, and keeps the
+  // first two: seqp's count for a face of two contour nodes is read from them. The corners are
+  // counted aside and each face's counter is written once: the writes' side effects are sets (the
+  // touched faces, and the faces passing the gap test, made afresh when the main loop starts),
+  // which the final values alone settle.
   contourFaces.clear();
   // At least the outer face and one face across each contour edge, more where contour nodes
   // have inner edges: room for twice the contour's length, made once rather than grown.
@@ -1169,14 +1169,54 @@ void ConstraintOrdering::mainLoop(PluginProgress *progress, int minProgress, int
     fail();
 }
 
+// The rules of a step. A step tries them in the order below and takes off what the first one
+// that applies names: a node (selectAndUpdate on the node) or the contour chain of a face
+// (selectAndUpdate on the face). Visited candidates go before unvisited ones, nodes before
+// faces, and within each of these classes the queued nodes before the others. A queued node is
+// one that the constraints of a node taken off named (constrainedNodes, in the order named,
+// each once), still on the contour and not placed; queued nodes are tried in that order. The
+// first mark of a table is the first id its container yields (OrderedMarks).
+//
+// - Queued visited node: the first queued node that selectableVisitedNodes marks goes; the step
+//   ends.
+// - Visited node: the first mark of selectableVisitedNodes goes. Then, when the map is left
+//   with fewer than 3 faces, the main loop ends; when a node went, the step ends.
+// - Queued visited face: the first queued node with a face around it that
+//   selectableVisitedFaces marks: the first such face around it goes; the step ends.
+// - Visited face: the first mark of selectableVisitedFaces goes (tookVisitedFace), and the step
+//   goes on with the next rule.
+// - Queued node: the first queued node that selectableNodes marks goes; the step ends.
+// - Unvisited node: unless a visited face went, the first mark of selectableNodes goes
+//   (tookUnvisitedNode), and the step goes on.
+// - Queued face: as the queued visited face, with selectableFaces; the step ends. Otherwise the
+//   step ends when an unvisited node went.
+// - Unvisited face: unless a visited face went, the first mark of selectableFaces goes
+//   (tookUnvisitedFace).
+// - Augmentation, when none of the rules above took anything off: the first face by id other
+//   than the outer face that passes the gap test is cut (augment). The gap test, with S, V and
+//   E the face's seqP, outv and oute (for the base face noted when the main loop started, V
+//   less the size of v1 minus 2 and E less the size of v1 minus 1: the base path counts as one
+//   edge): S + 1 = V, its contour nodes make one run along the upper contour, and D = S - E is
+//   2 or more, at least two steps of that run (its gaps) are not edges of the face. The face is
+//   cut by D / 2 chords rounded up, and its pieces but one are marked. While a marked face
+//   exists, a face whose run does not lie inside the least marked face's stretch of contour
+//   (getAugAndNodes) is passed over, and when no face can be cut the marks are dropped
+//   (dropMarkedFaces), so that the next step may cut anywhere.
+//
+// The four rules named queued are the queued rules; the queued visited face and queued face rules
+// are the queued face rules. A step may thus take off two sets (a visited face, then a queued node
+// or a queued face; or an unvisited node, then a queued face). The main loop allows as many steps
+// as the map has nodes less one, steps that augment or take nothing off included: reaching that
+// limit is a failure.
+
 [[gnu::hot]] ConstraintOrdering::Taken ConstraintOrdering::takeOffByRules() {
-  // Rule 1.
+  // Queued visited node.
   node q = firstQueued(true);
   if (q.isValid()) {
     selectAndUpdate(q);
     return Taken::SOME;
   }
-  // Rule 2.
+  // Visited node.
   node x = firstMarked<node>(selectableVisitedNodes);
   if (x.isValid())
     selectAndUpdate(x);
@@ -1184,58 +1224,59 @@ void ConstraintOrdering::mainLoop(PluginProgress *progress, int minProgress, int
     return Taken::LAST;
   if (x.isValid())
     return Taken::SOME;
-  // Rule 3.
+  // Queued visited face.
   Face g = firstFaceOfQueued(selectableVisitedFaces);
   if (g.isValid()) {
     selectAndUpdate(g);
     return Taken::SOME;
   }
-  // Rule 4.
-  bool F4 = false, F6 = false, F8 = false;
+  // Visited face.
+  bool tookVisitedFace = false, tookUnvisitedNode = false, tookUnvisitedFace = false;
   g = firstMarked<Face>(selectableVisitedFaces);
   if (g.isValid()) {
     selectAndUpdate(g);
-    F4 = true;
+    tookVisitedFace = true;
   }
-  // Rule 5.
+  // Queued node.
   q = firstQueued(false);
   if (q.isValid()) {
     selectAndUpdate(q);
     return Taken::SOME;
   }
-  // Rule 6.
-  if (!F4) {
+  // Unvisited node.
+  if (!tookVisitedFace) {
     x = firstMarked<node>(selectableNodes);
     if (x.isValid()) {
       selectAndUpdate(x);
-      F6 = true;
+      tookUnvisitedNode = true;
     }
   }
-  // Rule 7.
+  // Queued face.
   g = firstFaceOfQueued(selectableFaces);
   if (g.isValid()) {
     selectAndUpdate(g);
     return Taken::SOME;
   }
-  if (F6)
+  if (tookUnvisitedNode)
     return Taken::SOME;
-  // Rule 8.
-  if (!F4) {
+  // Unvisited face.
+  if (!tookVisitedFace) {
     g = firstMarked<Face>(selectableFaces);
     if (g.isValid()) {
       selectAndUpdate(g);
-      F8 = true;
+      tookUnvisitedFace = true;
     }
   }
-  return F4 || F6 || F8 ? Taken::SOME : Taken::NOTHING;
+  return tookVisitedFace || tookUnvisitedNode || tookUnvisitedFace ? Taken::SOME : Taken::NOTHING;
 }
 
 void ConstraintOrdering::augmentOrDropMarks() {
-  // Rule 9: augmentation, on the first face (by id) whose counters pass the test.
+  // Augmentation (the rules above takeOffByRules), on the first face by id that passes the gap
+  // test: the index holds every face that passes it, and faces that no longer do.
   const int baseE = static_cast<int>(v1.size()) - 1;
   for (unsigned id = augmentable.first(); id != OrderedIds::NONE; id = augmentable.nextFrom(id + 1)) {
     const Face f(id);
-    if (!planarMap->isFace(f) || !passesRule9(f.id)) {
+    if (!planarMap->isFace(f) || !passesGapTest(f.id)) {
       augmentable.erase(id);
       continue;
     }
@@ -1319,16 +1360,16 @@ struct ConstraintOrdering::Recounted {
   const int removed = static_cast<int>(removedCount);
   Recounted listed(recountedFaces, recountSeen);
   const NewContour gained = countChainContour(p, t, cur, listed);
-  const bool X = gained.allOne && !(degree(cur) != 2 && degree(p) != 2);
+  const bool alongOneFace = gained.allOne && !(degree(cur) != 2 && degree(p) != 2);
   const node leftOutAround = gained.added == 0 ? listFacesAtJoinedEnds(cur, p, e3, listed) : node();
-  // The outer face's counters lose the chain and gain the new contour in one write each: the
-  // counts in between only add to them, and no rule reads the outer face's. Both are written
-  // bare: rule 9 passes over the outer face whether its index holds it or not, and the face
-  // agrees with its marks by definition, so being touched tells nothing of it.
+  // The outer face's counters lose the chain and gain the new contour in one write each: the counts
+  // in between only add to them, and no rule reads the outer face's. Both are written bare:
+  // augmentation passes over the outer face whether its index holds it or not, and the face agrees
+  // with its marks by definition, so being touched tells nothing of it.
   outv.set(outerFace.id, outv.get(outerFace.id) + gained.added - removed);
   oute.set(outerFace.id, oute.get(outerFace.id) + gained.added - removed);
   updateSelectableFaces(listed.faces);
-  updateNewSelectableNodes(p, t, e3, cur, listed.faces, X, wasVisited, true, leftOutAround);
+  updateNewSelectableNodes(p, t, e3, cur, listed.faces, alongOneFace, wasVisited, true, leftOutAround);
   if (hitMin)
     minMarkedf();
 }
@@ -1385,7 +1426,7 @@ struct ConstraintOrdering::Recounted {
     }
   }
   // The counters go to 0 in place (a face past the records has them at 0 already), and
-  // counters of 0 never pass rule 9's test (seqP + 1 would have to be outv, at most 0).
+  // counters of 0 never pass the gap test (seqP + 1 would have to be outv, at most 0).
   if (f.id < faceRecords.size()) {
     FaceRecord &r = faceRecords[f.id];
     r.visited = 0;
@@ -1539,9 +1580,9 @@ struct ConstraintOrdering::Around {
   // counters in between), and the face is touched once.
   outv.set(outerFace.id, outv.get(outerFace.id) + gained.added);
   setCounter(oute, outerFace.id, oute.get(outerFace.id) + gained.added + 1);
-  const bool X = gained.allOne && !(degree(span.leftEnd) != 2 && degree(span.rightEnd) != 2);
+  const bool alongOneFace = gained.allOne && !(degree(span.leftEnd) != 2 && degree(span.rightEnd) != 2);
   updateSelectableFaces(listed.faces);
-  updateNewSelectableNodes(span.leftEnd, t, e4, span.rightEnd, listed.faces, X, false, false);
+  updateNewSelectableNodes(span.leftEnd, t, e4, span.rightEnd, listed.faces, alongOneFace, false, false);
 }
 
 [[gnu::hot]] void ConstraintOrdering::takeNodeOff(node v) {
@@ -1645,8 +1686,8 @@ struct ConstraintOrdering::Around {
 }
 
 [[gnu::hot]] void ConstraintOrdering::uncountOldContour(node v, const Around &around, const ContourSpan &span) {
-  // The contour nodes strictly inside the span leave the contour of every face around them.
-  // The outer face, around each of them, is written once at the end: rule 9's index needs the
+  // The contour nodes strictly inside the span leave the contour of every face around them. The
+  // outer face, around each of them, is written once at the end: the augmentation index needs the
   // test with the counters final only (it drops the faces that fail it when it reads).
   const unsigned limit = planarMap->nbNodes();
   int onOuter = 0, nodesOff = 0;
@@ -1802,8 +1843,8 @@ template <class Fn> unsigned ConstraintOrdering::listInnerFacesAround(node z, Re
 [[gnu::hot]] void ConstraintOrdering::countNewSteps(size_t from, Recounted &listed) {
   // The faces listed from `from` on passed no step that left the contour: a triangle holds its
   // count already (countStep), another face is walked. The counts are written once the other
-  // counters are: nothing reads them in between, and rule 9 drops the faces that fail its test
-  // when it reads its index, so that a face needs the test only with its counters final.
+  // counters are: nothing reads them in between, and augmentation drops the faces that fail the
+  // test when it reads its index, so that a face needs the test only with its counters final.
   for (size_t i = from; i < listed.faces.size(); ++i) {
     const Face h = listed.faces[i];
     const bool gained = parallelFree && planarMap->nbFacesNodes(h) == 3;
@@ -1894,7 +1935,8 @@ template <class Fn> unsigned ConstraintOrdering::listInnerFacesAround(node z, Re
 }
 
 [[gnu::hot]] void ConstraintOrdering::updateNewSelectableNodes(node a, node b, edge, node c, const std::vector<Face> &givenFaces,
-                                                  bool X, bool Y, bool Z, node leftOutAround) {
+                                                  bool alongOneFace, bool takenFaceVisited, bool chainTaken,
+                                                  node leftOutAround) {
   StampSet &seen = updateSeen;
   seen.clear();
   node last;
@@ -1941,7 +1983,7 @@ template <class Fn> unsigned ConstraintOrdering::listInnerFacesAround(node z, Re
     unmarkVisitedFirst(c);
   // When every new contour node lies on one inner face, the contour nodes of the face before c
   // are marked afresh too.
-  if (X) {
+  if (alongOneFace) {
     if (!last.isValid())
       last = a;
     // Marks change, the map does not: the face is walked in place.
@@ -1953,10 +1995,10 @@ template <class Fn> unsigned ConstraintOrdering::listInnerFacesAround(node z, Re
   // The faces around leftOutAround that the caller left out hold no mark: they would change
   // nothing below. When one does, every face around it is listed as the caller would have.
   std::vector<Face> allFaces;
-  bool dropLast = X;
+  bool dropLast = alongOneFace;
   if (leftOutAround.isValid()) {
     bool listAll = leftOutNodeMarked(leftOutAround, givenFaces);
-    if (!listAll && X) {
+    if (!listAll && alongOneFace) {
       // The face dropped below is the last of the full list: the face met last around the node.
       const Face first = givenFaces.front();
       const Face last = planarMap->findFaceAroundIf(
@@ -1976,7 +2018,7 @@ template <class Fn> unsigned ConstraintOrdering::listInnerFacesAround(node z, Re
       for (Face h : facesAround(leftOutAround))
         if (h != outerFace && h != givenFaces.front())
           allFaces.push_back(h);
-      dropLast = X;
+      dropLast = alongOneFace;
     }
   }
   const std::vector<Face> &faces = allFaces.empty() ? givenFaces : allFaces;
@@ -1996,7 +2038,7 @@ template <class Fn> unsigned ConstraintOrdering::listInnerFacesAround(node z, Re
   };
   // The nodes of the listed faces: a face marked selectable unmarks its nodes, and a node whose
   // mark no longer holds loses it.
-  if (!Z || Y) {
+  if (!chainTaken || takenFaceVisited) {
     for (size_t i = 0; i < count && marksLeft(); ++i) {
       const Face f = faces[i];
       const bool faceMarked = selectableFaces.get(f.id) || selectableVisitedFaces.get(f.id);
@@ -2099,7 +2141,8 @@ void ConstraintOrdering::augment(Face f, node a, node b, node c, node d, int hal
     setCounter(oute, items[0].id, oute.get(items[0].id) + static_cast<int>(v1.size()) - 1);
   }
   // The pieces hold other contour steps than the face they were cut from: their seqP is counted
-  // again, as after a removal, or the selectability tests below and rule 9 read the old face's.
+  // again, as after a removal, or the selectability tests below and augmentation read the old
+  // face's.
   for (Face g : items)
     setCounter(seqP, g.id, seqp(g));
   markPieces(items, even, cut);

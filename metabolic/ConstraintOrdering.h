@@ -440,22 +440,22 @@ private:
 /// the edges left in the copy. Every edge the computation adds is added to the given map's
 /// graph, listed in addedEdges and also placed in the given map at the same place.
 ///
-/// Cost: each step touches the faces around what it takes off and the new stretch of contour.
-/// The queued candidates of rules 1, 3, 5 and 7 and the faces rule 9 may augment are kept in
-/// ordered indexes beside the marks (for rules 3 and 7, the queued nodes with a corner on a
-/// marked face: each node counts those corners, and a marked face that changes shape is counted
-/// again), so no step scans the whole queue or every face.
-/// Beside a hub the steps stay local: a chain whose ends are joined lists only the faces passing
-/// both ends (the others around the hub are listed when one holds a mark, found from the marks'
-/// side), the selectability test stops at the first face that forbids, and edge and face
-/// queries of the map read the end of smaller degree. Still linear per step: the selectability
-/// test of a node that passes (in its degree), and the contour walks of an augmentation
-/// (getAugAndNodes, setMinMarkedFace). Marks and counters are vectors over the node id range or
-/// by face id; rules 2, 4, 6 and 8 take the first mark in the order a MutableContainer of the
-/// marks yields them, so the four selectable tables keep one beside their vector and the steps
-/// keep the order of every change that reaches it. Memory: a record of one cache line (64 bytes)
-/// and a few bytes more per id of the map's node id range, a few bytes per face id, and the
-/// copy: 16 bytes per dart id in the span of the map's edge ids (two per edge).
+/// Cost: each step touches the faces around what it takes off and the new stretch of contour. The
+/// rules of a step are written out beside takeOffByRules. The queued candidates of the queued rules
+/// and the faces augmentation may cut are kept in ordered indexes beside the marks (for the queued
+/// face rules, the queued nodes with a corner on a marked face: each node counts those corners, and
+/// a marked face that changes shape is counted again), so no step scans the whole queue or every
+/// face. Beside a hub the steps stay local: a chain whose ends are joined lists only the faces
+/// passing both ends (the others around the hub are listed when one holds a mark, found from the
+/// marks' side), the selectability test stops at the first face that forbids, and edge and face
+/// queries of the map read the end of smaller degree. Still linear per step: the selectability test
+/// of a node that passes (in its degree), and the contour walks of an augmentation (getAugAndNodes,
+/// setMinMarkedFace). Marks and counters are vectors over the node id range or by face id; the
+/// rules that are not queued take the first mark in the order a MutableContainer of the marks
+/// yields them, so the four selectable tables keep one beside their vector and the steps keep the
+/// order of every change that reaches it. Memory: a record of one cache line (64 bytes) and a few
+/// bytes more per id of the map's node id range, a few bytes per face id, and the copy: 16 bytes
+/// per dart id in the span of the map's edge ids (two per edge).
 class ConstraintOrdering {
   template <class T> using IdRangeVector = ordering::IdRangeVector<T>;
   using OrderedIds = ordering::OrderedIds;
@@ -514,11 +514,12 @@ private:
   unsigned infFaceSize() const;
 
   void mainLoop(obx::PluginProgress *progress, int minProgress, int deltaProgress, int maxProgress);
-  /// What rules 1 to 8 took off in one step: something, something that left the map without
-  /// inner faces, or nothing (rule 9 runs then).
+  /// What the rules of a step before augmentation took off: something, something that left the
+  /// map without inner faces, or nothing (augmentation runs then).
   enum class Taken { SOME, LAST, NOTHING };
   Taken takeOffByRules();
-  /// Rule 9: augments the first face by id that passes its test, else drops the marked faces.
+  /// Augmentation: cuts the first face by id that passes the gap test, else drops the marked
+  /// faces.
   void augmentOrDropMarks();
 
   // Taking a chain off a face, then a node off the contour; the steps are named after what they do.
@@ -564,14 +565,14 @@ private:
   /// Brings the count of contour steps (seqP) of the faces listed from `from` on, none of which
   /// passed a step that left the contour, up to date: a triangle gained its new steps already
   /// (countStep), another face is walked. Then every listed face, its counters final, is
-  /// offered to rule 9's index.
+  /// offered to the augmentation index.
   void countNewSteps(size_t from, Recounted &listed);
   /// A new contour step from a, along face g. Without loops or parallel edges, a triangle
   /// passing both ends of a step has the step on its border: the steps from a node off the
   /// base add one each to their face's count when it is a triangle listed from `from` on (the
   /// faces listed before were counted with the new contour in place).
   void countStep(obx::Face g, obx::node a, size_t from, const Recounted &listed);
-  /// One more contour node on face h: outv without rule 9's test, which countNewSteps makes
+  /// One more contour node on face h: outv without the gap test, which countNewSteps makes
   /// once the counters are final.
   void countCorner(obx::Face h);
   /// Hands each inner face around z once, in forFacesAround's order, to fn, having listed it;
@@ -583,9 +584,17 @@ private:
   /// Notes e as the contour edge from a to its right neighbour b.
   void linkContour(obx::node a, obx::node b, obx::edge e);
   void updateSelectableFaces(const std::vector<obx::Face> &faces);
+  /// The node marks after a step: along the new contour from a (then b) up to c, and on the
+  /// faces the step listed. alongOneFace: the new contour runs along one inner face (each new
+  /// contour node lies on one inner face only, and an end has two edges); the contour nodes of
+  /// the face before c are marked afresh then, and the last listed face is left out of the
+  /// walks of the listed faces. takenFaceVisited: the face whose chain went was visited.
+  /// chainTaken: the step took a chain off, not a node. After a node, or the chain of a visited
+  /// face, a listed face that is marked unmarks its nodes and the others lose the marks that no
+  /// longer hold; after the chain of a face not visited, only the stale marks go.
   void updateNewSelectableNodes(obx::node a, obx::node b, obx::edge e, obx::node c,
-                                const std::vector<obx::Face> &faces, bool X, bool Y, bool Z,
-                                obx::node leftOutAround = obx::node());
+                                const std::vector<obx::Face> &faces, bool alongOneFace, bool takenFaceVisited,
+                                bool chainTaken, obx::node leftOutAround = obx::node());
 
   AugAndNodes getAugAndNodes(obx::Face f);
   void augment(obx::Face f, obx::node a, obx::node b, obx::node c, obx::node d, int half, bool even);
@@ -695,7 +704,7 @@ private:
   obx::node lastOfContourPath(obx::Face f, obx::node p, obx::edge e, bool successorFirst);
 
   // Indexes kept beside the marks and counters, so that a step reads the first queued candidate
-  // and the faces rule 9 may augment without scanning the queue or every face. Every change of
+  // and the faces augmentation may cut without scanning the queue or every face. Every change of
   // a mark, a counter, the contour or the queue goes through the setters below.
   void setNodeMark(OrderedMarks &table, unsigned id, bool value) {
     // Clearing an unmarked node changes nothing, and most clears are of one: no call for them.
@@ -719,8 +728,9 @@ private:
   /// refreshQueued after a change of the node's corner count on the faces of table t only.
   void refreshMarkedCorner(unsigned id, ordering::NodeRecord &r, unsigned t);
   void refreshAugmentable(unsigned faceId);
-  bool passesRule9(unsigned faceId) const;
-  bool passesRule9(unsigned faceId, const FaceRecord &record) const;
+  /// Whether the face's counters pass augmentation's gap test (the rules of a step).
+  bool passesGapTest(unsigned faceId) const;
+  bool passesGapTest(unsigned faceId, const FaceRecord &record) const;
   /// The first node of the queue that is queued (on the contour, not placed) and selectable
   /// (visited when visitedMark), or none.
   obx::node firstQueued(bool visitedMark) const;
@@ -728,8 +738,8 @@ private:
   obx::Face firstFaceOfQueued(const OrderedMarks &marks);
   /// firstFaceOfQueued reads the table's marked faces first while they are no more.
   static constexpr size_t FEW_MARKED_TOLD = 3;
-  // Rules 3 and 7 read the queued nodes on a marked face: each node counts its corners on the
-  // faces of each face table (0 selectableFaces, 1 selectableVisitedFaces), kept through every
+  // The queued face rules read the queued nodes on a marked face: each node counts its corners on
+  // the faces of each face table (0 selectableFaces, 1 selectableVisitedFaces), kept through every
   // change of a mark and of a marked face's shape (splits and merges).
   unsigned tableIndex(const OrderedMarks &table) const;
   const OrderedMarks &faceTable(unsigned t) const;
@@ -793,7 +803,7 @@ private:
   IdSet selectableVisitedFaceIds;        ///< the faces selectableVisitedFaces holds
   IdSet selectableFaceIds;               ///< the faces selectableFaces holds
   size_t deadMarkedFaces = 0;            ///< members of the two above merged away
-  OrderedIds augmentable;                ///< holds every face whose counters pass rule 9's test
+  OrderedIds augmentable;                ///< holds every face whose counters pass the gap test
   obx::Face notedBase;                          ///< the base face when the main loop starts
   /// Scratch of seqp: the contour nodes of the face, in place of a sorted copy.
   std::vector<obx::node> seqpNodes;
