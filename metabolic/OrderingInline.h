@@ -15,11 +15,11 @@
 // face, and GCC called them out of line, which cost more than their bodies.
 //
 // The functions every step runs are marked [[gnu::hot]], in every file of the ordering: the
-// linker then puts them side by side instead of spread over the code with the set-up and the
-// augmentation between them. Spread out, the code of one step fell on a few sets of the
-// instruction cache and pushed itself out at every step (a wheel of 10^3 nodes: 18,000
-// instruction-cache misses against 2,000 grouped). A new function of the step gets the mark too;
-// the map copy marks its own.
+// compiler puts each file's in one section, side by side, instead of spread over its code with
+// the set-up and the augmentation between them. Spread out in one file, the code of one step fell
+// on a few sets of the instruction cache and pushed itself out at every step (a wheel of 10^3
+// nodes: 18,000 misses in callgrind's model against 2,000 grouped, and 4-7% of its time). A new
+// function of the step gets the mark too; the map copy marks its own.
 
 // Every edge of the ordering's map is placed: its rotations give the degrees.
 [[gnu::always_inline]] inline unsigned ConstraintOrdering::degree(obx::node v) const {
