@@ -11,7 +11,6 @@
 //          constrained with its neighbours
 // Per run: the failure flag, the sets, the added edges, the lines written to the standard error
 // stream, the edges of the clone sub-graph left, and the faces of the given map afterwards.
-#include <array>
 #include <iostream>
 #include <memory>
 #include <random>
@@ -20,8 +19,7 @@
 #include <string>
 #include <vector>
 
-#include <ombrix/BiconnectedTest.h>
-#include <ombrix/ombrix.h>
+#include <ombrix/Graph.h>
 #include <ombrix/PlanarConMap.h>
 
 #include "ConstraintOrdering.h"
@@ -40,23 +38,6 @@ struct Input {
   Edges edges;
 };
 
-/// A wheel of m rim nodes with extra nodes stacked in random triangles.
-Input stackedWheel(unsigned m, unsigned extra, std::mt19937 &rng) {
-  Input in{"stacked wheel", m + 1 + extra, planar::wheel(m)};
-  std::vector<std::array<unsigned, 3>> triangles;
-  for (unsigned i = 0; i < m; ++i)
-    triangles.push_back({m, i, (i + 1) % m});
-  for (unsigned v = m + 1; v < in.n; ++v) {
-    const size_t t = rng() % triangles.size();
-    const auto abc = triangles[t];
-    in.edges.insert(in.edges.end(), {{abc[0], v}, {v, abc[1]}, {abc[2], v}});
-    triangles[t] = {abc[0], abc[1], v};
-    triangles.push_back({abc[1], abc[2], v});
-    triangles.push_back({abc[2], abc[0], v});
-  }
-  return in;
-}
-
 Input seededInput(unsigned seed) {
   std::mt19937 rng(seed);
   const unsigned size = 4 + rng() % 57;
@@ -69,7 +50,7 @@ Input seededInput(unsigned seed) {
   case 1:
     return {"wheel", size + 1, planar::wheel(size)};
   case 2:
-    return stackedWheel(3 + size % 12, size, rng);
+    return {"stacked wheel", 4 + size % 12 + size, planar::stackedWheel(3 + size % 12, size, rng)};
   case 3:
     return {"grid", k * k, planar::grid(k, false)};
   case 4:
@@ -126,12 +107,9 @@ enum class Constrained { NONE, RANDOM, NEIGHBOURS };
 
 void run(const Input &in, unsigned seed, Constrained kind, bool fixFirst, std::ostream &out) {
   std::unique_ptr<Graph> root(planar::build(in.n, in.edges));
-  Graph *component = newCloneSubGraph(root.get(), "unnamed");
-  PlanarConMap map(component);
-  if (!BiconnectedTest::isBiconnected(&map)) {
-    std::vector<edge> biconnecting;
-    BiconnectedTest::makeBiconnected(&map, biconnecting);
-  }
+  const std::unique_ptr<PlanarConMap> madeMap = planar::biconnectedMap(root.get());
+  PlanarConMap &map = *madeMap;
+  Graph *component = map.getGraph();
   std::mt19937 rng(seed);
   const ConstraintOrdering::Constraints constraints = kind == Constrained::RANDOM ? randomConstraints(component, rng)
                                                       : kind == Constrained::NEIGHBOURS
