@@ -9,415 +9,17 @@
 #include <vector>
 
 #include <ombrix/Face.h>
-#include <ombrix/MutableContainer.h>
 #include <ombrix/Node.h>
 #include <ombrix/Edge.h>
 
 #include "OrderingFlatMap.h"
+#include "OrderingTables.h"
 
 namespace obx {
 class Graph;
 class PlanarConMap;
 class PluginProgress;
 } // namespace obx
-
-namespace ordering {
-
-/// Values by id in one vector over a range of ids fixed at reset (node ids) or growing with the
-/// writes (face ids, from 0). An id outside reads the default; a write outside a fixed range is
-/// dropped (the ids of nodes outside the map, which nothing reads back).
-template <class T> class IdTable {
-public:
-  void reset(unsigned first, size_t count, T value, bool grows) {
-    base = first;
-    fallback = value;
-    growing = grows;
-    data.assign(count, value);
-    span = data.size();
-  }
-  T get(unsigned id) const {
-    const size_t k = static_cast<size_t>(id) - base;
-    return k < span ? data[k] : fallback; // an id below base wraps far past span
-  }
-  void set(unsigned id, T value) {
-    const size_t k = static_cast<size_t>(id) - base;
-    if (k >= span) {
-      if (!growing || id < base)
-        return;
-      data.resize(k + 1 + k / 2, fallback);
-      span = data.size();
-    }
-    data[k] = value;
-  }
-  void fill(T value) { std::fill(data.begin(), data.end(), value); }
-
-private:
-  std::vector<T> data;
-  size_t span = 0; ///< data.size(), kept: read at every look-up
-  unsigned base = 0;
-  T fallback = T();
-  bool growing = true;
-};
-
-/// The counters and flags of one face side by side: a step reads several of them per face.
-struct FaceRecord {
-  int outv = 0, oute = 0, seqP = 0;
-  char visited = 0, marked = 0;
-  char touched = 0; ///< listed in touchedFaces
-};
-
-/// One field of the face records, read and written as an IdTable growing from id 0 (an id past
-/// the end reads 0).
-template <class T, T FaceRecord::*Field> class FaceField {
-public:
-  explicit FaceField(std::vector<FaceRecord> &records) : records(records) {}
-  T get(unsigned id) const { return id < records.size() ? records[id].*Field : T(); }
-  void set(unsigned id, T value) {
-    if (id >= records.size())
-      records.resize(static_cast<size_t>(id) + 1 + id / 2);
-    records[id].*Field = value;
-  }
-  void fill(T value) {
-    for (FaceRecord &r : records)
-      r.*Field = value;
-  }
-
-private:
-  std::vector<FaceRecord> &records;
-};
-
-/// What the ordering keeps of one node side by side: a step reads several of them per node,
-/// and one record is one cache line where separate tables would be one each.
-struct alignas(64) NodeRecord {
-  obx::edge toLeft, toRight; ///< the contour edges to the contour neighbours
-  const std::set<obx::node> *constraints = nullptr;
-  unsigned queuePosition = 0, constraintsFrom = 0, constraintsCount = 0;
-  unsigned corners[2] = {0, 0}; ///< corners on the faces marked in face table t (0, 1)
-  unsigned char queuedIn = 0;
-};
-
-/// The yes-or-no facts of a node, a bit each in one byte per node (NodeRecords::flagBytes): the
-/// steps ask them of many nodes whose records they read nothing else from, and the bytes of
-/// the whole map stay in cache where the records would be a cache line each.
-enum NodeFlag : unsigned char { VISITED = 1, CONTOUR = 2, PLACED = 4, CONSTRAINED = 8, IN_BASE = 16 };
-
-/// The node records over a range of ids fixed at reset: an id outside reads a blank record
-/// and a write there is dropped (the ids of nodes outside the map, which nothing reads back).
-class NodeRecords {
-public:
-  void reset(unsigned first, size_t count) {
-    base = first;
-    records.assign(count, NodeRecord());
-    flagBytes.assign(count, 0);
-    span = records.size();
-  }
-  /// Whether the node has the flag (an id outside has none).
-  bool has(unsigned id, NodeFlag flag) const {
-    const size_t k = static_cast<size_t>(id) - base;
-    return k < span && (flagBytes[k] & flag) != 0;
-  }
-  /// All the node's flags (none for an id outside).
-  unsigned char flags(unsigned id) const {
-    const size_t k = static_cast<size_t>(id) - base;
-    return k < span ? flagBytes[k] : 0;
-  }
-  void setFlag(unsigned id, NodeFlag flag, bool value) {
-    const size_t k = static_cast<size_t>(id) - base;
-    if (k < span)
-      flagBytes[k] = static_cast<unsigned char>(value ? flagBytes[k] | flag : flagBytes[k] & ~flag);
-  }
-  /// Hands each node of [from, to) lacking the flag when met to fn, which may change flags but
-  /// must not reset the records: a pass over nodes most of which have it reads their bytes only.
-  template <class Fn> void forLacking(const obx::node *from, const obx::node *to, NodeFlag flag, Fn fn) {
-    const unsigned char *bytes = flagBytes.data();
-    const size_t count = span;
-    const unsigned low = base;
-    for (; from != to; ++from) {
-      const size_t k = static_cast<size_t>(from->id) - low;
-      if (!(k < count && (bytes[k] & flag) != 0))
-        fn(*from);
-    }
-  }
-  const NodeRecord &get(unsigned id) const {
-    const size_t k = static_cast<size_t>(id) - base;
-    return k < span ? records[k] : blank; // an id below base wraps far past span
-  }
-  NodeRecord *find(unsigned id) {
-    const size_t k = static_cast<size_t>(id) - base;
-    return k < span ? &records[k] : nullptr;
-  }
-
-private:
-  std::vector<NodeRecord> records;
-  std::vector<unsigned char> flagBytes;
-  size_t span = 0; ///< records.size(), kept: read at every look-up
-  unsigned base = 0;
-  NodeRecord blank;
-};
-
-/// One field of the node records, read and written as an IdTable over the node range.
-template <class T, T NodeRecord::*Field> class NodeField {
-public:
-  explicit NodeField(NodeRecords &records) : records(records) {}
-  T get(unsigned id) const { return records.get(id).*Field; }
-  void set(unsigned id, T value) {
-    if (NodeRecord *r = records.find(id))
-      r->*Field = value;
-  }
-
-private:
-  NodeRecords &records;
-};
-
-/// One flag of the nodes, read and written as an IdTable of 0 and 1 over the node range.
-template <NodeFlag Flag> class NodeBit {
-public:
-  explicit NodeBit(NodeRecords &records) : records(records) {}
-  char get(unsigned id) const { return records.has(id, Flag) ? 1 : 0; }
-  void set(unsigned id, bool value) { records.setFlag(id, Flag, value); }
-
-private:
-  NodeRecords &records;
-};
-
-/// A set of ids read in ascending order: a bit per id under two levels of summary words, so
-/// that the first id and the next one after a given id are found in a few word scans.
-class OrderedIds {
-public:
-  static constexpr unsigned NONE = static_cast<unsigned>(-1);
-  void clear() {
-    leaf.clear();
-    mid.clear();
-    top.clear();
-  }
-  bool empty() const { return first() == NONE; }
-  void insert(unsigned id) {
-    const size_t w = id >> 6;
-    if (w >= leaf.size())
-      grow(w);
-    leaf[w] |= bit(id);
-    mid[w >> 6] |= bit(static_cast<unsigned>(w));
-    top[w >> 12] |= bit(static_cast<unsigned>(w >> 6));
-  }
-  void erase(unsigned id) {
-    const size_t w = id >> 6;
-    if (w >= leaf.size() || !(leaf[w] & bit(id)))
-      return;
-    leaf[w] &= ~bit(id);
-    if (leaf[w] == 0) {
-      mid[w >> 6] &= ~bit(static_cast<unsigned>(w));
-      if (mid[w >> 6] == 0)
-        top[w >> 12] &= ~bit(static_cast<unsigned>(w >> 6));
-    }
-  }
-  unsigned first() const { return nextFrom(0); }
-  /// The least id at or after from, or NONE.
-  unsigned nextFrom(unsigned from) const {
-    size_t w = from >> 6;
-    if (w >= leaf.size())
-      return NONE;
-    uint64_t word = leaf[w] & (~0ull << (from & 63));
-    if (word != 0)
-      return static_cast<unsigned>((w << 6) + ctz(word));
-    // The next leaf word after w holding a bit, through the summaries.
-    size_t m = (w + 1);
-    if (m >= leaf.size())
-      return NONE;
-    uint64_t midWord = mid[m >> 6] & (~0ull << (m & 63));
-    if (midWord == 0) {
-      size_t t = (m >> 6) + 1;
-      if (t >= mid.size())
-        return NONE;
-      uint64_t topWord = top[t >> 6] & (~0ull << (t & 63));
-      size_t tw = t >> 6;
-      while (topWord == 0) {
-        if (++tw >= top.size())
-          return NONE;
-        topWord = top[tw];
-      }
-      t = (tw << 6) + ctz(topWord);
-      midWord = mid[t];
-      m = t << 6;
-    }
-    m = ((m >> 6) << 6) + ctz(midWord);
-    return static_cast<unsigned>((m << 6) + ctz(leaf[m]));
-  }
-
-private:
-  static uint64_t bit(unsigned i) { return 1ull << (i & 63); }
-  static unsigned ctz(uint64_t x) { return static_cast<unsigned>(__builtin_ctzll(x)); }
-  void grow(size_t w) {
-    const size_t words = std::max(w + 1, leaf.size() * 2);
-    leaf.resize(words, 0);
-    mid.resize((words + 63) / 64, 0);
-    top.resize((mid.size() + 63) / 64, 0);
-  }
-  std::vector<uint64_t> leaf, mid, top;
-};
-
-/// A set of ids without order: a vector of the members and each member's place in it.
-class IdSet {
-public:
-  void clear() {
-    for (unsigned id : members)
-      place[id] = NONE;
-    members.clear();
-  }
-  size_t size() const { return members.size(); }
-  bool contains(unsigned id) const { return id < place.size() && place[id] != NONE; }
-  void insert(unsigned id) {
-    if (id >= place.size())
-      place.resize(static_cast<size_t>(id) + 1 + id / 2, NONE);
-    if (place[id] != NONE)
-      return;
-    place[id] = static_cast<unsigned>(members.size());
-    members.push_back(id);
-  }
-  void erase(unsigned id) {
-    if (!contains(id))
-      return;
-    const unsigned at = place[id], moved = members.back();
-    members[at] = moved;
-    place[moved] = at;
-    members.pop_back();
-    place[id] = NONE;
-  }
-  const std::vector<unsigned> &ids() const { return members; }
-
-private:
-  static constexpr unsigned NONE = static_cast<unsigned>(-1);
-  std::vector<unsigned> members;
-  std::vector<unsigned> place;
-};
-
-/// The ids met since the last clear: a stamp per id, a fresh stamp for each clear (so clearing
-/// costs nothing). The invalid id is kept beside.
-class StampSet {
-public:
-  void reset(unsigned first, size_t count, bool grows) {
-    stamps.reset(first, count, 0, grows);
-    stamp = 1;
-    holdsInvalid = false;
-  }
-  void clear() {
-    holdsInvalid = false;
-    if (++stamp == 0) { // wrapped: start afresh
-      stamps.fill(0);
-      stamp = 1;
-    }
-  }
-  /// Answers whether the handle was not met before.
-  template <class Handle> bool insert(Handle h) {
-    if (!h.isValid()) {
-      const bool added = !holdsInvalid;
-      holdsInvalid = true;
-      return added;
-    }
-    if (stamps.get(h.id) == stamp)
-      return false;
-    stamps.set(h.id, stamp);
-    return true;
-  }
-  template <class Handle> bool count(Handle h) const {
-    return h.isValid() ? stamps.get(h.id) == stamp : holdsInvalid;
-  }
-
-private:
-  IdTable<uint32_t> stamps;
-  uint32_t stamp = 1;
-  bool holdsInvalid = false;
-};
-
-/// Vectors lent out and given back, so that the face and rotation walks of every step reuse
-/// their memory instead of allocating. A lease gives its vector back when it goes.
-template <class T> class ScratchPool {
-public:
-  class Lease {
-  public:
-    explicit Lease(ScratchPool &pool) : pool(&pool) {
-      if (!pool.spare.empty()) {
-        items = std::move(pool.spare.back());
-        pool.spare.pop_back();
-      }
-      items.clear();
-    }
-    Lease(Lease &&other) noexcept : items(std::move(other.items)), pool(other.pool) { other.pool = nullptr; }
-    Lease(const Lease &) = delete;
-    Lease &operator=(const Lease &) = delete;
-    ~Lease() {
-      if (pool != nullptr)
-        pool->spare.push_back(std::move(items));
-    }
-    std::vector<T> &operator*() { return items; }
-    const std::vector<T> &operator*() const { return items; }
-    typename std::vector<T>::const_iterator begin() const { return items.begin(); }
-    typename std::vector<T>::const_iterator end() const { return items.end(); }
-    size_t size() const { return items.size(); }
-    bool empty() const { return items.empty(); }
-    const T &operator[](size_t i) const { return items[i]; }
-    const T &front() const { return items.front(); }
-    const T &back() const { return items.back(); }
-
-  private:
-    std::vector<T> items;
-    ScratchPool *pool;
-  };
-  Lease take() { return Lease(*this); }
-
-private:
-  std::vector<std::vector<T>> spare;
-};
-
-/// A mark table whose order of marks the rules read (the container's, kept as it always was:
-/// every write that could change it goes through) beside a dense copy for the reads. Clearing
-/// an unmarked index is the one write left out: it changes neither form nor order.
-/// The container is read only for the first mark, far less often than it is written (a run on
-/// a hub asks it a few times in all): its writes are noted in order and handed to it, all of
-/// them in the same order, when the first mark is asked for, so that it ends in the same form
-/// and order. Writes after the last question never reach it. Memory: 8 bytes per write since
-/// the last question.
-class OrderedMarks {
-public:
-  void reset(unsigned first, size_t count, bool grows) {
-    order.setAll(false);
-    pending.clear();
-    value.reset(first, count, 0, grows);
-    known = false;
-  }
-  bool get(unsigned id) const { return value.get(id) != 0; }
-  void set(unsigned id, bool mark) {
-    if (!mark && !value.get(id))
-      return;
-    pending.push_back({id, mark});
-    value.set(id, mark ? 1 : 0);
-    known = false;
-  }
-  /// The first index holding a mark in the container's order, or the all-ones index. Kept
-  /// until the next write (a rule may ask again before anything is written).
-  unsigned firstMarked() const {
-    if (!known) {
-      first = findFirst();
-      known = true;
-    }
-    return first;
-  }
-
-private:
-  /// Hands the noted writes to the container, then reads its first mark.
-  unsigned findFirst() const;
-  mutable obx::MutableContainer<bool> order;
-  struct Write {
-    unsigned id;
-    bool mark;
-  };
-  /// The writes not yet handed to the container, in order.
-  mutable std::vector<Write> pending;
-  IdTable<char> value;
-  mutable unsigned first = 0;
-  mutable bool known = false;
-};
-
-} // namespace ordering
 
 /// Constrained canonical ordering of a biconnected planar map (Kant's canonical ordering for
 /// mixed-model drawings, found backwards, on graphs that need not be triconnected).
@@ -440,24 +42,31 @@ private:
 /// the edges left in the copy. Every edge the computation adds is added to the given map's
 /// graph, listed in addedEdges and also placed in the given map at the same place.
 ///
-/// Cost: each step touches the faces around what it takes off and the new stretch of contour.
-/// The queued candidates of rules 1, 3, 5 and 7 and the faces rule 9 may augment are kept in
-/// ordered indexes beside the marks (for rules 3 and 7, the queued nodes with a corner on a
-/// marked face: each node counts those corners, and a marked face that changes shape is counted
-/// again), so no step scans the whole queue or every face.
-/// Beside a hub the steps stay local: a chain whose ends are joined lists only the faces passing
-/// both ends (the others around the hub are listed when one holds a mark, found from the marks'
-/// side), the selectability test stops at the first face that forbids, and edge and face
-/// queries of the map read the end of smaller degree. Still linear per step: the selectability
-/// test of a node that passes (in its degree), and the contour walks of an augmentation
-/// (getAugAndNodes, setMinMarkedFace). Marks and counters are vectors over the node id range or
-/// by face id; rules 2, 4, 6 and 8 take the first mark in the order a MutableContainer of the
-/// marks yields them, so the four selectable tables keep one beside their vector and the steps
-/// keep the order of every change that reaches it. Memory: a record of one cache line (64 bytes)
-/// and a few bytes more per id of the map's node id range, a few bytes per face id, and the
-/// copy: 16 bytes per dart id in the span of the map's edge ids (two per edge).
+/// The code, a file for each part: this header and ConstraintOrdering.cpp (the construction, the
+/// set-up and the test of whether a node can be taken off), OrderingSteps.cpp (the main loop, the
+/// rules of a step, written out beside takeOffByRules, and the steps that take a chain or a node
+/// off), OrderingAugmentation.cpp (augmentation and the marked faces), OrderingIndexes.cpp (the
+/// indexes kept beside the marks and counters, and the map queries the parts share),
+/// OrderingInline.h (the small helpers every part inlines), OrderingTables.h (the tables its state
+/// is kept in) and OrderingFlatMap (its copy of the map).
+///
+/// Cost: each step touches the faces around what it takes off and the new stretch of contour. The
+/// queued candidates of the queued rules and the faces augmentation may cut are kept in ordered
+/// indexes beside the marks (for the queued face rules, the queued nodes with a corner on a marked
+/// face: each node counts those corners, and a marked face that changes shape is counted again), so
+/// no step scans the whole queue or every face. Beside a hub the steps stay local: a chain whose
+/// ends are joined lists only the faces passing both ends (the others around the hub are listed
+/// when one holds a mark, found from the marks' side), the selectability test stops at the first
+/// face that forbids, and edge and face queries of the map read the end of smaller degree. Still
+/// linear per step: the selectability test of a node that passes (in its degree), and the contour
+/// walks of an augmentation (getAugAndNodes, setMinMarkedFace). Marks and counters are vectors over
+/// the node id range or by face id; the rules that are not queued take the first mark in the order
+/// a MutableContainer of the marks yields them, so the four selectable tables keep one beside their
+/// vector and the steps keep the order of every change that reaches it. Memory: a record of one
+/// cache line (64 bytes) and a few bytes more per id of the map's node id range, a few bytes per
+/// face id, and the copy: 16 bytes per dart id in the span of the map's edge ids (two per edge).
 class ConstraintOrdering {
-  template <class T> using IdTable = ordering::IdTable<T>;
+  template <class T> using IdRangeVector = ordering::IdRangeVector<T>;
   using OrderedIds = ordering::OrderedIds;
   using IdSet = ordering::IdSet;
   using OrderedMarks = ordering::OrderedMarks;
@@ -514,11 +123,12 @@ private:
   unsigned infFaceSize() const;
 
   void mainLoop(obx::PluginProgress *progress, int minProgress, int deltaProgress, int maxProgress);
-  /// What rules 1 to 8 took off in one step: something, something that left the map without
-  /// inner faces, or nothing (rule 9 runs then).
+  /// What the rules of a step before augmentation took off: something, something that left the
+  /// map without inner faces, or nothing (augmentation runs then).
   enum class Taken { SOME, LAST, NOTHING };
   Taken takeOffByRules();
-  /// Rule 9: augments the first face by id that passes its test, else drops the marked faces.
+  /// Augmentation: cuts the first face by id that passes the gap test, else drops the marked
+  /// faces.
   void augmentOrDropMarks();
 
   // Taking a chain off a face, then a node off the contour; the steps are named after what they do.
@@ -564,14 +174,14 @@ private:
   /// Brings the count of contour steps (seqP) of the faces listed from `from` on, none of which
   /// passed a step that left the contour, up to date: a triangle gained its new steps already
   /// (countStep), another face is walked. Then every listed face, its counters final, is
-  /// offered to rule 9's index.
+  /// offered to the augmentation index.
   void countNewSteps(size_t from, Recounted &listed);
   /// A new contour step from a, along face g. Without loops or parallel edges, a triangle
   /// passing both ends of a step has the step on its border: the steps from a node off the
   /// base add one each to their face's count when it is a triangle listed from `from` on (the
   /// faces listed before were counted with the new contour in place).
   void countStep(obx::Face g, obx::node a, size_t from, const Recounted &listed);
-  /// One more contour node on face h: outv without rule 9's test, which countNewSteps makes
+  /// One more contour node on face h: outv without the gap test, which countNewSteps makes
   /// once the counters are final.
   void countCorner(obx::Face h);
   /// Hands each inner face around z once, in forFacesAround's order, to fn, having listed it;
@@ -583,9 +193,17 @@ private:
   /// Notes e as the contour edge from a to its right neighbour b.
   void linkContour(obx::node a, obx::node b, obx::edge e);
   void updateSelectableFaces(const std::vector<obx::Face> &faces);
+  /// The node marks after a step: along the new contour from a (then b) up to c, and on the
+  /// faces the step listed. alongOneFace: the new contour runs along one inner face (each new
+  /// contour node lies on one inner face only, and an end has two edges); the contour nodes of
+  /// the face before c are marked afresh then, and the last listed face is left out of the
+  /// walks of the listed faces. takenFaceVisited: the face whose chain went was visited.
+  /// chainTaken: the step took a chain off, not a node. After a node, or the chain of a visited
+  /// face, a listed face that is marked unmarks its nodes and the others lose the marks that no
+  /// longer hold; after the chain of a face not visited, only the stale marks go.
   void updateNewSelectableNodes(obx::node a, obx::node b, obx::edge e, obx::node c,
-                                const std::vector<obx::Face> &faces, bool X, bool Y, bool Z,
-                                obx::node leftOutAround = obx::node());
+                                const std::vector<obx::Face> &faces, bool alongOneFace, bool takenFaceVisited,
+                                bool chainTaken, obx::node leftOutAround = obx::node());
 
   AugAndNodes getAugAndNodes(obx::Face f);
   void augment(obx::Face f, obx::node a, obx::node b, obx::node c, obx::node d, int half, bool even);
@@ -666,8 +284,8 @@ private:
   OrderedMarks selectableVisitedFaces;
   /// The contour neighbours, over the node range: the contour walks read them node after node,
   /// apart from the records.
-  IdTable<obx::node> left;
-  IdTable<obx::node> right;
+  IdRangeVector<obx::node> left;
+  IdRangeVector<obx::node> right;
   ordering::NodeBit<ordering::PLACED> placedNodes{nodeRecords};
   ordering::NodeBit<ordering::CONSTRAINED> isConstrained{nodeRecords};
   std::vector<obx::node> constrainedNodes;
@@ -695,7 +313,7 @@ private:
   obx::node lastOfContourPath(obx::Face f, obx::node p, obx::edge e, bool successorFirst);
 
   // Indexes kept beside the marks and counters, so that a step reads the first queued candidate
-  // and the faces rule 9 may augment without scanning the queue or every face. Every change of
+  // and the faces augmentation may cut without scanning the queue or every face. Every change of
   // a mark, a counter, the contour or the queue goes through the setters below.
   void setNodeMark(OrderedMarks &table, unsigned id, bool value) {
     // Clearing an unmarked node changes nothing, and most clears are of one: no call for them.
@@ -719,8 +337,9 @@ private:
   /// refreshQueued after a change of the node's corner count on the faces of table t only.
   void refreshMarkedCorner(unsigned id, ordering::NodeRecord &r, unsigned t);
   void refreshAugmentable(unsigned faceId);
-  bool passesRule9(unsigned faceId) const;
-  bool passesRule9(unsigned faceId, const FaceRecord &record) const;
+  /// Whether the face's counters pass augmentation's gap test (the rules of a step).
+  bool passesGapTest(unsigned faceId) const;
+  bool passesGapTest(unsigned faceId, const FaceRecord &record) const;
   /// The first node of the queue that is queued (on the contour, not placed) and selectable
   /// (visited when visitedMark), or none.
   obx::node firstQueued(bool visitedMark) const;
@@ -728,8 +347,8 @@ private:
   obx::Face firstFaceOfQueued(const OrderedMarks &marks);
   /// firstFaceOfQueued reads the table's marked faces first while they are no more.
   static constexpr size_t FEW_MARKED_TOLD = 3;
-  // Rules 3 and 7 read the queued nodes on a marked face: each node counts its corners on the
-  // faces of each face table (0 selectableFaces, 1 selectableVisitedFaces), kept through every
+  // The queued face rules read the queued nodes on a marked face: each node counts its corners on
+  // the faces of each face table (0 selectableFaces, 1 selectableVisitedFaces), kept through every
   // change of a mark and of a marked face's shape (splits and merges).
   unsigned tableIndex(const OrderedMarks &table) const;
   const OrderedMarks &faceTable(unsigned t) const;
@@ -793,7 +412,7 @@ private:
   IdSet selectableVisitedFaceIds;        ///< the faces selectableVisitedFaces holds
   IdSet selectableFaceIds;               ///< the faces selectableFaces holds
   size_t deadMarkedFaces = 0;            ///< members of the two above merged away
-  OrderedIds augmentable;                ///< holds every face whose counters pass rule 9's test
+  OrderedIds augmentable;                ///< holds every face whose counters pass the gap test
   obx::Face notedBase;                          ///< the base face when the main loop starts
   /// Scratch of seqp: the contour nodes of the face, in place of a sorted copy.
   std::vector<obx::node> seqpNodes;

@@ -1,3 +1,5 @@
+// The constrained ordering's copy of the map (FlatMap): the copy made from a planar map, its
+// queries, and the merges and splits of its faces.
 #include "OrderingFlatMap.h"
 
 #include <algorithm>

@@ -1,14 +1,18 @@
 #ifndef OBX_TESTS_PLANARFAMILIES_H
 #define OBX_TESTS_PLANARFAMILIES_H
-// Planar graph families (as edge lists over node positions) for the planar map and ordering
-// tests and their benchmarks: cycles, wheels, grids with or without diagonals, random maximal
-// planar graphs and series-parallel graphs. No test framework here, so benchmarks share them.
+// Planar graph families (as edge lists over node positions) for the planar map and ordering tests
+// and their benchmarks: cycles, wheels, stacked wheels, grids with or without diagonals, random
+// maximal planar graphs and series-parallel graphs. No test framework here, so benchmarks share
+// them.
 #include <array>
+#include <memory>
 #include <random>
 #include <utility>
 #include <vector>
 
+#include <ombrix/BiconnectedTest.h>
 #include <ombrix/Graph.h>
+#include <ombrix/PlanarConMap.h>
 
 namespace planar {
 
@@ -76,6 +80,24 @@ inline Edges randomMaximalPlanar(unsigned n, std::mt19937 &rng) {
   return e;
 }
 
+/// A wheel of m rim nodes (hub m) with extra nodes m + 1, m + 2, ... each put in a random
+/// triangle and joined to its three corners: a hub with faces of every kind around it.
+inline Edges stackedWheel(unsigned m, unsigned extra, std::mt19937 &rng) {
+  Edges e = wheel(m);
+  std::vector<std::array<unsigned, 3>> triangles;
+  for (unsigned i = 0; i < m; ++i)
+    triangles.push_back({m, i, (i + 1) % m});
+  for (unsigned v = m + 1; v < m + 1 + extra; ++v) {
+    const size_t t = rng() % triangles.size();
+    const auto abc = triangles[t];
+    e.insert(e.end(), {{abc[0], v}, {v, abc[1]}, {abc[2], v}});
+    triangles[t] = {abc[0], abc[1], v};
+    triangles.push_back({abc[1], abc[2], v});
+    triangles.push_back({abc[2], abc[0], v});
+  }
+  return e;
+}
+
 /// A series-parallel graph: from an edge, random series subdivisions and parallel doublings.
 inline Edges seriesParallel(unsigned n, std::mt19937 &rng, unsigned &nodes) {
   Edges e{{0, 1}};
@@ -94,6 +116,18 @@ inline Edges seriesParallel(unsigned n, std::mt19937 &rng, unsigned &nodes) {
     ++nodes;
   }
   return e;
+}
+
+/// The map the drawing hands the ordering for a component: the planar map of a clone sub-graph
+/// "unnamed" of graph, made biconnected through the map (the edges added join the sub-graph,
+/// which getGraph answers).
+inline std::unique_ptr<obx::PlanarConMap> biconnectedMap(obx::Graph *graph) {
+  std::unique_ptr<obx::PlanarConMap> map(new obx::PlanarConMap(obx::newCloneSubGraph(graph, "unnamed")));
+  if (!obx::BiconnectedTest::isBiconnected(map.get())) {
+    std::vector<obx::edge> biconnecting;
+    obx::BiconnectedTest::makeBiconnected(map.get(), biconnecting);
+  }
+  return map;
 }
 
 } // namespace planar

@@ -4,14 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <random>
 #include <iostream>
 #include <sstream>
 
-#include <ombrix/BiconnectedTest.h>
 #include <ombrix/PlanarConMap.h>
 #include <ombrix/PlanarityTest.h>
 #include <ombrix/PluginProgress.h>
@@ -203,12 +201,9 @@ struct Outcome {
 Outcome runOne(const Input &in, unsigned seed, bool check) {
   std::vector<node> nodes;
   std::unique_ptr<Graph> root(build(in.n, in.edges, &nodes));
-  Graph *component = newCloneSubGraph(root.get(), "unnamed");
-  PlanarConMap map(component);
-  if (!BiconnectedTest::isBiconnected(&map)) {
-    std::vector<edge> biconnecting;
-    BiconnectedTest::makeBiconnected(&map, biconnecting);
-  }
+  const std::unique_ptr<PlanarConMap> madeMap = biconnectedMap(root.get());
+  PlanarConMap &map = *madeMap;
+  Graph *component = map.getGraph();
   std::mt19937 rng(seed);
   Constraints constraints = randomConstraints(component, rng, seed % 3 == 0);
   if (!in.constraints.empty()) {
@@ -260,19 +255,8 @@ TEST(ConstraintOrdering, EveryFamilyGivesAValidOrdering) {
 /// every kind around it.
 Input stackedWheel(unsigned m, unsigned extra, unsigned seed) {
   std::mt19937 rng(seed);
-  Input in{"stacked wheel " + std::to_string(m) + "+" + std::to_string(extra), m + 1 + extra, wheel(m)};
-  std::vector<std::array<unsigned, 3>> triangles;
-  for (unsigned i = 0; i < m; ++i)
-    triangles.push_back({m, i, (i + 1) % m});
-  for (unsigned v = m + 1; v < in.n; ++v) {
-    const size_t t = rng() % triangles.size();
-    const auto abc = triangles[t];
-    in.edges.insert(in.edges.end(), {{abc[0], v}, {v, abc[1]}, {abc[2], v}});
-    triangles[t] = {abc[0], abc[1], v};
-    triangles.push_back({abc[1], abc[2], v});
-    triangles.push_back({abc[2], abc[0], v});
-  }
-  return in;
+  return {"stacked wheel " + std::to_string(m) + "+" + std::to_string(extra), m + 1 + extra,
+          planar::stackedWheel(m, extra, rng)};
 }
 
 /// FNV-1a over the sets, the added edges and the failure flag.
