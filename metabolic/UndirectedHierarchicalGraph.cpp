@@ -15,6 +15,7 @@
 #include <sys/mman.h>
 #endif
 
+#include <ombrix/DataSetKeys.h>
 #include <ombrix/DoubleProperty.h>
 #include <ombrix/ForEach.h>
 #include <ombrix/Graph.h>
@@ -1012,9 +1013,7 @@ bool UndirectedHierarchicalGraph::run() {
 }
 
 std::vector<edge> UndirectedHierarchicalGraph::turnEdgesToDepthFirstOrder() {
-  std::vector<node> roots;
-  if (dataSet != nullptr)
-    dataSet->get("roots", roots);
+  const std::vector<node> roots = parameter(dataSet, dataSetKeys::roots);
   std::vector<node> order;
   buildDfsOrdering(graph, order, roots);
   MutableContainer<int> position;

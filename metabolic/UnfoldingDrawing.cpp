@@ -10,11 +10,13 @@
 
 #include <ombrix/ColorProperty.h>
 #include <ombrix/ComponentSubGraphs.h>
+#include <ombrix/DataSetKeys.h>
 #include <ombrix/DoubleProperty.h>
 #include <ombrix/DrawingTools.h>
 #include <ombrix/ForEach.h>
 #include <ombrix/Graph.h>
 #include <ombrix/GraphProperty.h>
+#include <ombrix/LayoutParameters.h>
 #include <ombrix/LayoutProperty.h>
 #include <ombrix/SizeProperty.h>
 #include <ombrix/StringCollection.h>
@@ -111,9 +113,9 @@ void Unfolding::drawCircle(Graph *inner, Graph *outer, node metaNode) {
   SizeProperty *sizes = inner->getProperty<SizeProperty>("viewSize");
   LayoutProperty drawing(inner);
   DataSet parameters;
-  parameters.set("nodeSize", sizes);
-  parameters.set("list_of_products", products);
-  parameters.set("list_of_reactants", reactants);
+  parameters.set(layoutParameters::nodeSize.name, sizes);
+  parameters.set(dataSetKeys::products.name, products);
+  parameters.set(dataSetKeys::reactants.name, reactants);
   std::string error;
   inner->computeProperty("circular_new", &drawing, error, nullptr, &parameters);
   adoptDrawing(inner, outer, metaNode, drawing, sizes, false);
@@ -124,8 +126,8 @@ node Unfolding::drawHierarchical(Graph *inner, Graph *outer, node metaNode) {
   LayoutProperty drawing(inner);
   StringCollection orientation(std::vector<std::string>{"vertical"});
   DataSet parameters;
-  parameters.set("nodeSize", sizes);
-  parameters.set("orientation", orientation);
+  parameters.set(layoutParameters::nodeSize.name, sizes);
+  parameters.set(layoutParameters::hierarchyOrientation.name, orientation);
   std::vector<node> roots;
   for (Graph *k : componentSubGraphs(inner)) {
     node v;
@@ -137,7 +139,7 @@ node Unfolding::drawHierarchical(Graph *inner, Graph *outer, node metaNode) {
     }
   }
   if (!roots.empty())
-    parameters.set("roots", roots);
+    parameters.set(dataSetKeys::roots.name, roots);
   std::string error;
   inner->computeProperty("Undirected Hierarchical Graph", &drawing, error, nullptr, &parameters);
   adoptDrawing(inner, outer, metaNode, drawing, sizes, true);
