@@ -22,7 +22,9 @@ using namespace obx;
 
 class EqualValueClustering : public Clustering {
 public:
-  explicit EqualValueClustering(ClusterContext context) : Clustering(context) { declare(clusteringParameters::equalValueProperty); }
+  explicit EqualValueClustering(ClusterContext context) : Clustering(context) {
+    declare(clusteringParameters::equalValueProperty);
+  }
   ~EqualValueClustering() override {}
 
   /// Refuses only when there is no property to read: neither a "Property" parameter nor a
@@ -89,7 +91,9 @@ public:
   }
 
 private:
-  PropertyInterface *partitionProperty() const { return parameter(dataSet, clusteringParameters::equalValueProperty, graph); }
+  PropertyInterface *partitionProperty() const {
+    return parameter(dataSet, clusteringParameters::equalValueProperty, graph);
+  }
 
   void setStatus(const char *text) {
     if (pluginProgress != nullptr)
