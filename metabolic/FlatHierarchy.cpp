@@ -11,7 +11,6 @@
 #include <ombrix/TreeOutlines.h>
 
 using namespace obx;
-using largeTables::Table;
 
 bool FlatHierarchy::build(const Graph *graph, const Graph *copy, size_t &dummies) {
   readGraph(graph, copy);
@@ -201,7 +200,7 @@ void FlatHierarchy::depthFirstDepths() {
   }
 }
 
-void FlatHierarchy::firstOrder(Table<unsigned> &member) {
+void FlatHierarchy::firstOrder(largeTables::Table<unsigned> &member) {
   // The layers in node order (buildGrid): real nodes, then the chains that cross the layer in
   // creation order, then the sink's layer.
   layers = 0;
@@ -281,7 +280,8 @@ void FlatHierarchy::firstOrder(Table<unsigned> &member) {
   }
 }
 
-template <class Offset> void FlatHierarchy::linkPlaces(const Table<unsigned> &member, Table<Link<Offset>> &links) {
+template <class Offset>
+void FlatHierarchy::linkPlaces(const largeTables::Table<unsigned> &member, largeTables::Table<Link<Offset>> &links) {
   // Layer by layer, a dummy's place is linked to its chain's place in the layer above, and back;
   // the chains' ends are linked to their real nodes once all places are known.
   realAt.assign(real + 1, NONE);
@@ -339,13 +339,13 @@ template <class Offset> void FlatHierarchy::linkPlaces(const Table<unsigned> &me
   aroundStart[real + 1] = static_cast<unsigned>(around.size());
 }
 
-template <class Offset> void FlatHierarchy::sweepAndRank(Table<unsigned> &member) {
+template <class Offset> void FlatHierarchy::sweepAndRank(largeTables::Table<unsigned> &member) {
   // The links take the place of the first order's table, the positions its memory once it is
   // spent (it is twice as large as it needs).
-  Table<Link<Offset>> links(count);
+  largeTables::Table<Link<Offset>> links(count);
   linkPlaces(member, links);
-  member = Table<unsigned>();
-  Table<double> at(count);
+  member = largeTables::Table<unsigned>();
+  largeTables::Table<double> at(count);
   for (unsigned l = 0; l <= layers; ++l)
     for (unsigned k = layerStart[l]; k < layerStart[l + 1]; ++k)
       at[k] = static_cast<double>(k - layerStart[l]);
@@ -374,11 +374,11 @@ template <class Offset> void FlatHierarchy::sweepAndRank(Table<unsigned> &member
     for (unsigned i = 0; i <= layers; ++i)
       sweep(i);
   }
-  links = Table<Link<Offset>>();
+  links = largeTables::Table<Link<Offset>>();
   rankLayers(at);
 }
 
-void FlatHierarchy::rankLayers(const Table<double> &at) {
+void FlatHierarchy::rankLayers(const largeTables::Table<double> &at) {
   // The rank of a place in its layer stably sorted by position: the places before it in that
   // order, those of smaller position and those of equal position and smaller place. Only the
   // ranks of real nodes and chain ends are needed (they go to realAt, firstAt and lastAt), a few a
@@ -416,7 +416,8 @@ void FlatHierarchy::rankLayers(const Table<double> &at) {
     order.resize(size);
     for (unsigned k = 0; k < size; ++k)
       order[k] = k;
-    std::stable_sort(order.begin(), order.end(), [position](unsigned a, unsigned b) { return position[a] < position[b]; });
+    std::stable_sort(order.begin(), order.end(),
+                     [position](unsigned a, unsigned b) { return position[a] < position[b]; });
     rank.resize(size);
     for (unsigned k = 0; k < size; ++k)
       rank[order[k]] = k;
@@ -439,7 +440,7 @@ void FlatHierarchy::draw(const std::vector<Size> &realSizes, const Size &addedSi
   // The sweeps (crossReduction), over places: the layer orders do not change during them, so a
   // sweep reads and writes memory in order.
   depthFirstDepths();
-  Table<unsigned> member(2 * size_t(count));
+  largeTables::Table<unsigned> member(2 * size_t(count));
   firstOrder(member);
   // Offsets of two bytes where every layer has fewer places: the sweeps read a quarter less.
   unsigned widest = 0;
@@ -556,7 +557,7 @@ void FlatHierarchy::drawTree(const std::vector<Size> &realSizes, const Size &add
   // before parents. x holds offsets from the parent: of real nodes, and of the chains' first
   // dummies; the dummies below the first are centred on their only child, so their offsets are
   // m - m for the middle m of that child, 0 unless m is not finite: such chains keep them aside.
-  TreeOutlines<Table<TreeOutlinePiece>> outlines(nodeSpacing); // in the sweeps' spent memory
+  TreeOutlines<largeTables::Table<TreeOutlinePiece>> outlines(nodeSpacing); // in the sweeps' spent memory
   const double dummyWidth = addedSize.getW();
   realX.assign(real, 0);
   firstX.assign(chains.size(), 0);
@@ -632,8 +633,9 @@ void FlatHierarchy::drawTree(const std::vector<Size> &realSizes, const Size &add
       const unsigned c = kid - real;
       double x = realX[u] + firstX[c];
       firstX[c] = x;
-      auto odd = std::lower_bound(unusual.begin(), unusual.end(), c,
-                                  [](const std::pair<unsigned, std::vector<double>> &a, unsigned b) { return a.first < b; });
+      auto odd =
+          std::lower_bound(unusual.begin(), unusual.end(), c,
+                           [](const std::pair<unsigned, std::vector<double>> &a, unsigned b) { return a.first < b; });
       if (odd != unusual.end() && odd->first == c) {
         for (double offset : odd->second)
           x = x + offset;
