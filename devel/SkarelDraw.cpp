@@ -19,6 +19,7 @@
 #include "SavedDrawing.h"
 #include "Skarel.h"
 #include "ViewPathwaysForm.h"
+#include <ombrix/DataSetKeys.h>
 #include <ombrix/ForEach.h>
 #include <ombrix/widgets/GWOverviewWidget.h>
 #include <ombrix/widgets/GlGraphWidget.h>
@@ -73,7 +74,7 @@ void Skarel::view(const QString &text) {
   }
 
   setApplicationCursor(Qt::WaitCursor);
-  dataSet.set("pathways", text.toUtf8().toStdString());
+  dataSet.set(dataSetKeys::pathways.name, text.toUtf8().toStdString());
   drawGraph();
   setCurrentGraph();
   if (quotient == nullptr)
@@ -157,7 +158,7 @@ void Skarel::presentQuotient() {
   GlGraphRenderingParameters parameters = viewGraphWidget->getRenderingParameters();
   parameters.setGraph(quotient);
   DataSet displaying;
-  if (dataSet.get("displaying", displaying))
+  if (dataSet.get(dataSetKeys::displaying, displaying))
     parameters.setParameters(displaying);
   viewGraphWidget->setRenderingParameters(parameters);
   overviewGraphWidget->setObservedView(viewGraphWidget);

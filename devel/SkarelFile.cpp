@@ -24,6 +24,7 @@
 #include "RetiredNetwork.h"
 #include "SavedDrawing.h"
 #include "Skarel.h"
+#include <ombrix/DataSetKeys.h>
 #include <ombrix/widgets/ElementPropertiesWidget.h>
 #include <ombrix/ForEach.h>
 #include <ombrix/widgets/GWOverviewWidget.h>
@@ -73,7 +74,7 @@ struct ImportedNetwork {
   /// Imports the file; the reference is a copy of the import, which a second import of the file
   /// would give again at the cost of reading it. False with the reason when the import fails.
   bool importFile(const std::string &path, std::string &error) {
-    results.set("filename", path);
+    results.set(dataSetKeys::fileName, path);
     shown = importGraph("SBMLImport", results, nullptr, nullptr, &error);
     if (shown == nullptr)
       return false;
@@ -95,8 +96,8 @@ struct ImportedNetwork {
     // What the import would have left for the drawing.
     ReactionMap reactants, products;
     savedDrawing::reactionSides(reference, reactants, products);
-    results.set("list_of_reactants", reactants);
-    results.set("list_of_products", products);
+    results.set(dataSetKeys::reactants.name, reactants);
+    results.set(dataSetKeys::products.name, products);
     return true;
   }
 
@@ -215,8 +216,8 @@ void Skarel::adoptNetwork(const QString &chosen, ImportedNetwork &network) {
   retireShownNetwork(retired);
   openedFile = fileSystemPath(chosen);
 
-  dataSet.set("filename", openedFile);
-  for (const char *key : {"list_of_products", "list_of_reactants"})
+  dataSet.set(dataSetKeys::fileName, openedFile);
+  for (const char *key : {dataSetKeys::products.name, dataSetKeys::reactants.name})
     if (const ReactionMap *reactionMap = network.results.valueOf<ReactionMap>(key))
       dataSet.set(key, *reactionMap);
   graph = shownRoot = network.shown;
@@ -267,7 +268,7 @@ void Skarel::showNetwork() {
   parameters.setViewMetaLabel(true);
   parameters.setEdgeColorInterpolate(false);
   parameters.setEdgeSizeInterpolate(false);
-  dataSet.set("displaying", parameters.getParameters());
+  dataSet.set(dataSetKeys::displaying, parameters.getParameters());
   if (spreadNetwork(graph)) {
     parameters.setLayoutName(savedDrawing::spreadLayoutName);
     // Where the whole network fits the view, thousands of straight edges across the rows would

@@ -19,12 +19,12 @@
 #include <vector>
 
 #include <ombrix/ComponentSubGraphs.h>
+#include <ombrix/DataSetKeys.h>
 #include <ombrix/ForEach.h>
 #include <ombrix/Graph.h>
 #include <ombrix/IntegerProperty.h>
 #include <ombrix/LayoutProperty.h>
 #include <ombrix/PropertyAlgorithm.h>
-#include <ombrix/ReactionMap.h>
 #include <ombrix/SizeProperty.h>
 
 #include "DepthFirstOrder.h"
@@ -59,8 +59,8 @@ public:
       return true;
     // The maps cover the whole network: read where they lie, once per meta-node drawn.
     static const ReactionMap none;
-    const ReactionMap *productsOf = dataSet ? dataSet->valueOf<ReactionMap>("list_of_products") : nullptr;
-    const ReactionMap *reactantsOf = dataSet ? dataSet->valueOf<ReactionMap>("list_of_reactants") : nullptr;
+    const ReactionMap *productsOf = storedParameter(dataSet, dataSetKeys::products);
+    const ReactionMap *reactantsOf = storedParameter(dataSet, dataSetKeys::reactants);
     const std::vector<node> cycle =
         findMaxCycle(graph, reactantsOf ? *reactantsOf : none, productsOf ? *productsOf : none);
     std::vector<node> order;

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include <ombrix/ColorProperty.h>
+#include <ombrix/DataSetKeys.h>
 #include <ombrix/ForEach.h>
 #include <ombrix/Graph.h>
 #include <ombrix/GraphProperty.h>
@@ -99,8 +100,7 @@ void Unfolding::readChoice() {
   chosenPathways.clear();
   if (dataSet == nullptr)
     return;
-  std::string text;
-  dataSet->get("pathways", text);
+  const std::string text = parameter(dataSet, dataSetKeys::pathways);
   std::vector<Graph *> pathways;
   std::vector<std::string> names;
   Graph *sg;
@@ -122,8 +122,8 @@ void Unfolding::readChoice() {
       break;
     }
   }
-  dataSet->get("list_of_reactants", reactants);
-  dataSet->get("list_of_products", products);
+  reactants = parameter(dataSet, dataSetKeys::reactants);
+  products = parameter(dataSet, dataSetKeys::products);
 }
 
 int Unfolding::chooseMetaNodePathways(MutableContainer<Graph *> &pathwayOf) {

@@ -10,11 +10,14 @@
 
 #include <ombrix/ColorProperty.h>
 #include <ombrix/ComponentSubGraphs.h>
+#include <ombrix/DataSetKeys.h>
 #include <ombrix/DoubleProperty.h>
 #include <ombrix/DrawingTools.h>
 #include <ombrix/ForEach.h>
 #include <ombrix/Graph.h>
 #include <ombrix/GraphProperty.h>
+#include <ombrix/GraphTools.h>
+#include <ombrix/LayoutParameters.h>
 #include <ombrix/LayoutProperty.h>
 #include <ombrix/SizeProperty.h>
 #include <ombrix/StringCollection.h>
@@ -31,19 +34,12 @@ GraphProperty *metaGraphs(Graph *g) { return dynamic_cast<GraphProperty *>(g->ge
 
 Graph *innerOf(GraphProperty *metas, node n) { return metas == nullptr ? nullptr : metas->getNodeValue(n); }
 
-std::vector<node> nodesOfGraph(const Graph *g) {
-  std::vector<node> out;
-  node n;
-  forEach(n, g->getAllNodes()) out.push_back(n);
-  return out;
-}
-
 /// Copies the inner drawing into "viewLayout" (with the bends when asked), raises the inner
 /// nodes' depth by one, and sizes the meta-node to the drawing's bounding box.
 void adoptDrawing(Graph *inner, Graph *outer, node metaNode, LayoutProperty &drawing, SizeProperty *sizes, bool bends) {
   LayoutProperty *layout = inner->getProperty<LayoutProperty>("viewLayout");
   SizeProperty *innerSizes = inner->getProperty<SizeProperty>("viewSize");
-  for (node v : nodesOfGraph(inner)) {
+  for (node v : nodesOf(inner)) {
     layout->setNodeValue(v, drawing.getNodeValue(v));
     const Size s = sizes->getNodeValue(v);
     innerSizes->setNodeValue(v, Size(s.getW(), s.getH(), s.getD() + 1));
@@ -71,7 +67,7 @@ void Unfolding::recursiveDrawing(Graph *g) {
     node metaNode;
   };
   std::vector<Frame> stack;
-  stack.push_back({g, nodesOfGraph(g), 0, nullptr, node()});
+  stack.push_back({g, nodesOf(g), 0, nullptr, node()});
   while (!stack.empty()) {
     Frame &top = stack.back();
     if (top.next == top.nodes.size()) {
@@ -101,7 +97,7 @@ void Unfolding::recursiveDrawing(Graph *g) {
       }
     }
     if (nested)
-      stack.push_back({inner, nodesOfGraph(inner), 0, current, n});
+      stack.push_back({inner, nodesOf(inner), 0, current, n});
     else
       drawHierarchical(inner, current, n);
   }
@@ -111,9 +107,9 @@ void Unfolding::drawCircle(Graph *inner, Graph *outer, node metaNode) {
   SizeProperty *sizes = inner->getProperty<SizeProperty>("viewSize");
   LayoutProperty drawing(inner);
   DataSet parameters;
-  parameters.set("nodeSize", sizes);
-  parameters.set("list_of_products", products);
-  parameters.set("list_of_reactants", reactants);
+  parameters.set(layoutParameters::nodeSize.name, sizes);
+  parameters.set(dataSetKeys::products.name, products);
+  parameters.set(dataSetKeys::reactants.name, reactants);
   std::string error;
   inner->computeProperty("circular_new", &drawing, error, nullptr, &parameters);
   adoptDrawing(inner, outer, metaNode, drawing, sizes, false);
@@ -124,8 +120,8 @@ node Unfolding::drawHierarchical(Graph *inner, Graph *outer, node metaNode) {
   LayoutProperty drawing(inner);
   StringCollection orientation(std::vector<std::string>{"vertical"});
   DataSet parameters;
-  parameters.set("nodeSize", sizes);
-  parameters.set("orientation", orientation);
+  parameters.set(layoutParameters::nodeSize.name, sizes);
+  parameters.set(layoutParameters::hierarchyOrientation.name, orientation);
   std::vector<node> roots;
   for (Graph *k : componentSubGraphs(inner)) {
     node v;
@@ -137,7 +133,7 @@ node Unfolding::drawHierarchical(Graph *inner, Graph *outer, node metaNode) {
     }
   }
   if (!roots.empty())
-    parameters.set("roots", roots);
+    parameters.set(dataSetKeys::roots.name, roots);
   std::string error;
   inner->computeProperty("Undirected Hierarchical Graph", &drawing, error, nullptr, &parameters);
   adoptDrawing(inner, outer, metaNode, drawing, sizes, true);
@@ -155,7 +151,7 @@ void Unfolding::recursiveEdgeDrawing(Graph *g) {
     ColorProperty *colors = current->getProperty<ColorProperty>("viewColor");
     SizeProperty *sizes = current->getProperty<SizeProperty>("viewSize");
     std::vector<Graph *> nested;
-    for (node n : nodesOfGraph(current)) {
+    for (node n : nodesOf(current)) {
       Graph *inner = metas->getNodeValue(n);
       if (inner == nullptr)
         continue;

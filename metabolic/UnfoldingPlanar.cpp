@@ -38,6 +38,7 @@
 #include <ombrix/Graph.h>
 #include <ombrix/GraphTools.h>
 #include <ombrix/IntegerProperty.h>
+#include <ombrix/LayoutParameters.h>
 #include <ombrix/LayoutProperty.h>
 #include <ombrix/PlanarConMap.h>
 #include <ombrix/PlanarityTest.h>
@@ -1057,7 +1058,7 @@ void Unfolding::drawAsFallbackRow(Graph *component) {
 void Unfolding::packComponents() {
   LayoutProperty packed(quotientClone);
   DataSet parameters;
-  parameters.set("coordinates", planarLayout);
+  parameters.set(layoutParameters::packedCoordinates.name, planarLayout);
   std::string error;
   quotientClone->computeProperty("Connected Componnent Packing", &packed, error, nullptr, &parameters);
   node n;

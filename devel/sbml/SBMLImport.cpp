@@ -10,6 +10,7 @@
 #include <libxml/xmlreader.h>
 
 #include <ombrix/ColorProperty.h>
+#include <ombrix/DataSetKeys.h>
 #include <ombrix/Graph.h>
 #include <ombrix/IntegerProperty.h>
 #include <ombrix/NumberScanner.h>
@@ -35,7 +36,7 @@ namespace sbmlImport {
 // The declared default only describes the parameter: without an entry there is no file.
 constexpr ParameterDescriptor<std::string> fileName =
     ParameterDescriptor<std::string>{
-        "filename", "primCpdsSmmReactionsCompoundsYeast.xml",
+        dataSetKeys::fileName, "primCpdsSmmReactionsCompoundsYeast.xml",
         ParameterHelp("pathname", "This parameter defines the name of the file too open.").withoutDefaultRow()}
         .runningWith("");
 } // namespace sbmlImport
@@ -85,8 +86,8 @@ bool SBMLImport::import(const std::string &) {
   viewShape->setAllNodeValue(1);
 
   if (dataSet != nullptr) {
-    dataSet->set("list_of_products", productsOf);
-    dataSet->set("list_of_reactants", reactantsOf);
+    dataSet->set(dataSetKeys::products.name, productsOf);
+    dataSet->set(dataSetKeys::reactants.name, reactantsOf);
   }
   if (!error.empty()) {
     if (pluginProgress != nullptr)

@@ -5,6 +5,8 @@
 #include <ombrix/WithParameter.h>
 
 namespace obx {
+class IntegerProperty;
+class LayoutProperty;
 class SizeProperty;
 class StringCollection;
 
@@ -40,6 +42,24 @@ constexpr ParameterDescriptor<float> layerSpacing{
 constexpr ParameterDescriptor<float> nodeSpacing{
     "node spacing", "18.",
     ParameterHelp("float", "This parameter enables to set up the minimum space between two nodes in the same layer")};
+
+/// The tidy tree layout's edge lengths ("Hierarchical Tree (R-T Extended)"): an integer property,
+/// none by default (every length 1).
+constexpr ParameterDescriptor<IntegerProperty> edgeLength("edgeLength");
+
+/// Whether the tidy tree layout places each child as many levels below its parent as its edge
+/// length.
+constexpr ParameterDescriptor<bool> useEdgeLength{
+    "use length", "false",
+    ParameterHelp("bool", "This parameter enables to place each child as many levels below its parent as the length "
+                          "that edgeLength gives its edge")};
+
+/// The positions that "Connected Component Packing" packs, the graph's "viewLayout" by default.
+constexpr ParameterDescriptor<LayoutProperty> packedCoordinates{
+    "coordinates", "viewLayout",
+    ParameterHelp("LayoutProperty", "Choose the input coordinates of nodes and edges")
+        .values("Any layout property")
+        .capitalisedLabels()};
 
 /// Checks a spacing (or a ratio) that a drawing lines up `places` times along one axis: it must be
 /// a finite number, and `places` copies of it (as a size, whatever its sign) must take at most half

@@ -87,6 +87,14 @@ template <typename T, typename Read = void> struct ParameterDescriptor {
     descriptor.help = help.typeRow(type);
     return descriptor;
   }
+  /// The same property parameter, read as null (no property) from an entry that holds none of its
+  /// class (a null pointer, or a property of another class) rather than with the run default: for
+  /// the plug-ins whose caller asks for no property by storing a null one.
+  constexpr ParameterDescriptor readingNoneFromEmptyEntry() const {
+    ParameterDescriptor descriptor = *this;
+    descriptor.noneFromEmptyEntry = true;
+    return descriptor;
+  }
   /// The text a run takes without an entry: the run default, else the declared default (null: T's
   /// zero value).
   constexpr const char *runText() const { return runDefaultText != nullptr ? runDefaultText : defaultText; }
@@ -96,6 +104,7 @@ template <typename T, typename Read = void> struct ParameterDescriptor {
   ParameterHelp help;
   bool helped;
   const char *runDefaultText = nullptr;
+  bool noneFromEmptyEntry = false;
 };
 
 /// What a parameter of type T reads as: `Read` when given; else a pointer for a property class, T
@@ -147,7 +156,9 @@ struct WithParameter {
   /// names a property of `graph`: that property when the graph sees one of this class, a new one of
   /// that name when it sees none, null when it sees one of another class or when no graph is given.
   /// For a string collection a run default picks the current choice of the declared collection.
-  /// Without a usable text the answer is the zero value.
+  /// Without a usable text the answer is the zero value. A property descriptor read as none from
+  /// an empty entry (readingNoneFromEmptyEntry) answers null for an entry without a property of
+  /// its class.
   template <typename T, typename Read>
   static typename ParameterValue<T, Read>::type
   parameter(const DataSet *set, const ParameterDescriptor<T, Read> &descriptor, Graph *graph = nullptr);
@@ -160,6 +171,14 @@ struct WithParameter {
     typename ParameterValue<T, Read>::type value = fallback;
     entry(set, descriptor.name, value);
     return value;
+  }
+
+  /// The set's entry for the parameter where it lies, for values too large to copy (a reaction
+  /// map); null without a set or when the set holds none of the parameter's type. Valid until the
+  /// entry is set again.
+  template <typename T, typename Read>
+  static const T *storedParameter(const DataSet *set, const ParameterDescriptor<T, Read> &descriptor) {
+    return set != nullptr ? set->valueOf<T>(descriptor.name) : nullptr;
   }
 
   /// The value of a declared parameter, by name: as above, with the declared default of this

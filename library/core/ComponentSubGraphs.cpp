@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include <ombrix/ClusteringParameters.h>
 #include <ombrix/DoubleProperty.h>
 #include <ombrix/ForEach.h>
 #include <ombrix/Graph.h>
@@ -14,7 +15,7 @@ std::vector<Graph *> componentSubGraphs(Graph *g) {
     std::string ignored;
     g->computeProperty("Connected Component", &componentOf, ignored);
     DataSet parameters;
-    parameters.set("Property", &componentOf);
+    parameters.set(clusteringParameters::equalValueProperty.name, &componentOf);
     clusterizeGraph(g, ignored, &parameters, "Equal Value");
   }
   std::vector<Graph *> components;

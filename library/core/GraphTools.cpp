@@ -171,10 +171,10 @@ void layOutHierarchyTree(Graph *tree, SizeProperty *sizes, IntegerProperty *edge
                          float nodeSpacing, LayoutProperty *layout) {
   DataSet treeParameters;
   treeParameters.set(layoutParameters::nodeSize.name, sizes);
-  treeParameters.set("edgeLength", edgeLength);
+  treeParameters.set(layoutParameters::edgeLength.name, edgeLength);
   treeParameters.set(layoutParameters::layerSpacing.name, layerSpacing);
   treeParameters.set(layoutParameters::nodeSpacing.name, nodeSpacing);
-  treeParameters.set("use length", edgeLength != nullptr);
+  treeParameters.set(layoutParameters::useEdgeLength.name, edgeLength != nullptr);
   // Misspelt on purpose, as the drawings have always passed it: the tree layout reads "orthogonal",
   // ignores this entry and keeps its orthogonal bends, which the drawings take for the edges that
   // stand in for loops.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <ombrix/Clustering.h>
+#include <ombrix/ClusteringParameters.h>
 #include <ombrix/ForEach.h>
 #include <ombrix/Graph.h>
 #include <ombrix/PluginProgress.h>
@@ -19,18 +20,11 @@
 
 using namespace obx;
 
-namespace {
-namespace equalValue {
-constexpr ParameterDescriptor<PropertyInterface *> partition{
-    "Property", "viewMetric",
-    ParameterHelp("PropertyInterface*", "Specify the property that will be used to partition the graph")
-        .withoutDefaultRow()};
-} // namespace equalValue
-} // namespace
-
 class EqualValueClustering : public Clustering {
 public:
-  explicit EqualValueClustering(ClusterContext context) : Clustering(context) { declare(equalValue::partition); }
+  explicit EqualValueClustering(ClusterContext context) : Clustering(context) {
+    declare(clusteringParameters::equalValueProperty);
+  }
   ~EqualValueClustering() override {}
 
   /// Refuses only when there is no property to read: neither a "Property" parameter nor a
@@ -97,7 +91,9 @@ public:
   }
 
 private:
-  PropertyInterface *partitionProperty() const { return parameter(dataSet, equalValue::partition, graph); }
+  PropertyInterface *partitionProperty() const {
+    return parameter(dataSet, clusteringParameters::equalValueProperty, graph);
+  }
 
   void setStatus(const char *text) {
     if (pluginProgress != nullptr)

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include <ombrix/Clustering.h>
+#include <ombrix/DataSetKeys.h>
 #include <ombrix/DoubleProperty.h>
 #include <ombrix/DrawingTools.h>
 #include <ombrix/ForEach.h>
@@ -120,7 +121,7 @@ public:
     }
 
     if (dataSet != nullptr)
-      dataSet->set("quotientGraph", quotient);
+      dataSet->set(dataSetKeys::quotientGraph, quotient);
     return true;
   }
 

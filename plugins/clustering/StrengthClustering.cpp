@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include <ombrix/DataSetKeys.h>
 #include <ombrix/DoubleProperty.h>
 #include <ombrix/ForEach.h>
 #include <ombrix/Graph.h>
@@ -73,7 +74,7 @@ bool StrengthClustering::run() {
     adjustMetaGraphProtperty(result, map);
   }
   if (dataSet != nullptr)
-    dataSet->set("strengthGraph", result);
+    dataSet->set(dataSetKeys::strengthGraph, result);
   values = nullptr;
   return true;
 }
@@ -231,7 +232,7 @@ void StrengthClustering::recursiveCall(Graph *parent, std::map<Graph *, Graph *>
         std::string ignored;
         clusterizeGraph(cluster, ignored, &nestedSet, "Strength");
         Graph *nestedResult = nullptr;
-        if (nestedSet.get("strengthGraph", nestedResult) && nestedResult != nullptr)
+        if (nestedSet.get(dataSetKeys::strengthGraph, nestedResult) && nestedResult != nullptr)
           result = nestedResult;
       }
     }
@@ -246,7 +247,7 @@ Graph *StrengthClustering::buildQuotientGraph(Graph *parent) {
   std::string ignored;
   clusterizeGraph(parent, ignored, &quotientSet, "QuotientClustering");
   Graph *quotient = nullptr;
-  if (!quotientSet.get("quotientGraph", quotient) || quotient == nullptr)
+  if (!quotientSet.get(dataSetKeys::quotientGraph, quotient) || quotient == nullptr)
     return parent;
   std::vector<edge> removed;
   SimpleTest::makeSimple(quotient, removed);

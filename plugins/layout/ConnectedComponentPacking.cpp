@@ -21,6 +21,7 @@
 #include <ombrix/DrawingTools.h>
 #include <ombrix/ForEach.h>
 #include <ombrix/Graph.h>
+#include <ombrix/LayoutParameters.h>
 #include <ombrix/LayoutProperty.h>
 #include <ombrix/PropertyAlgorithm.h>
 #include <ombrix/Rectangle.h>
@@ -34,11 +35,6 @@ using namespace obx;
 
 namespace {
 namespace packing {
-constexpr ParameterDescriptor<LayoutProperty> coordinates{
-    "coordinates", "viewLayout",
-    ParameterHelp("LayoutProperty", "Choose the input coordinates of nodes and edges")
-        .values("Any layout property")
-        .capitalisedLabels()};
 constexpr ParameterDescriptor<SizeProperty> sizes{
     "size", "viewSize",
     ParameterHelp("SizeProperty", "Choose the input size of nodes").values("Any size property").capitalisedLabels()};
@@ -61,7 +57,7 @@ class ConnectedComponentPacking : public LayoutAlgorithm {
 public:
   explicit ConnectedComponentPacking(const PropertyContext &context)
       : LayoutAlgorithm(context), workingGraph(nullptr) {
-    declare(packing::coordinates);
+    declare(layoutParameters::packedCoordinates);
     declare(packing::sizes);
     declare(packing::rotations);
     declare(packing::complexity);
@@ -76,7 +72,7 @@ public:
       errorText = "Connected Componnent Packing: no graph or no result property";
       return false;
     }
-    return defaultOfKind(packing::coordinates, "layout", errorText) &&
+    return defaultOfKind(layoutParameters::packedCoordinates, "layout", errorText) &&
            defaultOfKind(packing::sizes, "size", errorText) && defaultOfKind(packing::rotations, "double", errorText);
   }
 
@@ -84,7 +80,7 @@ public:
     workingGraph = newCloneSubGraph(graph, "workingGraph");
     // Without an entry (or given a property of another kind) each property is the one of the
     // declared default's name that the working clone sees.
-    LayoutProperty *coordinates = parameter(dataSet, packing::coordinates, workingGraph);
+    LayoutProperty *coordinates = parameter(dataSet, layoutParameters::packedCoordinates, workingGraph);
     SizeProperty *sizes = parameter(dataSet, packing::sizes, workingGraph);
     DoubleProperty *rotations = parameter(dataSet, packing::rotations, workingGraph);
     std::string complexity = parameter(dataSet, packing::complexity).getCurrentString();

@@ -33,6 +33,7 @@
 #include <ombrix/Clustering.h>
 #include <ombrix/ColorProperty.h>
 #include <ombrix/ComponentSubGraphs.h>
+#include <ombrix/DataSetKeys.h>
 #include <ombrix/DoubleProperty.h>
 #include <ombrix/ForEach.h>
 #include <ombrix/Graph.h>
@@ -373,7 +374,7 @@ bool MixedModel::run() {
   if (count != 1) {
     LayoutProperty packed(graph);
     DataSet parameters;
-    parameters.set("coordinates", result);
+    parameters.set(layoutParameters::packedCoordinates.name, result);
     std::string ignored;
     graph->computeProperty("Connected Componnent Packing", &packed, ignored, nullptr, &parameters);
     forEach(n, graph->getAllNodes()) result->setNodeValue(n, packed.getNodeValue(n));
@@ -386,7 +387,7 @@ bool MixedModel::run() {
     turnQuarterLeft(result, graph);
   }
   if (dataSet != nullptr)
-    dataSet->set("planar_edges", planarEdges);
+    dataSet->set(dataSetKeys::planarEdges, planarEdges);
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include <ombrix/DataSetKeys.h>
 #include <ombrix/DoubleProperty.h>
 #include <ombrix/ForEach.h>
 #include <ombrix/Graph.h>
@@ -140,7 +141,7 @@ public:
     }
     result->setAllEdgeValue(std::vector<Coord>());
     if (dataSet != nullptr)
-      dataSet->set("histoMax", histoMax);
+      dataSet->set(dataSetKeys::histoMax, histoMax);
     return true;
   }
 

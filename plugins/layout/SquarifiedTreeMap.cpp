@@ -51,6 +51,10 @@ bool isGreater(const Item &a, const Item &b) { return a.second > b.second; }
 namespace treeMap {
 constexpr ParameterDescriptor<float> aspectRatio("Aspect Ratio", "1");
 constexpr ParameterDescriptor<bool> texture("Texture?", "false");
+// The weights, read without being declared: the graph's "viewMetric" without an entry; an entry
+// holding no measure leaves none, which check refuses.
+constexpr ParameterDescriptor<DoubleProperty> measure =
+    ParameterDescriptor<DoubleProperty>("property", "viewMetric").readingNoneFromEmptyEntry();
 } // namespace treeMap
 
 } // namespace
@@ -65,10 +69,7 @@ public:
   ~SquarifiedTreeMap() override {}
 
   bool check(std::string &error) override {
-    metric = graph->getProperty<DoubleProperty>("viewMetric");
-    PropertyInterface *named = nullptr;
-    if (dataSet != nullptr && dataSet->get("property", named))
-      metric = dynamic_cast<DoubleProperty *>(named);
+    metric = parameter(dataSet, treeMap::measure, graph);
     if (metric == nullptr) {
       error = "Metric is not valid";
       return false;

@@ -19,14 +19,9 @@ using namespace obx;
 
 namespace {
 namespace tidyTree {
-constexpr ParameterDescriptor<IntegerProperty> edgeLength("edgeLength");
 constexpr ParameterDescriptor<bool> orthogonal{
     "orthogonal", "true",
     ParameterHelp("bool", "This parameter enables to choose if the tree is drawn orthogonally or not")};
-constexpr ParameterDescriptor<bool> useLength{
-    "use length", "false",
-    ParameterHelp("bool", "This parameter enables to place each child as many levels below its parent as the length "
-                          "that edgeLength gives its edge")};
 // The run draws horizontally without an "orientation" entry, although the collection lists
 // "vertical" first; the help says so.
 constexpr ParameterDescriptor<StringCollection> orientation = layoutParameters::orientation.runningWith("horizontal");
@@ -44,9 +39,9 @@ TreeReingoldAndTilfordExtended::TreeReingoldAndTilfordExtended(const PropertyCon
       layerSpacing(0), nodeSpacing(0) {
   // The run reads every value below through parameter(): these are the only defaults.
   declare(layoutParameters::nodeSize);
-  declare(tidyTree::edgeLength);
+  declare(layoutParameters::edgeLength);
   declare(tidyTree::orthogonal);
-  declare(tidyTree::useLength);
+  declare(layoutParameters::useEdgeLength);
   declare(tidyTree::orientation);
   declare(layoutParameters::layerSpacing);
   declare(layoutParameters::nodeSpacing);
@@ -88,8 +83,8 @@ bool TreeReingoldAndTilfordExtended::check(std::string &error) {
 
 void TreeReingoldAndTilfordExtended::readSpacingsAndLengths() {
   // Absent entries, null properties and entries of another type read as the declared defaults.
-  edgeLength = parameter(dataSet, tidyTree::edgeLength, graph);
-  useLength = parameter(dataSet, tidyTree::useLength);
+  edgeLength = parameter(dataSet, layoutParameters::edgeLength, graph);
+  useLength = parameter(dataSet, layoutParameters::useEdgeLength);
   layerSpacing = parameter(dataSet, layoutParameters::layerSpacing);
   nodeSpacing = parameter(dataSet, layoutParameters::nodeSpacing);
 }

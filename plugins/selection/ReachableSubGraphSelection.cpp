@@ -10,7 +10,7 @@
 // starting selection whose node default is true is read node by node).
 //
 // Parameters: "direction" (int, default 0); "startingnodes" (selection, default the graph's
-// "viewSelection", made on the graph when absent; an entry holding no property selects nothing);
+// "viewSelection", made on the graph when absent; an entry holding no selection selects nothing);
 // "distance" (int, default 5; a negative distance means no limit). Accepts every graph.
 #include <algorithm>
 #include <array>
@@ -35,10 +35,13 @@ constexpr ParameterDescriptor<int> direction{
                          ":<ul><li>0: follow ouput edges (directed);</li><li>1: follow input edges "
                          "(reverse-directed);</li><li>2: all edges (undirected).</li></ul>")
         .values("{0,1,2}")};
-constexpr ParameterDescriptor<BooleanProperty> startingNodes{
-    "startingnodes", "viewSelection",
-    ParameterHelp("Selection", "This parameter defines the starting set of nodes used to walk in the graph.")
-        .defaultRowText("\"viewSelection\"")};
+// An entry holding no selection asks for no starting node.
+constexpr ParameterDescriptor<BooleanProperty> startingNodes =
+    ParameterDescriptor<BooleanProperty>{
+        "startingnodes", "viewSelection",
+        ParameterHelp("Selection", "This parameter defines the starting set of nodes used to walk in the graph.")
+            .defaultRowText("\"viewSelection\"")}
+        .readingNoneFromEmptyEntry();
 // The help has always said 10 while the plug-in starts from 5.
 constexpr ParameterDescriptor<int> distance{
     "distance", "5",
@@ -165,11 +168,7 @@ public:
       return false;
     const int distance = parameter(dataSet, reachable::distance);
     const int direction = parameter(dataSet, reachable::direction);
-    BooleanProperty *start = nullptr;
-    const bool noStartingProperty =
-        dataSet != nullptr && dataSet->get(reachable::startingNodes.name, start) && start == nullptr;
-    if (!noStartingProperty)
-      start = parameter(dataSet, reachable::startingNodes, graph);
+    BooleanProperty *start = parameter(dataSet, reachable::startingNodes, graph);
 
     // Starting nodes, read before the result is cleared.
     ReachedIds reached;

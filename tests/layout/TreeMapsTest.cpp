@@ -175,6 +175,16 @@ TEST(SquarifiedTreeMap, RefusesInOrder) {
          ds.set("property", static_cast<DoubleProperty *>(nullptr));
        },
        "Metric is not valid"},
+      {"a \"property\" of another class", [](TreeBench &t, DataSet &ds) {
+         t.addStar(2);
+         ds.set("property", t.graph->getLocalProperty<IntegerProperty>("weights"));
+       },
+       "Metric is not valid"},
+      {"a \"viewMetric\" of another class and no \"property\"", [](TreeBench &t, DataSet &) {
+         t.addStar(2);
+         t.graph->getLocalProperty<IntegerProperty>("viewMetric");
+       },
+       "Metric is not valid"},
       {"a cycle with a negative value", [](TreeBench &t, DataSet &) {
          node a = t.addNode(), b = t.addChild(a);
          t.graph->addEdge(b, a);

@@ -101,6 +101,12 @@ TEST(ReachableSubGraph, WithoutAStartingPropertyNothingIsSelected) {
   ASSERT_TRUE(t.graph->computeProperty("ReachableSubGraph", &result, msg, nullptr, &set));
   EXPECT_FALSE(result.getNodeValue(t.nodes[0]));
   EXPECT_FALSE(result.getNodeValue(t.nodes[2]));
+  // So does an entry holding a property of another class.
+  DoubleProperty notASelection(t.graph.get());
+  set.set("startingnodes", &notASelection);
+  result.setAllNodeValue(true);
+  ASSERT_TRUE(t.graph->computeProperty("ReachableSubGraph", &result, msg, nullptr, &set));
+  EXPECT_FALSE(result.getNodeValue(t.nodes[0]));
 }
 
 TEST(ReachableSubGraph, HelpTextsKeepTheirOwnDefaultRows) {

@@ -114,6 +114,12 @@ WithParameter::parameter(const DataSet *set, const ParameterDescriptor<T, Read> 
   Value value{};
   if (entry(set, descriptor.name, value))
     return value;
+  if constexpr (std::is_pointer<Value>::value &&
+                std::is_base_of<PropertyInterface, std::remove_pointer_t<Value>>::value) {
+    PropertyInterface *held = nullptr;
+    if (descriptor.noneFromEmptyEntry && set != nullptr && set->get(descriptor.name, held))
+      return nullptr; // an entry, but no property of the class
+  }
   if constexpr (std::is_same<Value, StringCollection>::value) {
     if (descriptor.runDefaultText != nullptr) { // one of the declared choices
       value = valueOfText<Value>(descriptor.defaultText, graph);
