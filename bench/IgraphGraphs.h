@@ -1,5 +1,5 @@
-#ifndef DRAVON_BENCH_IGRAPHGRAPHS_H
-#define DRAVON_BENCH_IGRAPHGRAPHS_H
+#ifndef OBX_BENCH_IGRAPHGRAPHS_H
+#define OBX_BENCH_IGRAPHGRAPHS_H
 // The seeded edge lists of SeededGraphs.h given to igraph: the same nodes 0..n-1 and the same
 // edges in the same order as bench::buildGraph makes them on our side. Build before the measured
 // loop.

@@ -1,5 +1,5 @@
-#ifndef DRAVON_BENCH_LAYOUTQUALITY_H
-#define DRAVON_BENCH_LAYOUTQUALITY_H
+#ifndef OBX_BENCH_LAYOUTQUALITY_H
+#define OBX_BENCH_LAYOUTQUALITY_H
 // The quality of a drawing, counted the same way for our layouts and for every peer, and the
 // adapters that give the peers (igraph, Graphviz through libgvc) the same graphs. Benchmark-only.
 //

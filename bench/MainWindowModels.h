@@ -1,5 +1,5 @@
-#ifndef DRAVON_BENCH_MAINWINDOWMODELS_H
-#define DRAVON_BENCH_MAINWINDOWMODELS_H
+#ifndef OBX_BENCH_MAINWINDOWMODELS_H
+#define OBX_BENCH_MAINWINDOWMODELS_H
 // The real models that the main window benchmarks open through the window's dialog seam, and their
 // main: the application made, the cases registered and run, then the tables printed.
 #include <benchmark/benchmark.h>

@@ -1,5 +1,5 @@
-#ifndef DRAVON_BENCH_MODELGRAPHS_H
-#define DRAVON_BENCH_MODELGRAPHS_H
+#ifndef OBX_BENCH_MODELGRAPHS_H
+#define OBX_BENCH_MODELGRAPHS_H
 // The real models of tests/data/sbml as the benchmarks read them, and any graph as an edge list
 // over the indices of its nodes. Nothing here is timed.
 #include <cstdio>

@@ -1,5 +1,5 @@
-#ifndef DRAVON_BENCH_QUICK_H
-#define DRAVON_BENCH_QUICK_H
+#ifndef OBX_BENCH_QUICK_H
+#define OBX_BENCH_QUICK_H
 // bench/run --quick exports OBX_BENCH_QUICK=1. The quick run leaves out the cases whose names hold
 // 10^5 elements or more; the benchmarks whose sizes are not in their names (a fixed graph, copies
 // of a file, megabytes) ask quickRun() and take a size under that, and the ones that time

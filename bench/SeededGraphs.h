@@ -1,5 +1,5 @@
-#ifndef DRAVON_BENCH_SEEDEDGRAPHS_H
-#define DRAVON_BENCH_SEEDEDGRAPHS_H
+#ifndef OBX_BENCH_SEEDEDGRAPHS_H
+#define OBX_BENCH_SEEDEDGRAPHS_H
 // Seeded graph generators shared by the benchmarks: every family is an edge list over nodes
 // 0..n-1 (or a parent list for trees), the same for every run and for both sides of a comparison.
 // Nothing here is timed; build the graphs before the measured loop.

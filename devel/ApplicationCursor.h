@@ -1,5 +1,5 @@
-#ifndef APPLICATIONCURSOR_H
-#define APPLICATIONCURSOR_H
+#ifndef OBX_DEVEL_APPLICATIONCURSOR_H
+#define OBX_DEVEL_APPLICATIONCURSOR_H
 #include <Qt>
 
 /// Makes the shape the cursor shown over the whole application. Qt keeps a stack of override

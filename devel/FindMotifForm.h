@@ -1,5 +1,5 @@
-#ifndef DRAVON_FINDMOTIFFORM_H
-#define DRAVON_FINDMOTIFFORM_H
+#ifndef OBX_DEVEL_FINDMOTIFFORM_H
+#define OBX_DEVEL_FINDMOTIFFORM_H
 #include "FindMotifDialog.h"
 
 /// The find dialog: each press of "&Find" emits display with the typed text; the dialog stays

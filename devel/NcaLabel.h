@@ -1,5 +1,5 @@
-#ifndef DRAVON_NCALABEL_H
-#define DRAVON_NCALABEL_H
+#ifndef OBX_DEVEL_NCALABEL_H
+#define OBX_DEVEL_NCALABEL_H
 #include <string>
 
 /// The label of the nearest common ancestor of two tree nodes, read from their heavy-path labels

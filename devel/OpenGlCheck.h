@@ -1,5 +1,5 @@
-#ifndef OPENGLCHECK_H
-#define OPENGLCHECK_H
+#ifndef OBX_DEVEL_OPENGLCHECK_H
+#define OBX_DEVEL_OPENGLCHECK_H
 #include <string>
 
 /// Whether a window can be opened: a display for the default platform (false with a one-line

@@ -1,5 +1,5 @@
-#ifndef QTUSERDIALOGS_H
-#define QTUSERDIALOGS_H
+#ifndef OBX_DEVEL_QTUSERDIALOGS_H
+#define OBX_DEVEL_QTUSERDIALOGS_H
 #include "UserDialogs.h"
 
 /// The user dialogs as Qt shows them: modal message boxes and file dialogs, no start folder.

@@ -1,5 +1,5 @@
-#ifndef RETIREDNETWORK_H
-#define RETIREDNETWORK_H
+#ifndef OBX_DEVEL_RETIREDNETWORK_H
+#define OBX_DEVEL_RETIREDNETWORK_H
 #include <QStringList>
 #include <stack>
 

@@ -1,5 +1,5 @@
-#ifndef SAVEDDRAWING_H
-#define SAVEDDRAWING_H
+#ifndef OBX_DEVEL_SAVEDDRAWING_H
+#define OBX_DEVEL_SAVEDDRAWING_H
 // What a graph file written by Save As holds beyond the graphs themselves, so that File Open can
 // show the drawing again and draw the network anew: the whole hierarchy of the network shown
 // (the imported network, its pathways, the quotient graph and every meta-node's inside at any

@@ -1,5 +1,5 @@
-#ifndef SKAREL_MAIN_WINDOW_H
-#define SKAREL_MAIN_WINDOW_H
+#ifndef OBX_DEVEL_SKAREL_H
+#define OBX_DEVEL_SKAREL_H
 #include <QString>
 #include <QStringList>
 #include <map>

@@ -1,5 +1,5 @@
-#ifndef SKARELFORM_H
-#define SKARELFORM_H
+#ifndef OBX_DEVEL_SKARELFORM_H
+#define OBX_DEVEL_SKARELFORM_H
 #include <QMainWindow>
 
 #include <ombrix/Node.h>

@@ -1,5 +1,5 @@
-#ifndef DRAVON_STATEGROUP_H
-#define DRAVON_STATEGROUP_H
+#ifndef OBX_DEVEL_STATEGROUP_H
+#define OBX_DEVEL_STATEGROUP_H
 #include <map>
 #include <stack>
 #include <unordered_map>

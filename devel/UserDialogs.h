@@ -1,5 +1,5 @@
-#ifndef USERDIALOGS_H
-#define USERDIALOGS_H
+#ifndef OBX_DEVEL_USERDIALOGS_H
+#define OBX_DEVEL_USERDIALOGS_H
 #include <QString>
 #include <QStringList>
 

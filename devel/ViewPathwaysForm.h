@@ -1,5 +1,5 @@
-#ifndef VIEWPATHWAYSFORM_H
-#define VIEWPATHWAYSFORM_H
+#ifndef OBX_DEVEL_VIEWPATHWAYSFORM_H
+#define OBX_DEVEL_VIEWPATHWAYSFORM_H
 #include <QString>
 #include <QStringList>
 #include <memory>

@@ -1,5 +1,5 @@
-#ifndef DRAVON_METABOLIC_COMPUTENCALABELS_H
-#define DRAVON_METABOLIC_COMPUTENCALABELS_H
+#ifndef OBX_METABOLIC_COMPUTENCALABELS_H
+#define OBX_METABOLIC_COMPUTENCALABELS_H
 // "NCA labels": labels every node of a directed rooted tree so that the nearest common ancestor of
 // two nodes can be read off their two labels alone (heavy-path labels).
 //

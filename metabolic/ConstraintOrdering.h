@@ -1,5 +1,5 @@
-#ifndef DRAVON_CONSTRAINTORDERING_H
-#define DRAVON_CONSTRAINTORDERING_H
+#ifndef OBX_METABOLIC_CONSTRAINTORDERING_H
+#define OBX_METABOLIC_CONSTRAINTORDERING_H
 #include <algorithm>
 #include <cstdint>
 #include <map>

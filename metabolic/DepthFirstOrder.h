@@ -1,5 +1,5 @@
-#ifndef DRAVON_DEPTHFIRSTORDER_H
-#define DRAVON_DEPTHFIRSTORDER_H
+#ifndef OBX_METABOLIC_DEPTHFIRSTORDER_H
+#define OBX_METABOLIC_DEPTHFIRSTORDER_H
 // The depth-first pre-order shared by the metabolic layouts: edge directions ignored, neighbours
 // in the graph's order, on an explicit stack (chains of any length).
 #include <vector>

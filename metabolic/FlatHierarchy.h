@@ -1,5 +1,5 @@
-#ifndef DRAVON_FLATHIERARCHY_H
-#define DRAVON_FLATHIERARCHY_H
+#ifndef OBX_METABOLIC_FLATHIERARCHY_H
+#define OBX_METABOLIC_FLATHIERARCHY_H
 // The proper hierarchy that "Undirected Hierarchical Graph" draws when its working copy is not a
 // rooted tree: dummies, layer sweeps, spanning tree and tidy tree drawing over flat tables.
 #include <cstddef>

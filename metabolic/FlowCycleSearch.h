@@ -1,5 +1,5 @@
-#ifndef DRAVON_FLOWCYCLESEARCH_H
-#define DRAVON_FLOWCYCLESEARCH_H
+#ifndef OBX_METABOLIC_FLOWCYCLESEARCH_H
+#define OBX_METABOLIC_FLOWCYCLESEARCH_H
 // The longest cycle along which matter can flow through a metabolic network, under a work budget.
 //
 // Flow rules. An edge is reversible when its "reversible" value is 1. The edge between x and y is

@@ -1,5 +1,5 @@
-#ifndef DRAVON_LARGETABLES_H
-#define DRAVON_LARGETABLES_H
+#ifndef OBX_METABOLIC_LARGETABLES_H
+#define OBX_METABOLIC_LARGETABLES_H
 // The tables of "Undirected Hierarchical Graph" that grow with the dummies of a proper hierarchy,
 // and the reuse of their memory from one step of a drawing to the next.
 #include <cstddef>

@@ -1,5 +1,5 @@
-#ifndef DRAVON_ORDERINGFLATMAP_H
-#define DRAVON_ORDERINGFLATMAP_H
+#ifndef OBX_METABOLIC_ORDERINGFLATMAP_H
+#define OBX_METABOLIC_ORDERINGFLATMAP_H
 // The constrained ordering's copy of the map (FlatMap): the embedding it reads and changes, in
 // plain vectors, with the face walks, merges and splits its steps ask for.
 #include <cstddef>

@@ -1,5 +1,5 @@
-#ifndef DRAVON_ORDERINGINLINE_H
-#define DRAVON_ORDERINGINLINE_H
+#ifndef OBX_METABOLIC_ORDERINGINLINE_H
+#define OBX_METABOLIC_ORDERINGINLINE_H
 // The constrained ordering's small helpers, which every part of it inlines: the map queries a
 // step asks per node or per face, and the setters every change of a mark or a counter goes
 // through. Internal to the ordering: included by its source files only.

@@ -1,5 +1,5 @@
-#ifndef DRAVON_ORDERINGTABLES_H
-#define DRAVON_ORDERINGTABLES_H
+#ifndef OBX_METABOLIC_ORDERINGTABLES_H
+#define OBX_METABOLIC_ORDERINGTABLES_H
 // The tables the constrained ordering (ConstraintOrdering) keeps its state in: values by node or
 // face id, the records of a node and of a face, the flags of a node, ordered and unordered id
 // sets, stamp sets, scratch vectors, and the mark tables whose order of marks its rules read.

@@ -1,5 +1,5 @@
-#ifndef DRAVON_UNDIRECTEDHIERARCHICALGRAPH_H
-#define DRAVON_UNDIRECTEDHIERARCHICALGRAPH_H
+#ifndef OBX_METABOLIC_UNDIRECTEDHIERARCHICALGRAPH_H
+#define OBX_METABOLIC_UNDIRECTEDHIERARCHICALGRAPH_H
 // "Undirected Hierarchical Graph": a layered drawing that ignores edge directions.
 //
 // Every edge is turned to follow a depth-first order that starts at the given roots (then at the

@@ -1,5 +1,5 @@
-#ifndef DRAVON_UNFOLDING_H
-#define DRAVON_UNFOLDING_H
+#ifndef OBX_METABOLIC_UNFOLDING_H
+#define OBX_METABOLIC_UNFOLDING_H
 // "Unfolding2": the drawing of a metabolic network as a quotient graph of pathways, cycles and
 // chains.
 //

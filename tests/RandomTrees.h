@@ -1,5 +1,5 @@
-#ifndef DRAVON_TESTS_RANDOMTREES_H
-#define DRAVON_TESTS_RANDOMTREES_H
+#ifndef OBX_TESTS_RANDOMTREES_H
+#define OBX_TESTS_RANDOMTREES_H
 // Seeded random rooted trees for the hierarchy and label tests, and the nearest common ancestor
 // found the slow way, by walking parents. (In a namespace of their own: the test binaries link
 // every plug-in, among them a tree generator class.)

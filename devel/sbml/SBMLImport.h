@@ -1,5 +1,5 @@
-#ifndef DRAVON_SBMLIMPORT_H
-#define DRAVON_SBMLIMPORT_H
+#ifndef OBX_DEVEL_SBML_SBMLIMPORT_H
+#define OBX_DEVEL_SBML_SBMLIMPORT_H
 #include <string>
 #include <string_view>
 #include <unordered_map>

@@ -1,5 +1,5 @@
-#ifndef DRAVON_SBMLTEXT_H
-#define DRAVON_SBMLTEXT_H
+#ifndef OBX_DEVEL_SBML_SBMLTEXT_H
+#define OBX_DEVEL_SBML_SBMLTEXT_H
 // Text helpers of the SBML reader.
 #include <string>
 #include <string_view>

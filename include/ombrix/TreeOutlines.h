@@ -1,5 +1,5 @@
-#ifndef OMBRIX_TREEOUTLINES_H
-#define OMBRIX_TREEOUTLINES_H
+#ifndef OBX_TREEOUTLINES_H
+#define OBX_TREEOUTLINES_H
 // The per-level outlines of a tidy tree drawing: each placed subtree keeps, level by level, its
 // leftmost and rightmost x, so that a sibling subtree is moved right just enough to clear it on
 // every level both cover. An outline is a singly linked list of pieces from the subtree's top

@@ -1,5 +1,5 @@
-#ifndef OBX_CONNECTIVITY_H
-#define OBX_CONNECTIVITY_H
+#ifndef OBX_LIBRARY_CORE_CONNECTIVITY_H
+#define OBX_LIBRARY_CORE_CONNECTIVITY_H
 // Internal: components and blocks of a GraphSnapshot, edge directions ignored, with explicit stacks.
 #include <vector>
 

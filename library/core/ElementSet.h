@@ -1,5 +1,5 @@
-#ifndef OBX_ELEMENTSET_H
-#define OBX_ELEMENTSET_H
+#ifndef OBX_LIBRARY_CORE_ELEMENTSET_H
+#define OBX_LIBRARY_CORE_ELEMENTSET_H
 #include <algorithm>
 #include <cstdint>
 #include <cstring>

@@ -1,5 +1,5 @@
-#ifndef OBX_GRAPHFILEFORMAT_H
-#define OBX_GRAPHFILEFORMAT_H
+#ifndef OBX_LIBRARY_CORE_GRAPHFILEFORMAT_H
+#define OBX_LIBRARY_CORE_GRAPHFILEFORMAT_H
 // Internal: what the graph file's writer and reader share.
 //
 // Version 1, one record per line, fields separated by one blank; names are escaped so that they

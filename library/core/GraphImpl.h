@@ -1,5 +1,5 @@
-#ifndef OBX_GRAPHIMPL_H
-#define OBX_GRAPHIMPL_H
+#ifndef OBX_LIBRARY_CORE_GRAPHIMPL_H
+#define OBX_LIBRARY_CORE_GRAPHIMPL_H
 #include <map>
 #include <string>
 #include <vector>

@@ -1,5 +1,5 @@
-#ifndef OBX_IDTABLE_H
-#define OBX_IDTABLE_H
+#ifndef OBX_LIBRARY_CORE_IDTABLE_H
+#define OBX_LIBRARY_CORE_IDTABLE_H
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>

@@ -1,5 +1,5 @@
-#ifndef OBX_LISTPOOL_H
-#define OBX_LISTPOOL_H
+#ifndef OBX_LIBRARY_CORE_LISTPOOL_H
+#define OBX_LIBRARY_CORE_LISTPOOL_H
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>

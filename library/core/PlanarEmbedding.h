@@ -1,5 +1,5 @@
-#ifndef OBX_PLANAREMBEDDING_H
-#define OBX_PLANAREMBEDDING_H
+#ifndef OBX_LIBRARY_CORE_PLANAREMBEDDING_H
+#define OBX_LIBRARY_CORE_PLANAREMBEDDING_H
 // Internal: the planarity test behind PlanarityTest and makeBiconnected. Boost's planarity header
 // is included by PlanarityTest.cpp alone (it is slow to compile).
 #include <vector>

@@ -1,5 +1,5 @@
-#ifndef OBX_STORAGEMEMORY_H
-#define OBX_STORAGEMEMORY_H
+#ifndef OBX_LIBRARY_CORE_STORAGEMEMORY_H
+#define OBX_LIBRARY_CORE_STORAGEMEMORY_H
 #include <cstddef>
 #include <cstdlib>
 #include <new>

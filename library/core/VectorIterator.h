@@ -1,5 +1,5 @@
-#ifndef OBX_VECTORITERATOR_H
-#define OBX_VECTORITERATOR_H
+#ifndef OBX_LIBRARY_CORE_VECTORITERATOR_H
+#define OBX_LIBRARY_CORE_VECTORITERATOR_H
 #include <utility>
 #include <vector>
 

@@ -1,7 +1,7 @@
 // Internals of GlGraph shared by its source files: matrices, the property set of a drawn graph,
 // the collected labels.
-#ifndef OBX_GLGRAPHIMPL_H
-#define OBX_GLGRAPHIMPL_H
+#ifndef OBX_LIBRARY_RENDER_GLGRAPHIMPL_H
+#define OBX_LIBRARY_RENDER_GLGRAPHIMPL_H
 #include <algorithm>
 #include <cmath>
 #include <map>

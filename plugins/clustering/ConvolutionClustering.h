@@ -1,5 +1,5 @@
-#ifndef DRAVON_PLUGINS_CLUSTERING_CONVOLUTIONCLUSTERING_H
-#define DRAVON_PLUGINS_CLUSTERING_CONVOLUTIONCLUSTERING_H
+#ifndef OBX_PLUGINS_CLUSTERING_CONVOLUTIONCLUSTERING_H
+#define OBX_PLUGINS_CLUSTERING_CONVOLUTIONCLUSTERING_H
 // "Convolution": splits a graph by the values of its "viewMetric". The nodes are counted per
 // value band (discretization equal bands between the smallest and the largest value), the counts
 // are smoothed by a triangular kernel of half-width `width` bands, the user adjusts both numbers

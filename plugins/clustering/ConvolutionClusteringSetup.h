@@ -1,5 +1,5 @@
-#ifndef DRAVON_PLUGINS_CLUSTERING_CONVOLUTIONCLUSTERINGSETUP_H
-#define DRAVON_PLUGINS_CLUSTERING_CONVOLUTIONCLUSTERINGSETUP_H
+#ifndef OBX_PLUGINS_CLUSTERING_CONVOLUTIONCLUSTERINGSETUP_H
+#define OBX_PLUGINS_CLUSTERING_CONVOLUTIONCLUSTERINGSETUP_H
 // The behaviour of the "Convolution" parameter dialog: the sliders write the number of bands and
 // the kernel width into the clustering at every change, and the histogram view paints the
 // smoothed histogram with its valleys.

@@ -1,5 +1,5 @@
-#ifndef DRAVON_PLUGINS_CLUSTERING_CONVOLUTIONCLUSTERINGSETUPDATA_H
-#define DRAVON_PLUGINS_CLUSTERING_CONVOLUTIONCLUSTERINGSETUPDATA_H
+#ifndef OBX_PLUGINS_CLUSTERING_CONVOLUTIONCLUSTERINGSETUPDATA_H
+#define OBX_PLUGINS_CLUSTERING_CONVOLUTIONCLUSTERINGSETUPDATA_H
 // The form of the "Convolution" parameter dialog: the widgets, their texts and connections. The
 // behaviour lives in ConvolutionClusteringSetup, which replaces the two slots below. The form's
 // update slot is called updateParameters: QWidget::update() is not virtual and the name would

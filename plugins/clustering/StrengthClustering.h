@@ -1,5 +1,5 @@
-#ifndef DRAVON_PLUGINS_CLUSTERING_STRENGTHCLUSTERING_H
-#define DRAVON_PLUGINS_CLUSTERING_STRENGTHCLUSTERING_H
+#ifndef OBX_PLUGINS_CLUSTERING_STRENGTHCLUSTERING_H
+#define OBX_PLUGINS_CLUSTERING_STRENGTHCLUSTERING_H
 // "Strength": clusters a graph by the strength of its edges (the measure "Strength", optionally
 // multiplied by 1 + the quantified "metric" when "multiply" is true). The threshold whose
 // partition scores the best MQ among `steps` evenly spaced thresholds from the smallest strength

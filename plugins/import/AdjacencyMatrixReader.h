@@ -1,5 +1,5 @@
-#ifndef DRAVON_PLUGINS_IMPORT_ADJACENCYMATRIXREADER_H
-#define DRAVON_PLUGINS_IMPORT_ADJACENCYMATRIXREADER_H
+#ifndef OBX_PLUGINS_IMPORT_ADJACENCYMATRIXREADER_H
+#define OBX_PLUGINS_IMPORT_ADJACENCYMATRIXREADER_H
 // The reading behind "Adjacency Matrix", from any stream: the import, its tests and its fuzz
 // target share it.
 #include <istream>

@@ -1,5 +1,5 @@
-#ifndef DRAVON_PLUGINS_IMPORT_FOLDERCHOOSER_H
-#define DRAVON_PLUGINS_IMPORT_FOLDERCHOOSER_H
+#ifndef OBX_PLUGINS_IMPORT_FOLDERCHOOSER_H
+#define OBX_PLUGINS_IMPORT_FOLDERCHOOSER_H
 // Where "FileSystem" gets its folder from: by default the toolkit's folder dialog (links resolved;
 // no dialog in a build without widgets), or whatever a test sets.
 #include <functional>

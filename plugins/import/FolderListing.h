@@ -1,5 +1,5 @@
-#ifndef DRAVON_PLUGINS_IMPORT_FOLDERLISTING_H
-#define DRAVON_PLUGINS_IMPORT_FOLDERLISTING_H
+#ifndef OBX_PLUGINS_IMPORT_FOLDERLISTING_H
+#define OBX_PLUGINS_IMPORT_FOLDERLISTING_H
 // How "FileSystem" lists a folder and reads an entry's status: by default opendir/readdir and
 // lstat (links not followed), or whatever a test sets, so that a listing or a status can fail
 // whoever runs the test.

@@ -24,8 +24,8 @@
 // networkx and igraph write for infinities and NaN ("+INF", "-INF", "NAN", "Inf", "-Inf", "NaN")
 // are reals. Memory is linear in the input: the builder stack holds one builder per open list, and
 // nothing is sized from a number read.
-#ifndef DRAVON_GMLPARSER_H
-#define DRAVON_GMLPARSER_H
+#ifndef OBX_PLUGINS_IMPORT_GMLPARSER_H
+#define OBX_PLUGINS_IMPORT_GMLPARSER_H
 #include <istream>
 #include <memory>
 #include <ostream>

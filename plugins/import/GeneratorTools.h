@@ -1,5 +1,5 @@
-#ifndef DRAVON_PLUGINS_IMPORT_GENERATORTOOLS_H
-#define DRAVON_PLUGINS_IMPORT_GENERATORTOOLS_H
+#ifndef OBX_PLUGINS_IMPORT_GENERATORTOOLS_H
+#define OBX_PLUGINS_IMPORT_GENERATORTOOLS_H
 // What the graph generators share: the help of their integer parameters, the limits of what a
 // graph and the machine can hold, the checks that refuse a count before anything is made, the
 // progress report of a 64-bit count, and the writing of a tree grown off the graph.

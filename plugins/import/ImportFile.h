@@ -1,5 +1,5 @@
-#ifndef DRAVON_IMPORT_IMPORTFILE_H
-#define DRAVON_IMPORT_IMPORTFILE_H
+#ifndef OBX_PLUGINS_IMPORT_IMPORTFILE_H
+#define OBX_PLUGINS_IMPORT_IMPORTFILE_H
 // Opening the file a file import reads, and taking back what a failed import added.
 #include <fstream>
 #include <string>

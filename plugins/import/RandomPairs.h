@@ -1,5 +1,5 @@
-#ifndef DRAVON_PLUGINS_IMPORT_RANDOMPAIRS_H
-#define DRAVON_PLUGINS_IMPORT_RANDOMPAIRS_H
+#ifndef OBX_PLUGINS_IMPORT_RANDOMPAIRS_H
+#define OBX_PLUGINS_IMPORT_RANDOMPAIRS_H
 // The pair drawing shared by "Random General Graph" and "Random Simple Graph": n * m attempts, each
 // drawing an ordered pair of node indices that joins the set when it is new and the set holds
 // fewer than m pairs, and leaves it when it is drawn again; the set's pairs become the edges, in

@@ -1,5 +1,5 @@
-#ifndef DRAVON_PLUGINS_IMPORT_RANDOMTREE_H
-#define DRAVON_PLUGINS_IMPORT_RANDOMTREE_H
+#ifndef OBX_PLUGINS_IMPORT_RANDOMTREE_H
+#define OBX_PLUGINS_IMPORT_RANDOMTREE_H
 // "Uniform Random Binary Tree": grows a tree from a new root, each node getting two children or
 // none with an even chance, and starts again until the tree has an odd node count between
 // `minsize` - 2 and `maxsize` + 2. Edges point from parent to child; nodes are made depth first

@@ -1,7 +1,7 @@
 // The DOT reader behind the import "dot (graphviz)", reachable without the registry so that tests
 // and the fuzz target can feed it bytes.
-#ifndef DRAVON_DOTIMPORT_H
-#define DRAVON_DOTIMPORT_H
+#ifndef OBX_PLUGINS_IMPORT_DOTIMPORT_H
+#define OBX_PLUGINS_IMPORT_DOTIMPORT_H
 #include <istream>
 #include <ostream>
 #include <string>

@@ -1,5 +1,5 @@
-#ifndef DRAVON_LAYOUT_DATASETTOOLS_H
-#define DRAVON_LAYOUT_DATASETTOOLS_H
+#ifndef OBX_PLUGINS_LAYOUT_DATASETTOOLS_H
+#define OBX_PLUGINS_LAYOUT_DATASETTOOLS_H
 #include <ombrix/LayoutParameters.h>
 #include <ombrix/Reflect.h>
 

@@ -1,5 +1,5 @@
-#ifndef DRAVON_LAYOUT_EDGETOOLS_H
-#define DRAVON_LAYOUT_EDGETOOLS_H
+#ifndef OBX_PLUGINS_LAYOUT_EDGETOOLS_H
+#define OBX_PLUGINS_LAYOUT_EDGETOOLS_H
 #include <vector>
 
 #include <ombrix/Coord.h>

@@ -1,5 +1,5 @@
-#ifndef DRAVON_EMBEDDERBFS_H
-#define DRAVON_EMBEDDERBFS_H
+#ifndef OBX_PLUGINS_LAYOUT_EMBEDDERBFS_H
+#define OBX_PLUGINS_LAYOUT_EMBEDDERBFS_H
 // Adjacency records and breadth-first (hop) distances of the high-dimensional embedding.
 #include <cstddef>
 #include <vector>

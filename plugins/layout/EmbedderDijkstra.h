@@ -1,5 +1,5 @@
-#ifndef DRAVON_EMBEDDERDIJKSTRA_H
-#define DRAVON_EMBEDDERDIJKSTRA_H
+#ifndef OBX_PLUGINS_LAYOUT_EMBEDDERDIJKSTRA_H
+#define OBX_PLUGINS_LAYOUT_EMBEDDERDIJKSTRA_H
 // Weighted distances over the embedding's adjacency records (the layout itself uses hop
 // distances: see EmbedderBfs.h).
 #include "EmbedderBfs.h"

@@ -1,5 +1,5 @@
-#ifndef DRAVON_EMBEDDEREMBEDGRAPH_H
-#define DRAVON_EMBEDDEREMBEDGRAPH_H
+#ifndef OBX_PLUGINS_LAYOUT_EMBEDDEREMBEDGRAPH_H
+#define OBX_PLUGINS_LAYOUT_EMBEDDEREMBEDGRAPH_H
 // Pivots and distance rows of the high-dimensional embedding.
 #include "EmbedderBfs.h"
 

@@ -1,5 +1,5 @@
-#ifndef DRAVON_EMBEDDERPARAMETERS_H
-#define DRAVON_EMBEDDERPARAMETERS_H
+#ifndef OBX_PLUGINS_LAYOUT_EMBEDDERPARAMETERS_H
+#define OBX_PLUGINS_LAYOUT_EMBEDDERPARAMETERS_H
 // Settings of the high-dimensional embedding ("Embedder (HDE)"); fixed, not plug-in parameters.
 
 /// The power iteration settles when two successive unit iterates have a dot product of at least

@@ -1,5 +1,5 @@
-#ifndef DRAVON_EMBEDDERPOWERITERATIONDENSE_H
-#define DRAVON_EMBEDDERPOWERITERATIONDENSE_H
+#ifndef OBX_PLUGINS_LAYOUT_EMBEDDERPOWERITERATIONDENSE_H
+#define OBX_PLUGINS_LAYOUT_EMBEDDERPOWERITERATIONDENSE_H
 // Principal axes of a set of integer vectors by power iteration with deflation, for the
 // high-dimensional embedding ("Embedder (HDE)"). Nothing here touches a graph: inputs and outputs
 // are plain arrays.

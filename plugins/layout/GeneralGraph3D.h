@@ -1,5 +1,5 @@
-#ifndef DRAVON_GENERALGRAPH3D_H
-#define DRAVON_GENERALGRAPH3D_H
+#ifndef OBX_PLUGINS_LAYOUT_GENERALGRAPH3D_H
+#define OBX_PLUGINS_LAYOUT_GENERALGRAPH3D_H
 // "Hierarchical Graph 3D": a directed graph drawn as a cone tree of its acyclic, proper spanning
 // structure (see GeneralGraph3D.cpp). The structural steps are static so that they can be run on
 // any graph.

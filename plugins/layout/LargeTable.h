@@ -1,5 +1,5 @@
-#ifndef DRAVON_LAYOUT_LARGETABLE_H
-#define DRAVON_LAYOUT_LARGETABLE_H
+#ifndef OBX_PLUGINS_LAYOUT_LARGETABLE_H
+#define OBX_PLUGINS_LAYOUT_LARGETABLE_H
 #include <memory>
 #include <new>
 #include <utility>

@@ -1,5 +1,5 @@
-#ifndef DRAVON_LAYOUT_LAYERINGBUDGET_H
-#define DRAVON_LAYOUT_LAYERINGBUDGET_H
+#ifndef OBX_PLUGINS_LAYOUT_LAYERINGBUDGET_H
+#define OBX_PLUGINS_LAYOUT_LAYERINGBUDGET_H
 // The chains of a layered drawing kept within memory. The layered layouts make a graph acyclic by
 // reversing the back edges of a depth-first search and give every node its longest-path level;
 // on sparse graphs with cycles that search leaves paths of thousands of edges, and the chain

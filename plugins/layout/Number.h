@@ -1,5 +1,5 @@
-#ifndef DRAVON_PACKING_NUMBER_H
-#define DRAVON_PACKING_NUMBER_H
+#ifndef OBX_PLUGINS_LAYOUT_NUMBER_H
+#define OBX_PLUGINS_LAYOUT_NUMBER_H
 
 /// A float where the value infini (-1) stands for plus infinity: the packing engine's best ratio
 /// and best half-perimeter start there, so the first candidate always beats them.

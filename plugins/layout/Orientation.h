@@ -1,5 +1,5 @@
-#ifndef DRAVON_LAYOUT_ORIENTATION_H
-#define DRAVON_LAYOUT_ORIENTATION_H
+#ifndef OBX_PLUGINS_LAYOUT_ORIENTATION_H
+#define OBX_PLUGINS_LAYOUT_ORIENTATION_H
 
 // The orientation mask of the tree layouts. A layout works in an oriented frame (x across the
 // siblings, y growing from the root towards the leaves); the mask says how that frame sits in

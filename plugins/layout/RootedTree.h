@@ -1,5 +1,5 @@
-#ifndef DRAVON_LAYOUT_ROOTEDTREE_H
-#define DRAVON_LAYOUT_ROOTEDTREE_H
+#ifndef OBX_PLUGINS_LAYOUT_ROOTEDTREE_H
+#define OBX_PLUGINS_LAYOUT_ROOTEDTREE_H
 #include <vector>
 
 #include <ombrix/MutableContainer.h>

@@ -1,5 +1,5 @@
-#ifndef DRAVON_LAYOUT_TREETOOLS_H
-#define DRAVON_LAYOUT_TREETOOLS_H
+#ifndef OBX_PLUGINS_LAYOUT_TREETOOLS_H
+#define OBX_PLUGINS_LAYOUT_TREETOOLS_H
 #include <string>
 
 #include <ombrix/Node.h>

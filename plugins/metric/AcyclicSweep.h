@@ -1,5 +1,5 @@
-#ifndef DRAVON_PLUGINS_METRIC_ACYCLICSWEEP_H
-#define DRAVON_PLUGINS_METRIC_ACYCLICSWEEP_H
+#ifndef OBX_PLUGINS_METRIC_ACYCLICSWEEP_H
+#define OBX_PLUGINS_METRIC_ACYCLICSWEEP_H
 // The frame of the measures computed bottom-up over a directed acyclic graph ("Depth", "Leaf",
 // "Node", "Path Length", "Segment", "TreeArityMax"). check() refuses a graph with a directed cycle
 // or a loop; run() sets every node and edge to 0 and hands the out-neighbour snapshot to sweep(),

@@ -1,5 +1,5 @@
-#ifndef DRAVON_SELECTION_MARKEDNODES_H
-#define DRAVON_SELECTION_MARKEDNODES_H
+#ifndef OBX_PLUGINS_SELECTION_MARKEDNODES_H
+#define OBX_PLUGINS_SELECTION_MARKEDNODES_H
 // A set of nodes of one graph, kept as a list in the order the nodes joined it and as a table
 // indexed by node id; both cost memory and time in proportion to the nodes held, never to the
 // graph, so that a selection can work on a neighbourhood without walking the whole graph.

@@ -1,5 +1,5 @@
-#ifndef OBX_TESTS_GRAPHFILECOMPARE_H
-#define OBX_TESTS_GRAPHFILECOMPARE_H
+#ifndef OBX_TESTS_CORE_GRAPHFILECOMPARE_H
+#define OBX_TESTS_CORE_GRAPHFILECOMPARE_H
 // Element-by-element, order-by-order comparison of two graph hierarchies, and a hierarchy that
 // uses everything the graph file holds.
 #include <gtest/gtest.h>

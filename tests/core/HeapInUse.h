@@ -1,5 +1,5 @@
-#ifndef OBX_TESTS_HEAPINUSE_H
-#define OBX_TESTS_HEAPINUSE_H
+#ifndef OBX_TESTS_CORE_HEAPINUSE_H
+#define OBX_TESTS_CORE_HEAPINUSE_H
 #include <cstddef>
 
 #if defined(__SANITIZE_ADDRESS__)

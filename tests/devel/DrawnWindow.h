@@ -1,5 +1,5 @@
-#ifndef DRAVON_TESTS_DRAWNWINDOW_H
-#define DRAVON_TESTS_DRAWNWINDOW_H
+#ifndef OBX_TESTS_DEVEL_DRAWNWINDOW_H
+#define OBX_TESTS_DEVEL_DRAWNWINDOW_H
 // A shown main window with a network opened through scripted dialogs and drawn, and the real
 // events a person's mouse sends to its main view.
 #include <gtest/gtest.h>

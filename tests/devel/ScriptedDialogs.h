@@ -1,5 +1,5 @@
-#ifndef DRAVON_TESTS_SCRIPTEDDIALOGS_H
-#define DRAVON_TESTS_SCRIPTEDDIALOGS_H
+#ifndef OBX_TESTS_DEVEL_SCRIPTEDDIALOGS_H
+#define OBX_TESTS_DEVEL_SCRIPTEDDIALOGS_H
 // The user dialogs answered from a script in a person's place, keeping a record of what the
 // window asked, told and offered to choose.
 #include <deque>

@@ -1,7 +1,7 @@
 // A little of the X protocol, kept out of the Qt sources (Xlib's macros clash with Qt's names):
 // finding a shown window by name and closing it as a window manager does.
-#ifndef OBX_TESTS_XWINDOWS_H
-#define OBX_TESTS_XWINDOWS_H
+#ifndef OBX_TESTS_DEVEL_XWINDOWS_H
+#define OBX_TESTS_DEVEL_XWINDOWS_H
 
 namespace xwindows {
 

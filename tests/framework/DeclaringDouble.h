@@ -1,5 +1,5 @@
-#ifndef OBX_TESTS_DECLARING_DOUBLE_H
-#define OBX_TESTS_DECLARING_DOUBLE_H
+#ifndef OBX_TESTS_FRAMEWORK_DECLARINGDOUBLE_H
+#define OBX_TESTS_FRAMEWORK_DECLARINGDOUBLE_H
 #include <list>
 #include <string>
 #include <utility>

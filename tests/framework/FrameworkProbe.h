@@ -1,5 +1,5 @@
-#ifndef OBX_TESTS_FRAMEWORK_PROBE_H
-#define OBX_TESTS_FRAMEWORK_PROBE_H
+#ifndef OBX_TESTS_FRAMEWORK_FRAMEWORKPROBE_H
+#define OBX_TESTS_FRAMEWORK_FRAMEWORKPROBE_H
 // What the framework tests' plug-ins record about the runs they are made for, and small helpers.
 #include <set>
 #include <sstream>

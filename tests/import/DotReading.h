@@ -1,5 +1,5 @@
-#ifndef DRAVON_TESTS_IMPORT_DOTREADING_H
-#define DRAVON_TESTS_IMPORT_DOTREADING_H
+#ifndef OBX_TESTS_IMPORT_DOTREADING_H
+#define OBX_TESTS_IMPORT_DOTREADING_H
 // The DOT import's tests: a text read into a new graph, and what the import wrote there.
 #include <memory>
 #include <sstream>

@@ -1,5 +1,5 @@
-#ifndef DRAVON_TESTS_IMPORT_MATRIXCOUNTS_H
-#define DRAVON_TESTS_IMPORT_MATRIXCOUNTS_H
+#ifndef OBX_TESTS_IMPORT_MATRIXCOUNTS_H
+#define OBX_TESTS_IMPORT_MATRIXCOUNTS_H
 // What an adjacency matrix text must give, counted byte by byte apart from the reader: one node
 // per row and column met, one edge per entry off the diagonal other than "#".
 #include <algorithm>

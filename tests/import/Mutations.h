@@ -1,5 +1,5 @@
-#ifndef DRAVON_TESTS_IMPORT_MUTATIONS_H
-#define DRAVON_TESTS_IMPORT_MUTATIONS_H
+#ifndef OBX_TESTS_IMPORT_MUTATIONS_H
+#define OBX_TESTS_IMPORT_MUTATIONS_H
 // The deterministic mutation tests of the readers: the kept files of a folder, mutated by a fixed
 // random sequence, each mutant handed to the reader's checks.
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#ifndef DRAVON_TESTS_IMPORT_TREEFROMBYTES_H
-#define DRAVON_TESTS_IMPORT_TREEFROMBYTES_H
+#ifndef OBX_TESTS_IMPORT_TREEFROMBYTES_H
+#define OBX_TESTS_IMPORT_TREEFROMBYTES_H
 // Turns bytes into a small tree of entries inside an empty folder, for the file-system walk's fuzz
 // target and mutation test: files and folders whose names are any bytes a name may hold, deep
 // chains of folders, links to any folder (ancestors and the root included) or to nothing, sparse

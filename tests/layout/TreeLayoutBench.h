@@ -1,5 +1,5 @@
-#ifndef DRAVON_TESTS_LAYOUT_TREELAYOUTBENCH_H
-#define DRAVON_TESTS_LAYOUT_TREELAYOUTBENCH_H
+#ifndef OBX_TESTS_LAYOUT_TREELAYOUTBENCH_H
+#define OBX_TESTS_LAYOUT_TREELAYOUTBENCH_H
 // A small bench for the tree layouts' tests: a graph with a result layout and "viewSize", ways to
 // grow a tree on it, and a run of a layout by its registered name.
 #include <gtest/gtest.h>

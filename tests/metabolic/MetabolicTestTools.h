@@ -1,5 +1,5 @@
-#ifndef DRAVON_TESTS_METABOLICTESTTOOLS_H
-#define DRAVON_TESTS_METABOLICTESTTOOLS_H
+#ifndef OBX_TESTS_METABOLIC_METABOLICTESTTOOLS_H
+#define OBX_TESTS_METABOLIC_METABOLICTESTTOOLS_H
 // Tiny metabolic networks shaped as the SBML reader shapes them: species and reaction nodes, an
 // edge per species reference (reactant -> reaction -> product), "reaction" and "reversible",
 // pathways as direct sub-graphs, and the two reaction maps.

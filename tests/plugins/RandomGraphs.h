@@ -1,5 +1,5 @@
-#ifndef DRAVON_TESTS_RANDOM_GRAPHS_H
-#define DRAVON_TESTS_RANDOM_GRAPHS_H
+#ifndef OBX_TESTS_PLUGINS_RANDOMGRAPHS_H
+#define OBX_TESTS_PLUGINS_RANDOMGRAPHS_H
 // Seeded random directed graphs for the plug-in tests: loops and parallel edges happen.
 #include <algorithm>
 #include <random>

@@ -1,5 +1,5 @@
-#ifndef DRAVON_TESTS_SBMLTESTTOOLS_H
-#define DRAVON_TESTS_SBMLTESTTOOLS_H
+#ifndef OBX_TESTS_SBML_SBMLTESTTOOLS_H
+#define OBX_TESTS_SBML_SBMLTESTTOOLS_H
 // Shared by the SBML reader's tests and its fuzz target: running the reader on a file or a text,
 // and the invariants every import must keep, whatever it was given.
 #include <cstdio>

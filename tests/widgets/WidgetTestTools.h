@@ -1,6 +1,6 @@
 // Helpers of the widget tests: showing a widget and sending it mouse events.
-#ifndef OBX_TESTS_WIDGETTESTTOOLS_H
-#define OBX_TESTS_WIDGETTESTTOOLS_H
+#ifndef OBX_TESTS_WIDGETS_WIDGETTESTTOOLS_H
+#define OBX_TESTS_WIDGETS_WIDGETTESTTOOLS_H
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTest>

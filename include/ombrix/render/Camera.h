@@ -1,5 +1,5 @@
-#ifndef OBX_CAMERA_H
-#define OBX_CAMERA_H
+#ifndef OBX_RENDER_CAMERA_H
+#define OBX_RENDER_CAMERA_H
 #include <ombrix/Coord.h>
 
 namespace obx {

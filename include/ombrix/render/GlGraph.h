@@ -1,5 +1,5 @@
-#ifndef OBX_GLGRAPH_H
-#define OBX_GLGRAPH_H
+#ifndef OBX_RENDER_GLGRAPH_H
+#define OBX_RENDER_GLGRAPH_H
 #include <memory>
 #include <string>
 

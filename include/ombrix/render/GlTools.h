@@ -1,5 +1,5 @@
-#ifndef OBX_GLTOOLS_H
-#define OBX_GLTOOLS_H
+#ifndef OBX_RENDER_GLTOOLS_H
+#define OBX_RENDER_GLTOOLS_H
 #include <string>
 
 #include <ombrix/Color.h>

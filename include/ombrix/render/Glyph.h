@@ -1,5 +1,5 @@
-#ifndef OBX_GLYPH_H
-#define OBX_GLYPH_H
+#ifndef OBX_RENDER_GLYPH_H
+#define OBX_RENDER_GLYPH_H
 #include <vector>
 
 #include <ombrix/Color.h>

@@ -1,5 +1,5 @@
-#ifndef OBX_GLYPHCONTEXT_H
-#define OBX_GLYPHCONTEXT_H
+#ifndef OBX_RENDER_GLYPHCONTEXT_H
+#define OBX_RENDER_GLYPHCONTEXT_H
 
 namespace obx {
 

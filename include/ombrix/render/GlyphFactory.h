@@ -1,5 +1,5 @@
-#ifndef OBX_GLYPHFACTORY_H
-#define OBX_GLYPHFACTORY_H
+#ifndef OBX_RENDER_GLYPHFACTORY_H
+#define OBX_RENDER_GLYPHFACTORY_H
 #include <string>
 
 #include <ombrix/render/Glyph.h>

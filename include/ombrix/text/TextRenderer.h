@@ -1,5 +1,5 @@
-#ifndef OBX_TEXTRENDERER_H
-#define OBX_TEXTRENDERER_H
+#ifndef OBX_TEXT_TEXTRENDERER_H
+#define OBX_TEXT_TEXTRENDERER_H
 #include <memory>
 #include <string>
 

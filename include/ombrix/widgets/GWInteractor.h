@@ -1,5 +1,5 @@
-#ifndef OBX_GWINTERACTOR_H
-#define OBX_GWINTERACTOR_H
+#ifndef OBX_WIDGETS_GWINTERACTOR_H
+#define OBX_WIDGETS_GWINTERACTOR_H
 #include <QObject>
 
 namespace obx {

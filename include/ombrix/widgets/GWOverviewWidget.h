@@ -1,5 +1,5 @@
-#ifndef OBX_GWOVERVIEWWIDGET_H
-#define OBX_GWOVERVIEWWIDGET_H
+#ifndef OBX_WIDGETS_GWOVERVIEWWIDGET_H
+#define OBX_WIDGETS_GWOVERVIEWWIDGET_H
 #include <QOpenGLWidget>
 #include <memory>
 

@@ -1,5 +1,5 @@
-#ifndef OBX_GLGRAPHWIDGET_H
-#define OBX_GLGRAPHWIDGET_H
+#ifndef OBX_WIDGETS_GLGRAPHWIDGET_H
+#define OBX_WIDGETS_GLGRAPHWIDGET_H
 #include <QOpenGLWidget>
 #include <vector>
 

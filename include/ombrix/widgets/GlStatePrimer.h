@@ -1,5 +1,5 @@
-#ifndef OBX_GLSTATEPRIMER_H
-#define OBX_GLSTATEPRIMER_H
+#ifndef OBX_WIDGETS_GLSTATEPRIMER_H
+#define OBX_WIDGETS_GLSTATEPRIMER_H
 #include <QPointer>
 #include <memory>
 #include <vector>

@@ -1,5 +1,5 @@
-#ifndef OBX_MOUSENKEYSNAVIGATOR_H
-#define OBX_MOUSENKEYSNAVIGATOR_H
+#ifndef OBX_WIDGETS_MOUSENKEYSNAVIGATOR_H
+#define OBX_WIDGETS_MOUSENKEYSNAVIGATOR_H
 #include <ombrix/widgets/MousePanNZoomNavigator.h>
 
 namespace obx {
