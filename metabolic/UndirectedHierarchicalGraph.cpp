@@ -59,12 +59,7 @@ bool UndirectedHierarchicalGraph::check(std::string &error) {
   // long edge has one dummy per layer it crosses: the spacings line up no more often than that.
   const double n = graph->nbNodes(), m = graph->nbEdges();
   const double places = n + 2 * m + 2 + m * (n + 2 * m);
-  for (const ParameterDescriptor<float> *spacing : {&layoutParameters::layerSpacing, &layoutParameters::nodeSpacing})
-    if (!layoutParameters::checkSpacing(spacing->name, parameter(dataSet, *spacing), places, error)) {
-      error = "Undirected Hierarchical Graph: " + error;
-      return false;
-    }
-  return true;
+  return layoutParameters::checkLayerAndNodeSpacing("Undirected Hierarchical Graph", dataSet, places, error);
 }
 
 bool UndirectedHierarchicalGraph::run() {

@@ -69,6 +69,10 @@ constexpr ParameterDescriptor<LayoutProperty> packedCoordinates{
 /// finite drawing of this graph, got 3e+38".
 bool checkSpacing(const char *name, float value, double places, std::string &error);
 
+/// checkSpacing for the "layer spacing" and then the "node spacing" of the set (their declared
+/// defaults without an entry), both lined up `places` times; a refusal starts with "<layout>: ".
+bool checkLayerAndNodeSpacing(const char *layout, const DataSet *set, double places, std::string &error);
+
 } // namespace layoutParameters
 } // namespace obx
 #endif

@@ -21,5 +21,14 @@ bool checkSpacing(const char *name, float value, double places, std::string &err
   return false;
 }
 
+bool checkLayerAndNodeSpacing(const char *layout, const DataSet *set, double places, std::string &error) {
+  for (const ParameterDescriptor<float> *spacing : {&layerSpacing, &nodeSpacing})
+    if (!checkSpacing(spacing->name, WithParameter::parameter(set, *spacing), places, error)) {
+      error = std::string(layout) + ": " + error;
+      return false;
+    }
+  return true;
+}
+
 } // namespace layoutParameters
 } // namespace obx

@@ -316,12 +316,7 @@ bool HierarchicalGraph::check(std::string &error) {
   }
   // Layers and the nodes of a layer are lined up at most once per node of the tree drawn.
   const double places = static_cast<double>(graph->nbNodes()) + 2.0 * graph->nbEdges() + 2.0 + chains;
-  for (const ParameterDescriptor<float> *spacing : {&layoutParameters::layerSpacing, &layoutParameters::nodeSpacing})
-    if (!layoutParameters::checkSpacing(spacing->name, parameter(dataSet, *spacing), places, error)) {
-      error = "Hierarchical Graph: " + error;
-      return false;
-    }
-  return true;
+  return layoutParameters::checkLayerAndNodeSpacing("Hierarchical Graph", dataSet, places, error);
 }
 
 bool HierarchicalGraph::run() {
