@@ -110,5 +110,16 @@ inline void writeTree(obx::Graph *graph, const std::vector<unsigned int> &parent
   }
 }
 
+/// Ends the attempts of a tree grown off the graph: after a cancel nothing is kept and the answer
+/// is false; otherwise the last tree grown, if any attempt was made, is written (writeTree) and the
+/// answer is true.
+inline bool keepLastTree(obx::ImportModule &module, bool grown, const std::vector<unsigned int> &parents) {
+  if (module.pluginProgress->progress(100, 100) == obx::OBX_CANCEL)
+    return false;
+  if (grown)
+    writeTree(module.graph, parents);
+  return true;
+}
+
 } // namespace generators
 #endif

@@ -67,11 +67,7 @@ bool RandomTree::grow(unsigned int minsize, unsigned int maxsize, unsigned int a
     if (growTree(maxsize) && (minsize < 2 || parents.size() + 1 >= minsize - 2))
       break;
   }
-  if (pluginProgress->progress(100, 100) == OBX_CANCEL)
-    return false;
-  if (grown)
-    generators::writeTree(graph, parents);
-  return true;
+  return generators::keepLastTree(*this, grown, parents);
 }
 
 bool RandomTree::growTree(unsigned int maxsize) {

@@ -88,11 +88,7 @@ public:
         break;
     }
     // A cancel keeps nothing; a stop keeps the last attempt's tree.
-    if (pluginProgress->state() == OBX_CANCEL)
-      return false;
-    if (grown)
-      generators::writeTree(graph, parents);
-    return pluginProgress->progress(100, 100) != OBX_CANCEL;
+    return generators::keepLastTree(*this, grown, parents);
   }
 
 private:
