@@ -7,8 +7,6 @@
 // are skipped and say so.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -35,6 +33,7 @@
 #include <ombrix/GraphTools.h>
 
 #include "GMLParser.h"
+#include "TempFile.h"
 
 using namespace obx;
 
@@ -42,19 +41,6 @@ using namespace obx;
 namespace gmlagreement {
 
 #ifdef OBX_WITH_IGRAPH
-
-/// A temporary file removed with the object.
-struct TempFile {
-  TempFile() {
-    char pattern[] = "/tmp/dravon-gmlagree-XXXXXX";
-    const int fd = mkstemp(pattern);
-    EXPECT_GE(fd, 0);
-    close(fd);
-    path = pattern;
-  }
-  ~TempFile() { std::remove(path.c_str()); }
-  std::string path;
-};
 
 /// igraph's graph read from the file, with its attributes; false when igraph refuses the file.
 bool igraphRead(const std::string &path, igraph_t *g) {

@@ -37,6 +37,7 @@
 #include "Deadline.h"
 #include "GraphStructure.h"
 #include "IteratorTools.h"
+#include "TempFile.h"
 
 using namespace obx;
 
@@ -74,19 +75,6 @@ template <class P> Kind propertyKind(const char *resultName) {
           }};
 }
 
-/// A file for the exports, removed with the run.
-struct ExportFile {
-  std::string path;
-  ExportFile() {
-    char pattern[] = "/tmp/dravon-contract-XXXXXX";
-    const int fd = mkstemp(pattern);
-    if (fd >= 0)
-      close(fd);
-    path = pattern;
-  }
-  ~ExportFile() { std::remove(path.c_str()); }
-};
-
 const std::map<std::string, Kind> &kinds() {
   static const std::map<std::string, Kind> table = {
       {"DoubleAlgorithm", propertyKind<DoubleProperty>("viewMetric")},
@@ -103,7 +91,7 @@ const std::map<std::string, Kind> &kinds() {
       {"ExportModule",
        {[](Graph *) -> PropertyInterface * { return nullptr; },
         [](Graph *g, PropertyInterface *, const std::string &name, DataSet &set, std::string &message) {
-          ExportFile file;
+          TempFile file; // the export's, removed with the run
           return exportGraphToFile(name, g, file.path, &set, nullptr, &message);
         }}},
   };
