@@ -62,14 +62,6 @@ inline AwkwardGraph star(unsigned leaves) {
   return built(leaves + 1, edges);
 }
 
-/// The direct sub-graph of g with that name, or null.
-inline obx::Graph *subGraphNamed(obx::Graph *g, const std::string &name) {
-  for (obx::Graph *sg : drain(g->getDirectSubGraphs()))
-    if (sg->getName() == name)
-      return sg;
-  return nullptr;
-}
-
 inline std::vector<AwkwardCase> awkwardGraphs() {
   return {
       {"Empty", [] { return whole(obx::newGraph()); }},

@@ -1,7 +1,9 @@
 #ifndef OBX_TESTS_ITERATORTOOLS_H
 #define OBX_TESTS_ITERATORTOOLS_H
+#include <string>
 #include <vector>
 
+#include <ombrix/Graph.h>
 #include <ombrix/Iterator.h>
 
 /// Everything an iterator yields, in order; the iterator is deleted.
@@ -11,6 +13,14 @@ template <class T> std::vector<T> drain(obx::Iterator<T> *it) {
     out.push_back(it->next());
   delete it;
   return out;
+}
+
+/// The first direct sub-graph of g with that name, or null.
+inline obx::Graph *subGraphNamed(obx::Graph *g, const std::string &name) {
+  for (obx::Graph *sg : drain(g->getDirectSubGraphs()))
+    if (sg->getName() == name)
+      return sg;
+  return nullptr;
 }
 
 #endif

@@ -179,11 +179,4 @@ inline std::vector<Box> boxesOf(const std::vector<obx::node> &nodes, const obx::
   return out;
 }
 
-inline obx::Graph *subGraphNamed(obx::Graph *g, const std::string &name) {
-  for (obx::Graph *sg : drain(g->getDirectSubGraphs()))
-    if (sg->getName() == name)
-      return sg;
-  return nullptr;
-}
-
 #endif
