@@ -70,9 +70,8 @@ InsideMapping mappingInto(Graph *g, node n, Graph *inside) {
   return mapping;
 }
 
-/// Copies the values of g's nodes and edges from one property to another. Nothing to do when
-/// both are one property (a sub-graph sees its ancestor's): a value read by reference and
-/// written back into the same store could be freed when the write reorganises the store.
+/// Copies the values of g's nodes and edges from one property to another; nothing to do when
+/// both are one property (a sub-graph sees its ancestor's).
 template <class Property> void copyValues(Graph *g, Property *from, Property *to) {
   if (from == to)
     return;

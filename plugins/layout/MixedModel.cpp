@@ -13,7 +13,8 @@
 // Parameters: "nodeSize" (sizes, "viewSize"), "orientation" ("vertical" unless the set says
 // "horizontal"), "y node-node spacing" and "x node-node and edge-node spacing" (floats, finite
 // and not negative, and small enough for the drawing of the graph to stay finite; each run that
-// gives one keeps it for the later runs of the process, both 2 at start). "planar_edges" (the edges not left out) is written into the parameter set.
+// gives one keeps it for the later runs of the process, both 2 at start). "planar_edges" (the
+// edges not left out) is written into the parameter set.
 // Cost: near-linear (ordered tables) for planar components; the greedy completion of non-planar
 // components costs one face walk per edge left over.
 #include <algorithm>
