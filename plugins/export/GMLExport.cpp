@@ -4,10 +4,10 @@
 // fill "#rrggbb") in the graph's node order, an edge block per edge (source, target, id,
 // "viewLabel", a Line of points: the source position, each bend, the target position, when the
 // edge has bends) in the graph's edge order, then "]". One entry per line. Reals are written with
-// three decimals, truncated. Labels are 7-bit text as GML defines it: the double quote is written
-// "&quot;", the ampersand "&amp;", a carriage return "&#13;" and every character beyond ASCII
-// "&#N;" with its Unicode number (a byte that is not UTF-8, with the byte's value); other bytes,
-// the backslash included, stand as they are. The text is gathered in large blocks before it is
+// three decimals, truncated, and without a sign when that leaves zero. Labels are 7-bit text as
+// GML defines it: the double quote is written "&quot;", the ampersand "&amp;", a carriage return
+// "&#13;" and every character beyond ASCII "&#N;" with its Unicode number (a byte that is not
+// UTF-8, with the byte's value); other bytes, the backslash included, stand as they are. The text is gathered in large blocks before it is
 // written to the stream. Time linear in the graph; beside it, memory for the check for parallel
 // edges (two numbers per edge) and a block of text.
 #include <charconv>
@@ -161,8 +161,9 @@ class GML : public ExportModule {
 public:
   explicit GML(ClusterContext context) : ExportModule(context) {}
 
-  /// Appends prefix, the value as [-]integer.ddd (thousandths truncated) and a newline. A value
-  /// that is not finite is written 0.000, with a line on the standard error stream.
+  /// Appends prefix, the value as [-]integer.ddd (thousandths truncated) and a newline; a value
+  /// that truncates to zero is written 0.000, whatever its sign. A value that is not finite is
+  /// written 0.000, with a line on the standard error stream.
   static void appendFloat(std::string &out, const char *prefix, float value) {
     out += prefix;
     if (!std::isfinite(value)) {
@@ -170,12 +171,17 @@ public:
       out += "0.000\n";
       return;
     }
-    float m = value;
-    if (value < 0) {
-      out += '-';
-      m = -value;
-    }
+    const float m = std::fabs(value);
     const float i = std::floor(m);
+    int t = static_cast<int>(static_cast<float>((m - i) * 1000.0));
+    if (t < 0)
+      t = 0;
+    if (t > 999)
+      t = 999;
+    // A value that truncates to zero is written without its sign: "-0.000" would read back as a
+    // zero that is written "0.000", and the text would change at the next save.
+    if (value < 0 && (i > 0 || t > 0))
+      out += '-';
     if (i < 1e18f) {
       appendNumber(out, static_cast<unsigned long long>(i));
     } else {
@@ -184,11 +190,6 @@ public:
       std::snprintf(digits, sizeof(digits), "%.0f", static_cast<double>(i));
       out += digits;
     }
-    int t = static_cast<int>(static_cast<float>((m - i) * 1000.0));
-    if (t < 0)
-      t = 0;
-    if (t > 999)
-      t = 999;
     const char thousandths[] = {'.', static_cast<char>('0' + t / 100), static_cast<char>('0' + t / 10 % 10),
                                 static_cast<char>('0' + t % 10), '\n'};
     out.append(thousandths, sizeof(thousandths));

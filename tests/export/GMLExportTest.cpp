@@ -111,7 +111,7 @@ TEST(GMLExport, ParallelEdgesAreAnnounced) {
 TEST(GMLExport, RealsTruncatedToThousandths) {
   const std::vector<std::pair<float, std::string>> cases = {
       {12.5f, "12.500"},  {1.05f, "1.049"},  {2.3f, "2.299"},       {-1.25f, "-1.250"},
-      {-0.0004f, "-0.000"}, {7.f, "7.000"},  {3e9f, "3000000000.000"}, {-1e20f, "-100000002004087734272.000"},
+      {-0.0004f, "0.000"},  {-0.f, "0.000"}, {-1.0004f, "-1.000"}, {7.f, "7.000"},  {3e9f, "3000000000.000"}, {-1e20f, "-100000002004087734272.000"},
       {std::numeric_limits<float>::quiet_NaN(), "0.000"}, {std::numeric_limits<float>::infinity(), "0.000"}};
   for (const auto &c : cases) {
     std::unique_ptr<Graph> g(newGraph());

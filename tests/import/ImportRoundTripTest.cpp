@@ -2,7 +2,7 @@
 // matrices, and the sample graphs of the graphviz-doc package when installed) that its import
 // reads is saved as a graph file and read back, and copied: the same nodes, edges with their ends
 // and orders, sub-graphs with their ids and names, and every property value and default and every
-// attribute.
+// attribute. Each, exported as GML, read back and exported again, gives the same text.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -13,13 +13,16 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include <ombrix/ExportModule.h>
 #include <ombrix/Graph.h>
 #include <ombrix/GraphCopy.h>
 #include <ombrix/GraphFile.h>
 
+#include "GMLParser.h"
 #include "core/GraphFileCompare.h"
 
 using namespace obx;
@@ -79,6 +82,25 @@ std::string plainFile(const std::string &path, const std::string &scratch) {
   return scratch;
 }
 
+/// The graph a corpus file's import reads, or null with the reason when the import refuses it.
+std::unique_ptr<Graph> imported(const CorpusFile &file, const std::string &scratch, std::string &error) {
+  DataSet set;
+  set.set(file.parameter, plainFile(file.path, scratch));
+  return std::unique_ptr<Graph>(importGraph(file.import, set, nullptr, nullptr, &error));
+}
+
+/// The text of the "GML" export of g.
+std::string gmlText(Graph *g) {
+  PluginProgress progress;
+  ClusterContext context;
+  context.graph = g;
+  context.pluginProgress = &progress;
+  std::unique_ptr<ExportModule> module(ExportModuleFactory::factory->getPluginObject("GML", context));
+  std::ostringstream out;
+  EXPECT_TRUE(module != nullptr && module->exportGraph(out, g)) << progress.getError();
+  return out.str();
+}
+
 TEST(ImportRoundTrip, EveryCorpusFileSavesAndReadsBackWhole) {
   char folder[] = "/tmp/obx-roundtrip-XXXXXX";
   ASSERT_NE(mkdtemp(folder), nullptr);
@@ -86,27 +108,50 @@ TEST(ImportRoundTrip, EveryCorpusFileSavesAndReadsBackWhole) {
   unsigned read = 0, refused = 0;
   for (const CorpusFile &file : corpus()) {
     SCOPED_TRACE(file.path);
-    DataSet set;
-    set.set(file.parameter, plainFile(file.path, inflated));
     std::string error;
-    std::unique_ptr<Graph> imported(importGraph(file.import, set, nullptr, nullptr, &error));
-    if (imported == nullptr) {
+    std::unique_ptr<Graph> graph = imported(file, inflated, error);
+    if (graph == nullptr) {
       ++refused; // a file of the corpus that its import refuses on purpose
       std::cout << "refused: " << file.path << ": " << error << "\n";
       continue;
     }
     ++read;
-    ASSERT_TRUE(saveGraph(imported.get(), saved, &error, SaveMode::Scratch)) << error;
+    ASSERT_TRUE(saveGraph(graph.get(), saved, &error, SaveMode::Scratch)) << error;
     std::unique_ptr<Graph> back(loadGraph(saved, &error));
     ASSERT_NE(back, nullptr) << error;
-    filecheck::expectSameHierarchy(imported.get(), back.get());
-    std::unique_ptr<Graph> copy(copyGraph(imported.get()));
-    filecheck::expectSameHierarchy(imported.get(), copy.get());
+    filecheck::expectSameHierarchy(graph.get(), back.get());
+    std::unique_ptr<Graph> copy(copyGraph(graph.get()));
+    filecheck::expectSameHierarchy(graph.get(), copy.get());
   }
   std::filesystem::remove_all(folder);
   // The kept GML (networkx's among them), DOT and matrix files, but the one refused on purpose.
   EXPECT_GE(read, 14u);
   std::cout << read << " corpus files read, saved and read back; " << refused << " refused by their import\n";
+}
+
+// The export and the import form a fixed point: what the export writes, read back and exported
+// again, is the same text byte for byte (a coordinate that truncates to zero, as -0.0001 does,
+// was written "-0.000" and came back "0.000").
+TEST(ImportRoundTrip, GMLExportOfEveryCorpusFileReadsBackToTheSameText) {
+  char folder[] = "/tmp/obx-gmlfixed-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  unsigned compared = 0;
+  for (const CorpusFile &file : corpus()) {
+    SCOPED_TRACE(file.path);
+    std::string error;
+    std::unique_ptr<Graph> graph = imported(file, std::string(folder) + "/inflated", error);
+    if (graph == nullptr)
+      continue;
+    const std::string text = gmlText(graph.get());
+    std::istringstream in(text);
+    std::ostringstream log;
+    std::unique_ptr<Graph> back(newGraph());
+    ASSERT_TRUE(readGMLGraph(in, back.get(), log, error)) << error;
+    EXPECT_EQ(gmlText(back.get()), text);
+    ++compared;
+  }
+  std::filesystem::remove_all(folder);
+  EXPECT_GE(compared, 15u);
 }
 
 } // namespace
