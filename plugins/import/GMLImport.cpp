@@ -3,7 +3,9 @@
 // "graph" lists; each graph list has its own scope of node ids and adds to the same graph.
 //
 // A node list makes its node at its integer "id", any integer, negative and beyond 32 bits
-// included (an id already used in the scope names the node made before); its "label" goes to
+// included (an id already used in the scope names the node made before), a whole real (2.0 is 2)
+// and a whole number written as a quoted string beyond 32 bits too; an id, a "source" or a
+// "target" that is no whole number (1.5, a word, a list) refuses the file. Its "label" goes to
 // "viewLabel", its graphics list (x, y, z; h width, w height, d depth; fill "#rrggbb") to
 // "viewLayout", "viewSize" and "viewColor" when the list closes, and every other scalar key to the
 // node's value in a property named after the key, of the value's kind: integers in an integer
@@ -120,6 +122,25 @@ struct GMLId {
     id.digits = (t[0] == '-' ? "-" : "") + t.substr(first);
     return id;
   }
+  /// The id a real names when it is a whole number that a double holds exactly (2.0 is 2).
+  static bool ofReal(double real, GMLId &id) {
+    if (!(std::fabs(real) <= 9007199254740992.0) || real != std::trunc(real))
+      return false;
+    id = GMLId();
+    id.value = static_cast<long long>(real);
+    return true;
+  }
+  /// The id a text names when it is a whole number beyond 32 bits (networkx writes those as texts).
+  static bool ofText(const std::string &text, GMLId &id) {
+    double ignored;
+    if (!wideIntegerText(text, ignored))
+      return false;
+    GMLValue wide;
+    wide.text = text;
+    wide.wide = true;
+    id = of(wide);
+    return true;
+  }
   std::string text() const { return digits.empty() ? std::to_string(value) : digits; }
   bool operator==(const GMLId &other) const { return value == other.value && digits == other.digits; }
 };
@@ -162,6 +183,20 @@ struct GMLReading {
   }
 
   std::string where() const { return parser != nullptr ? parser->where() : std::string(); }
+
+  /// Ends the reading: the file is refused for the reason, told at the value just read.
+  bool refuse(const std::string &reason) {
+    refusal = reason + where();
+    return false;
+  }
+  /// Refuses an id (of a node, or an edge's end) that names no node: neither an integer nor a
+  /// whole number.
+  bool refuseId(const std::string &what) {
+    const GMLValue &v = parser->value();
+    return refuse(what + " " + (v.quoted ? shownGMLText(v.text) : v.text) + " is not a whole number");
+  }
+  /// Why the reading was refused by a builder, with its place; empty while it was not.
+  std::string refusal;
 
   /// Counts a loss of the kind, first told as first, and writes logLine (when not empty) on the log.
   void lose(Loss kind, const std::string &first, const std::string &logLine) {
@@ -388,14 +423,7 @@ public:
   bool addInt(const std::string &key, int value) override {
     GMLReading &r = enclosingGraph.reading;
     if (key == "id") {
-      const GMLId id = GMLId::of(r.parser->value());
-      if (!(hasId && id == gmlId) && enclosingGraph.find(id).isValid())
-        r.lose(Loss::RepeatedId, "id " + id.text() + r.where(),
-               "GML: node id " + id.text() + " given again" + r.where() +
-                   ": the list adds to the node made for it before");
-      gmlId = id;
-      hasId = true;
-      enclosingGraph.enter(gmlId);
+      takeId(GMLId::of(r.parser->value()));
       return true;
     }
     const GMLValue &v = r.parser->value();
@@ -405,12 +433,21 @@ public:
     return true;
   }
   bool addDouble(const std::string &key, double value) override {
+    if (key == "id") {
+      GMLId id;
+      if (!GMLId::ofReal(value, id))
+        return enclosingGraph.reading.refuseId("node id");
+      takeId(id);
+      return true;
+    }
     const node n = attributeNode(key);
     if (n.isValid())
       enclosingGraph.reading.setNumber(n, key, value, false);
     return true;
   }
   bool addBool(const std::string &key, bool value) override {
+    if (key == "id")
+      return enclosingGraph.reading.refuseId("node id");
     const node n = attributeNode(key);
     if (!n.isValid())
       return true;
@@ -423,6 +460,13 @@ public:
     if (value == "_networkx_list_start")
       return true;
     GMLReading &r = enclosingGraph.reading;
+    if (key == "id") {
+      GMLId id;
+      if (!GMLId::ofText(value, id))
+        return r.refuseId("node id");
+      takeId(id);
+      return true;
+    }
     const node n = attributeNode(key);
     if (!n.isValid())
       return true;
@@ -442,6 +486,18 @@ public:
   bool hasId = false;
 
 private:
+  /// Makes the list's node at the id, or names the node made for it before (reported).
+  void takeId(const GMLId &id) {
+    GMLReading &r = enclosingGraph.reading;
+    if (!(hasId && id == gmlId) && enclosingGraph.find(id).isValid())
+      r.lose(Loss::RepeatedId, "id " + id.text() + r.where(),
+             "GML: node id " + id.text() + " given again" + r.where() +
+                 ": the list adds to the node made for it before");
+    gmlId = id;
+    hasId = true;
+    enclosingGraph.enter(gmlId);
+  }
+
   /// The node that a value of the key read now belongs to; invalid (reported) before the id. A key
   /// given again in the list is reported: its value replaces the one before.
   node attributeNode(const std::string &key) {
@@ -556,11 +612,73 @@ public:
 
   bool addInt(const std::string &key, int) override {
     GMLReading &r = enclosingGraph.reading;
+    if (isEnd(key)) {
+      takeEnd(key, GMLId::of(r.parser->value()));
+      return true;
+    }
+    if (!endsGiven) {
+      r.edgeAttributeError(key);
+      return true;
+    }
+    if (waiting()) {
+      // Told only if the edge is left out in the end.
+      PendingEdge &p = enclosingGraph.pending[pendingIndex];
+      if (p.firstIntPlace.empty()) {
+        p.firstIntPlace = r.where();
+        p.firstIntKey = key;
+      }
+    }
+    if (key != "id")
+      notRead(key);
+    return true;
+  }
+  bool addBool(const std::string &key, bool) override {
+    return isEnd(key) ? enclosingGraph.reading.refuseId("edge " + key) : scalarAfterEnds(key);
+  }
+  bool addDouble(const std::string &key, double value) override {
+    if (!isEnd(key))
+      return scalarAfterEnds(key);
+    GMLId id;
+    if (!GMLId::ofReal(value, id))
+      return enclosingGraph.reading.refuseId("edge " + key);
+    takeEnd(key, id);
+    return true;
+  }
+  bool addString(const std::string &key, const std::string &value) override {
+    if (isEnd(key)) {
+      GMLId id;
+      if (!GMLId::ofText(value, id))
+        return enclosingGraph.reading.refuseId("edge " + key);
+      takeEnd(key, id);
+      return true;
+    }
+    if (value == "_networkx_list_start")
+      return true;
+    if (!endsGiven || key != "label")
+      return scalarAfterEnds(key);
+    GMLReading &r = enclosingGraph.reading;
+    if (createdEdge.isValid() && r.label != nullptr) {
+      r.label->setEdgeValue(createdEdge, value);
+    } else if (waiting()) {
+      PendingEdge &p = enclosingGraph.pending[pendingIndex];
+      p.labelGiven = true;
+      p.label = value;
+    }
+    return true;
+  }
+  bool addStruct(const std::string &key, GMLBuilder *&newBuilder) override;
+
+  static bool isEnd(const std::string &key) { return key == "source" || key == "target"; }
+
+  /// An end of the edge: the edge is made once both are given, at once when both name nodes
+  /// read before, else when the graph list closes.
+  void takeEnd(const std::string &key, const GMLId &id) {
+    GMLReading &r = enclosingGraph.reading;
     if (key == "source") {
-      sourceId = GMLId::of(r.parser->value());
+      sourceId = id;
       sourceGiven = true;
-    } else if (key == "target") {
-      targetId = GMLId::of(r.parser->value());
+    } else {
+      targetId = id;
       targetGiven = true;
     }
     if (!endsGiven && sourceGiven && targetGiven) {
@@ -578,42 +696,7 @@ public:
         enclosingGraph.pending.push_back(std::move(later));
       }
     }
-    if (key == "source" || key == "target")
-      return true;
-    if (!endsGiven) {
-      r.edgeAttributeError(key);
-      return true;
-    }
-    if (waiting()) {
-      // Told only if the edge is left out in the end.
-      PendingEdge &p = enclosingGraph.pending[pendingIndex];
-      if (p.firstIntPlace.empty()) {
-        p.firstIntPlace = r.where();
-        p.firstIntKey = key;
-      }
-    }
-    if (key != "id")
-      notRead(key);
-    return true;
   }
-  bool addBool(const std::string &key, bool) override { return scalarAfterEnds(key); }
-  bool addDouble(const std::string &key, double) override { return scalarAfterEnds(key); }
-  bool addString(const std::string &key, const std::string &value) override {
-    if (value == "_networkx_list_start")
-      return true;
-    if (!endsGiven || key != "label")
-      return scalarAfterEnds(key);
-    GMLReading &r = enclosingGraph.reading;
-    if (createdEdge.isValid() && r.label != nullptr) {
-      r.label->setEdgeValue(createdEdge, value);
-    } else if (waiting()) {
-      PendingEdge &p = enclosingGraph.pending[pendingIndex];
-      p.labelGiven = true;
-      p.label = value;
-    }
-    return true;
-  }
-  bool addStruct(const std::string &key, GMLBuilder *&newBuilder) override;
 
   /// The Line list closed with these points: the edge's bends, now or when it is made.
   void setBends(std::vector<Coord> points) {
@@ -730,6 +813,8 @@ bool GMLGraphBuilder::close() {
 
 bool GMLNodeBuilder::addStruct(const std::string &key, GMLBuilder *&newBuilder) {
   GMLReading &r = enclosingGraph.reading;
+  if (key == "id")
+    return r.refuse("node id given as a list, not a whole number");
   if (!hasId) {
     r.nodeAttributeError(key);
     newBuilder = new GMLTrue();
@@ -743,6 +828,8 @@ bool GMLNodeBuilder::addStruct(const std::string &key, GMLBuilder *&newBuilder) 
 }
 
 bool GMLEdgeBuilder::addStruct(const std::string &key, GMLBuilder *&newBuilder) {
+  if (isEnd(key))
+    return enclosingGraph.reading.refuse("edge " + key + " given as a list, not a whole number");
   if (!endsGiven) {
     enclosingGraph.reading.edgeAttributeError(key);
     newBuilder = new GMLTrue();
@@ -789,6 +876,8 @@ bool readGMLGraph(std::istream &input, Graph *graph, std::ostream &log, std::str
     } catch (const std::bad_alloc &) {
       failure = "out of memory" + parser.where();
     }
+    if (failure.empty())
+      failure = reading.refusal;
     // Builders of lists left open are deleted unclosed, the top first.
     while (!parser.builderStack.empty())
       parser.builderStack.pop_back();

@@ -229,6 +229,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "node [ id 99999999999999999998 ]"
                   "edge [ source 2147483648 target 4294967296 ] edge [ source -2147483649 target 99999999999999999999 ]",
                   6, "0>2 3>4", "[][][][][same][]", 0, 0},
+        // A whole real is that integer; a whole number beyond 32 bits may come as a text.
+        BuildCase{"WholeRealIds",
+                  "node [ id 2.0 label \"a\" ] node [ id -1e3 ] node [ id \"4294967296\" ] node [ id 4294967296 ]"
+                  "edge [ source 2 target -1000.0 ] edge [ source 4.294967296e9 target 2 ]",
+                  3, "0>1 2>0", "[a][][]", 0, 0},
         BuildCase{"ListWithoutKeyIsSkipped", "[ node [ id 1 ] ] node [ id 2 ]", 2, "", "[][]", 0, 0},
         BuildCase{"CloseInValuePositionDropsTheKey", "node [ id 1 label ] label \"a\" ]", 1, "", "[a]", 0, 0},
         BuildCase{"KeysOfEveryTypeInKeyPosition", "12 1.5 true [ node [ id 1 ]", 1, "", "[]", 0, 0}));
@@ -409,7 +414,19 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"NulAfterTheGraph", std::string("graph [ node [ id 0 ] ]\0", 24),
                     "byte 0x00 at line 1, char 24: not GML text (no such byte may stand outside a string)"},
         RefusedCase{"ControlByteInAKey", "graph [\n node\x01 [ id 0 ] ]",
-                    "byte 0x01 at line 2, char 6: not GML text (no such byte may stand outside a string)"}));
+                    "byte 0x01 at line 2, char 6: not GML text (no such byte may stand outside a string)"},
+        // An id that names no node: the node (or edge) would be lost, so the file is refused, naming
+        // the id and its place rather than the values that follow it.
+        RefusedCase{"FractionalNodeId", "graph [ node [ id 1.5 label \"a\" ]\n node [ id 2 label \"b\" ] ]",
+                    "node id 1.5 is not a whole number at line 1, char 22"},
+        RefusedCase{"NonFiniteNodeId", "graph [ node [ id 2 ] node [ id NaN ] ]",
+                    "node id NaN is not a whole number at line 1, char 36"},
+        RefusedCase{"WordNodeId", "graph [ node [ id \"a\" ] ]", "node id \"a\" is not a whole number at line 1, char 21"},
+        RefusedCase{"BooleanNodeId", "graph [ node [ id true ] ]", "node id true is not a whole number at line 1, char 23"},
+        RefusedCase{"ListNodeId", "graph [ node [ id [ ] ] ]",
+                    "node id given as a list, not a whole number at line 1, char 19"},
+        RefusedCase{"FractionalEdgeEnd", "graph [ node [ id 1 ] edge [ source 1 target 0.5 ] ]",
+                    "edge target 0.5 is not a whole number at line 1, char 49"}));
 
 TEST(GMLRefused, ControlBytesInsideStringsAreText) {
   GmlRead r = readText(std::string("graph [ node [ id 1 label \"a\0\x01\" ] ]", 35));
