@@ -25,7 +25,9 @@
 // bool 0/1, vectors as blank-separated components, a bend list as its length then the
 // coordinates, a graph as its id or "-" for none, texts escaped; an empty name is written "\e".
 // Files whose loops all lie together and whose names are never empty read in builds older than
-// the "\e" escape and the loops listed twice; the version stays 1.
+// the "\e" escape and the loops listed twice; the version stays 1. Those builds wrote an empty
+// name as an empty field (nothing after the blank that ends a property line, two blanks in an
+// attribute line): it reads as the empty name.
 #include <algorithm>
 #include <string>
 #include <string_view>

@@ -116,14 +116,21 @@ private:
 /// Blank-separated fields of one line.
 struct Fields {
   std::string_view rest;
-  explicit Fields(std::string_view s) : rest(s) {}
-  bool next(std::string_view &tok) {
-    if (rest.empty())
+  /// A blank stands before rest: one more field, perhaps empty, is there to read.
+  bool fieldLeft;
+  explicit Fields(std::string_view s) : rest(s), fieldLeft(!s.empty()) {}
+  /// The next field; false when there is none or it is empty.
+  bool next(std::string_view &tok) { return nextName(tok) && !tok.empty(); }
+  /// The next field, which may be empty: builds older than the "\e" escape wrote an empty name
+  /// as nothing between its blanks, or nothing after the last one.
+  bool nextName(std::string_view &tok) {
+    if (!fieldLeft)
       return false;
     size_t sp = rest.find(' ');
     tok = rest.substr(0, sp);
-    rest = sp == std::string_view::npos ? std::string_view() : rest.substr(sp + 1);
-    return !tok.empty();
+    fieldLeft = sp != std::string_view::npos;
+    rest = fieldLeft ? rest.substr(sp + 1) : std::string_view();
+    return true;
   }
   bool done() const { return rest.empty(); }
 };
@@ -426,7 +433,7 @@ bool Reader::readAttributes(Fields &f) {
       return false;
     Fields a(line);
     std::string name, text;
-    if (!a.next(type) || !a.next(rawName) || !graphfile::unescape(rawName, name) || !graphfile::unescape(a.rest, text))
+    if (!a.next(type) || !a.nextName(rawName) || !graphfile::unescape(rawName, name) || !graphfile::unescape(a.rest, text))
       return fail("bad attribute");
     DataSet &set = g->getAttributeSet();
     bool ok = true;
@@ -593,7 +600,7 @@ bool Reader::readProperty(Fields &f) {
   std::string_view tok, kind, rawName;
   std::string name;
   Graph *g = f.next(tok) ? graphOf(tok) : nullptr;
-  if (g == nullptr || !f.next(kind) || !f.next(rawName) || !f.done() || !graphfile::unescape(rawName, name))
+  if (g == nullptr || !f.next(kind) || !f.nextName(rawName) || !f.done() || !graphfile::unescape(rawName, name))
     return fail("bad property line");
   if (g->hasLocalProperty(name))
     return fail("property \"" + name + "\" is given twice");

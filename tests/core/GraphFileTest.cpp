@@ -14,8 +14,10 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <ombrix/DoubleProperty.h>
 #include <ombrix/GraphCopy.h>
 #include <ombrix/GraphFile.h>
+#include <ombrix/StringProperty.h>
 
 #include "GraphFileCompare.h"
 
@@ -179,6 +181,23 @@ TEST(GraphFile, NextIdsAndLoopEndsComeBackExactly) {
   OwnedGraphPtr once(loadGraph(dir.file("once.obx"), &error));
   ASSERT_NE(once, nullptr) << error;
   EXPECT_EQ(drain(once->getIncidentEdges(node(0))), (std::vector<edge>{edge(1), edge(1), edge(0)}));
+}
+
+// Builds before the "\e" escape wrote an empty name as an empty field; such a file reads with its
+// empty names, and its other values, as it was saved.
+TEST(GraphFile, EmptyNamesOfTheEarlierFormReadBack) {
+  std::string error;
+  OwnedGraphPtr g(loadGraph(std::string(OBX_TEST_DATA) + "/graphfile/empty-names-before-escape.obx.gz", &error));
+  ASSERT_NE(g, nullptr) << error;
+  EXPECT_EQ(g->nbNodes(), 2u);
+  EXPECT_EQ(g->nbEdges(), 1u);
+  ASSERT_TRUE(g->hasLocalProperty(""));
+  EXPECT_EQ(g->getLocalProperty<StringProperty>("")->getNodeValue(node(0)), "kept under an empty name");
+  EXPECT_EQ(g->getLocalProperty<DoubleProperty>("weight")->getNodeValue(node(1)), 2.5);
+  std::string attribute;
+  EXPECT_TRUE(g->getAttributeSet().get("", attribute));
+  EXPECT_EQ(attribute, "an attribute of no name");
+  EXPECT_EQ(g->getName(), "empty names");
 }
 
 // A scratch file (a working copy) is gzip without compression: the text shows through, it reads
