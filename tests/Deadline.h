@@ -18,11 +18,11 @@ constexpr std::chrono::seconds runDeadline(180);
 /// Ends the program when the run it guards (its lifetime) outlives the deadline.
 class Deadline {
 public:
-  explicit Deadline(std::string run)
-      : watcher([this, run = std::move(run)] {
+  explicit Deadline(std::string run, std::chrono::seconds limit = runDeadline)
+      : watcher([this, run = std::move(run), limit] {
           std::unique_lock<std::mutex> lock(mutex);
-          if (!answered.wait_for(lock, runDeadline, [this] { return over; })) {
-            std::printf("%s gave no answer within %lld s\n", run.c_str(), static_cast<long long>(runDeadline.count()));
+          if (!answered.wait_for(lock, limit, [this] { return over; })) {
+            std::printf("%s gave no answer within %lld s\n", run.c_str(), static_cast<long long>(limit.count()));
             std::fflush(stdout);
             std::abort();
           }

@@ -1,7 +1,8 @@
 // "Grid": `width` columns by max(`height`, 1) rows of nodes two units apart, the first row at
 // y = 2 * height, each row joined left to right and to the row below. Writes "viewLayout" and the
-// "viewSize" defaults. Time and memory linear in the nodes. Refuses a negative width or height and
-// a grid larger than a graph or the memory can hold.
+// "viewSize" defaults. Time and memory linear in the nodes (a grid of no column costs nothing,
+// whatever its height). Refuses a negative width or height and a grid larger than a graph or the
+// memory can hold.
 #include <vector>
 
 #include <ombrix/Graph.h>
@@ -49,6 +50,8 @@ public:
     sizes->setAllNodeValue(Size(1, 1, 1));
     sizes->setAllEdgeValue(Size(0.05f, 0.05f, 0.4f));
     LayoutProperty *layout = graph->getProperty<LayoutProperty>("viewLayout");
+    if (width == 0)
+      return true; // rows without nodes: nothing to add, however many
 
     std::vector<node> previous(width), row(width);
     addRow(previous, layout, 2.f * height);

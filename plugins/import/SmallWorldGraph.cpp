@@ -2,8 +2,9 @@
 // closer than the radius that gives `degree` neighbours on average, and with `long edge` at most
 // one longer edge from each node to a later one. Writes the graph's own "viewLayout", and as the
 // "viewSize" default half the smallest distance. Time O(n^2), memory O(n + m). Seeds the shared
-// generator at each run. Refuses a negative count or degree and nodes, or with a degree that joins
-// every pair edges, that a graph or the memory cannot hold.
+// generator at each run. Refuses a negative count or degree, and nodes, or the edges that the
+// degree is expected to give at the most, that a graph or the memory cannot hold.
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <vector>
@@ -53,11 +54,18 @@ public:
         n == 0 ? 0
                : static_cast<double>(std::sqrt(static_cast<long double>(degree) * 1024 * 1024 /
                                                (static_cast<long double>(n) * M_PIl)));
-    // Only a radius beyond the square's diagonal tells the edges for sure: every pair is joined.
-    const std::uint64_t sureEdges = radius > 1024 * M_SQRT2 ? pairCount : 0;
+    // The edges the run is expected to make at the most, from what it is asked and before any
+    // point is drawn: a pair is joined when its second point falls on one of the square's
+    // 1024 x 1024 places within the radius of the first, at most pi (radius + 1)^2 of them; and a
+    // node makes at most one long edge.
+    const long double joinedShare =
+        std::min(1.0L, M_PIl * (radius + 1.0L) * (radius + 1.0L) / (1024.0L * 1024.0L));
+    const std::uint64_t longEdgeCount = longEdges && n > 0 ? static_cast<std::uint64_t>(n) - 1 : 0;
+    const std::uint64_t edgeBound =
+        static_cast<std::uint64_t>(std::ceil(joinedShare * static_cast<long double>(pairCount))) + longEdgeCount;
     const long double bytes = n * (sizeof(node) + sizeof(Coord) + generators::COORD_BYTES);
-    if (!generators::checkFits(*this, smallWorld::nodes.name, n, {static_cast<std::uint64_t>(n), 0, bytes}) ||
-        !generators::checkFits(*this, smallWorld::degree.name, degree, {static_cast<std::uint64_t>(n), sureEdges, bytes}))
+    if (!generators::checkFits(*this, smallWorld::nodes.name, n, {static_cast<std::uint64_t>(n), longEdgeCount, bytes}) ||
+        !generators::checkFits(*this, smallWorld::degree.name, degree, {static_cast<std::uint64_t>(n), edgeBound, bytes}))
       return false;
     seedRandomFromClock();
     LayoutProperty *layout = graph->getLocalProperty<LayoutProperty>("viewLayout");

@@ -4,12 +4,15 @@
 // answers before a deadline with either a graph whose numeric property values are all finite, or a
 // refusal that quotes the parameter and its value and leaves the graph as it was. A huge count must
 // be refused before anything is allocated or built: the machines it runs on hold less than the
-// tens of gigabytes such a graph would take.
+// tens of gigabytes such a graph would take. Then requests of several parameters whose cost the
+// sweep of one parameter at a time cannot show.
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <chrono>
 #include <climits>
 #include <cmath>
+#include <iostream>
 #include <limits>
 #include <memory>
 #include <set>
@@ -25,6 +28,7 @@
 #include <ombrix/SizeProperty.h>
 
 #include "Deadline.h"
+#include "GeneratorTools.h"
 #include "GraphStructure.h"
 #include "IteratorTools.h"
 
@@ -150,15 +154,21 @@ struct Snapshot {
   }
 };
 
-class GeneratorContract : public ::testing::TestWithParam<ContractCase> {};
-
-TEST_P(GeneratorContract, FiniteGraphOrRefusalThatLeavesTheGraph) {
-  const ContractCase &c = GetParam();
+/// The graph a run goes into: two nodes joined, a position and a size default of its own.
+std::unique_ptr<Graph> smallGraph() {
   std::unique_ptr<Graph> g(newGraph());
   const node a = g->addNode(), b = g->addNode();
   g->addEdge(a, b);
   g->getLocalProperty<LayoutProperty>("viewLayout")->setNodeValue(b, Coord(3, 4, 5));
   g->getLocalProperty<SizeProperty>("viewSize")->setAllNodeValue(Size(7, 7, 7));
+  return g;
+}
+
+class GeneratorContract : public ::testing::TestWithParam<ContractCase> {};
+
+TEST_P(GeneratorContract, FiniteGraphOrRefusalThatLeavesTheGraph) {
+  const ContractCase &c = GetParam();
+  std::unique_ptr<Graph> g = smallGraph();
   const Snapshot before(g.get());
 
   DataSet parameters = parametersOf(c);
@@ -195,6 +205,51 @@ TEST(GeneratorContract, CoversTheGenerators) {
   for (const ContractCase &c : contractCases())
     generators += c.parameter.empty();
   EXPECT_GE(generators, 9u);
+}
+
+/// A request of several integer parameters, and the refusal it must get (empty: a graph).
+struct Request {
+  const char *plugin;
+  std::vector<std::pair<const char *, int>> parameters;
+  const char *refusal;
+};
+
+// A guard bounds what a run will build from its parameters, not only what is certain: nodes and
+// degree give the edges of "Grid approximation" (here about 6 x 10^8 edges, though no pair is
+// joined for sure, once built until memory ran out). And a run costs what it builds: "Grid" with
+// no column is an empty graph at once, whatever its height (once a loop over 2^31 empty rows).
+TEST(GeneratorContract, RequestsCostWhatTheyBuild) {
+  const Request requests[] = {
+      {"Grid approximation", {{"nodes", 46341}, {"degree", 46340}}, "\"degree\" = 46340: more than the memory can hold"},
+      {"Grid", {{"width", 0}, {"height", INT_MAX}}, ""}};
+  for (const Request &r : requests) {
+    SCOPED_TRACE(r.plugin);
+    // 46,341 nodes and the pairs the degree joins take about 34 GB.
+    if (*r.refusal != '\0' && generators::physicalMemory() > (40ull << 30)) {
+      std::cout << "not tried on a machine of more than 40 GB: " << r.plugin << "\n";
+      continue;
+    }
+    std::unique_ptr<Graph> g = smallGraph();
+    const Snapshot before(g.get());
+    DataSet parameters;
+    for (const auto &p : r.parameters)
+      parameters.set(p.first, p.second);
+    std::string message;
+    bool made;
+    {
+      const Deadline deadline(r.plugin, std::chrono::seconds(20));
+      made = importGraph(r.plugin, parameters, nullptr, g.get(), &message) != nullptr;
+    }
+    if (*r.refusal == '\0') {
+      EXPECT_TRUE(made) << message;
+      EXPECT_EQ(g->nbNodes(), 2u);
+      EXPECT_EQ(g->nbEdges(), 1u);
+    } else {
+      EXPECT_FALSE(made);
+      EXPECT_NE(message.find(r.refusal), std::string::npos) << "refusal: \"" << message << "\"";
+      EXPECT_TRUE(Snapshot(g.get()) == before) << "the refused run changed the graph";
+    }
+  }
 }
 
 } // namespace
