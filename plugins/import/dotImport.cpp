@@ -304,6 +304,7 @@ public:
   /// set when the input fails or a token passes 10 MiB.
   int next() {
     text.clear();
+    ambiguous = false;
     for (;;) {
       skipBlanksAndComments();
       if (!fatal.empty())
@@ -350,6 +351,9 @@ public:
   std::string fatal;
   /// What the input ended inside ("a comment begun at line 3"), or empty.
   std::string unfinished;
+  /// The number just read ends where a letter or a "." follows at once ("1e3"): Graphviz warns
+  /// that it splits into two tokens.
+  bool ambiguous = false;
 
 private:
   /// Bytes above 127 are letters, so that UTF-8 and Latin-1 names need no quotes.
@@ -445,7 +449,9 @@ private:
     }
   }
 
-  /// Length of the number at the front: [+-]? (digits (. digits?)? | . digits) ([eE][+-]?digits)?
+  /// Length of the number at the front: [+-]? (digits (. digits?)? | . digits), with no exponent,
+  /// as Graphviz reads it: ".5e2" is the number ".5" and the name "e2". A letter or a "." right
+  /// after a number makes that ambiguity of Graphviz's, noted in `ambiguous`.
   size_t numberLength() {
     size_t k = 0;
     if (peek(k) == '+' || peek(k) == '-')
@@ -465,16 +471,7 @@ private:
     }
     if (digits == 0)
       return 0;
-    if (peek(k) == 'e' || peek(k) == 'E') {
-      size_t e = k + 1;
-      if (peek(e) == '+' || peek(e) == '-')
-        ++e;
-      if (isDigit(peek(e))) {
-        while (isDigit(peek(e)) && e <= 2 * maxTokenBytes)
-          ++e;
-        k = e;
-      }
-    }
+    ambiguous = isLetter(peek(k)) || peek(k) == '.';
     return k;
   }
 
@@ -784,7 +781,12 @@ public:
   std::string failure;
 
 private:
-  void advance() { la = scanner.next(); }
+  void advance() {
+    la = scanner.next();
+    if (scanner.ambiguous)
+      yy.log << where() << ": syntax ambiguity - badly delimited number '" << scanner.text
+             << "' splits into two tokens\n";
+  }
 
   std::string where() const { return source + ":" + std::to_string(scanner.line) + ":" + std::to_string(scanner.column); }
 

@@ -190,10 +190,14 @@ void compareAttributes(const std::string &text, Graph *ours) {
   agclose(g);
 }
 
+/// Our reading of text, which both readers read without a word but for the numbers that Graphviz
+/// warns it splits in two.
 std::unique_ptr<Graph> ourReading(const std::string &text) {
   dotreading::Read r = dotreading::readDot(text, nullptr, "agreement.dot");
   EXPECT_TRUE(r.ok) << r.error;
-  EXPECT_EQ(r.log, "") << text;
+  std::istringstream lines(r.log);
+  for (std::string line; std::getline(lines, line);)
+    EXPECT_NE(line.find(": syntax ambiguity - badly delimited number '"), std::string::npos) << text << "\n" << line;
   return std::move(r.graph);
 }
 
@@ -248,9 +252,14 @@ TEST(DotAgreement, HandWrittenFiles) {
       // every node it holds so far.
       "digraph { subgraph s { a } subgraph s { b } x -> subgraph s { c } }",
       "digraph { subgraph t { subgraph s { a } } subgraph s { b } x -> subgraph s { c }; "
-      "subgraph t { y -> subgraph s { d } } -> z }"};
+      "subgraph t { y -> subgraph s { d } } -> z }",
+      // A number takes no exponent: a letter or a "." right after one starts the next token.
+      "graph { a -- .5e2 }", "digraph { a -> 1e3; 1.5e-3 -> b; -.25E7 -> 2.x }", "graph { 7up -- 1.2.3 -- 4. }"};
   for (const char *f : files)
     expectAgreement(f);
+  // Each number split in two is told, where Graphviz warns of it.
+  EXPECT_EQ(dotreading::readDot("graph { a -- .5e2 }", nullptr, "split.dot").log,
+            "split.dot:1:14: syntax ambiguity - badly delimited number '.5' splits into two tokens\n");
 }
 
 TEST(DotAgreement, SeededRandomFiles) {
@@ -363,7 +372,6 @@ TEST(DotAgreement, IntendedDifferences) {
       {"HashEndsTheLineInBoth", "digraph { a -> b # c -> d\n}", "a>b", "a>b"},
       {"ChainsAreMadeFromTheRight", "digraph { a -> b -> c }", "a>b b>c", "b>c a>b"},
       {"UndirectedEdgeIsTwoEdges", "graph { a -- b }", "a>b", "a>b b>a"},
-      {"NumbersTakeAnExponent", "digraph { a -> 1e3 }", "a>1", "a>1e3"},
       {"OperatorsOfTheOtherKindAreRead", "graph { a -> b }", "refused", "a>b"}};
   for (const Difference &d : table) {
     EXPECT_EQ(theirEdges(d.text), d.graphviz) << d.name;
