@@ -375,6 +375,10 @@ Skarel::SaveOutcome Skarel::saveNetworkAs() {
   }
   QString chosen =
       dialogs->saveFileName(this, "file save as", "Dravon -- File Save As", "Metabolic Network (*.obx.gz)");
+  // A name typed without a suffix takes the graph file's, as a dialog's default suffix does, so
+  // that File Open's filter lists the file; a name with a suffix stays as typed.
+  if (!chosen.isEmpty() && !QFileInfo(chosen).fileName().contains('.') && !QFileInfo(chosen).isDir())
+    chosen += ".obx.gz";
   QFileInfo target(chosen);
   bool goAhead = !chosen.isEmpty();
   if (goAhead && target.exists())

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <sys/stat.h>
 
+#include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xmlreader.h>
 
@@ -97,6 +98,18 @@ bool SBMLImport::import(const std::string &) {
   return true;
 }
 
+// Keeps libxml2's first error (not a warning) in the XmlError given.
+void SBMLImport::keepFirstError(void *kept, _xmlError *error) {
+  XmlError &first = *static_cast<XmlError *>(kept);
+  if (error == nullptr || error->level < XML_ERR_ERROR || first.code != 0)
+    return;
+  first.code = error->code;
+  first.line = error->line;
+  const auto *parser = error->domain == XML_FROM_PARSER ? static_cast<xmlParserCtxt *>(error->ctxt) : nullptr;
+  first.afterRoot = parser != nullptr && (parser->instate == XML_PARSER_EPILOG || parser->instate == XML_PARSER_EOF);
+  first.message = error->message != nullptr ? error->message : "";
+}
+
 void SBMLImport::streamFile(const std::string &file) {
   path = file;
   // libxml2 opens a folder and fails only when it reads from it: a folder cannot be opened.
@@ -115,6 +128,8 @@ void SBMLImport::streamFile(const std::string &file) {
     return;
   }
   const long fileSize = stat(path.c_str(), &info) == 0 ? static_cast<long>(info.st_size) : 0;
+  firstXmlError = XmlError();
+  xmlTextReaderSetStructuredErrorHandler(reader, keepFirstError, &firstXmlError);
 
   int answer;
   unsigned int count = 0;
@@ -154,7 +169,7 @@ void SBMLImport::streamFile(const std::string &file) {
       }
     }
   }
-  const std::string where = !stopped && answer != 0 ? parseErrorText() : std::string();
+  const std::string where = !stopped && answer != 0 ? parseErrorText(fileSize) : std::string();
   xmlFreeTextReader(reader);
   reader = nullptr;
   // A paragraph cut off by the end of the document says nothing.
@@ -166,18 +181,27 @@ void SBMLImport::streamFile(const std::string &file) {
   }
 }
 
-// "failed to parse at line N: " and libxml2's reason; the path is the caller's to show.
-std::string SBMLImport::parseErrorText() const {
+// "failed to parse at line N: " and the reason: that the file ends before the document does, or
+// else libxml2's first error. The path is the caller's to show.
+std::string SBMLImport::parseErrorText(long fileSize) const {
   const xmlError *last = xmlGetLastError();
-  int line = last != nullptr && last->line > 0 ? last->line : xmlTextReaderGetParserLineNumber(reader);
+  const XmlError &first = firstXmlError;
+  int line = first.line > 0 ? first.line : last != nullptr && last->line > 0 ? last->line : 0;
+  if (line <= 0)
+    line = xmlTextReaderGetParserLineNumber(reader);
   std::string text = "failed to parse at line " + std::to_string(line);
-  if (last != nullptr && last->message != nullptr) {
-    std::string reason = last->message;
-    while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' '))
-      reason.pop_back();
-    text += ": " + reason;
-  }
-  return text;
+  // Cut short, a document fails where its bytes end, before its root element has ended: the
+  // streaming parser then calls what it read "extra content", or names the construct the end cut.
+  const long consumed = xmlTextReaderByteConsumed(reader);
+  if (first.code != 0 && !first.afterRoot &&
+      (first.code == XML_ERR_DOCUMENT_END || (fileSize > 0 && consumed >= fileSize)))
+    return text + ": the file ends before the document does";
+  std::string reason = first.code != 0 ? first.message
+                       : last != nullptr && last->message != nullptr ? std::string(last->message)
+                                                                      : std::string();
+  while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' '))
+    reason.pop_back();
+  return reason.empty() ? text : text + ": " + reason;
 }
 
 // The first element start must be an "sbml" element in an SBML namespace; that namespace is the

@@ -18,6 +18,7 @@ class ColorProperty;
 } // namespace obx
 
 typedef struct _xmlTextReader xmlTextReader;
+struct _xmlError;
 
 /// "SBMLImport": reads an SBML document into a graph of species and reaction nodes, one edge per
 /// species reference (reactant -> reaction -> product), one sub-graph per pathway named in the
@@ -50,7 +51,7 @@ private:
   void addReaction_node();
   void addReaction();
   void fail(const std::string &message);
-  std::string parseErrorText() const;
+  std::string parseErrorText(long fileSize) const;
 
   // Notes, pathways and reaction maps.
   void openParagraph();
@@ -100,6 +101,17 @@ private:
   int level = 0;
   /// The first failure of the run; the run answers false when it is set.
   std::string error;
+
+  /// The parser's first error: later ones follow from it and name their own place.
+  struct XmlError {
+    int code = 0; // 0: none yet
+    int line = 0;
+    std::string message;
+    /// Raised once the root element had ended: what follows it cannot be a cut document.
+    bool afterRoot = false;
+  };
+  XmlError firstXmlError;
+  static void keepFirstError(void *kept, _xmlError *error);
 };
 
 #endif
