@@ -141,9 +141,9 @@ void Skarel::setCurrentGraph() {
     std::string name;
     DataSet attributes = sub->getAttributeSet();
     attributes.get("name", name);
-    if (name == "quotientgraph")
+    if (name == dataSetKeys::quotientSubGraph)
       quotient = sub;
-    else if (name == "planar")
+    else if (name == dataSetKeys::planarSubGraph)
       planar = sub;
   }
   buildTreeHierarchy();

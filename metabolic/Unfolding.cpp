@@ -156,7 +156,7 @@ void Unfolding::buildQuotient(MutableContainer<Graph *> &pathwayOf) {
 void Unfolding::drawQuotient(MutableContainer<Graph *> &pathwayOf) {
   // Insides first: the planar drawing sizes each meta-node by its inner drawing.
   recursiveDrawing(quotientClone);
-  planarClone = newCloneSubGraph(quotientClone, "planar");
+  planarClone = newCloneSubGraph(quotientClone, dataSetKeys::planarSubGraph);
   planarize(quotientClone, planarClone);
   computeConstraints(overlapGraph, pathwayOf, mainColor);
   run2();

@@ -7,6 +7,7 @@
 // nodes or more is left. Each fold costs one cycle search (bounded by its budget) and one
 // createMetaNode.
 #include <ombrix/ColorProperty.h>
+#include <ombrix/DataSetKeys.h>
 #include <ombrix/ForEach.h>
 #include <ombrix/Graph.h>
 #include <ombrix/GraphProperty.h>
@@ -30,7 +31,7 @@ Graph *innerGraph(Graph *g, node metaNode) {
 } // namespace
 
 void Unfolding::computeClusters(MutableContainer<Graph *> &pathwayOf, int mainColor) {
-  quotientClone = newCloneSubGraph(graph, "quotientgraph");
+  quotientClone = newCloneSubGraph(graph, dataSetKeys::quotientSubGraph);
   MutableContainer<bool> taken;
   taken.setAll(false);
   metaNodeOf.setAll(node());

@@ -46,6 +46,13 @@ constexpr const char *histoMax = "histoMax";
 /// The edges that "Mixed Model" did not leave out of its planar drawing (std::vector<edge>).
 constexpr const char *planarEdges = "planar_edges";
 
+// Sub-graph names: "Unfolding2" names the clones it makes so, and the window finds them by name.
+
+/// The clone of the drawn network that holds the pathway, group and cycle meta-nodes.
+constexpr const char *quotientSubGraph = "quotientgraph";
+/// The clone of the quotient graph kept planar for its outer drawing.
+constexpr const char *planarSubGraph = "planar";
+
 } // namespace dataSetKeys
 } // namespace obx
 #endif
