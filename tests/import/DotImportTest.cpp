@@ -194,7 +194,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "a b x c y d | x>b x>c y>a y>d", true},
         GrammarCase{"NamedSubgraphs", "digraph G { subgraph cluster_x { a; b } -> c; subgraph { d } }",
                     "a b c d | a>c b>c", true},
-        GrammarCase{"Names", "digraph { \"x y\" -> x_y; a1b -> -1.5e3 }", "x y x_y a1b -1.5e3 | x y>x_y a1b>-1.5e3", true},
+        // A number takes no exponent: "-1.5e3" is the number "-1.5", then the name "e3".
+        GrammarCase{"Names", "digraph { \"x y\" -> x_y; a1b -> -1.5e3 }", "x y x_y a1b -1.5 e3 | x y>x_y a1b>-1.5", true},
         GrammarCase{"KeywordsInAnyCase", "DiGraph G { NODE [label=n]; Edge [label=e]; SUBGRAPH s { a } -> b }",
                     "n n | n>n", true},
         GrammarCase{"BytesAbove127AreLetters", "digraph { caf\xc3\xa9 -> \xd0\xae\xd0\xbb\xd1\x8f; caf\xe9; _\x80x }",
