@@ -190,10 +190,13 @@ struct GMLReading {
     return false;
   }
   /// Refuses an id (of a node, or an edge's end) that names no node: neither an integer nor a
-  /// whole number.
-  bool refuseId(const std::string &what) {
+  /// whole number; real is its value when it was read as a real.
+  bool refuseId(const std::string &what, double real = std::nan("")) {
     const GMLValue &v = parser->value();
-    return refuse(what + " " + (v.quoted ? shownGMLText(v.text) : v.text) + " is not a whole number");
+    const std::string shown = what + " " + (v.quoted ? shownGMLText(v.text) : v.text);
+    if (std::isfinite(real) && real == std::trunc(real))
+      return refuse(shown + " is a real beyond 2^53, which names no integer exactly: write it as an integer");
+    return refuse(shown + " is not a whole number");
   }
   /// Why the reading was refused by a builder, with its place; empty while it was not.
   std::string refusal;
@@ -436,7 +439,7 @@ public:
     if (key == "id") {
       GMLId id;
       if (!GMLId::ofReal(value, id))
-        return enclosingGraph.reading.refuseId("node id");
+        return enclosingGraph.reading.refuseId("node id", value);
       takeId(id);
       return true;
     }
@@ -640,7 +643,7 @@ public:
       return scalarAfterEnds(key);
     GMLId id;
     if (!GMLId::ofReal(value, id))
-      return enclosingGraph.reading.refuseId("edge " + key);
+      return enclosingGraph.reading.refuseId("edge " + key, value);
     takeEnd(key, id);
     return true;
   }

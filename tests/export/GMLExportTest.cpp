@@ -24,29 +24,16 @@
 #include <ombrix/SizeProperty.h>
 #include <ombrix/StringProperty.h>
 
+#include "GMLExported.h"
 #include "GMLParser.h"
 
 using namespace obx;
 
 namespace {
 
-/// The text of the "GML" export of g, or "REFUSED: reason".
-std::string exported(Graph *g) {
-  PluginProgress progress;
-  ClusterContext context;
-  context.graph = g;
-  context.pluginProgress = &progress;
-  std::unique_ptr<ExportModule> module(ExportModuleFactory::factory->getPluginObject("GML", context));
-  EXPECT_NE(module, nullptr);
-  std::ostringstream out;
-  if (!module->exportGraph(out, g))
-    return "REFUSED: " + progress.getError();
-  return out.str();
-}
-
 TEST(GMLExport, EmptyGraphIsFourLines) {
   std::unique_ptr<Graph> g(newGraph());
-  EXPECT_EQ(exported(g.get()), "graph [\ndirected 1\nversion 2\n]\n");
+  EXPECT_EQ(gmlExported(g.get()), "graph [\ndirected 1\nversion 2\n]\n");
 }
 
 TEST(GMLExport, NodeAndEdgeBlocksLineByLine) {
@@ -63,7 +50,7 @@ TEST(GMLExport, NodeAndEdgeBlocksLineByLine) {
   StringProperty *label = g->getProperty<StringProperty>("viewLabel");
   label->setNodeValue(a, "a\"b\\c");
   label->setEdgeValue(f, "x\"y");
-  const std::string text = exported(g.get());
+  const std::string text = gmlExported(g.get());
   const std::string nodeA = "node [\nid 0\nlabel \"a&quot;b\\c\"\ngraphics [\nx 1.500\ny -2.250\nz 0.000\n"
                             "h 30.000\nw 10.000\nd 1.000\ntype \"rectangle\"\nwidth 0.12\nfill \"#ff8000\"\n"
                             "outline \"#000000\"\n     ]\n]\n";
@@ -90,7 +77,7 @@ TEST(GMLExport, LabelsAreSevenBitTextWithReferences) {
   for (const auto &c : cases) {
     std::unique_ptr<Graph> g(newGraph());
     g->getProperty<StringProperty>("viewLabel")->setNodeValue(g->addNode(), c.first);
-    const std::string text = exported(g.get());
+    const std::string text = gmlExported(g.get());
     EXPECT_NE(text.find("\nlabel \"" + c.second + "\"\n"), std::string::npos) << text;
     for (unsigned char b : text)
       EXPECT_LT(b, 0x80);
@@ -103,9 +90,9 @@ TEST(GMLExport, ParallelEdgesAreAnnounced) {
   g->addEdge(a, b);
   g->addEdge(b, a);
   g->addEdge(a, a);
-  EXPECT_EQ(exported(g.get()).find("multigraph"), std::string::npos); // opposite directions differ
+  EXPECT_EQ(gmlExported(g.get()).find("multigraph"), std::string::npos); // opposite directions differ
   g->addEdge(a, a);
-  EXPECT_EQ(exported(g.get()).rfind("graph [\ndirected 1\nversion 2\nmultigraph 1\nnode [\n", 0), 0u);
+  EXPECT_EQ(gmlExported(g.get()).rfind("graph [\ndirected 1\nversion 2\nmultigraph 1\nnode [\n", 0), 0u);
 }
 
 TEST(GMLExport, RealsTruncatedToThousandths) {
@@ -116,7 +103,7 @@ TEST(GMLExport, RealsTruncatedToThousandths) {
   for (const auto &c : cases) {
     std::unique_ptr<Graph> g(newGraph());
     g->getProperty<LayoutProperty>("viewLayout")->setNodeValue(g->addNode(), Coord(c.first, 0, 0));
-    const std::string text = exported(g.get());
+    const std::string text = gmlExported(g.get());
     EXPECT_NE(text.find("\nx " + c.second + "\n"), std::string::npos) << c.first << "\n" << text;
   }
 }
@@ -151,7 +138,7 @@ TEST(GMLExport, FileHelperReplacesWholeOrLeavesTheOldFile) {
   g->addNode();
   std::string error;
   ASSERT_TRUE(exportGraphToFile("GML", g.get(), path, nullptr, nullptr, &error)) << error;
-  EXPECT_EQ(readFile(path), exported(g.get()));
+  EXPECT_EQ(readFile(path), gmlExported(g.get()));
   // A failing write (a full device) leaves the file as the last good save made it.
   if (access("/dev/full", W_OK) == 0) {
     EXPECT_FALSE(exportGraphToFile("GML", g.get(), "/dev/full/x", nullptr, nullptr, &error));
@@ -198,7 +185,7 @@ void expectNear(const Coord &got, const Coord &want, const std::string &what) {
 /// Everything the format carries must come back: same counts, orders, ends, labels, colours,
 /// sizes, positions and bends (to the written precision); a second export gives the same text.
 void expectRoundTrip(Graph *g) {
-  const std::string text = exported(g);
+  const std::string text = gmlExported(g);
   std::unique_ptr<Graph> back = reread(text);
   ASSERT_EQ(back->nbNodes(), g->nbNodes());
   ASSERT_EQ(back->nbEdges(), g->nbEdges());
@@ -239,8 +226,8 @@ void expectRoundTrip(Graph *g) {
   }
   // Ids aside, the text is stable from the first reading on.
   const std::regex ids("\n(id|source|target) [0-9]+\n");
-  const std::string again = exported(back.get());
-  EXPECT_EQ(std::regex_replace(exported(reread(again).get()), ids, "\n$1 N\n"), std::regex_replace(again, ids, "\n$1 N\n"));
+  const std::string again = gmlExported(back.get());
+  EXPECT_EQ(std::regex_replace(gmlExported(reread(again).get()), ids, "\n$1 N\n"), std::regex_replace(again, ids, "\n$1 N\n"));
   EXPECT_EQ(std::regex_replace(again, ids, "\n$1 N\n"), std::regex_replace(text, ids, "\n$1 N\n"));
 }
 

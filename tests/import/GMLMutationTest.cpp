@@ -15,6 +15,7 @@
 #include <ombrix/ExportModule.h>
 #include <ombrix/Graph.h>
 
+#include "GMLExported.h"
 #include "GMLParser.h"
 #include "Mutations.h"
 
@@ -27,17 +28,6 @@ std::string mutateGml(const std::string &text, std::mt19937 &rng) {
                                        "edge [ source 3 target 0 ", "graph [", "99999999999", "-1", "1e999", "0x10",
                                        "nan", "#zz0000", "Line [ point [", "label", "id", "]]]]", "[[[[", "viewLayout 1"};
   return mutations::mutated(text, rng, pieces);
-}
-
-std::string exported(Graph *g) {
-  PluginProgress progress;
-  ClusterContext context;
-  context.graph = g;
-  context.pluginProgress = &progress;
-  std::unique_ptr<ExportModule> module(ExportModuleFactory::factory->getPluginObject("GML", context));
-  std::ostringstream out;
-  EXPECT_TRUE(module->exportGraph(out, g));
-  return out.str();
 }
 
 TEST(GMLMutation, AnyBytesReadIntoAWholeGraph) {
@@ -60,14 +50,14 @@ TEST(GMLMutation, AnyBytesReadIntoAWholeGraph) {
           return;
         }
         ASSERT_TRUE(mutations::edgesJoinNodes(g.get())) << text;
-        const std::string first = exported(g.get());
+        const std::string first = gmlExported(g.get());
         std::istringstream back(first);
         std::unique_ptr<Graph> again(newGraph());
         ASSERT_TRUE(readGMLGraph(back, again.get(), log, error));
         ASSERT_EQ(again->nbNodes(), g->nbNodes()) << text;
         ASSERT_EQ(again->nbEdges(), g->nbEdges()) << text;
         // Labels of any bytes, colours, sizes, positions and bends come back as written.
-        ASSERT_EQ(exported(again.get()), first) << text;
+        ASSERT_EQ(gmlExported(again.get()), first) << text;
       });
 }
 

@@ -425,6 +425,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"BooleanNodeId", "graph [ node [ id true ] ]", "node id true is not a whole number at line 1, char 23"},
         RefusedCase{"ListNodeId", "graph [ node [ id [ ] ] ]",
                     "node id given as a list, not a whole number at line 1, char 19"},
+        RefusedCase{"RealIdBeyond53Bits", "graph [ node [ id 1e30 ] ]",
+                    "node id 1e30 is a real beyond 2^53, which names no integer exactly: write it as an integer at "
+                    "line 1, char 23"},
         RefusedCase{"FractionalEdgeEnd", "graph [ node [ id 1 ] edge [ source 1 target 0.5 ] ]",
                     "edge target 0.5 is not a whole number at line 1, char 49"}));
 

@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include <ombrix/ExportModule.h>
 #include <ombrix/Graph.h>
 #include <ombrix/GraphCopy.h>
 #include <ombrix/GraphFile.h>
 
+#include "GMLExported.h"
 #include "GMLParser.h"
 #include "core/GraphFileCompare.h"
 
@@ -89,18 +89,6 @@ std::unique_ptr<Graph> imported(const CorpusFile &file, const std::string &scrat
   return std::unique_ptr<Graph>(importGraph(file.import, set, nullptr, nullptr, &error));
 }
 
-/// The text of the "GML" export of g.
-std::string gmlText(Graph *g) {
-  PluginProgress progress;
-  ClusterContext context;
-  context.graph = g;
-  context.pluginProgress = &progress;
-  std::unique_ptr<ExportModule> module(ExportModuleFactory::factory->getPluginObject("GML", context));
-  std::ostringstream out;
-  EXPECT_TRUE(module != nullptr && module->exportGraph(out, g)) << progress.getError();
-  return out.str();
-}
-
 TEST(ImportRoundTrip, EveryCorpusFileSavesAndReadsBackWhole) {
   char folder[] = "/tmp/obx-roundtrip-XXXXXX";
   ASSERT_NE(mkdtemp(folder), nullptr);
@@ -142,12 +130,12 @@ TEST(ImportRoundTrip, GMLExportOfEveryCorpusFileReadsBackToTheSameText) {
     std::unique_ptr<Graph> graph = imported(file, std::string(folder) + "/inflated", error);
     if (graph == nullptr)
       continue;
-    const std::string text = gmlText(graph.get());
+    const std::string text = gmlExported(graph.get());
     std::istringstream in(text);
     std::ostringstream log;
     std::unique_ptr<Graph> back(newGraph());
     ASSERT_TRUE(readGMLGraph(in, back.get(), log, error)) << error;
-    EXPECT_EQ(gmlText(back.get()), text);
+    EXPECT_EQ(gmlExported(back.get()), text);
     ++compared;
   }
   std::filesystem::remove_all(folder);
