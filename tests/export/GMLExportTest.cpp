@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <memory>
@@ -253,6 +255,45 @@ TEST(GMLRoundTrip, FixtureWithAwkwardLabelsColoursAndBends) {
   const edge f = g->addEdge(n[3], n[0]);
   layout->setEdgeValue(f, {layout->getNodeValue(n[3])}); // a bend at an end node's place
   expectRoundTrip(g.get());
+}
+
+// Every float the export can write reads back to a float that writes the same text: finite
+// floats of every exponent (both signs, subnormals, the largest), as positions, sizes and bends.
+TEST(GMLRoundTrip, EveryKindOfFloatWritesTheSameTextAgain) {
+  std::mt19937 rng(75);
+  std::uniform_int_distribution<std::uint32_t> bits;
+  auto anyFloat = [&]() {
+    for (;;) {
+      const std::uint32_t b = bits(rng);
+      float f;
+      std::memcpy(&f, &b, sizeof f);
+      if (std::isfinite(f))
+        return f;
+    }
+  };
+  // Around the places where the written digits change: zero, thousandths, the integer parts
+  // written through a double.
+  std::vector<float> values = {0.f, -0.f, -0.0001f, -0.0004999f, -0.0005f, 0.0009999f, 0.001f, -0.001f,
+                               -999.9995f, 16777217.f, 1e18f, -1e18f, 9.99999e17f, 3.4028235e38f, -1.17549435e-38f};
+  for (float scale : {1e-3f, 1.f, 1e3f, 1e6f})
+    for (int k = 0; k < 2000; ++k)
+      values.push_back(std::uniform_real_distribution<float>(-1, 1)(rng) * scale);
+  for (int k = 0; k < 4000; ++k)
+    values.push_back(anyFloat());
+  std::unique_ptr<Graph> g(newGraph());
+  LayoutProperty *layout = g->getProperty<LayoutProperty>("viewLayout");
+  SizeProperty *size = g->getProperty<SizeProperty>("viewSize");
+  node previous;
+  for (size_t k = 0; k + 2 < values.size(); k += 3) {
+    const node n = g->addNode();
+    layout->setNodeValue(n, Coord(values[k], values[k + 1], values[k + 2]));
+    size->setNodeValue(n, Size(values[k + 2], values[k], values[k + 1]));
+    if (previous.isValid())
+      layout->setEdgeValue(g->addEdge(previous, n), {Coord(values[k + 1], values[k + 2], values[k])});
+    previous = n;
+  }
+  const std::string text = gmlExported(g.get());
+  EXPECT_EQ(gmlExported(reread(text).get()), text);
 }
 
 TEST(GMLRoundTrip, RandomGraphs) {
