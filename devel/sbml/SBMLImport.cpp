@@ -11,6 +11,7 @@
 #include <libxml/xmlreader.h>
 
 #include <ombrix/ColorProperty.h>
+#include <ombrix/CompressedFile.h>
 #include <ombrix/DataSetKeys.h>
 #include <ombrix/Graph.h>
 #include <ombrix/IntegerProperty.h>
@@ -130,6 +131,11 @@ void SBMLImport::streamFile(const std::string &file) {
   const long fileSize = stat(path.c_str(), &info) == 0 ? static_cast<long>(info.st_size) : 0;
   firstXmlError = XmlError();
   xmlTextReaderSetStructuredErrorHandler(reader, keepFirstError, &firstXmlError);
+  // A read error of the input (compressed data that does not inflate) is raised outside the
+  // parser, through libxml2's global handler, which would print it with whatever errno held.
+  const xmlStructuredErrorFunc globalHandler = xmlStructuredError;
+  void *const globalContext = xmlStructuredErrorContext;
+  xmlSetStructuredErrorFunc(&firstXmlError, keepFirstError);
 
   int answer;
   unsigned int count = 0;
@@ -170,6 +176,7 @@ void SBMLImport::streamFile(const std::string &file) {
     }
   }
   const std::string where = !stopped && answer != 0 ? parseErrorText(fileSize) : std::string();
+  xmlSetStructuredErrorFunc(globalContext, globalHandler);
   xmlFreeTextReader(reader);
   reader = nullptr;
   // A paragraph cut off by the end of the document says nothing.
@@ -181,8 +188,8 @@ void SBMLImport::streamFile(const std::string &file) {
   }
 }
 
-// "failed to parse at line N: " and the reason: that the file ends before the document does, or
-// else libxml2's first error. The path is the caller's to show.
+// "failed to parse at line N: " and the reason: that the compressed data is damaged, that the file
+// ends before the document does, or else libxml2's first error. The path is the caller's to show.
 std::string SBMLImport::parseErrorText(long fileSize) const {
   const xmlError *last = xmlGetLastError();
   const XmlError &first = firstXmlError;
@@ -190,6 +197,11 @@ std::string SBMLImport::parseErrorText(long fileSize) const {
   if (line <= 0)
     line = xmlTextReaderGetParserLineNumber(reader);
   std::string text = "failed to parse at line " + std::to_string(line);
+  // A compressed model's damage shows to the parser as whatever the damaged bytes made of the
+  // text, an end of file, or a read error that names a stale system error: say what it is.
+  const std::string damage = compressedDataDamage(path);
+  if (!damage.empty())
+    return text + ": " + damage;
   // Cut short, a document fails where its bytes end, before its root element has ended: the
   // streaming parser then calls what it read "extra content", or names the construct the end cut.
   const long consumed = xmlTextReaderByteConsumed(reader);

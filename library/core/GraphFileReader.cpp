@@ -22,6 +22,7 @@
 
 #include <ombrix/BooleanProperty.h>
 #include <ombrix/ColorProperty.h>
+#include <ombrix/CompressedFile.h>
 #include <ombrix/DoubleProperty.h>
 #include <ombrix/FileKind.h>
 #include <ombrix/Graph.h>
@@ -96,7 +97,7 @@ private:
     int code = Z_OK;
     const char *msg = gzerror(file, &code);
     if (n < 0 || (code != Z_OK && code != Z_STREAM_END))
-      err = std::string("the compressed data is damaged or cut short (") + (msg ? msg : "?") + ")";
+      err = damagedCompressedData(msg);
     return false;
   }
   bool tooLong() {

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <zlib.h>
+
+#include <fstream>
+#include <iterator>
 
 #include "SBMLTestTools.h"
 
@@ -222,6 +226,61 @@ TEST_F(SBMLBadInput, GzipCompressedDocumentsAreRead) {
   ImportResult r = run(file.path);
   EXPECT_TRUE(r.ok);
   EXPECT_EQ(r.graph->nbNodes(), 1u);
+}
+
+// The textbook model gzipped in memory: the bytes of a .xml.gz file.
+std::string gzippedTextbook() {
+  std::ifstream in(std::string(OBX_TEST_DATA) + "/sbml/ecoli_core_textbook_L2v1_htmlp.xml", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  z_stream z{};
+  EXPECT_EQ(deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY), Z_OK);
+  std::string out(deflateBound(&z, uLong(text.size())), '\0');
+  z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(text.data()));
+  z.avail_in = uInt(text.size());
+  z.next_out = reinterpret_cast<Bytef *>(out.data());
+  z.avail_out = uInt(out.size());
+  EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+// Compressed data cut short or damaged is named so, whatever the parser made of the bytes it was
+// given: not an early end of the document, nor a stale system error such as "No such file".
+TEST_F(SBMLBadInput, ACutOrDamagedGzipModelSaysItsCompressedDataIsDamaged) {
+  const std::string whole = gzippedTextbook();
+  ASSERT_GT(whole.size(), 1000u);
+  TempFile intact(whole, ".xml.gz");
+  EXPECT_TRUE(run(intact.path).ok);
+  auto flipped = [&](size_t at) {
+    std::string bytes = whole;
+    bytes[at] = char(bytes[at] ^ 0xff);
+    return bytes;
+  };
+  const size_t middle = whole.size() / 2, size = whole.size();
+  const struct {
+    const char *name;
+    std::string bytes;
+  } cases[] = {
+      {"cut in its middle", whole.substr(0, middle)},
+      {"cut in its first block", whole.substr(0, 200)},
+      {"cut before its check", whole.substr(0, size - 8)},
+      {"a byte flipped in its middle", flipped(middle)},
+      {"a byte flipped near its start", flipped(100)},
+      {"a byte flipped near its end", flipped(size - 100)},
+      {"its check damaged", flipped(size - 6)},
+      {"its length damaged", flipped(size - 2)},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFile file(c.bytes, ".xml.gz");
+    ImportResult r = run(file.path);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(isParseFailure(r.error)) << r.error;
+    EXPECT_NE(r.error.find(": the compressed data is damaged or cut short ("), std::string::npos) << r.error;
+    EXPECT_EQ(r.error.find("No such file"), std::string::npos) << r.error;
+    EXPECT_EQ(err, file.path + " : failed to parse\n");
+  }
 }
 
 TEST_F(SBMLBadInput, ACancelFailsTheRunAndAStopKeepsWhatWasRead) {

@@ -1,0 +1,21 @@
+#ifndef OBX_COMPRESSEDFILE_H
+#define OBX_COMPRESSEDFILE_H
+// Gzip-compressed input, as the readers tell it: a reader that stops early on compressed data
+// names the damage rather than what the damage made of the text (a parse error, an end of file,
+// or a stale system error).
+#include <string>
+
+namespace obx {
+
+/// The reason told for compressed data that zlib could not read to its end, with zlib's own
+/// words: "the compressed data is damaged or cut short (<zlib's message>)".
+std::string damagedCompressedData(const char *zlibMessage);
+
+/// When the file holds gzip data that cannot be read to its end (cut short, damaged so that it
+/// does not inflate, or failing its check), the reason, as damagedCompressedData words it; empty
+/// for intact gzip data, a file that is not compressed, and a file that cannot be opened. Reads
+/// the whole file: meant for a reader that has already failed.
+std::string compressedDataDamage(const std::string &path);
+
+} // namespace obx
+#endif
