@@ -53,6 +53,20 @@ void ElementPropertiesWidget::destroy(Graph *g) {
   }
 }
 
+void ElementPropertiesWidget::delNode(Graph *g, const node n) {
+  if (g == graph && n == currentNode) {
+    currentNode = node();
+    refresh();
+  }
+}
+
+void ElementPropertiesWidget::delEdge(Graph *g, const edge e) {
+  if (g == graph && e == currentEdge) {
+    currentEdge = edge();
+    refresh();
+  }
+}
+
 void ElementPropertiesWidget::setCurrentListedProperties(const QStringList &names) {
   setCurrentListedProperties(names, names);
 }

@@ -14,7 +14,8 @@ class Graph;
 /// A two-column table (property, value) of the listed properties of one node or edge of a graph,
 /// in the order listed; a property that the graph does not have shows an empty value. The panel
 /// reads the values when it is given the element or the list and shows them until the next
-/// change; it forgets a graph that is destroyed.
+/// change; it forgets a graph that is destroyed, and shows no element once its element is deleted
+/// from its graph.
 class ElementPropertiesWidget : public QTableWidget, private GraphObserver {
   Q_OBJECT
 public:
@@ -38,6 +39,8 @@ private:
   void setup(const char *name, Qt::WindowFlags flags);
   void setGraph(Graph *g);
   void destroy(Graph *g) override;
+  void delNode(Graph *g, const node n) override;
+  void delEdge(Graph *g, const edge e) override;
   void refresh();
 
   Graph *graph = nullptr;
