@@ -38,6 +38,8 @@ Skarel::Skarel(QWidget *parent, const char *name, Qt::WindowFlags fl)
   setApplicationCursor(Qt::PointingHandCursor);
 
   viewGraphWidget->resetInteractors(new MouseNKeysNavigator());
+  // The strip shows the mode in force: navigation.
+  graphNavigateButton->setChecked(true);
   viewGraphWidget->centerScene();
 
   GlGraphRenderingParameters parameters = viewGraphWidget->getRenderingParameters();

@@ -245,7 +245,7 @@ private:
   void adoptNetwork(const QString &chosen, ImportedNetwork &network);
   /// Moves the shown network's root, the pathway list and the two stacks into retired, makes new
   /// empty ones and clears what points into the old graphs: the line edit, node_mapping, the
-  /// mode flags, the picked node, quotient and planar.
+  /// mode flags, the picked node, quotient and planar, and the tree of meta-levels.
   void retireShownNetwork(RetiredNetwork &retired);
   /// Shows graph as a network is shown before any drawing (labels, flat edges, no interpolation),
   /// keeping those rendering parameters under "displaying", centred.
@@ -254,6 +254,8 @@ private:
   // into a new graph; false, the failure told and nothing changed, when it cannot. Adopt: the
   // reloaded network replaces the drawn one, which is released.
   obx::Graph *reloadWorkingCopy();
+  /// Closes the pathways dialog made last, if any; it is released once its signals are over.
+  void closePathwaysDialog();
   void adoptReloadedNetwork(obx::Graph *reloaded);
   /// Trims the quotient's bends, then presentQuotient.
   void showQuotient();
@@ -278,6 +280,9 @@ private:
   /// Removes the event filter, sets the cursor, gives the view its only interactor (or none),
   /// installs the filter again when asked, and leaves flag (if any) the one mode flag set.
   void enterMode(Qt::CursorShape cursor, obx::GWInteractor *interactor, bool filter, bool *flag);
+  /// Navigation, shown and in force, for a network just opened or drawn; the event filter stays
+  /// installed, as File Open installs it.
+  void navigateNewNetwork();
   /// Makes g the graph of the main view's rendering parameters; the overview follows; centred
   /// and drawn.
   void showInView(obx::Graph *g);

@@ -27,7 +27,6 @@
 #include <ombrix/GraphFile.h>
 #include <ombrix/GraphProperty.h>
 #include <ombrix/LayoutProperty.h>
-#include <ombrix/widgets/MouseNKeysNavigator.h>
 #include <ombrix/SizeProperty.h>
 
 using namespace obx;
@@ -41,11 +40,8 @@ QString fromUtf8(const std::string &text) { return QString::fromUtf8(text.data()
 void Skarel::drawNetwork() {
   if (!file_opened || graph == nullptr)
     return;
-  // A new dialog each time; the one it replaces goes once its own signals are over.
-  if (viewPathways != nullptr) {
-    viewPathways->hide();
-    viewPathways->deleteLater();
-  }
+  // A new dialog each time.
+  closePathwaysDialog();
   viewPathways = new ViewPathwaysForm(this, nullptr, Qt::WindowFlags());
   viewPathways->initPathways(list);
   connect(viewPathways, &ViewPathwaysForm::display, this, &Skarel::view);
@@ -60,11 +56,7 @@ void Skarel::view(const QString &text) {
   auto *asking = qobject_cast<ViewPathwaysForm *>(sender());
   if (asking != nullptr && asking != viewPathways)
     return;
-  if (viewPathways != nullptr) {
-    viewPathways->close();
-    viewPathways->deleteLater();
-    viewPathways = nullptr;
-  }
+  closePathwaysDialog();
 
   if (g_drawn) {
     Graph *reloaded = reloadWorkingCopy();
@@ -81,9 +73,20 @@ void Skarel::view(const QString &text) {
     statusBar()->showMessage("File Open abandoned : graph not drawn", statusTime);
   else
     showQuotient();
-  setApplicationCursor(Qt::PointingHandCursor);
+  // A new drawing is looked at first: the mode of the one it replaces, or of the network before
+  // its drawing, would act on nodes the user has not yet seen.
+  navigateNewNetwork();
   // With no quotient graph nothing is shown to navigate or save until the next File Open.
   graph = quotient;
+}
+
+void Skarel::closePathwaysDialog() {
+  if (viewPathways == nullptr)
+    return;
+  viewPathways->close();
+  // It may be emitting the signal that brought us here: it goes once its signals are over.
+  viewPathways->deleteLater();
+  viewPathways = nullptr;
 }
 
 Graph *Skarel::reloadWorkingCopy() {
@@ -115,8 +118,6 @@ void Skarel::adoptReloadedNetwork(Graph *reloaded) {
   overviewGraphWidget->setObservedView(viewGraphWidget);
   // The identifier index and the input graph stay valid: the copy keeps the node identifiers.
   addPathways();
-  setApplicationCursor(Qt::PointingHandCursor);
-  viewGraphWidget->resetInteractors(new MouseNKeysNavigator());
 }
 
 void Skarel::drawGraph() {

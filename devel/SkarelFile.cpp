@@ -209,6 +209,9 @@ bool Skarel::importNetwork(const QString &chosen, ImportedNetwork &network) {
 
 void Skarel::adoptNetwork(const QString &chosen, ImportedNetwork &network) {
   m_filename = chosen;
+  // A pathways dialog still open offers the pathways of the network replaced: its answer would
+  // draw the new one with them.
+  closePathwaysDialog();
 
   // The network replaced; released when this goes, after the view, the panel and the tables.
   RetiredNetwork retired;
@@ -230,8 +233,7 @@ void Skarel::adoptNetwork(const QString &chosen, ImportedNetwork &network) {
   if (network.graphFile)
     showSavedDrawing(network.contents.shown);
 
-  setApplicationCursor(Qt::PointingHandCursor);
-  viewGraphWidget->installEventFilter(this);
+  navigateNewNetwork();
   overviewGraphWidget->setObservedView(viewGraphWidget);
   viewGraphWidget->draw();
 }
@@ -253,8 +255,9 @@ void Skarel::retireShownNetwork(RetiredNetwork &retired) {
   g_drawn = false;
   go_inside = select_neighbor = select_mode = move_mode = select_paths_node = false;
   selected_node = node();
-  // They point into the retired graphs.
+  // They point into the retired graphs, and the tree of meta-levels stands for their drawing.
   quotient = planar = nullptr;
+  releaseHierarchy();
   pathways.clear();
   currentPath = 0;
   node_to_highlight.clear();
@@ -268,6 +271,10 @@ void Skarel::showNetwork() {
   parameters.setViewMetaLabel(true);
   parameters.setEdgeColorInterpolate(false);
   parameters.setEdgeSizeInterpolate(false);
+  // What the drawing is shown with, whatever the view showed before: the drawing's own layout and
+  // its edges, not the rows or the hidden edges of a network left undrawn.
+  parameters.setLayoutName("viewLayout");
+  parameters.setDisplayEdges(true);
   dataSet.set(dataSetKeys::displaying, parameters.getParameters());
   if (spreadNetwork(graph)) {
     parameters.setLayoutName(savedDrawing::spreadLayoutName);
@@ -313,6 +320,9 @@ void Skarel::addPathways() {
         pathwaysTable->setItem(row++, 0, new QTableWidgetItem(qFromUtf8(pathway->getName())));
     }
     pathwaysTable->sortItems(0, Qt::AscendingOrder);
+    // The row picked in the network before is not a pick in this one.
+    pathwaysTable->clearSelection();
+    pathwaysTable->setCurrentCell(-1, -1);
     for (int row = 0; row < pathwaysTable->rowCount(); ++row) {
       QTableWidgetItem *item = pathwaysTable->item(row, 0);
       list->append(item != nullptr ? item->text() : QString());

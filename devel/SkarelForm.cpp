@@ -40,24 +40,11 @@ skarel::skarel(QWidget *parent, const char *name, Qt::WindowFlags fl) : QMainWin
   connect(goTopLevelButton, &QPushButton::clicked, this, &skarel::goTopLevel);
   connect(openClusterButton, &QPushButton::clicked, this, &skarel::ungroup);
   connect(groupClusterButton, &QPushButton::clicked, this, &skarel::regroup);
-  connect(fileOpenAction, &QAction::triggered, this, &skarel::toggleNavigateButton);
 }
 
 skarel::~skarel() {}
 
 void skarel::languageChange() { retranslateUi(this); }
-
-void skarel::toggleNavigateButton() {
-  if (!graphNavigateButton->isChecked()) {
-    graphNavigateButton->toggle(); // the group switches the other toggle buttons off
-    return;
-  }
-  // An exclusive group refuses to switch its checked button off.
-  bool exclusive = buttonGroup1Buttons->exclusive();
-  buttonGroup1Buttons->setExclusive(false);
-  graphNavigateButton->toggle();
-  buttonGroup1Buttons->setExclusive(exclusive);
-}
 
 void skarel::fileOpen() {}
 void skarel::findOccurence() {}

@@ -52,10 +52,6 @@ signals:
 
 protected slots:
   virtual void languageChange();
-
-private slots:
-  /// Open flips the navigate button, on or off, even though the group is exclusive.
-  void toggleNavigateButton();
 };
 
 #endif

@@ -5,6 +5,7 @@
 // the innermost meta-level holding two drawn nodes is read off two labels (getNcaLabel), and
 // "DagLevel" gives every tree node its depth.
 #include <iostream>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -33,6 +34,7 @@ void Skarel::releaseHierarchy() {
   delete hierarchy;
   hierarchy = nullptr;
   root = node();
+  labelsToNode.clear();
 }
 
 void Skarel::buildTreeHierarchy() {
@@ -100,13 +102,18 @@ void Skarel::initDist() {
     std::cerr << "[ERROR] nca computing <" << errorText << ">" << std::endl;
     return;
   }
+  // Only this tree's labels: a label of an earlier tree, or of this one before an ungroup or a
+  // regroup changed it, names a node that is gone or stands elsewhere now.
+  std::map<std::string, node> labelled;
   node n;
-  forEach(n, hierarchy->getAllNodes()) labelsToNode[labels->getNodeValue(n)] = n;
+  forEach (n, hierarchy->getAllNodes())
+    labelled[labels->getNodeValue(n)] = n;
   auto depth = std::make_unique<DoubleProperty>(hierarchy);
   if (!hierarchy->computeProperty("DagLevel", depth.get(), errorText)) {
     std::cerr << "[ERROR] depth Computing : " << errorText << std::endl;
     return;
   }
+  labelsToNode.swap(labelled);
   delete depthProxy;
   depthProxy = depth.release();
   delete ncaProxy;

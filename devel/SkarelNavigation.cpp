@@ -9,12 +9,14 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QWheelEvent>
 #include <iostream>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "ApplicationCursor.h"
 #include "Skarel.h"
@@ -83,10 +85,24 @@ void Skarel::enterMode(Qt::CursorShape cursor, GWInteractor *interactor, bool fi
   go_inside = select_neighbor = select_mode = move_mode = select_paths_node = false;
   if (flag != nullptr)
     *flag = true;
+  // Whichever way the mode was entered (its button, an action, a new network), the strip shows
+  // it; the exclusive group switches the other mode buttons off.
+  const std::pair<bool *, QPushButton *> buttons[] = {
+      {nullptr, graphNavigateButton},      {&go_inside, goInsideButton},
+      {&select_mode, selectNodeButton},    {&select_neighbor, selectNeighborButton},
+      {&select_paths_node, selectNodeAndPathwaysButton}, {&move_mode, moveNodeButton}};
+  for (const auto &[modeFlag, button] : buttons)
+    if (modeFlag == flag)
+      button->setChecked(true);
 }
 
 void Skarel::graphNavigate() {
   enterMode(Qt::PointingHandCursor, new MouseNKeysNavigator(), false, nullptr);
+  selected_node = node();
+}
+
+void Skarel::navigateNewNetwork() {
+  enterMode(Qt::PointingHandCursor, new MouseNKeysNavigator(), true, nullptr);
   selected_node = node();
 }
 

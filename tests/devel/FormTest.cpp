@@ -176,20 +176,15 @@ TEST_F(Form, StripTogglesAreExclusive) {
   EXPECT_TRUE(form.moveNodeButton->isChecked());
 }
 
-TEST_F(Form, OpenFlipsTheNavigateButtonEachTime) {
-  EXPECT_FALSE(form.graphNavigateButton->isChecked());
+// Whether an Open changes the mode depends on how it ends: the window shows the mode in force.
+TEST_F(Form, OpenLeavesTheModeButtonsAlone) {
+  form.selectNodeButton->click();
   form.calls.clear();
   form.fileOpenAction->trigger();
-  EXPECT_TRUE(form.graphNavigateButton->isChecked());
   form.fileOpenAction->trigger();
-  EXPECT_FALSE(form.graphNavigateButton->isChecked());
-  // Flipping is not clicking: the navigate slot is not called.
   EXPECT_EQ(form.calls, (std::vector<std::string>{"fileOpen", "fileOpen"}));
-  // Switched on while another mode button is on, it takes over from it.
-  form.selectNodeButton->click();
-  form.fileOpenAction->trigger();
-  EXPECT_TRUE(form.graphNavigateButton->isChecked());
-  EXPECT_FALSE(form.selectNodeButton->isChecked());
+  EXPECT_TRUE(form.selectNodeButton->isChecked());
+  EXPECT_FALSE(form.graphNavigateButton->isChecked());
 }
 
 TEST_F(Form, TablesAndLineEditReachTheirSlots) {

@@ -176,7 +176,7 @@ TEST(Hierarchy, NestedMetaNodesGiveDeeperLevelsAndCompleteMaps) {
   EXPECT_EQ(w.getNodeFromLabel(w.getNcaLabel(e, f)), node(w.invertMap.get(d.nodes["M'"].id)));
   EXPECT_EQ(w.getNodeFromLabel(w.getNcaLabel(e, dd)), m3);
 
-  // A new drawing replaces the tree; labels of the old tree that no longer occur stay indexed.
+  // A new drawing replaces the tree; labels of the old tree that no longer occur name nothing.
   std::set<std::string> oldLabels;
   for (node t : drain(w.hierarchy->getAllNodes()))
     oldLabels.insert(w.ncaProxy->getNodeValue(t));
@@ -185,8 +185,12 @@ TEST(Hierarchy, NestedMetaNodesGiveDeeperLevelsAndCompleteMaps) {
   w.buildTreeHierarchy();
   EXPECT_EQ(w.hierarchy->nbNodes(), 3u);
   EXPECT_EQ(expectTreeMatchesDrawing(w), 2u);
+  std::set<std::string> newLabels;
+  for (node t : drain(w.hierarchy->getAllNodes()))
+    newLabels.insert(w.ncaProxy->getNodeValue(t));
   for (const std::string &label : oldLabels)
-    EXPECT_EQ(w.labelsToNode.count(label), 1u) << label;
+    EXPECT_EQ(w.labelsToNode.count(label), newLabels.count(label)) << label;
+  EXPECT_EQ(w.labelsToNode.size(), newLabels.size());
   EXPECT_EQ(w.getNodeFromLabel("2"), node(w.invertMap.get(small.nodes["x"].id)));
 }
 

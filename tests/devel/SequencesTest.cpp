@@ -1,0 +1,500 @@
+// What one network leaves in the window must not spoil the next: sequences of the actions a
+// person takes (open, open again, draw, a mode, a pathway picked) end in the state a fresh program
+// reaches with the last steps alone: the same drawing with the same rendering parameters, the
+// same frame, the mode shown being the mode in force, and no table row picked.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "DrawnWindow.h"
+#include "SavedDrawing.h"
+#include "ViewPathwaysForm.h"
+#include <ombrix/BooleanProperty.h>
+#include <ombrix/DataSetKeys.h>
+#include <ombrix/widgets/ElementPropertiesWidget.h>
+#include <ombrix/widgets/MouseNKeysNavigator.h>
+#include <ombrix/widgets/MouseSelectionEditor.h>
+
+using namespace obx;
+using drawn::Window;
+
+namespace {
+
+/// A network of more edges than the view shows before its drawing: a chain of species, each
+/// reaction taking one to the next, in five pathways.
+std::string wideNetwork(int reactions) {
+  std::string text = "<?xml version=\"1.0\"?>\n<sbml xmlns=\"http://www.sbml.org/sbml/level2\" level=\"2\" "
+                     "version=\"1\" xmlns:html=\"http://www.w3.org/1999/xhtml\"><model id=\"w\" name=\"W\">"
+                     "<listOfSpecies>";
+  for (int i = 0; i <= reactions; ++i)
+    text += "<species id=\"S" + std::to_string(i) + "\" name=\"S" + std::to_string(i) + "\" compartment=\"c\"/>";
+  text += "</listOfSpecies><listOfReactions>";
+  for (int i = 0; i < reactions; ++i)
+    text += "<reaction id=\"R" + std::to_string(i) + "\" name=\"R" + std::to_string(i) +
+            "\" reversible=\"false\"><notes><html:p>SUBSYSTEM: P" + std::to_string(i % 5) +
+            "</html:p></notes><listOfReactants><speciesReference species=\"S" + std::to_string(i) +
+            "\"/></listOfReactants><listOfProducts><speciesReference species=\"S" + std::to_string(i + 1) +
+            "\"/></listOfProducts></reaction>";
+  return text + "</listOfReactions></model></sbml>\n";
+}
+
+enum class Handling { None, Navigator, Editor };
+
+/// What the window shows and does at the end of a sequence, as far as a person can tell.
+struct EndState {
+  bool opened = false, drawn = false;
+  std::string layoutName;
+  bool edgesShown = false;
+  std::string displayingLayout;
+  bool displayingEdges = false;
+  /// Positions of the shown graph's nodes, by node id, in the layout the view draws them with.
+  std::map<unsigned, Coord> positions;
+  Handling handling = Handling::None;
+  std::string modeFlag;
+  std::string checkedButton;
+  bool pathwayRowPicked = false;
+  int compoundsRows = 0;
+  int panelRows = 0;
+  QString lineEdit;
+  int pathwayRows = 0;
+  QImage frame;
+
+  bool operator==(const EndState &o) const {
+    return std::tie(opened, drawn, layoutName, edgesShown, displayingLayout, displayingEdges, positions, handling,
+                    modeFlag, checkedButton, pathwayRowPicked, compoundsRows, panelRows, lineEdit, pathwayRows) ==
+           std::tie(o.opened, o.drawn, o.layoutName, o.edgesShown, o.displayingLayout, o.displayingEdges,
+                    o.positions, o.handling, o.modeFlag, o.checkedButton, o.pathwayRowPicked, o.compoundsRows,
+                    o.panelRows, o.lineEdit, o.pathwayRows);
+  }
+};
+
+void PrintTo(const EndState &s, std::ostream *os) {
+  *os << "{opened " << s.opened << ", drawn " << s.drawn << ", layout \"" << s.layoutName << "\", edges "
+      << s.edgesShown << ", displaying \"" << s.displayingLayout << "\" edges " << s.displayingEdges << ", "
+      << s.positions.size() << " nodes";
+  std::set<std::pair<float, float>> places;
+  for (const auto &[id, p] : s.positions)
+    places.insert({p[0], p[1]});
+  *os << " at " << places.size() << " places, handling " << int(s.handling) << ", mode \"" << s.modeFlag
+      << "\", checked \"" << s.checkedButton << "\", pathway row picked " << s.pathwayRowPicked << ", "
+      << s.compoundsRows << " compounds, panel " << s.panelRows << " rows, line \"" << s.lineEdit.toStdString()
+      << "\", " << s.pathwayRows << " pathways}";
+}
+
+EndState endState(Window &w) {
+  EndState s;
+  s.opened = w.file_opened;
+  s.drawn = w.g_drawn;
+  const GlGraphRenderingParameters parameters = w.viewGraphWidget->getRenderingParameters();
+  s.layoutName = parameters.getLayoutName();
+  s.edgesShown = parameters.isDisplayEdges();
+  DataSet displaying;
+  if (w.dataSet.get(dataSetKeys::displaying, displaying)) {
+    displaying.get("layoutName", s.displayingLayout);
+    displaying.get("displayEdges", s.displayingEdges);
+  }
+  if (Graph *shown = parameters.getGraph()) {
+    auto *layout = dynamic_cast<LayoutProperty *>(shown->getProperty(s.layoutName));
+    node n;
+    forEach (n, shown->getAllNodes())
+      s.positions[n.id] = layout != nullptr ? layout->getNodeValue(n) : Coord(NAN, NAN, NAN);
+  }
+  const auto &interactors = w.viewGraphWidget->getInteractors();
+  if (interactors.size() == 1 && dynamic_cast<MouseNKeysNavigator *>(interactors[0]) != nullptr)
+    s.handling = Handling::Navigator;
+  else if (interactors.size() == 1 && dynamic_cast<MouseSelectionEditor *>(interactors[0]) != nullptr)
+    s.handling = Handling::Editor;
+  const std::pair<bool Skarel::*, const char *> flags[] = {{&Skarel::go_inside, "inside"},
+                                                           {&Skarel::select_mode, "select"},
+                                                           {&Skarel::select_neighbor, "neighbours"},
+                                                           {&Skarel::select_paths_node, "pathways"},
+                                                           {&Skarel::move_mode, "move"}};
+  for (const auto &[flag, name] : flags)
+    if (w.*flag)
+      s.modeFlag += name;
+  if (QAbstractButton *checked = w.buttonGroup1Buttons->checkedButton())
+    s.checkedButton = checked->objectName().toStdString();
+  s.pathwayRowPicked = !w.pathwaysTable->selectedItems().isEmpty() || w.pathwaysTable->currentRow() >= 0;
+  s.compoundsRows = w.pathwayTable->rowCount();
+  s.panelRows = w.nodesProperties->rowCount();
+  s.lineEdit = w.pathwayslineEdit->text();
+  s.pathwayRows = w.pathwaysTable->rowCount();
+  w.viewGraphWidget->draw();
+  s.frame = w.viewGraphWidget->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+  return s;
+}
+
+int differingPixels(const QImage &a, const QImage &b) {
+  if (a.size() != b.size())
+    return a.width() * a.height();
+  int count = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      count += a.pixel(x, y) != b.pixel(x, y);
+  return count;
+}
+
+/// What the mouse does in the view: a drag over empty space moves the camera (navigation) or
+/// not, and a click on a node selects it or not.
+struct MouseEffect {
+  bool dragPans = false;
+  bool clickSelects = false;
+  bool operator==(const MouseEffect &o) const { return dragPans == o.dragPans && clickSelects == o.clickSelects; }
+};
+void PrintTo(const MouseEffect &m, std::ostream *os) {
+  *os << "{drag pans " << m.dragPans << ", click selects " << m.clickSelects << "}";
+}
+
+MouseEffect mouseEffect(Window &w) {
+  MouseEffect effect;
+  if (w.graph == nullptr)
+    return effect;
+  auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent event(type, at, w.viewGraphWidget->mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(w.viewGraphWidget, &event);
+  };
+  // A drag from a corner, where no node lies after the scene is centred.
+  const QPointF from(5, 5), to(65, 45);
+  const Camera before = w.viewGraphWidget->getCamera();
+  send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+  send(QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+  send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+  effect.dragPans = !(w.viewGraphWidget->getCamera() == before);
+  w.viewGraphWidget->centerScene();
+  w.viewGraphWidget->draw();
+  const std::vector<node> plain = w.pickableNodes(false);
+  if (!plain.empty()) {
+    BooleanProperty *selection = w.graph->getProperty<BooleanProperty>("viewSelection");
+    w.click(plain.front());
+    effect.clickSelects = selection->getNodeValue(plain.front());
+  }
+  return effect;
+}
+
+class Sequences : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    folder = new QTemporaryDir();
+    ASSERT_TRUE(folder->isValid());
+    std::ofstream(QFile::encodeName(wide()).toStdString()) << wideNetwork(600);
+    std::ofstream(QFile::encodeName(small()).toStdString()) << wideNetwork(6);
+    std::ofstream(QFile::encodeName(empty()).toStdString());
+    // A saved drawing of the textbook model.
+    Window w;
+    w.open(drawn::textbook);
+    draw(w);
+    w.script->saveNames.push_back(saved());
+    ASSERT_EQ(w.saveNetworkAs(), Skarel::SaveOutcome::Saved);
+  }
+  static void TearDownTestSuite() {
+    delete folder;
+    folder = nullptr;
+  }
+  static QString wide() { return folder->filePath("wide.xml"); }
+  static QString small() { return folder->filePath("small.xml"); }
+  static QString empty() { return folder->filePath("empty.xml"); }
+  static QString saved() { return folder->filePath("textbook-drawn.obx.gz"); }
+
+  /// Draw network, answered "&Ok" with no particular pathway, as a person does it.
+  static void draw(Window &w) {
+    w.drawNetwork();
+    ASSERT_NE(w.viewPathways, nullptr);
+    ::testing::internal::CaptureStderr();
+    w.viewPathways->viewPathways();
+    ::testing::internal::GetCapturedStderr();
+  }
+
+  using Steps = std::function<void(Window &)>;
+  /// A window shown at one size, taken through the steps.
+  static std::unique_ptr<Window> after(const Steps &steps) {
+    auto w = std::make_unique<Window>();
+    w->resize(1100, 820);
+    EXPECT_TRUE(w->showNow());
+    steps(*w);
+    return w;
+  }
+  /// The sequence ends as a fresh program does after the reference steps: state, frame and mouse.
+  static void expectSameEnd(const Steps &sequence, const Steps &reference) {
+    std::unique_ptr<Window> w = after(sequence);
+    const EndState got = endState(*w);
+    std::unique_ptr<Window> fresh = after(reference);
+    const EndState expected = endState(*fresh);
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(differingPixels(got.frame, expected.frame), 0);
+    EXPECT_EQ(mouseEffect(*w), mouseEffect(*fresh));
+  }
+
+  static QTemporaryDir *folder;
+};
+QTemporaryDir *Sequences::folder = nullptr;
+
+// --- A drawing after a network left undrawn -------------------------------------------------
+
+TEST_F(Sequences, ADrawingIsTheSameWhateverWasOpenedBefore) {
+  const struct {
+    const char *name;
+    Sequences::Steps sequence, reference;
+  } cases[] = {
+      {"the textbook model after an undrawn one",
+       [](Window &w) { w.open(small()); w.open(drawn::textbook); draw(w); },
+       [](Window &w) { w.open(drawn::textbook); draw(w); }},
+      {"after an undrawn network whose edges are hidden",
+       [](Window &w) { w.open(wide()); w.open(drawn::textbook); draw(w); },
+       [](Window &w) { w.open(drawn::textbook); draw(w); }},
+      {"the same model opened again",
+       [](Window &w) { w.open(drawn::textbook); w.open(drawn::textbook); draw(w); },
+       [](Window &w) { w.open(drawn::textbook); draw(w); }},
+      {"a saved drawing after an undrawn network",
+       [](Window &w) { w.open(wide()); w.open(saved()); },
+       [](Window &w) { w.open(saved()); }},
+      {"drawn after a network that was drawn after an undrawn one",
+       [](Window &w) { w.open(small()); w.open(drawn::textbook); draw(w); w.open(small()); draw(w); },
+       [](Window &w) { w.open(small()); draw(w); }},
+      {"drawn twice",
+       [](Window &w) { w.open(wide()); w.open(drawn::textbook); draw(w); draw(w); },
+       [](Window &w) { w.open(drawn::textbook); draw(w); }},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    expectSameEnd(c.sequence, c.reference);
+  }
+}
+
+// The network before its drawing is shown in rows, its edges hidden when they are many; the
+// drawing shows its own layout with every edge.
+TEST_F(Sequences, TheDrawingIsShownWithItsOwnLayoutAndEdges) {
+  std::unique_ptr<Window> w = after([](Window &w) { w.open(wide()); });
+  EndState s = endState(*w);
+  EXPECT_EQ(s.layoutName, savedDrawing::spreadLayoutName);
+  EXPECT_FALSE(s.edgesShown);
+  EXPECT_EQ(s.displayingLayout, "viewLayout");
+  EXPECT_TRUE(s.displayingEdges);
+  w->open(drawn::textbook);
+  draw(*w);
+  s = endState(*w);
+  EXPECT_EQ(s.layoutName, "viewLayout");
+  EXPECT_TRUE(s.edgesShown);
+  std::set<std::pair<float, float>> places;
+  for (const auto &[id, p] : s.positions)
+    places.insert({p[0], p[1]});
+  EXPECT_EQ(places.size(), s.positions.size());
+}
+
+// --- The mode shown is the mode in force -----------------------------------------------------
+
+TEST_F(Sequences, ANewNetworkOrDrawingStartsInNavigation) {
+  const struct {
+    const char *name;
+    Sequences::Steps sequence, reference;
+  } cases[] = {
+      {"select, open, draw",
+       [](Window &w) { w.open(drawn::textbook); w.selectNodeButton->click(); w.open(drawn::textbook); draw(w); },
+       [](Window &w) { w.open(drawn::textbook); draw(w); }},
+      {"select, open",
+       [](Window &w) { w.open(small()); w.selectNodeButton->click(); w.open(drawn::textbook); },
+       [](Window &w) { w.open(drawn::textbook); }},
+      {"select, draw again",
+       [](Window &w) { w.open(drawn::textbook); draw(w); w.selectNodeButton->click(); draw(w); },
+       [](Window &w) { w.open(drawn::textbook); draw(w); }},
+      {"select before the first drawing",
+       [](Window &w) { w.open(drawn::textbook); w.selectNodeButton->click(); draw(w); },
+       [](Window &w) { w.open(drawn::textbook); draw(w); }},
+      {"move, open",
+       [](Window &w) { w.open(drawn::textbook); draw(w); w.moveNodeButton->click(); w.open(drawn::textbook); draw(w); },
+       [](Window &w) { w.open(drawn::textbook); draw(w); }},
+      {"neighbourhood, open",
+       [](Window &w) { w.open(drawn::textbook); draw(w); w.selectNeighborButton->click(); w.open(drawn::textbook); draw(w); },
+       [](Window &w) { w.open(drawn::textbook); draw(w); }},
+      {"go inside, open",
+       [](Window &w) { w.open(small()); w.goInsideButton->click(); w.open(drawn::textbook); },
+       [](Window &w) { w.open(drawn::textbook); }},
+      {"two opens",
+       [](Window &w) { w.open(small()); w.open(drawn::textbook); },
+       [](Window &w) { w.open(drawn::textbook); }},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    expectSameEnd(c.sequence, c.reference);
+  }
+  // A fresh program shows navigation too, before any network.
+  std::unique_ptr<Window> w = after([](Window &) {});
+  EXPECT_TRUE(w->graphNavigateButton->isChecked());
+}
+
+TEST_F(Sequences, AnOpenThatDoesNotHappenKeepsTheMode) {
+  std::unique_ptr<Window> w = after([](Window &w) {
+    w.open(drawn::textbook);
+    draw(w);
+  });
+  const struct {
+    const char *name;
+    std::function<void(Window &)> enter;
+    QPushButton *button;
+    bool Skarel::*flag;
+  } modes[] = {
+      {"select", [](Window &w) { w.selectNode(); }, w->selectNodeButton, &Skarel::select_mode},
+      {"move", [](Window &w) { w.moveNode(); }, w->moveNodeButton, &Skarel::move_mode},
+  };
+  const struct {
+    const char *name;
+    std::function<void(Window &)> open;
+  } opens[] = {
+      {"cancelled in the dialog",
+       [](Window &w) {
+         w.script->answers.push_back(2);
+         w.fileOpenAction->trigger();
+       }},
+      {"cancelled at the question",
+       [](Window &w) {
+         w.script->answers.push_back(1);
+         w.script->openNames.push_back(drawn::textbook);
+         w.fileOpenAction->trigger();
+         w.script->openNames.clear();
+       }},
+      {"failing on an empty file",
+       [](Window &w) {
+         w.script->answers.push_back(2);
+         w.script->openNames.push_back(empty());
+         w.fileOpenAction->trigger();
+       }},
+  };
+  for (const auto &m : modes) {
+    for (const auto &o : opens) {
+      SCOPED_TRACE(std::string(m.name) + ", then File Open " + o.name);
+      m.enter(*w);
+      Graph *shown = w->graph;
+      const EndState before = endState(*w);
+      o.open(*w);
+      EXPECT_EQ(w->graph, shown);
+      EXPECT_EQ(endState(*w), before);
+      EXPECT_TRUE(m.button->isChecked());
+      EXPECT_TRUE((*w).*(m.flag));
+    }
+  }
+  // A click still selects in select mode.
+  w->selectNode();
+  w->script->answers.push_back(2);
+  w->fileOpenAction->trigger();
+  const std::vector<node> plain = w->pickableNodes(false);
+  ASSERT_FALSE(plain.empty());
+  w->click(plain.front());
+  EXPECT_EQ(w->selected_node, plain.front());
+}
+
+TEST_F(Sequences, AModeEnteredByItsActionIsShownOnItsButton) {
+  std::unique_ptr<Window> w = after([](Window &w) { w.open(drawn::textbook); });
+  const std::pair<QAction *, QPushButton *> pairs[] = {
+      {w->selectNodeAction, w->selectNodeButton},   {w->moveNodeAction, w->moveNodeButton},
+      {w->goInsideAction, w->goInsideButton},       {w->selectNeighborAction, w->selectNeighborButton},
+      {w->selectnodeAndPathwaysAction, w->selectNodeAndPathwaysButton},
+      {w->graphNavigateAction, w->graphNavigateButton}};
+  for (const auto &[action, button] : pairs) {
+    SCOPED_TRACE(action->objectName().toStdString());
+    action->trigger();
+    EXPECT_EQ(w->buttonGroup1Buttons->checkedButton(), button);
+  }
+}
+
+// --- Tables, panel and labels ---------------------------------------------------------------
+
+TEST_F(Sequences, NoPathwayRowIsPickedInANewNetwork) {
+  const struct {
+    const char *name;
+    Sequences::Steps sequence, reference;
+  } cases[] = {
+      {"picked before the drawing, then another model",
+       [](Window &w) { w.open(drawn::textbook); w.pathwaysTable->setCurrentCell(2, 0); w.open(small()); },
+       [](Window &w) { w.open(small()); }},
+      {"picked in the drawing, then another model",
+       [](Window &w) {
+         w.open(drawn::textbook);
+         draw(w);
+         QTest::mouseClick(w.pathwaysTable->viewport(), Qt::LeftButton, Qt::NoModifier,
+                           w.pathwaysTable->visualItemRect(w.pathwaysTable->item(2, 0)).center());
+         ASSERT_FALSE(w.pathwayslineEdit->text().isEmpty());
+         w.open(small());
+       },
+       [](Window &w) { w.open(small()); }},
+      {"picked in the drawing, then drawn again",
+       [](Window &w) {
+         w.open(drawn::textbook);
+         draw(w);
+         w.pathwaysTable->setCurrentCell(2, 0);
+         draw(w);
+       },
+       [](Window &w) { w.open(drawn::textbook); draw(w); }},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<Window> w = after(c.sequence);
+    std::unique_ptr<Window> fresh = after(c.reference);
+    EXPECT_TRUE(w->pathwaysTable->selectedItems().isEmpty());
+    EXPECT_EQ(w->pathwaysTable->currentRow(), -1);
+    EXPECT_EQ(endState(*w), endState(*fresh));
+  }
+}
+
+TEST_F(Sequences, ThePanelShowsNoNodeOnceItsMetaNodeIsUngrouped) {
+  std::unique_ptr<Window> w = after([](Window &w) {
+    w.open(drawn::textbook);
+    w.drawNetworkNow();
+  });
+  const std::vector<node> metaNodes = w->pickableNodes(true);
+  ASSERT_FALSE(metaNodes.empty());
+  w->selectNode();
+  w->click(metaNodes.front());
+  ASSERT_GT(w->nodesProperties->rowCount(), 0);
+  w->ungroup();
+  ASSERT_FALSE(w->quotient->hasNode(metaNodes.front()));
+  EXPECT_EQ(w->nodesProperties->rowCount(), 0);
+  // A node picked afterwards is shown again.
+  const std::vector<node> plain = w->pickableNodes(false);
+  ASSERT_FALSE(plain.empty());
+  w->click(plain.front());
+  EXPECT_GT(w->nodesProperties->rowCount(), 0);
+}
+
+// The tree of meta-levels and its labels go with the drawing they stand for.
+TEST_F(Sequences, ANewNetworkLeavesNoLabelOfTheLastDrawing) {
+  std::unique_ptr<Window> w = after([](Window &w) {
+    w.open(drawn::textbook);
+    draw(w);
+  });
+  std::set<std::string> earlier;
+  node t;
+  forEach (t, w->hierarchy->getAllNodes())
+    earlier.insert(w->ncaProxy->getNodeValue(t));
+  w->open(small());
+  EXPECT_EQ(w->hierarchy, nullptr);
+  for (const std::string &label : earlier)
+    EXPECT_FALSE(w->getNodeFromLabel(label).isValid()) << label;
+}
+
+// A pathways dialog left open offers the pathways of the network it was made for.
+TEST_F(Sequences, APathwaysDialogLeftOpenGoesWithItsNetwork) {
+  std::unique_ptr<Window> w = after([](Window &w) { w.open(drawn::textbook); });
+  w->drawNetwork();
+  QPointer<ViewPathwaysForm> left = w->viewPathways;
+  ASSERT_TRUE(left->isVisible());
+  w->open(small());
+  EXPECT_EQ(w->viewPathways, nullptr);
+  EXPECT_TRUE(left.isNull() || !left->isVisible());
+  if (!left.isNull()) {
+    left->viewPathways();
+    EXPECT_FALSE(w->g_drawn);
+  }
+}
+
+} // namespace
