@@ -277,9 +277,13 @@ private:
   /// Deletes the tree of meta-levels with its label and depth properties.
   void releaseHierarchy();
   // Navigation helpers (SkarelNavigation.cpp).
-  /// Removes the event filter, sets the cursor, gives the view its only interactor (or none),
-  /// installs the filter again when asked, and leaves flag (if any) the one mode flag set.
-  void enterMode(Qt::CursorShape cursor, obx::GWInteractor *interactor, bool filter, bool *flag);
+  /// Removes the event filter, gives the view its only interactor (or none), installs the filter
+  /// again when asked, leaves flag (if any) the one mode flag set, and shows the mode: its cursor
+  /// and its checked button.
+  void enterMode(obx::GWInteractor *interactor, bool filter, bool *flag);
+  /// The cursor that tells the mode in force: pointing hand in navigation, arrow to go inside,
+  /// cross in the other modes.
+  Qt::CursorShape modeCursor() const;
   /// Navigation, shown and in force, for a network just opened or drawn; the event filter stays
   /// installed, as File Open installs it.
   void navigateNewNetwork();

@@ -99,7 +99,7 @@ Graph *Skarel::reloadWorkingCopy() {
     reloaded = loadGraph(workingCopy, &error);
   if (reloaded != nullptr)
     return reloaded;
-  setApplicationCursor(Qt::PointingHandCursor);
+  setApplicationCursor(modeCursor());
   if (error.empty())
     error = "it cannot be read";
   reportFailure("Draw network failed: working copy unreadable", "Dravon -- Draw network",

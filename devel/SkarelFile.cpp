@@ -200,7 +200,7 @@ bool Skarel::importNetwork(const QString &chosen, ImportedNetwork &network) {
   primer.finish();
   if (copied)
     return true;
-  setApplicationCursor(Qt::PointingHandCursor);
+  setApplicationCursor(modeCursor());
   QString why = imported ? QString("Cannot keep a working copy of\n'%1':\n%2") : QString("Cannot open\n'%1':\n%2");
   reportFailure(imported ? "File Open failed: no working copy" : "File Open failed", "Dravon -- File Open",
                 why.arg(chosen, qFromUtf8(error)));

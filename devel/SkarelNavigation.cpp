@@ -76,45 +76,55 @@ std::string textOf(const QString &text) { return text.toUtf8().toStdString(); }
 
 // --- Modes ----------------------------------------------------------------------------------
 
-void Skarel::enterMode(Qt::CursorShape cursor, GWInteractor *interactor, bool filter, bool *flag) {
+Qt::CursorShape Skarel::modeCursor() const {
+  if (go_inside)
+    return Qt::ArrowCursor;
+  if (select_mode || select_neighbor || select_paths_node || move_mode)
+    return Qt::CrossCursor;
+  return Qt::PointingHandCursor;
+}
+
+void Skarel::enterMode(GWInteractor *interactor, bool filter, bool *flag) {
   viewGraphWidget->removeEventFilter(this);
-  setApplicationCursor(cursor);
   viewGraphWidget->resetInteractors(interactor);
   if (filter)
     viewGraphWidget->installEventFilter(this);
   go_inside = select_neighbor = select_mode = move_mode = select_paths_node = false;
   if (flag != nullptr)
     *flag = true;
+  setApplicationCursor(modeCursor());
   // Whichever way the mode was entered (its button, an action, a new network), the strip shows
   // it; the exclusive group switches the other mode buttons off.
-  const std::pair<bool *, QPushButton *> buttons[] = {
-      {nullptr, graphNavigateButton},      {&go_inside, goInsideButton},
-      {&select_mode, selectNodeButton},    {&select_neighbor, selectNeighborButton},
-      {&select_paths_node, selectNodeAndPathwaysButton}, {&move_mode, moveNodeButton}};
+  const std::pair<bool *, QPushButton *> buttons[] = {{nullptr, graphNavigateButton},
+                                                      {&go_inside, goInsideButton},
+                                                      {&select_mode, selectNodeButton},
+                                                      {&select_neighbor, selectNeighborButton},
+                                                      {&select_paths_node, selectNodeAndPathwaysButton},
+                                                      {&move_mode, moveNodeButton}};
   for (const auto &[modeFlag, button] : buttons)
     if (modeFlag == flag)
       button->setChecked(true);
 }
 
 void Skarel::graphNavigate() {
-  enterMode(Qt::PointingHandCursor, new MouseNKeysNavigator(), false, nullptr);
+  enterMode(new MouseNKeysNavigator(), false, nullptr);
   selected_node = node();
 }
 
 void Skarel::navigateNewNetwork() {
-  enterMode(Qt::PointingHandCursor, new MouseNKeysNavigator(), true, nullptr);
+  enterMode(new MouseNKeysNavigator(), true, nullptr);
   selected_node = node();
 }
 
-void Skarel::goInside() { enterMode(Qt::ArrowCursor, nullptr, true, &go_inside); }
+void Skarel::goInside() { enterMode(nullptr, true, &go_inside); }
 
-void Skarel::selectNode() { enterMode(Qt::CrossCursor, nullptr, true, &select_mode); }
+void Skarel::selectNode() { enterMode(nullptr, true, &select_mode); }
 
-void Skarel::neighborSelection() { enterMode(Qt::CrossCursor, nullptr, true, &select_neighbor); }
+void Skarel::neighborSelection() { enterMode(nullptr, true, &select_neighbor); }
 
-void Skarel::selectNodeAndPathways() { enterMode(Qt::CrossCursor, nullptr, true, &select_paths_node); }
+void Skarel::selectNodeAndPathways() { enterMode(nullptr, true, &select_paths_node); }
 
-void Skarel::moveNode() { enterMode(Qt::CrossCursor, new MouseSelectionEditor(), true, &move_mode); }
+void Skarel::moveNode() { enterMode(new MouseSelectionEditor(), true, &move_mode); }
 
 // --- The event filter -----------------------------------------------------------------------
 

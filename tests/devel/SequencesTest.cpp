@@ -63,6 +63,7 @@ struct EndState {
   Handling handling = Handling::None;
   std::string modeFlag;
   std::string checkedButton;
+  Qt::CursorShape cursor = Qt::BlankCursor;
   bool pathwayRowPicked = false;
   int compoundsRows = 0;
   int panelRows = 0;
@@ -70,13 +71,11 @@ struct EndState {
   int pathwayRows = 0;
   QImage frame;
 
-  bool operator==(const EndState &o) const {
+  auto tied() const {
     return std::tie(opened, drawn, layoutName, edgesShown, displayingLayout, displayingEdges, positions, handling,
-                    modeFlag, checkedButton, pathwayRowPicked, compoundsRows, panelRows, lineEdit, pathwayRows) ==
-           std::tie(o.opened, o.drawn, o.layoutName, o.edgesShown, o.displayingLayout, o.displayingEdges,
-                    o.positions, o.handling, o.modeFlag, o.checkedButton, o.pathwayRowPicked, o.compoundsRows,
-                    o.panelRows, o.lineEdit, o.pathwayRows);
+                    modeFlag, checkedButton, cursor, pathwayRowPicked, compoundsRows, panelRows, lineEdit, pathwayRows);
   }
+  bool operator==(const EndState &o) const { return tied() == o.tied(); }
 };
 
 void PrintTo(const EndState &s, std::ostream *os) {
@@ -87,9 +86,9 @@ void PrintTo(const EndState &s, std::ostream *os) {
   for (const auto &[id, p] : s.positions)
     places.insert({p[0], p[1]});
   *os << " at " << places.size() << " places, handling " << int(s.handling) << ", mode \"" << s.modeFlag
-      << "\", checked \"" << s.checkedButton << "\", pathway row picked " << s.pathwayRowPicked << ", "
-      << s.compoundsRows << " compounds, panel " << s.panelRows << " rows, line \"" << s.lineEdit.toStdString()
-      << "\", " << s.pathwayRows << " pathways}";
+      << "\", checked \"" << s.checkedButton << "\", cursor " << int(s.cursor) << ", pathway row picked "
+      << s.pathwayRowPicked << ", " << s.compoundsRows << " compounds, panel " << s.panelRows << " rows, line \""
+      << s.lineEdit.toStdString() << "\", " << s.pathwayRows << " pathways}";
 }
 
 EndState endState(Window &w) {
@@ -125,6 +124,8 @@ EndState endState(Window &w) {
       s.modeFlag += name;
   if (QAbstractButton *checked = w.buttonGroup1Buttons->checkedButton())
     s.checkedButton = checked->objectName().toStdString();
+  if (QApplication::overrideCursor() != nullptr)
+    s.cursor = QApplication::overrideCursor()->shape();
   s.pathwayRowPicked = !w.pathwaysTable->selectedItems().isEmpty() || w.pathwaysTable->currentRow() >= 0;
   s.compoundsRows = w.pathwayTable->rowCount();
   s.panelRows = w.nodesProperties->rowCount();
@@ -216,13 +217,35 @@ protected:
     ::testing::internal::GetCapturedStderr();
   }
 
-  using Steps = std::function<void(Window &)>;
+  /// A person's steps, one word each: "open <file>" (small, wide, textbook, saved), "draw", a
+  /// mode button ("select", "move", "neighbours", "inside"), or "pick row 2" in the pathways table.
+  using Steps = std::vector<std::string>;
+  static void take(Window &w, const std::string &step) {
+    const std::map<std::string, QString> files = {
+        {"open small", small()}, {"open wide", wide()}, {"open textbook", drawn::textbook}, {"open saved", saved()}};
+    const std::map<std::string, QPushButton *> buttons = {{"select", w.selectNodeButton},
+                                                          {"move", w.moveNodeButton},
+                                                          {"neighbours", w.selectNeighborButton},
+                                                          {"inside", w.goInsideButton}};
+    if (files.count(step) != 0)
+      w.open(files.at(step));
+    else if (step == "draw")
+      draw(w);
+    else if (buttons.count(step) != 0)
+      buttons.at(step)->click();
+    else if (step == "pick row 2")
+      QTest::mouseClick(w.pathwaysTable->viewport(), Qt::LeftButton, Qt::NoModifier,
+                        w.pathwaysTable->visualItemRect(w.pathwaysTable->item(2, 0)).center());
+    else
+      ADD_FAILURE() << "no such step: " << step;
+  }
   /// A window shown at one size, taken through the steps.
   static std::unique_ptr<Window> after(const Steps &steps) {
     auto w = std::make_unique<Window>();
     w->resize(1100, 820);
     EXPECT_TRUE(w->showNow());
-    steps(*w);
+    for (const std::string &step : steps)
+      take(*w, step);
     return w;
   }
   /// The sequence ends as a fresh program does after the reference steps: state, frame and mouse.
@@ -235,6 +258,10 @@ protected:
     EXPECT_EQ(differingPixels(got.frame, expected.frame), 0);
     EXPECT_EQ(mouseEffect(*w), mouseEffect(*fresh));
   }
+  struct Case {
+    const char *name;
+    Steps sequence, reference;
+  };
 
   static QTemporaryDir *folder;
 };
@@ -243,30 +270,17 @@ QTemporaryDir *Sequences::folder = nullptr;
 // --- A drawing after a network left undrawn -------------------------------------------------
 
 TEST_F(Sequences, ADrawingIsTheSameWhateverWasOpenedBefore) {
-  const struct {
-    const char *name;
-    Sequences::Steps sequence, reference;
-  } cases[] = {
-      {"the textbook model after an undrawn one",
-       [](Window &w) { w.open(small()); w.open(drawn::textbook); draw(w); },
-       [](Window &w) { w.open(drawn::textbook); draw(w); }},
-      {"after an undrawn network whose edges are hidden",
-       [](Window &w) { w.open(wide()); w.open(drawn::textbook); draw(w); },
-       [](Window &w) { w.open(drawn::textbook); draw(w); }},
-      {"the same model opened again",
-       [](Window &w) { w.open(drawn::textbook); w.open(drawn::textbook); draw(w); },
-       [](Window &w) { w.open(drawn::textbook); draw(w); }},
-      {"a saved drawing after an undrawn network",
-       [](Window &w) { w.open(wide()); w.open(saved()); },
-       [](Window &w) { w.open(saved()); }},
-      {"drawn after a network that was drawn after an undrawn one",
-       [](Window &w) { w.open(small()); w.open(drawn::textbook); draw(w); w.open(small()); draw(w); },
-       [](Window &w) { w.open(small()); draw(w); }},
-      {"drawn twice",
-       [](Window &w) { w.open(wide()); w.open(drawn::textbook); draw(w); draw(w); },
-       [](Window &w) { w.open(drawn::textbook); draw(w); }},
+  const Case cases[] = {
+      {"after an undrawn network", {"open small", "open textbook", "draw"}, {"open textbook", "draw"}},
+      {"after an undrawn network whose edges are hidden", {"open wide", "open textbook", "draw"},
+       {"open textbook", "draw"}},
+      {"the same model opened again", {"open textbook", "open textbook", "draw"}, {"open textbook", "draw"}},
+      {"a saved drawing after an undrawn network", {"open wide", "open saved"}, {"open saved"}},
+      {"after a drawing made after an undrawn network", {"open small", "open textbook", "draw", "open small", "draw"},
+       {"open small", "draw"}},
+      {"drawn twice", {"open wide", "open textbook", "draw", "draw"}, {"open textbook", "draw"}},
   };
-  for (const auto &c : cases) {
+  for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     expectSameEnd(c.sequence, c.reference);
   }
@@ -275,7 +289,7 @@ TEST_F(Sequences, ADrawingIsTheSameWhateverWasOpenedBefore) {
 // The network before its drawing is shown in rows, its edges hidden when they are many; the
 // drawing shows its own layout with every edge.
 TEST_F(Sequences, TheDrawingIsShownWithItsOwnLayoutAndEdges) {
-  std::unique_ptr<Window> w = after([](Window &w) { w.open(wide()); });
+  std::unique_ptr<Window> w = after({"open wide"});
   EndState s = endState(*w);
   EXPECT_EQ(s.layoutName, savedDrawing::spreadLayoutName);
   EXPECT_FALSE(s.edgesShown);
@@ -295,49 +309,28 @@ TEST_F(Sequences, TheDrawingIsShownWithItsOwnLayoutAndEdges) {
 // --- The mode shown is the mode in force -----------------------------------------------------
 
 TEST_F(Sequences, ANewNetworkOrDrawingStartsInNavigation) {
-  const struct {
-    const char *name;
-    Sequences::Steps sequence, reference;
-  } cases[] = {
-      {"select, open, draw",
-       [](Window &w) { w.open(drawn::textbook); w.selectNodeButton->click(); w.open(drawn::textbook); draw(w); },
-       [](Window &w) { w.open(drawn::textbook); draw(w); }},
-      {"select, open",
-       [](Window &w) { w.open(small()); w.selectNodeButton->click(); w.open(drawn::textbook); },
-       [](Window &w) { w.open(drawn::textbook); }},
-      {"select, draw again",
-       [](Window &w) { w.open(drawn::textbook); draw(w); w.selectNodeButton->click(); draw(w); },
-       [](Window &w) { w.open(drawn::textbook); draw(w); }},
-      {"select before the first drawing",
-       [](Window &w) { w.open(drawn::textbook); w.selectNodeButton->click(); draw(w); },
-       [](Window &w) { w.open(drawn::textbook); draw(w); }},
-      {"move, open",
-       [](Window &w) { w.open(drawn::textbook); draw(w); w.moveNodeButton->click(); w.open(drawn::textbook); draw(w); },
-       [](Window &w) { w.open(drawn::textbook); draw(w); }},
-      {"neighbourhood, open",
-       [](Window &w) { w.open(drawn::textbook); draw(w); w.selectNeighborButton->click(); w.open(drawn::textbook); draw(w); },
-       [](Window &w) { w.open(drawn::textbook); draw(w); }},
-      {"go inside, open",
-       [](Window &w) { w.open(small()); w.goInsideButton->click(); w.open(drawn::textbook); },
-       [](Window &w) { w.open(drawn::textbook); }},
-      {"two opens",
-       [](Window &w) { w.open(small()); w.open(drawn::textbook); },
-       [](Window &w) { w.open(drawn::textbook); }},
+  const Case cases[] = {
+      {"select, open, draw", {"open textbook", "select", "open textbook", "draw"}, {"open textbook", "draw"}},
+      {"select, open", {"open small", "select", "open textbook"}, {"open textbook"}},
+      {"select, draw again", {"open textbook", "draw", "select", "draw"}, {"open textbook", "draw"}},
+      {"select before the first drawing", {"open textbook", "select", "draw"}, {"open textbook", "draw"}},
+      {"move, open", {"open textbook", "draw", "move", "open textbook", "draw"}, {"open textbook", "draw"}},
+      {"neighbourhood, open", {"open textbook", "draw", "neighbours", "open textbook", "draw"},
+       {"open textbook", "draw"}},
+      {"go inside, open", {"open small", "inside", "open textbook"}, {"open textbook"}},
+      {"two opens", {"open small", "open textbook"}, {"open textbook"}},
   };
-  for (const auto &c : cases) {
+  for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     expectSameEnd(c.sequence, c.reference);
   }
   // A fresh program shows navigation too, before any network.
-  std::unique_ptr<Window> w = after([](Window &) {});
+  std::unique_ptr<Window> w = after({});
   EXPECT_TRUE(w->graphNavigateButton->isChecked());
 }
 
 TEST_F(Sequences, AnOpenThatDoesNotHappenKeepsTheMode) {
-  std::unique_ptr<Window> w = after([](Window &w) {
-    w.open(drawn::textbook);
-    draw(w);
-  });
+  std::unique_ptr<Window> w = after({"open textbook", "draw"});
   const struct {
     const char *name;
     std::function<void(Window &)> enter;
@@ -394,12 +387,13 @@ TEST_F(Sequences, AnOpenThatDoesNotHappenKeepsTheMode) {
 }
 
 TEST_F(Sequences, AModeEnteredByItsActionIsShownOnItsButton) {
-  std::unique_ptr<Window> w = after([](Window &w) { w.open(drawn::textbook); });
-  const std::pair<QAction *, QPushButton *> pairs[] = {
-      {w->selectNodeAction, w->selectNodeButton},   {w->moveNodeAction, w->moveNodeButton},
-      {w->goInsideAction, w->goInsideButton},       {w->selectNeighborAction, w->selectNeighborButton},
-      {w->selectnodeAndPathwaysAction, w->selectNodeAndPathwaysButton},
-      {w->graphNavigateAction, w->graphNavigateButton}};
+  std::unique_ptr<Window> w = after({"open textbook"});
+  const std::pair<QAction *, QPushButton *> pairs[] = {{w->selectNodeAction, w->selectNodeButton},
+                                                       {w->moveNodeAction, w->moveNodeButton},
+                                                       {w->goInsideAction, w->goInsideButton},
+                                                       {w->selectNeighborAction, w->selectNeighborButton},
+                                                       {w->selectnodeAndPathwaysAction, w->selectNodeAndPathwaysButton},
+                                                       {w->graphNavigateAction, w->graphNavigateButton}};
   for (const auto &[action, button] : pairs) {
     SCOPED_TRACE(action->objectName().toStdString());
     action->trigger();
@@ -410,33 +404,14 @@ TEST_F(Sequences, AModeEnteredByItsActionIsShownOnItsButton) {
 // --- Tables, panel and labels ---------------------------------------------------------------
 
 TEST_F(Sequences, NoPathwayRowIsPickedInANewNetwork) {
-  const struct {
-    const char *name;
-    Sequences::Steps sequence, reference;
-  } cases[] = {
-      {"picked before the drawing, then another model",
-       [](Window &w) { w.open(drawn::textbook); w.pathwaysTable->setCurrentCell(2, 0); w.open(small()); },
-       [](Window &w) { w.open(small()); }},
-      {"picked in the drawing, then another model",
-       [](Window &w) {
-         w.open(drawn::textbook);
-         draw(w);
-         QTest::mouseClick(w.pathwaysTable->viewport(), Qt::LeftButton, Qt::NoModifier,
-                           w.pathwaysTable->visualItemRect(w.pathwaysTable->item(2, 0)).center());
-         ASSERT_FALSE(w.pathwayslineEdit->text().isEmpty());
-         w.open(small());
-       },
-       [](Window &w) { w.open(small()); }},
-      {"picked in the drawing, then drawn again",
-       [](Window &w) {
-         w.open(drawn::textbook);
-         draw(w);
-         w.pathwaysTable->setCurrentCell(2, 0);
-         draw(w);
-       },
-       [](Window &w) { w.open(drawn::textbook); draw(w); }},
+  const Case cases[] = {
+      {"picked before the drawing, then another model", {"open textbook", "pick row 2", "open small"}, {"open small"}},
+      {"picked in the drawing, then another model", {"open textbook", "draw", "pick row 2", "open small"},
+       {"open small"}},
+      {"picked in the drawing, then drawn again", {"open textbook", "draw", "pick row 2", "draw"},
+       {"open textbook", "draw"}},
   };
-  for (const auto &c : cases) {
+  for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     std::unique_ptr<Window> w = after(c.sequence);
     std::unique_ptr<Window> fresh = after(c.reference);
@@ -447,10 +422,8 @@ TEST_F(Sequences, NoPathwayRowIsPickedInANewNetwork) {
 }
 
 TEST_F(Sequences, ThePanelShowsNoNodeOnceItsMetaNodeIsUngrouped) {
-  std::unique_ptr<Window> w = after([](Window &w) {
-    w.open(drawn::textbook);
-    w.drawNetworkNow();
-  });
+  std::unique_ptr<Window> w = after({"open textbook"});
+  w->drawNetworkNow();
   const std::vector<node> metaNodes = w->pickableNodes(true);
   ASSERT_FALSE(metaNodes.empty());
   w->selectNode();
@@ -468,10 +441,7 @@ TEST_F(Sequences, ThePanelShowsNoNodeOnceItsMetaNodeIsUngrouped) {
 
 // The tree of meta-levels and its labels go with the drawing they stand for.
 TEST_F(Sequences, ANewNetworkLeavesNoLabelOfTheLastDrawing) {
-  std::unique_ptr<Window> w = after([](Window &w) {
-    w.open(drawn::textbook);
-    draw(w);
-  });
+  std::unique_ptr<Window> w = after({"open textbook", "draw"});
   std::set<std::string> earlier;
   node t;
   forEach (t, w->hierarchy->getAllNodes())
@@ -484,7 +454,7 @@ TEST_F(Sequences, ANewNetworkLeavesNoLabelOfTheLastDrawing) {
 
 // A pathways dialog left open offers the pathways of the network it was made for.
 TEST_F(Sequences, APathwaysDialogLeftOpenGoesWithItsNetwork) {
-  std::unique_ptr<Window> w = after([](Window &w) { w.open(drawn::textbook); });
+  std::unique_ptr<Window> w = after({"open textbook"});
   w->drawNetwork();
   QPointer<ViewPathwaysForm> left = w->viewPathways;
   ASSERT_TRUE(left->isVisible());
