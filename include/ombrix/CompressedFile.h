@@ -8,7 +8,8 @@
 namespace obx {
 
 /// The reason told for compressed data that zlib could not read to its end, with zlib's own
-/// words: "the compressed data is damaged or cut short (<zlib's message>)".
+/// words (gzerror's message, less the "<fd:N>: " it puts before a reason when the file was opened
+/// with gzdopen): "the compressed data is damaged or cut short (<zlib's reason>)".
 std::string damagedCompressedData(const char *zlibMessage);
 
 /// When the file holds gzip data that cannot be read to its end (cut short, damaged so that it

@@ -1,19 +1,33 @@
 #include <ombrix/CompressedFile.h>
 
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 #include <zlib.h>
 
 namespace obx {
 
 std::string damagedCompressedData(const char *zlibMessage) {
-  return std::string("the compressed data is damaged or cut short (") +
-         (zlibMessage != nullptr && *zlibMessage != '\0' ? zlibMessage : "?") + ")";
+  std::string reason = zlibMessage != nullptr ? zlibMessage : "";
+  // gzerror puts the name of the file before its reason; a file opened with gzdopen is named
+  // "<fd:N>", which tells the user nothing.
+  if (reason.compare(0, 4, "<fd:") == 0) {
+    const size_t end = reason.find(">: ");
+    if (end != std::string::npos)
+      reason.erase(0, end + 3);
+  }
+  return "the compressed data is damaged or cut short (" + (reason.empty() ? std::string("?") : reason) + ")";
 }
 
 std::string compressedDataDamage(const std::string &path) {
-  gzFile file = gzopen(path.c_str(), "rb");
-  if (file == nullptr)
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
     return std::string();
+  gzFile file = gzdopen(fd, "rb");
+  if (file == nullptr) {
+    close(fd);
+    return std::string();
+  }
   const unsigned blockSize = 1u << 16;
   auto block = std::make_unique<char[]>(blockSize);
   int got;

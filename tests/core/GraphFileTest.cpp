@@ -426,6 +426,9 @@ TEST(GraphFile, TruncatedCompressedFileIsRefused) {
     std::string error;
     EXPECT_EQ(loadGraph(dir.file("cut.obx.gz"), &error), nullptr) << cut;
     EXPECT_NE(error.find("line"), std::string::npos) << error;
+    // zlib's own name for the file ("<fd:N>") says nothing to the user.
+    EXPECT_NE(error.find(": the compressed data is damaged or cut short (unexpected end of file)"), std::string::npos)
+        << error;
   }
 }
 

@@ -278,6 +278,7 @@ TEST_F(SBMLBadInput, ACutOrDamagedGzipModelSaysItsCompressedDataIsDamaged) {
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(isParseFailure(r.error)) << r.error;
     EXPECT_NE(r.error.find(": the compressed data is damaged or cut short ("), std::string::npos) << r.error;
+    EXPECT_EQ(r.error.find("<fd:"), std::string::npos) << r.error;
     EXPECT_EQ(r.error.find("No such file"), std::string::npos) << r.error;
     EXPECT_EQ(err, file.path + " : failed to parse\n");
   }
