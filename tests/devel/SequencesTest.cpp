@@ -10,10 +10,13 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 
@@ -69,7 +72,7 @@ struct EndState {
   int panelRows = 0;
   QString lineEdit;
   int pathwayRows = 0;
-  QImage frame;
+  QImage frame, overview;
 
   auto tied() const {
     return std::tie(opened, drawn, layoutName, edgesShown, displayingLayout, displayingEdges, positions, handling,
@@ -133,6 +136,7 @@ EndState endState(Window &w) {
   s.pathwayRows = w.pathwaysTable->rowCount();
   w.viewGraphWidget->draw();
   s.frame = w.viewGraphWidget->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+  s.overview = w.overviewGraphWidget->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
   return s;
 }
 
@@ -207,6 +211,8 @@ protected:
   static QString small() { return folder->filePath("small.xml"); }
   static QString empty() { return folder->filePath("empty.xml"); }
   static QString saved() { return folder->filePath("textbook-drawn.obx.gz"); }
+  /// What the step "save" wrote last.
+  static QString kept() { return folder->filePath("kept.obx.gz"); }
 
   /// Draw network, answered "&Ok" with no particular pathway, as a person does it.
   static void draw(Window &w) {
@@ -222,7 +228,8 @@ protected:
   using Steps = std::vector<std::string>;
   static void take(Window &w, const std::string &step) {
     const std::map<std::string, QString> files = {
-        {"open small", small()}, {"open wide", wide()}, {"open textbook", drawn::textbook}, {"open saved", saved()}};
+        {"open small", small()},   {"open wide", wide()}, {"open textbook", drawn::textbook},
+        {"open saved", saved()},   {"open kept", kept()}};
     const std::map<std::string, QPushButton *> buttons = {{"select", w.selectNodeButton},
                                                           {"move", w.moveNodeButton},
                                                           {"neighbours", w.selectNeighborButton},
@@ -233,7 +240,43 @@ protected:
       draw(w);
     else if (buttons.count(step) != 0)
       buttons.at(step)->click();
-    else if (step == "pick row 2")
+    else if (step == "navigate")
+      w.graphNavigateButton->click();
+    else if (step == "pathways")
+      w.selectNodeAndPathwaysButton->click();
+    else if (step == "click plain" || step == "click meta") {
+      const std::vector<node> nodes = w.graph != nullptr ? w.pickableNodes(step == "click meta") : std::vector<node>();
+      if (!nodes.empty())
+        w.click(nodes[nodes.size() / 2]);
+    } else if (step == "wheel")
+      w.wheel();
+    else if (step == "ungroup")
+      w.openClusterButton->click();
+    else if (step == "regroup")
+      w.groupClusterButton->click();
+    else if (step == "outside")
+      w.goOutsideButton->click();
+    else if (step == "top")
+      w.goTopLevelButton->click();
+    else if (step == "unselect")
+      w.unselectButton->click();
+    else if (step == "find")
+      w.find("ACALD,ACALDt,ACKr,acald_c,glc__D_e,S2,R3");
+    else if (step == "save") {
+      w.script->saveNames.push_back(kept());
+      w.script->answers.push_back(0);
+      w.saveNetworkAs();
+      w.script->answers.clear();
+    } else if (step == "drag") {
+      auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent event(type, at, w.viewGraphWidget->mapToGlobal(at), button, held, Qt::NoModifier);
+        QApplication::sendEvent(w.viewGraphWidget, &event);
+      };
+      const QPointF from(w.viewGraphWidget->width() / 2.0, w.viewGraphWidget->height() / 2.0), to = from + QPointF(30, 20);
+      send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+      send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+      send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    } else if (step == "pick row 2")
       QTest::mouseClick(w.pathwaysTable->viewport(), Qt::LeftButton, Qt::NoModifier,
                         w.pathwaysTable->visualItemRect(w.pathwaysTable->item(2, 0)).center());
     else
@@ -256,6 +299,7 @@ protected:
     const EndState expected = endState(*fresh);
     EXPECT_EQ(got, expected);
     EXPECT_EQ(differingPixels(got.frame, expected.frame), 0);
+    EXPECT_EQ(differingPixels(got.overview, expected.overview), 0);
     EXPECT_EQ(mouseEffect(*w), mouseEffect(*fresh));
   }
   struct Case {
@@ -279,6 +323,9 @@ TEST_F(Sequences, ADrawingIsTheSameWhateverWasOpenedBefore) {
       {"after a drawing made after an undrawn network", {"open small", "open textbook", "draw", "open small", "draw"},
        {"open small", "draw"}},
       {"drawn twice", {"open wide", "open textbook", "draw", "draw"}, {"open textbook", "draw"}},
+      {"a saved undrawn network", {"open textbook", "save", "open kept", "draw"}, {"open textbook", "draw"}},
+      {"a saved drawing, ungrouped and selected", {"open textbook", "draw", "select", "click meta", "ungroup",
+       "click plain", "save", "open kept", "draw"}, {"open textbook", "draw"}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -464,6 +511,45 @@ TEST_F(Sequences, APathwaysDialogLeftOpenGoesWithItsNetwork) {
   if (!left.isNull()) {
     left->viewPathways();
     EXPECT_FALSE(w->g_drawn);
+  }
+}
+
+// Random sequences of the steps above: whatever came before, a File Open (and a drawing) and the
+// steps after it end as they do in a fresh program. SEED and ROUNDS in the environment try others.
+TEST_F(Sequences, RandomSequencesEndAsTheirLastStepsDoAlone) {
+  const char *const middle[] = {"open small", "open textbook", "open saved", "open kept", "draw", "select", "move",
+                                "neighbours", "inside", "pathways", "navigate", "click plain", "click meta",
+                                "click meta", "wheel", "ungroup", "regroup", "outside", "top", "unselect", "find",
+                                "save", "drag", "pick row 2"};
+  const char *const last[] = {"open small", "open textbook", "open saved"};
+  std::mt19937 random(unsigned(std::getenv("SEED") ? std::atoi(std::getenv("SEED")) : 1));
+  const int rounds = std::getenv("ROUNDS") ? std::atoi(std::getenv("ROUNDS")) : 8;
+  for (int round = 0; round < rounds; ++round) {
+    Steps sequence{"open textbook", "draw"};
+    const int length = 3 + int(random() % 10);
+    for (int i = 0; i < length; ++i)
+      sequence.push_back(middle[random() % std::size(middle)]);
+    const std::string file = last[random() % std::size(last)];
+    const bool drawAtEnd = random() % 2 == 0;
+    sequence.push_back(file);
+    Steps reference{file};
+    if (drawAtEnd) {
+      sequence.push_back("draw");
+      reference.push_back("draw");
+    }
+    const int following = int(random() % 5);
+    for (int i = 0; i < following; ++i) {
+      const std::string step = middle[random() % std::size(middle)];
+      if (step.rfind("open", 0) == 0 || step == "save")
+        continue;
+      sequence.push_back(step);
+      reference.push_back(step);
+    }
+    std::string text;
+    for (const std::string &step : sequence)
+      text += step + "; ";
+    SCOPED_TRACE(text);
+    expectSameEnd(sequence, reference);
   }
 }
 
