@@ -132,10 +132,14 @@ void SBMLImport::streamFile(const std::string &file) {
   firstXmlError = XmlError();
   xmlTextReaderSetStructuredErrorHandler(reader, keepFirstError, &firstXmlError);
   // A read error of the input (compressed data that does not inflate) is raised outside the
-  // parser, through libxml2's global handler, which would print it with whatever errno held.
-  const xmlStructuredErrorFunc globalHandler = xmlStructuredError;
-  void *const globalContext = xmlStructuredErrorContext;
-  xmlSetStructuredErrorFunc(&firstXmlError, keepFirstError);
+  // parser, through libxml2's global handler, which would print it with whatever errno held: the
+  // run takes it, and gives it back however the run ends.
+  struct GlobalErrorHandler {
+    xmlStructuredErrorFunc handler = xmlStructuredError;
+    void *context = xmlStructuredErrorContext;
+    explicit GlobalErrorHandler(XmlError *kept) { xmlSetStructuredErrorFunc(kept, keepFirstError); }
+    ~GlobalErrorHandler() { xmlSetStructuredErrorFunc(context, handler); }
+  } runHandler(&firstXmlError);
 
   int answer;
   unsigned int count = 0;
@@ -176,7 +180,6 @@ void SBMLImport::streamFile(const std::string &file) {
     }
   }
   const std::string where = !stopped && answer != 0 ? parseErrorText(fileSize) : std::string();
-  xmlSetStructuredErrorFunc(globalContext, globalHandler);
   xmlFreeTextReader(reader);
   reader = nullptr;
   // A paragraph cut off by the end of the document says nothing.
