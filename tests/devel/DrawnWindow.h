@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <QTest>
 #include <QWheelEvent>
@@ -152,6 +153,17 @@ struct Window : Skarel {
     QTest::mouseClick(viewGraphWidget, Qt::LeftButton, modifiers, centre(n));
   }
   void click(QPoint at) { QTest::mouseClick(viewGraphWidget, Qt::LeftButton, Qt::NoModifier, at); }
+  /// A drag with the left button, through the midpoint (QTest's moves carry no held button).
+  void drag(QPointF from, QPointF to) {
+    auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held) {
+      QMouseEvent event(type, at, viewGraphWidget->mapToGlobal(at), button, held, Qt::NoModifier);
+      QApplication::sendEvent(viewGraphWidget, &event);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+  }
   /// One wheel notch (vertical, or horizontal), answering whether the view's filters took it.
   bool wheel(bool vertical = true, int notches = 1) {
     const QPointF at(viewGraphWidget->width() / 2.0, viewGraphWidget->height() / 2.0);
@@ -161,6 +173,17 @@ struct Window : Skarel {
     return eventFilter(viewGraphWidget, &event);
   }
 };
+
+/// How many pixels of two frames differ (all of them when their sizes differ).
+inline int differingPixels(const QImage &a, const QImage &b) {
+  if (a.size() != b.size())
+    return a.width() * a.height();
+  int count = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      count += a.pixel(x, y) != b.pixel(x, y);
+  return count;
+}
 
 } // namespace drawn
 #endif

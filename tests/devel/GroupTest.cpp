@@ -695,16 +695,6 @@ QImage frameAfterUnselect(drawn::Window &w) {
   return w.viewGraphWidget->grabFramebuffer();
 }
 
-int differingPixels(const QImage &a, const QImage &b) {
-  if (a.size() != b.size())
-    return a.width() * a.height();
-  int count = 0;
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x)
-      count += a.pixel(x, y) != b.pixel(x, y);
-  return count;
-}
-
 struct RegroupCase {
   const char *name;
   QString model;
@@ -763,7 +753,7 @@ TEST_P(RegroupGivesTheDrawingBack, ThroughTheButtonsAndForEveryMetaNode) {
   ASSERT_TRUE(w.stackOfStates->empty());
   const QImage after = frameAfterUnselect(w);
   ASSERT_EQ(after.size(), before.size());
-  EXPECT_EQ(differingPixels(before, after), 0);
+  EXPECT_EQ(drawn::differingPixels(before, after), 0);
   for (const std::string &d : differences(factsBefore, drawnFacts(w.quotient)))
     ADD_FAILURE() << d;
 

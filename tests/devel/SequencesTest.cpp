@@ -140,16 +140,6 @@ EndState endState(Window &w) {
   return s;
 }
 
-int differingPixels(const QImage &a, const QImage &b) {
-  if (a.size() != b.size())
-    return a.width() * a.height();
-  int count = 0;
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x)
-      count += a.pixel(x, y) != b.pixel(x, y);
-  return count;
-}
-
 /// What the mouse does in the view: a drag over empty space moves the camera (navigation) or
 /// not, and a click on a node selects it or not.
 struct MouseEffect {
@@ -165,17 +155,9 @@ MouseEffect mouseEffect(Window &w) {
   MouseEffect effect;
   if (w.graph == nullptr)
     return effect;
-  auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held) {
-    QMouseEvent event(type, at, w.viewGraphWidget->mapToGlobal(at), button, held, Qt::NoModifier);
-    QApplication::sendEvent(w.viewGraphWidget, &event);
-  };
   // A drag from a corner, where no node lies after the scene is centred.
-  const QPointF from(5, 5), to(65, 45);
   const Camera before = w.viewGraphWidget->getCamera();
-  send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-  send(QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
-  send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
-  send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+  w.drag(QPointF(5, 5), QPointF(65, 45));
   effect.dragPans = !(w.viewGraphWidget->getCamera() == before);
   w.viewGraphWidget->centerScene();
   w.viewGraphWidget->draw();
@@ -223,64 +205,68 @@ protected:
     ::testing::internal::GetCapturedStderr();
   }
 
-  /// A person's steps, one word each: "open <file>" (small, wide, textbook, saved), "draw", a
-  /// mode button ("select", "move", "neighbours", "inside"), or "pick row 2" in the pathways table.
+  /// A person's steps, each named by a few words: "open" and a file (small, wide, textbook, saved,
+  /// or kept: the one "save" writes), "draw", "save", a button of the strip by what it does, a
+  /// click on a node ("click plain", "click meta"), "wheel", "drag", "find", "pick row 2".
   using Steps = std::vector<std::string>;
   static void take(Window &w, const std::string &step) {
-    const std::map<std::string, QString> files = {
-        {"open small", small()},   {"open wide", wide()}, {"open textbook", drawn::textbook},
-        {"open saved", saved()},   {"open kept", kept()}};
-    const std::map<std::string, QPushButton *> buttons = {{"select", w.selectNodeButton},
-                                                          {"move", w.moveNodeButton},
-                                                          {"neighbours", w.selectNeighborButton},
-                                                          {"inside", w.goInsideButton}};
-    if (files.count(step) != 0)
-      w.open(files.at(step));
-    else if (step == "draw")
-      draw(w);
-    else if (buttons.count(step) != 0)
-      buttons.at(step)->click();
-    else if (step == "navigate")
-      w.graphNavigateButton->click();
-    else if (step == "pathways")
-      w.selectNodeAndPathwaysButton->click();
-    else if (step == "click plain" || step == "click meta") {
-      const std::vector<node> nodes = w.graph != nullptr ? w.pickableNodes(step == "click meta") : std::vector<node>();
-      if (!nodes.empty())
-        w.click(nodes[nodes.size() / 2]);
-    } else if (step == "wheel")
-      w.wheel();
-    else if (step == "ungroup")
-      w.openClusterButton->click();
-    else if (step == "regroup")
-      w.groupClusterButton->click();
-    else if (step == "outside")
-      w.goOutsideButton->click();
-    else if (step == "top")
-      w.goTopLevelButton->click();
-    else if (step == "unselect")
-      w.unselectButton->click();
-    else if (step == "find")
-      w.find("ACALD,ACALDt,ACKr,acald_c,glc__D_e,S2,R3");
-    else if (step == "save") {
-      w.script->saveNames.push_back(kept());
-      w.script->answers.push_back(0);
-      w.saveNetworkAs();
-      w.script->answers.clear();
-    } else if (step == "drag") {
-      auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held) {
-        QMouseEvent event(type, at, w.viewGraphWidget->mapToGlobal(at), button, held, Qt::NoModifier);
-        QApplication::sendEvent(w.viewGraphWidget, &event);
+    using Action = std::function<void(Window &)>;
+    auto open = [](const QString &path) -> Action { return [path](Window &w) { w.open(path); }; };
+    auto press = [](QPushButton *Ui::SkarelForm::*button) -> Action {
+      return [button](Window &w) { (w.*button)->click(); };
+    };
+    auto clickNode = [](bool metaNode) -> Action {
+      return [metaNode](Window &w) {
+        const std::vector<node> nodes = w.graph != nullptr ? w.pickableNodes(metaNode) : std::vector<node>();
+        if (!nodes.empty())
+          w.click(nodes[nodes.size() / 2]);
       };
-      const QPointF from(w.viewGraphWidget->width() / 2.0, w.viewGraphWidget->height() / 2.0), to = from + QPointF(30, 20);
-      send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-      send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
-      send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
-    } else if (step == "pick row 2")
-      QTest::mouseClick(w.pathwaysTable->viewport(), Qt::LeftButton, Qt::NoModifier,
-                        w.pathwaysTable->visualItemRect(w.pathwaysTable->item(2, 0)).center());
-    else
+    };
+    const std::map<std::string, Action> actions = {
+        {"open small", open(small())},
+        {"open wide", open(wide())},
+        {"open textbook", open(drawn::textbook)},
+        {"open saved", open(saved())},
+        {"open kept", open(kept())},
+        {"draw", draw},
+        {"save",
+         [](Window &w) {
+           w.script->saveNames.push_back(kept());
+           w.script->answers.push_back(0);
+           w.saveNetworkAs();
+           w.script->answers.clear();
+         }},
+        {"navigate", press(&Window::graphNavigateButton)},
+        {"select", press(&Window::selectNodeButton)},
+        {"move", press(&Window::moveNodeButton)},
+        {"neighbours", press(&Window::selectNeighborButton)},
+        {"pathways", press(&Window::selectNodeAndPathwaysButton)},
+        {"inside", press(&Window::goInsideButton)},
+        {"outside", press(&Window::goOutsideButton)},
+        {"top", press(&Window::goTopLevelButton)},
+        {"unselect", press(&Window::unselectButton)},
+        {"ungroup", press(&Window::openClusterButton)},
+        {"regroup", press(&Window::groupClusterButton)},
+        {"click plain", clickNode(false)},
+        {"click meta", clickNode(true)},
+        {"wheel", [](Window &w) { w.wheel(); }},
+        {"drag",
+         [](Window &w) {
+           const QPointF from(w.viewGraphWidget->width() / 2.0, w.viewGraphWidget->height() / 2.0);
+           w.drag(from, from + QPointF(30, 20));
+         }},
+        {"find", [](Window &w) { w.find("ACALD,ACALDt,ACKr,acald_c,glc__D_e,S2,R3"); }},
+        {"pick row 2",
+         [](Window &w) {
+           QTest::mouseClick(w.pathwaysTable->viewport(), Qt::LeftButton, Qt::NoModifier,
+                             w.pathwaysTable->visualItemRect(w.pathwaysTable->item(2, 0)).center());
+         }},
+    };
+    auto action = actions.find(step);
+    if (action == actions.end())
       ADD_FAILURE() << "no such step: " << step;
+    else
+      action->second(w);
   }
   /// A window shown at one size, taken through the steps.
   static std::unique_ptr<Window> after(const Steps &steps) {
@@ -298,8 +284,8 @@ protected:
     std::unique_ptr<Window> fresh = after(reference);
     const EndState expected = endState(*fresh);
     EXPECT_EQ(got, expected);
-    EXPECT_EQ(differingPixels(got.frame, expected.frame), 0);
-    EXPECT_EQ(differingPixels(got.overview, expected.overview), 0);
+    EXPECT_EQ(drawn::differingPixels(got.frame, expected.frame), 0);
+    EXPECT_EQ(drawn::differingPixels(got.overview, expected.overview), 0);
     EXPECT_EQ(mouseEffect(*w), mouseEffect(*fresh));
   }
   struct Case {
