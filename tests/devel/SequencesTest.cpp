@@ -173,6 +173,7 @@ MouseEffect mouseEffect(Window &w) {
 class Sequences : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
+    freshEnds = new std::map<Steps, std::pair<EndState, MouseEffect>>();
     folder = new QTemporaryDir();
     ASSERT_TRUE(folder->isValid());
     std::ofstream(QFile::encodeName(wide()).toStdString()) << wideNetwork(600);
@@ -186,6 +187,8 @@ protected:
     ASSERT_EQ(w.saveNetworkAs(), Skarel::SaveOutcome::Saved);
   }
   static void TearDownTestSuite() {
+    delete freshEnds;
+    freshEnds = nullptr;
     delete folder;
     folder = nullptr;
   }
@@ -281,12 +284,22 @@ protected:
   static void expectSameEnd(const Steps &sequence, const Steps &reference) {
     std::unique_ptr<Window> w = after(sequence);
     const EndState got = endState(*w);
-    std::unique_ptr<Window> fresh = after(reference);
-    const EndState expected = endState(*fresh);
+    const auto &[expected, expectedMouse] = freshEnd(reference);
     EXPECT_EQ(got, expected);
     EXPECT_EQ(drawn::differingPixels(got.frame, expected.frame), 0);
     EXPECT_EQ(drawn::differingPixels(got.overview, expected.overview), 0);
-    EXPECT_EQ(mouseEffect(*w), mouseEffect(*fresh));
+    EXPECT_EQ(mouseEffect(*w), expectedMouse);
+  }
+  /// What a fresh program shows after the steps, and what the mouse then does; made once for
+  /// each list of steps.
+  static const std::pair<EndState, MouseEffect> &freshEnd(const Steps &steps) {
+    auto known = freshEnds->find(steps);
+    if (known == freshEnds->end()) {
+      std::unique_ptr<Window> fresh = after(steps);
+      EndState state = endState(*fresh);
+      known = freshEnds->emplace(steps, std::make_pair(std::move(state), mouseEffect(*fresh))).first;
+    }
+    return known->second;
   }
   struct Case {
     const char *name;
@@ -294,8 +307,10 @@ protected:
   };
 
   static QTemporaryDir *folder;
+  static std::map<Steps, std::pair<EndState, MouseEffect>> *freshEnds;
 };
 QTemporaryDir *Sequences::folder = nullptr;
+std::map<Sequences::Steps, std::pair<EndState, MouseEffect>> *Sequences::freshEnds = nullptr;
 
 // --- A drawing after a network left undrawn -------------------------------------------------
 
@@ -447,10 +462,9 @@ TEST_F(Sequences, NoPathwayRowIsPickedInANewNetwork) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     std::unique_ptr<Window> w = after(c.sequence);
-    std::unique_ptr<Window> fresh = after(c.reference);
     EXPECT_TRUE(w->pathwaysTable->selectedItems().isEmpty());
     EXPECT_EQ(w->pathwaysTable->currentRow(), -1);
-    EXPECT_EQ(endState(*w), endState(*fresh));
+    EXPECT_EQ(endState(*w), freshEnd(c.reference).first);
   }
 }
 
