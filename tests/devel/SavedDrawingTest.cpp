@@ -11,9 +11,9 @@
 #include <map>
 #include <set>
 #include <tuple>
-#include <zlib.h>
 
 #include "DrawnWindow.h"
+#include "Gzipped.h"
 #include "IteratorTools.h"
 #include "SavedDrawing.h"
 #include <ombrix/ColorProperty.h>
@@ -218,12 +218,6 @@ TEST_F(SavedDrawing, TextbookDrawingSavedWholeAndOpenedAsItWasSaved) {
 }
 
 TEST_F(SavedDrawing, DamagedOrForeignGraphFilesAreToldAndKeepTheOpenNetwork) {
-  auto gzipped = [&](const QString &name, const std::string &text) {
-    gzFile out = gzopen(onDisk(file(name)).c_str(), "wb");
-    gzwrite(out, text.data(), unsigned(text.size()));
-    gzclose(out);
-    return file(name);
-  };
   auto plain = [&](const QString &name, const std::string &text) {
     std::ofstream(onDisk(file(name)), std::ios::binary) << text;
     return file(name);
@@ -233,7 +227,7 @@ TEST_F(SavedDrawing, DamagedOrForeignGraphFilesAreToldAndKeepTheOpenNetwork) {
     const char *reason;
   } cases[] = {
       {plain("empty.obx.gz", ""), "empty"},
-      {gzipped("cut.obx.gz", "OBX-GRAPH 1\nnodes 3\n0 2\n"), "line"},
+      {plain("cut.obx.gz", gzipped("OBX-GRAPH 1\nnodes 3\n0 2\n")), "line"},
       {plain("graph.xml", "OBX-GRAPH 1\nnodes 1\n0\nedges 0\nnextids 1 0 1\nedgeorders 0\ngraphs 0\n"
                           "attributes 0 1\nuint dravon\\sshown\\sgraph 7\nend\n"),
        "number 7"},

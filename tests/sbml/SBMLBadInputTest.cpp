@@ -2,12 +2,11 @@
 // invalid element; and the plug-in's registration.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <zlib.h>
-
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
 
+#include "Gzipped.h"
 #include "SBMLTestTools.h"
 
 using namespace obx;
@@ -228,27 +227,11 @@ TEST_F(SBMLBadInput, GzipCompressedDocumentsAreRead) {
   EXPECT_EQ(r.graph->nbNodes(), 1u);
 }
 
-// The textbook model gzipped in memory: the bytes of a .xml.gz file.
-std::string gzippedTextbook() {
-  std::ifstream in(std::string(OBX_TEST_DATA) + "/sbml/ecoli_core_textbook_L2v1_htmlp.xml", std::ios::binary);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  z_stream z{};
-  EXPECT_EQ(deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY), Z_OK);
-  std::string out(deflateBound(&z, uLong(text.size())), '\0');
-  z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(text.data()));
-  z.avail_in = uInt(text.size());
-  z.next_out = reinterpret_cast<Bytef *>(out.data());
-  z.avail_out = uInt(out.size());
-  EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
-  out.resize(z.total_out);
-  deflateEnd(&z);
-  return out;
-}
-
 // Compressed data cut short or damaged is named so, whatever the parser made of the bytes it was
 // given: not an early end of the document, nor a stale system error such as "No such file".
 TEST_F(SBMLBadInput, ACutOrDamagedGzipModelSaysItsCompressedDataIsDamaged) {
-  const std::string whole = gzippedTextbook();
+  std::ifstream in(std::string(OBX_TEST_DATA) + "/sbml/ecoli_core_textbook_L2v1_htmlp.xml", std::ios::binary);
+  const std::string whole = gzipped(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
   ASSERT_GT(whole.size(), 1000u);
   TempFile intact(whole, ".xml.gz");
   EXPECT_TRUE(run(intact.path).ok);
