@@ -79,17 +79,20 @@ struct EndState {
                     modeFlag, checkedButton, cursor, pathwayRowPicked, compoundsRows, panelRows, lineEdit, pathwayRows);
   }
   bool operator==(const EndState &o) const { return tied() == o.tied(); }
+  /// How many places the nodes stand on: one for nodes piled up, one per node when all are apart.
+  size_t places() const {
+    std::set<std::pair<float, float>> distinct;
+    for (const auto &[id, p] : positions)
+      distinct.insert({p[0], p[1]});
+    return distinct.size();
+  }
 };
 
 void PrintTo(const EndState &s, std::ostream *os) {
   *os << "{opened " << s.opened << ", drawn " << s.drawn << ", layout \"" << s.layoutName << "\", edges "
       << s.edgesShown << ", displaying \"" << s.displayingLayout << "\" edges " << s.displayingEdges << ", "
-      << s.positions.size() << " nodes";
-  std::set<std::pair<float, float>> places;
-  for (const auto &[id, p] : s.positions)
-    places.insert({p[0], p[1]});
-  *os << " at " << places.size() << " places, handling " << int(s.handling) << ", mode \"" << s.modeFlag
-      << "\", checked \"" << s.checkedButton << "\", cursor " << int(s.cursor) << ", pathway row picked "
+      << s.positions.size() << " nodes at " << s.places() << " places, handling " << int(s.handling) << ", mode \""
+      << s.modeFlag << "\", checked \"" << s.checkedButton << "\", cursor " << int(s.cursor) << ", pathway row picked "
       << s.pathwayRowPicked << ", " << s.compoundsRows << " compounds, panel " << s.panelRows << " rows, line \""
       << s.lineEdit.toStdString() << "\", " << s.pathwayRows << " pathways}";
 }
@@ -348,10 +351,7 @@ TEST_F(Sequences, TheDrawingIsShownWithItsOwnLayoutAndEdges) {
   s = endState(*w);
   EXPECT_EQ(s.layoutName, "viewLayout");
   EXPECT_TRUE(s.edgesShown);
-  std::set<std::pair<float, float>> places;
-  for (const auto &[id, p] : s.positions)
-    places.insert({p[0], p[1]});
-  EXPECT_EQ(places.size(), s.positions.size());
+  EXPECT_EQ(s.places(), s.positions.size());
 }
 
 // --- The mode shown is the mode in force -----------------------------------------------------
@@ -380,13 +380,12 @@ TEST_F(Sequences, ANewNetworkOrDrawingStartsInNavigation) {
 TEST_F(Sequences, AnOpenThatDoesNotHappenKeepsTheMode) {
   std::unique_ptr<Window> w = after({"open textbook", "draw"});
   const struct {
-    const char *name;
-    std::function<void(Window &)> enter;
+    const char *step;
     QPushButton *button;
     bool Skarel::*flag;
   } modes[] = {
-      {"select", [](Window &w) { w.selectNode(); }, w->selectNodeButton, &Skarel::select_mode},
-      {"move", [](Window &w) { w.moveNode(); }, w->moveNodeButton, &Skarel::move_mode},
+      {"select", w->selectNodeButton, &Skarel::select_mode},
+      {"move", w->moveNodeButton, &Skarel::move_mode},
   };
   const struct {
     const char *name;
@@ -413,8 +412,8 @@ TEST_F(Sequences, AnOpenThatDoesNotHappenKeepsTheMode) {
   };
   for (const auto &m : modes) {
     for (const auto &o : opens) {
-      SCOPED_TRACE(std::string(m.name) + ", then File Open " + o.name);
-      m.enter(*w);
+      SCOPED_TRACE(std::string(m.step) + ", then File Open " + o.name);
+      take(*w, m.step);
       Graph *shown = w->graph;
       const EndState before = endState(*w);
       o.open(*w);
