@@ -7,9 +7,9 @@
 // three decimals, truncated, and without a sign when that leaves zero. Labels are 7-bit text as
 // GML defines it: the double quote is written "&quot;", the ampersand "&amp;", a carriage return
 // "&#13;" and every character beyond ASCII "&#N;" with its Unicode number (a byte that is not
-// UTF-8, with the byte's value); other bytes, the backslash included, stand as they are. The text is gathered in large blocks before it is
-// written to the stream. Time linear in the graph; beside it, memory for the check for parallel
-// edges (two numbers per edge) and a block of text.
+// UTF-8, with the byte's value); other bytes, the backslash included, stand as they are. The text
+// is gathered in large blocks before it is written to the stream. Time linear in the graph;
+// beside it, memory for the check for parallel edges (two numbers per edge) and a block of text.
 #include <charconv>
 #include <cmath>
 #include <cstdint>
