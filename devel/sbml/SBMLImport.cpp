@@ -19,6 +19,7 @@
 #include <ombrix/PluginProgress.h>
 #include <ombrix/StringProperty.h>
 
+#include "DocumentCut.h"
 #include "SBMLText.h"
 
 using namespace obx;
@@ -100,14 +101,12 @@ bool SBMLImport::import(const std::string &) {
 }
 
 // Keeps libxml2's first error (not a warning) in the XmlError given.
-void SBMLImport::keepFirstError(void *kept, _xmlError *error) {
+void SBMLImport::keepFirstError(void *kept, const _xmlError *error) {
   XmlError &first = *static_cast<XmlError *>(kept);
   if (error == nullptr || error->level < XML_ERR_ERROR || first.code != 0)
     return;
   first.code = error->code;
   first.line = error->line;
-  const auto *parser = error->domain == XML_FROM_PARSER ? static_cast<xmlParserCtxt *>(error->ctxt) : nullptr;
-  first.afterRoot = parser != nullptr && (parser->instate == XML_PARSER_EPILOG || parser->instate == XML_PARSER_EOF);
   first.message = error->message != nullptr ? error->message : "";
 }
 
@@ -120,6 +119,20 @@ void SBMLImport::streamFile(const std::string &file) {
     fail("Unable to open " + path);
     return;
   }
+  firstXmlError = XmlError();
+  // libxml2 2.12 hands a structured error handler a const error, earlier releases a mutable one:
+  // a generic lambda takes whichever the release declares.
+  const xmlStructuredErrorFunc keepFirst = [](void *kept, auto *error) { keepFirstError(kept, error); };
+  // A read error of the input (compressed data that does not inflate) is raised outside the
+  // parser, through libxml2's global handler, which would print it with whatever errno held: the
+  // run takes it from before the file is opened, as opening may read it already, and gives it
+  // back however the run ends.
+  struct GlobalErrorHandler {
+    xmlStructuredErrorFunc handler = xmlStructuredError;
+    void *context = xmlStructuredErrorContext;
+    GlobalErrorHandler(XmlError *kept, xmlStructuredErrorFunc keep) { xmlSetStructuredErrorFunc(kept, keep); }
+    ~GlobalErrorHandler() { xmlSetStructuredErrorFunc(context, handler); }
+  } runHandler(&firstXmlError, keepFirst);
   // No network, no DTD loading, no entity substitution, default attributes or XInclude; no
   // XML_PARSE_HUGE, so libxml2 keeps its limits on text sizes and nesting depth.
   reader = xmlReaderForFile(path.c_str(), nullptr, XML_PARSE_NONET);
@@ -129,17 +142,7 @@ void SBMLImport::streamFile(const std::string &file) {
     return;
   }
   const long fileSize = stat(path.c_str(), &info) == 0 ? static_cast<long>(info.st_size) : 0;
-  firstXmlError = XmlError();
-  xmlTextReaderSetStructuredErrorHandler(reader, keepFirstError, &firstXmlError);
-  // A read error of the input (compressed data that does not inflate) is raised outside the
-  // parser, through libxml2's global handler, which would print it with whatever errno held: the
-  // run takes it, and gives it back however the run ends.
-  struct GlobalErrorHandler {
-    xmlStructuredErrorFunc handler = xmlStructuredError;
-    void *context = xmlStructuredErrorContext;
-    explicit GlobalErrorHandler(XmlError *kept) { xmlSetStructuredErrorFunc(kept, keepFirstError); }
-    ~GlobalErrorHandler() { xmlSetStructuredErrorFunc(context, handler); }
-  } runHandler(&firstXmlError);
+  xmlTextReaderSetStructuredErrorHandler(reader, keepFirst, &firstXmlError);
 
   int answer;
   unsigned int count = 0;
@@ -179,7 +182,7 @@ void SBMLImport::streamFile(const std::string &file) {
       }
     }
   }
-  const std::string where = !stopped && answer != 0 ? parseErrorText(fileSize) : std::string();
+  const std::string where = !stopped && answer != 0 ? parseErrorText() : std::string();
   xmlFreeTextReader(reader);
   reader = nullptr;
   // A paragraph cut off by the end of the document says nothing.
@@ -193,7 +196,7 @@ void SBMLImport::streamFile(const std::string &file) {
 
 // "failed to parse at line N: " and the reason: that the compressed data is damaged, that the file
 // ends before the document does, or else libxml2's first error. The path is the caller's to show.
-std::string SBMLImport::parseErrorText(long fileSize) const {
+std::string SBMLImport::parseErrorText() const {
   const xmlError *last = xmlGetLastError();
   const XmlError &first = firstXmlError;
   int line = first.line > 0 ? first.line : last != nullptr && last->line > 0 ? last->line : 0;
@@ -205,11 +208,10 @@ std::string SBMLImport::parseErrorText(long fileSize) const {
   const std::string damage = compressedDataDamage(path);
   if (!damage.empty())
     return text + ": " + damage;
-  // Cut short, a document fails where its bytes end, before its root element has ended: the
+  // Cut short, a document fails where its input ends, before its root element has ended: the
   // streaming parser then calls what it read "extra content", or names the construct the end cut.
-  const long consumed = xmlTextReaderByteConsumed(reader);
-  if (first.code != 0 && !first.afterRoot &&
-      (first.code == XML_ERR_DOCUMENT_END || (fileSize > 0 && consumed >= fileSize)))
+  // The parser alone tells that end from an error in what the file holds, plain or compressed.
+  if (first.code != 0 && documentCutShort(path, first.code, first.line))
     return text + ": the file ends before the document does";
   std::string reason = first.code != 0 ? first.message
                        : last != nullptr && last->message != nullptr ? std::string(last->message)

@@ -51,7 +51,7 @@ private:
   void addReaction_node();
   void addReaction();
   void fail(const std::string &message);
-  std::string parseErrorText(long fileSize) const;
+  std::string parseErrorText() const;
 
   // Notes, pathways and reaction maps.
   void openParagraph();
@@ -107,11 +107,9 @@ private:
     int code = 0; // 0: none yet
     int line = 0;
     std::string message;
-    /// Raised once the root element had ended: what follows it cannot be a cut document.
-    bool afterRoot = false;
   };
   XmlError firstXmlError;
-  static void keepFirstError(void *kept, _xmlError *error);
+  static void keepFirstError(void *kept, const _xmlError *error);
 };
 
 #endif

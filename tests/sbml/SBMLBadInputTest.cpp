@@ -2,9 +2,12 @@
 // invalid element; and the plug-in's registration.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sys/stat.h>
+
+#include <libxml/xmlerror.h>
 
 #include "Gzipped.h"
 #include "SBMLTestTools.h"
@@ -227,14 +230,72 @@ TEST_F(SBMLBadInput, GzipCompressedDocumentsAreRead) {
   EXPECT_EQ(r.graph->nbNodes(), 1u);
 }
 
-// Compressed data cut short or damaged is named so, whatever the parser made of the bytes it was
-// given: not an early end of the document, nor a stale system error such as "No such file".
-TEST_F(SBMLBadInput, ACutOrDamagedGzipModelSaysItsCompressedDataIsDamaged) {
+std::string textbookModel() {
   std::ifstream in(std::string(OBX_TEST_DATA) + "/sbml/ecoli_core_textbook_L2v1_htmlp.xml", std::ios::binary);
-  const std::string whole = gzipped(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A document is cut when its input ends with elements still open; an error in what the file does
+// hold, even at its very end, is told as libxml2 words it. The same, plain or gzipped: the size
+// of the compressed file has nothing to do with where the parser stopped.
+TEST_F(SBMLBadInput, ACutIsToldApartFromAnErrorInWhatTheFileHolds) {
+  const std::string model = textbookModel();
+  ASSERT_EQ(model.compare(model.size() - 7, 7, "</sbml>"), 0) << "the model ends with its root's end tag";
+  const std::string cut = ": the file ends before the document does";
+  const size_t reactionEnd = model.find("</reaction>", model.size() / 2);
+  const size_t rootEnd = model.size() - 7;
+  const size_t reference = model.find("<speciesReference species=\"", model.size() / 3);
+  const struct {
+    const char *name;
+    std::string text;
+    size_t errorAt; // the byte whose line the error names
+    std::string reason;
+  } cases[] = {
+      {"an end tag mismatched in the middle", model.substr(0, reactionEnd) + "</reactionn>" + model.substr(reactionEnd + 11),
+       reactionEnd, ": Opening and ending tag mismatch: reaction line 1838 and reactionn"},
+      {"the last end tag mismatched, nothing after it", model.substr(0, rootEnd) + "</sbmll>", rootEnd,
+       ": Opening and ending tag mismatch: sbml line 2 and sbmll"},
+      {"the last end tag mismatched, a newline after it", model.substr(0, rootEnd) + "</sbmll>\n", rootEnd,
+       ": Opening and ending tag mismatch: sbml line 2 and sbmll"},
+      {"cut at 100 kB", model.substr(0, 100000), 100000, cut},
+      {"cut just after a '<'", model.substr(0, reference + 1), reference, cut},
+      {"cut inside an attribute value", model.substr(0, reference + 30), reference, cut},
+      {"content after the root element", model + "\n<extra/>\n", model.size() + 1,
+       ": Extra content at the end of the document"},
+      {"a '<' after the root element", model + "<", model.size(), ": Extra content at the end of the document"},
+  };
+  for (const auto &c : cases) {
+    const std::string line = std::to_string(1 + std::count(c.text.begin(), c.text.begin() + c.errorAt, '\n'));
+    for (bool compressed : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (compressed ? ", gzipped" : ", plain"));
+      TempFile file(compressed ? gzipped(c.text) : c.text, compressed ? ".xml.gz" : ".xml");
+      ImportResult r = run(file.path);
+      EXPECT_FALSE(r.ok);
+      EXPECT_EQ(r.error, "failed to parse at line " + line + c.reason);
+      EXPECT_EQ(err, file.path + " : failed to parse\n");
+    }
+  }
+}
+
+// Compressed data cut short or damaged is named so, whatever the parser made of the bytes it was
+// given. The run takes libxml2's global error handler and gives back the one it found, whatever
+// the import's end.
+TEST_F(SBMLBadInput, ACutOrDamagedGzipModelSaysItsCompressedDataIsDamaged) {
+  const std::string whole = gzipped(textbookModel());
   ASSERT_GT(whole.size(), 1000u);
+  const xmlStructuredErrorFunc callersHandler = [](void *, auto *) {};
+  int callersContext = 0;
+  xmlSetStructuredErrorFunc(&callersContext, callersHandler);
+  auto expectCallersHandler = [&] {
+    EXPECT_EQ(xmlStructuredError, callersHandler);
+    EXPECT_EQ(xmlStructuredErrorContext, &callersContext);
+  };
   TempFile intact(whole, ".xml.gz");
   EXPECT_TRUE(run(intact.path).ok);
+  expectCallersHandler();
+  TempFile illFormed(header + "<listOfSpecies></listOfReactions>", ".xml.gz");
+  EXPECT_FALSE(run(illFormed.path).ok);
+  expectCallersHandler();
   auto flipped = [&](size_t at) {
     std::string bytes = whole;
     bytes[at] = char(bytes[at] ^ 0xff);
@@ -262,9 +323,9 @@ TEST_F(SBMLBadInput, ACutOrDamagedGzipModelSaysItsCompressedDataIsDamaged) {
     EXPECT_TRUE(isParseFailure(r.error)) << r.error;
     EXPECT_NE(r.error.find(": the compressed data is damaged or cut short ("), std::string::npos) << r.error;
     EXPECT_EQ(r.error.find("<fd:"), std::string::npos) << r.error;
-    EXPECT_EQ(r.error.find("No such file"), std::string::npos) << r.error;
-    EXPECT_EQ(err, file.path + " : failed to parse\n");
+    expectCallersHandler();
   }
+  xmlSetStructuredErrorFunc(nullptr, nullptr);
 }
 
 TEST_F(SBMLBadInput, ACancelFailsTheRunAndAStopKeepsWhatWasRead) {
