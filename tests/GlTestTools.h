@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include <ombrix/BooleanProperty.h>
 #include <ombrix/ColorProperty.h>
@@ -58,6 +59,17 @@ public:
     view.releaseGlResources();
   }
   void makeCurrent() { context.makeCurrent(&surface); }
+  /// The names of the display lists that exist in this context. GL leaves the names glGenLists
+  /// gives to the driver (Mesa 22 numbers a fresh context's from 1, Mesa 25 from 32): they are
+  /// looked for among the first 2^16.
+  std::vector<GLuint> displayLists() {
+    makeCurrent();
+    std::vector<GLuint> names;
+    for (GLuint name = 1; name < (1u << 16); ++name)
+      if (glIsList(name))
+        names.push_back(name);
+    return names;
+  }
 
   int w, h;
   QOpenGLContext context;

@@ -229,7 +229,7 @@ TEST_F(FigurePixels, TexturedFiguresShowTheTexelsOfTheirTexture) {
 TEST(GlyphFigures, NodesShareTheListsThatDestructionDeletes) {
   for (const Registered &r : figures) {
     SCOPED_TRACE(r.name);
-    // A fresh context numbers lists from 1.
+    // A fresh context holds no list of anyone else's.
     Offscreen gl(100, 100);
     ASSERT_TRUE(gl.ok());
     GlGraph view;
@@ -239,16 +239,12 @@ TEST(GlyphFigures, NodesShareTheListsThatDestructionDeletes) {
     scene.shape->setNodeValue(scene.add(-20, 0, 20, 20, figureFill), r.id);
     scene.shape->setNodeValue(scene.add(20, 0, 20, 20, figureFill), r.id);
     gl.render(view);
+    const std::vector<GLuint> lists = gl.displayLists();
+    EXPECT_EQ(lists.size(), size_t(r.lists));
     gl.render(view);
-    gl.makeCurrent();
-    GLuint next = glGenLists(1);
-    EXPECT_EQ(next, GLuint(1 + r.lists));
-    glDeleteLists(next, 1);
-    for (int i = 1; i <= r.lists; ++i)
-      EXPECT_TRUE(glIsList(GLuint(i)));
+    EXPECT_EQ(gl.displayLists(), lists);
     gl.release(view);
-    for (int i = 1; i <= r.lists; ++i)
-      EXPECT_FALSE(glIsList(GLuint(i)));
+    EXPECT_TRUE(gl.displayLists().empty());
   }
 }
 

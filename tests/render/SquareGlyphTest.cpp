@@ -100,17 +100,13 @@ TEST_F(SquarePixels, DisplayListsAreMadeOnceForAllNodes) {
   scene.add(-60, 0, 40, 40, Color(1, 2, 3));
   scene.add(60, 0, 40, 40, Color(4, 5, 6));
   gl.render(view);
+  // The figure and its outline, in the context that draws, for both nodes and every frame.
+  const std::vector<GLuint> lists = gl.displayLists();
+  EXPECT_EQ(lists.size(), 2u);
   gl.render(view);
-  gl.makeCurrent();
-  // The square holds lists 1 and 2 of this fresh context; the next free name is 3.
-  GLuint next = glGenLists(1);
-  EXPECT_EQ(next, 3u);
-  glDeleteLists(next, 1);
-  EXPECT_TRUE(glIsList(1));
-  EXPECT_TRUE(glIsList(2));
+  EXPECT_EQ(gl.displayLists(), lists);
   gl.release(view);
-  EXPECT_FALSE(glIsList(1));
-  EXPECT_FALSE(glIsList(2));
+  EXPECT_TRUE(gl.displayLists().empty());
 }
 
 TEST_F(SquarePixels, AGlyphThatNeverDrewReleasesNothing) {
