@@ -504,14 +504,16 @@ TEST(MutableContainer, RandomFillAfterTheSwitchKeepsTheCount) {
       sawUnsure |= Inspect<double>::unsure(c);
       // (A NaN default leaves the count as the slots compare, which is not the number of values.)
       // (Asking for the count would end the bound: the invariants check it instead.)
-      if (!std::isnan(def) && n % 1000 == 0)
+      if (!std::isnan(def) && n % 1000 == 0) {
         ASSERT_TRUE(Inspect<double>::invariantsHold(c, sameValue<double>)) << "write " << n;
+      }
     }
     EXPECT_TRUE(sawSparse);
     EXPECT_EQ(sawUnsure, !std::isnan(def));
     EXPECT_TRUE(Inspect<double>::dense(c));
-    if (!std::isnan(def))
+    if (!std::isnan(def)) {
       EXPECT_TRUE(Inspect<double>::invariantsHold(c, sameValue<double>));
+    }
     for (unsigned int i = 0; i < N + 1000; ++i) {
       auto it = model.find(i);
       ASSERT_TRUE(sameValue<double>(c.get(i), it == model.end() ? def : it->second)) << i;

@@ -861,8 +861,9 @@ TEST(Graph, ACloneShowsWhatJoiningEachElementShows) {
           case 3: g->addExistingEdge(e); break;
           default: g->addExistingEdge(made);
           }
-        if (step % 60 == 59)
+        if (step % 60 == 59) {
           ASSERT_TRUE(seen(clone) == seen(joined)) << "step " << step;
+        }
       }
       ASSERT_TRUE(seen(clone) == seen(joined));
     }
@@ -988,8 +989,9 @@ TEST(Graph, AddingNodesTogetherShowsWhatAddingEachShows) {
           g->delEdge(edge(pick % 1500));
         }
       }
-      if (step % 50 == 49)
+      if (step % 50 == 49) {
         ASSERT_TRUE(seen(bulk.sub) == seen(each.sub)) << "step " << step;
+      }
     }
   }
 }

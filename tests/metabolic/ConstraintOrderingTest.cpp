@@ -577,8 +577,9 @@ TEST(ConstraintOrdering, MarksListFirstTheMarkTheirContainerWould) {
       marks.set(id, mark);
       reference.set(id, mark);
       ASSERT_EQ(marks.get(id), mark);
-      if (rng() % c.readEvery == 0)
+      if (rng() % c.readEvery == 0) {
         ASSERT_EQ(marks.firstMarked(), referenceFirst()) << "after write " << k;
+      }
     }
     EXPECT_EQ(marks.firstMarked(), referenceFirst());
   }
