@@ -235,9 +235,9 @@ std::string textbookModel() {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// A document is cut when its input ends with elements still open; an error in what the file does
-// hold, even at its very end, is told as libxml2 words it. The same, plain or gzipped: the size
-// of the compressed file has nothing to do with where the parser stopped.
+// A document is cut when its input ends before its root element does; an error in what the file
+// does hold, even at its very end, is told as libxml2 words it. The same, plain or gzipped: the
+// size of the compressed file has nothing to do with where the parser stopped.
 TEST_F(SBMLBadInput, ACutIsToldApartFromAnErrorInWhatTheFileHolds) {
   const std::string model = textbookModel();
   ASSERT_EQ(model.compare(model.size() - 7, 7, "</sbml>"), 0) << "the model ends with its root's end tag";
