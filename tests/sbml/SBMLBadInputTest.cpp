@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <sys/stat.h>
 
 #include <libxml/xmlerror.h>
@@ -230,10 +228,7 @@ TEST_F(SBMLBadInput, GzipCompressedDocumentsAreRead) {
   EXPECT_EQ(r.graph->nbNodes(), 1u);
 }
 
-std::string textbookModel() {
-  std::ifstream in(std::string(OBX_TEST_DATA) + "/sbml/ecoli_core_textbook_L2v1_htmlp.xml", std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::string textbookModel() { return readFile(std::string(OBX_TEST_DATA) + "/sbml/ecoli_core_textbook_L2v1_htmlp.xml"); }
 
 // A document is cut when its input ends before its root element does; an error in what the file
 // does hold, even at its very end, is told as libxml2 words it. The same, plain or gzipped: the

@@ -4,7 +4,6 @@
 // memory faults. The fuzz target (tests/fuzz) explores the same ground without bounds.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <random>
 
 #include "SBMLTestTools.h"
@@ -16,11 +15,6 @@ namespace {
 
 // Small valid documents, one per shape of notes and namespaces; the fuzz target starts from them too.
 const char *const smallSeeds[] = {"small_l2_htmlp.xml", "small_l2_body.xml", "small_l3_prefixed.xml"};
-
-std::string readFile(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 // Pieces of markup that the insert mutation splices in, so that mutants stay close to SBML.
 const char *const tokens[] = {"<", ">", "/>", "</", "&", "&amp;", "&#0;", "\"", "'", "=", " ", "\n",

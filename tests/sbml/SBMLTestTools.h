@@ -4,6 +4,7 @@
 // and the invariants every import must keep, whatever it was given.
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -24,6 +25,12 @@ inline void ignoreLibxmlMessage(void *, const char *, ...) {}
 inline void silenceLibxml() {
   xmlInitParser();
   xmlSetGenericErrorFunc(nullptr, ignoreLibxmlMessage);
+}
+
+/// The bytes of a file, as they are.
+inline std::string readFile(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 /// What one import left behind.
