@@ -1,13 +1,8 @@
 #include "DocumentCut.h"
 
-#include <fcntl.h>
-#include <memory>
-#include <unistd.h>
-
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
-#include <zlib.h>
 
 namespace {
 
@@ -35,22 +30,16 @@ void elementEnds(void *data, const xmlChar *, const xmlChar *, const xmlChar *) 
   walk.rootEnded = --walk.open == 0;
 }
 
-struct GzipFile {
-  gzFile file = nullptr;
-  explicit GzipFile(const std::string &path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0 && (file = gzdopen(fd, "rb")) == nullptr)
-      close(fd);
-  }
-  ~GzipFile() {
-    if (file != nullptr)
-      gzclose(file);
-  }
-};
+} // namespace
 
-struct PushParser {
+struct DocumentCut::Parse {
+  std::string name;
+  Walk walk;
+  xmlSAXHandler sax = {};
   xmlParserCtxtPtr context = nullptr;
-  ~PushParser() {
+  bool started = false;
+
+  ~Parse() {
     if (context == nullptr)
       return;
     // Entity declarations make a document even when nothing else is built.
@@ -60,14 +49,9 @@ struct PushParser {
   }
 };
 
-} // namespace
-
-bool documentCutShort(const std::string &path, int errorCode, int errorLine) {
-  GzipFile in(path);
-  if (in.file == nullptr)
-    return false;
-  Walk walk;
-  xmlSAXHandler sax = {};
+DocumentCut::DocumentCut(const std::string &path) : parse(std::make_unique<Parse>()) {
+  parse->name = path;
+  xmlSAXHandler &sax = parse->sax;
   sax.initialized = XML_SAX2_MAGIC;
   sax.startElementNs = elementStarts;
   sax.endElementNs = elementEnds;
@@ -83,28 +67,35 @@ bool documentCutShort(const std::string &path, int errorCode, int errorLine) {
     // Input that ends before anything is said so by libxml2 itself.
     w.cut = w.ending && !w.rootEnded && error->code != XML_ERR_DOCUMENT_EMPTY;
   };
-  const unsigned blockSize = 1u << 16;
-  auto block = std::make_unique<char[]>(blockSize);
-  PushParser parser;
-  int got = 0;
-  while (!walk.failed && (got = gzread(in.file, block.get(), blockSize)) > 0) {
-    int start = 0;
-    if (parser.context == nullptr) {
-      // The context reads the encoding from the input's first bytes, which it is made with.
-      start = got < 4 ? got : 4;
-      parser.context = xmlCreatePushParserCtxt(&sax, &walk, block.get(), start, path.c_str());
-      if (parser.context == nullptr)
-        return false;
-      // The reader's option: nothing is fetched from the network.
-      xmlCtxtUseOptions(parser.context, XML_PARSE_NONET);
-    }
-    xmlParseChunk(parser.context, block.get() + start, got - start, 0);
+}
+
+DocumentCut::~DocumentCut() = default;
+
+void DocumentCut::take(const char *text, size_t size) {
+  if (parse->walk.failed || size == 0)
+    return;
+  size_t start = 0;
+  if (!parse->started) {
+    parse->started = true;
+    // The context reads the encoding from the input's first bytes, which it is made with.
+    start = size < 4 ? size : 4;
+    parse->context = xmlCreatePushParserCtxt(&parse->sax, &parse->walk, text, int(start), parse->name.c_str());
+    if (parse->context == nullptr)
+      return;
+    // The reader's option: nothing is fetched from the network.
+    xmlCtxtUseOptions(parse->context, XML_PARSE_NONET);
   }
-  if (got < 0 || parser.context == nullptr)
+  if (parse->context != nullptr)
+    xmlParseChunk(parse->context, text + start, int(size - start), 0);
+}
+
+bool DocumentCut::cutShort(int errorCode, int errorLine) {
+  Walk &walk = parse->walk;
+  if (parse->context == nullptr)
     return false;
   if (!walk.failed) {
     walk.ending = true;
-    xmlParseChunk(parser.context, nullptr, 0, 1);
+    xmlParseChunk(parse->context, nullptr, 0, 1);
   }
   return walk.failed && walk.code == errorCode && walk.line == errorLine && walk.cut;
 }

@@ -1,18 +1,37 @@
 #ifndef OBX_DEVEL_SBML_DOCUMENTCUT_H
 #define OBX_DEVEL_SBML_DOCUMENTCUT_H
+#include <cstddef>
+#include <memory>
 #include <string>
 
-/// Whether the parse error a reader met in a file is the file being cut short: parses the file
-/// again with libxml2's push parser, building nothing, and answers true when the first error is
-/// the same (its code and line) and came as the input ended before the root element did: with
-/// elements still open, or before the root's start tag was whole.
+/// Tells whether the parse error a reader met in a file is the file being cut short. The file's
+/// text is parsed again, as it is handed over, with libxml2's push parser, building nothing; the
+/// error is a cut when the first error of that parse is the same (its code and line) and came as
+/// the input ended before the root element did: with elements still open, or before the root's
+/// start tag was whole.
 ///
-/// The parser is handed the whole input before it is told that the input has ended: an error in
+/// The parser is handed the whole text before it is told that the input has ended: an error in
 /// a complete construct, such as a mismatched end tag, even the document's last, is raised before
 /// then and is no cut; nor is an error after the root element has ended, nor an input with no
-/// document at all ("Document is empty"). Gzip data is read as the
-/// reader reads it, a plain file as it is. Stops at the first error: the time is that of parsing
-/// the file up to it, the memory one block of the file.
-bool documentCutShort(const std::string &path, int errorCode, int errorLine);
+/// document at all ("Document is empty"). The text past the first error is not looked at: the
+/// time is that of parsing the text up to it, the memory libxml2's buffer of what it has not yet
+/// parsed.
+class DocumentCut {
+public:
+  /// path only names the document in libxml2's context.
+  explicit DocumentCut(const std::string &path);
+  ~DocumentCut();
+  DocumentCut(const DocumentCut &) = delete;
+  DocumentCut &operator=(const DocumentCut &) = delete;
+
+  /// The next piece of the file's text (a compressed file's text once inflated).
+  void take(const char *text, size_t size);
+  /// Whether, the text ending with what was taken, the error of that code and line is a cut.
+  bool cutShort(int errorCode, int errorLine);
+
+private:
+  struct Parse;
+  std::unique_ptr<Parse> parse;
+};
 
 #endif

@@ -205,13 +205,16 @@ std::string SBMLImport::parseErrorText() const {
   std::string text = "failed to parse at line " + std::to_string(line);
   // A compressed model's damage shows to the parser as whatever the damaged bytes made of the
   // text, an end of file, or a read error that names a stale system error: say what it is.
-  const std::string damage = compressedDataDamage(path);
-  if (!damage.empty())
-    return text + ": " + damage;
   // Cut short, a document fails where its input ends, before its root element has ended: the
   // streaming parser then calls what it read "extra content", or names the construct the end cut.
-  // The parser alone tells that end from an error in what the file holds, plain or compressed.
-  if (first.code != 0 && documentCutShort(path, first.code, first.line))
+  // A second parser, given the text in the same pass, tells that end from an error in what the
+  // file holds, plain or compressed.
+  DocumentCut cut(path);
+  const std::string damage =
+      compressedDataDamage(path, [&cut](const char *part, size_t size) { cut.take(part, size); });
+  if (!damage.empty())
+    return text + ": " + damage;
+  if (first.code != 0 && cut.cutShort(first.code, first.line))
     return text + ": the file ends before the document does";
   std::string reason = first.code != 0 ? first.message
                        : last != nullptr && last->message != nullptr ? std::string(last->message)

@@ -3,6 +3,8 @@
 // Gzip-compressed input, as the readers tell it: a reader that stops early on compressed data
 // names the damage rather than what the damage made of the text (a parse error, an end of file,
 // or a stale system error).
+#include <cstddef>
+#include <functional>
 #include <string>
 
 namespace obx {
@@ -15,8 +17,11 @@ std::string damagedCompressedData(const char *zlibMessage);
 /// When the file holds gzip data that cannot be read to its end (cut short, damaged so that it
 /// does not inflate, or failing its check), the reason, as damagedCompressedData words it; empty
 /// for intact gzip data, a file that is not compressed, and a file that cannot be opened. Reads
-/// the whole file: meant for a reader that has already failed.
-std::string compressedDataDamage(const std::string &path);
+/// the whole file: meant for a reader that has already failed. When given, text is handed the
+/// file's text in order, block by block (inflated, or a plain file as it is), so that the reader
+/// can look at it again in the same pass.
+std::string compressedDataDamage(const std::string &path,
+                                 const std::function<void(const char *text, size_t size)> &text = nullptr);
 
 } // namespace obx
 #endif

@@ -19,7 +19,8 @@ std::string damagedCompressedData(const char *zlibMessage) {
   return "the compressed data is damaged or cut short (" + (reason.empty() ? std::string("?") : reason) + ")";
 }
 
-std::string compressedDataDamage(const std::string &path) {
+std::string compressedDataDamage(const std::string &path,
+                                 const std::function<void(const char *text, size_t size)> &text) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0)
     return std::string();
@@ -31,10 +32,14 @@ std::string compressedDataDamage(const std::string &path) {
   const unsigned blockSize = 1u << 16;
   auto block = std::make_unique<char[]>(blockSize);
   int got;
-  // gzread gives a file that is not compressed as it is (gzdirect then says so): nothing to tell.
-  while ((got = gzread(file, block.get(), blockSize)) > 0)
-    if (gzdirect(file))
+  // gzread gives a file that is not compressed as it is (gzdirect then says so): nothing to tell,
+  // and nothing more to read unless its text is wanted.
+  while ((got = gzread(file, block.get(), blockSize)) > 0) {
+    if (text)
+      text(block.get(), size_t(got));
+    else if (gzdirect(file))
       break;
+  }
   std::string damage;
   int code = Z_OK;
   const char *message = gzerror(file, &code);
