@@ -228,7 +228,9 @@ TEST_F(SBMLBadInput, GzipCompressedDocumentsAreRead) {
   EXPECT_EQ(r.graph->nbNodes(), 1u);
 }
 
-std::string textbookModel() { return readFile(std::string(OBX_TEST_DATA) + "/sbml/ecoli_core_textbook_L2v1_htmlp.xml"); }
+std::string textbookModel() {
+  return readFile(std::string(OBX_TEST_DATA) + "/sbml/ecoli_core_textbook_L2v1_htmlp.xml");
+}
 
 // A document is cut when its input ends before its root element does; an error in what the file
 // does hold, even at its very end, is told as libxml2 words it. The same, plain or gzipped: the
@@ -246,8 +248,9 @@ TEST_F(SBMLBadInput, ACutIsToldApartFromAnErrorInWhatTheFileHolds) {
     size_t errorAt; // the byte whose line the error names
     std::string reason;
   } cases[] = {
-      {"an end tag mismatched in the middle", model.substr(0, reactionEnd) + "</reactionn>" + model.substr(reactionEnd + 11),
-       reactionEnd, ": Opening and ending tag mismatch: reaction line 1838 and reactionn"},
+      {"an end tag mismatched in the middle",
+       model.substr(0, reactionEnd) + "</reactionn>" + model.substr(reactionEnd + 11), reactionEnd,
+       ": Opening and ending tag mismatch: reaction line 1838 and reactionn"},
       {"the last end tag mismatched, nothing after it", model.substr(0, rootEnd) + "</sbmll>", rootEnd,
        ": Opening and ending tag mismatch: sbml line 2 and sbmll"},
       {"the last end tag mismatched, a newline after it", model.substr(0, rootEnd) + "</sbmll>\n", rootEnd,
