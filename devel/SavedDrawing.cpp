@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
-#include <zlib.h>
 
+#include <ombrix/CompressedFile.h>
 #include <ombrix/ForEach.h>
 #include <ombrix/Graph.h>
 #include <ombrix/IntegerProperty.h>
@@ -44,9 +44,8 @@ std::pair<unsigned, unsigned> idBounds(const Graph *g) {
 } // namespace
 
 FileContent contentOf(const std::string &path) {
-  // gzread gives a file that is not compressed as it is.
-  gzFile file = gzopen(path.c_str(), "rb");
-  if (file == nullptr)
+  CompressedInput input(path);
+  if (!input.isOpen())
     return FileContent::Unreadable;
   static const char magic[] = "OBX-GRAPH ";
   const size_t magicLength = sizeof(magic) - 1;
@@ -56,7 +55,7 @@ FileContent contentOf(const std::string &path) {
   size_t first = std::string::npos; // in head: the first byte that is not white space
   char block[4096];
   int got;
-  while ((got = gzread(file, block, sizeof(block))) > 0) {
+  while ((got = input.read(block, sizeof(block))) > 0) {
     head.append(block, size_t(got));
     first = head.find_first_not_of(whiteSpace);
     if (first != std::string::npos && head.size() >= magicLength)
@@ -66,9 +65,10 @@ FileContent contentOf(const std::string &path) {
       dropped = true;
     }
   }
-  gzclose(file);
+  // A folder, or compressed data that does not inflate or ends before any text, which the reader
+  // the file goes to names.
   if (got < 0)
-    return FileContent::Unreadable; // a folder, or a compressed stream cut short
+    return FileContent::Unreadable;
   if (first == std::string::npos)
     return FileContent::Empty;
   if (!dropped && head.compare(0, magicLength, magic) == 0)

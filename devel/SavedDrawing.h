@@ -26,7 +26,7 @@ constexpr const char *spreadLayoutName = "viewSpreadLayout";
 
 /// What a file holds, as its first bytes (gzip-compressed or not) tell, whatever its name.
 enum class FileContent {
-  Unreadable, ///< it cannot be opened or read
+  Unreadable, ///< it cannot be opened or read, or its compressed data ends before any text
   Empty,      ///< nothing, or nothing but white space
   GraphFile,  ///< a graph file
   Xml,        ///< XML by its first character: '<' after white space and a byte-order mark

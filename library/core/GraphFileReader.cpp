@@ -18,7 +18,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <ombrix/BooleanProperty.h>
 #include <ombrix/ColorProperty.h>
@@ -43,7 +42,7 @@ namespace {
 /// Lines of a gzip (or plain) file, without their end of line.
 class LineReader {
 public:
-  explicit LineReader(gzFile f) : file(f), buf(new char[BUFFER]) {}
+  explicit LineReader(CompressedInput &in) : input(in), buf(new char[BUFFER]) {}
   unsigned long lineNumber() const { return line; }
   /// False at the end of the file or on an error (then error() is not empty). The line stays
   /// valid until the next call.
@@ -88,23 +87,20 @@ public:
 
 private:
   bool refill() {
-    int n = gzread(file, buf.get(), BUFFER);
+    int n = input.read(buf.get(), BUFFER);
     if (n > 0) {
       start = 0;
       end = static_cast<size_t>(n);
       return true;
     }
-    int code = Z_OK;
-    const char *msg = gzerror(file, &code);
-    if (n < 0 || (code != Z_OK && code != Z_STREAM_END))
-      err = damagedCompressedData(msg);
+    err = input.error();
     return false;
   }
   bool tooLong() {
     err = "a line is longer than the format allows";
     return false;
   }
-  gzFile file;
+  CompressedInput &input;
   /// Left uninitialised: a small file touches only the pages it fills.
   static constexpr unsigned BUFFER = 1u << 20;
   std::unique_ptr<char[]> buf;
@@ -152,7 +148,7 @@ template <class T> bool toReal(std::string_view tok, T &v) {
 
 class Reader {
 public:
-  Reader(gzFile f, const std::string &path) : lines(f), path(path) {}
+  Reader(CompressedInput &input, const std::string &path) : lines(input), path(path) {}
   Graph *read(std::string &error);
 
 private:
@@ -726,15 +722,11 @@ Graph *loadGraph(const std::string &path, std::string *errorMsg) {
     return refuse(kind);
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  gzFile file = gzdopen(fd, "rb");
-  if (file == nullptr) {
-    close(fd);
+  CompressedInput input(fd, 1 << 17);
+  if (!input.isOpen())
     return refuse("cannot start reading");
-  }
-  gzbuffer(file, 1 << 17);
   std::string error;
-  Graph *g = Reader(file, path).read(error);
-  gzclose(file);
+  Graph *g = Reader(input, path).read(error);
   if (g == nullptr && errorMsg)
     *errorMsg = error;
   return g;

@@ -421,7 +421,9 @@ TEST(GraphFile, TruncatedCompressedFileIsRefused) {
   OwnedGraphPtr g(tiny::build(5000, tiny::cycle(5000)));
   ASSERT_TRUE(saveGraph(g.get(), dir.file("whole.obx.gz")));
   std::string bytes = readFileBytes(dir.file("whole.obx.gz"));
-  for (size_t cut : {bytes.size() / 2, bytes.size() - 9, size_t(20)}) {
+  // Anywhere: in the header, in the data, in its check or its length at the very end.
+  for (size_t cut : {size_t(5), size_t(20), bytes.size() / 2, bytes.size() - 9, bytes.size() - 8, bytes.size() - 4,
+                     bytes.size() - 1}) {
     writeText(dir.file("cut.obx.gz"), bytes.substr(0, cut));
     std::string error;
     EXPECT_EQ(loadGraph(dir.file("cut.obx.gz"), &error), nullptr) << cut;
