@@ -43,6 +43,13 @@ constexpr ParameterDescriptor<std::string> fileName =
         ParameterHelp("pathname", "This parameter defines the name of the file too open.").withoutDefaultRow()}
         .runningWith("");
 } // namespace sbmlImport
+
+// libxml2's read callback: the file is read through zlib here, each read checked, so that the
+// reader stops where zlib meets damage (libxml2's own inflation reads past a stream cut short)
+// and gzipped models do not depend on libxml2 inflating them.
+int readInput(void *input, char *into, int size) {
+  return static_cast<CompressedInput *>(input)->read(into, size > 0 ? unsigned(size) : 0u);
+}
 } // namespace
 
 SBMLImport::SBMLImport(ClusterContext context) : ImportModule(context) { declare(sbmlImport::fileName); }
@@ -112,7 +119,7 @@ void SBMLImport::keepFirstError(void *kept, const _xmlError *error) {
 
 void SBMLImport::streamFile(const std::string &file) {
   path = file;
-  // libxml2 opens a folder and fails only when it reads from it: a folder cannot be opened.
+  // A folder opens, and fails only when it is read from: a folder cannot be opened.
   struct stat info;
   if (!path.empty() && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
     fprintf(stderr, "Unable to open %s\n", path.c_str());
@@ -123,9 +130,9 @@ void SBMLImport::streamFile(const std::string &file) {
   // libxml2 2.12 hands a structured error handler a const error, earlier releases a mutable one:
   // a generic lambda takes whichever the release declares.
   const xmlStructuredErrorFunc keepFirst = [](void *kept, auto *error) { keepFirstError(kept, error); };
-  // A read error of the input (compressed data that does not inflate) is raised outside the
+  // A failed read of the input (compressed data that does not inflate) is raised outside the
   // parser, through libxml2's global handler, which would print it with whatever errno held: the
-  // run takes it from before the file is opened, as opening may read it already, and gives it
+  // run takes it from before the reader is made, as making it may read already, and gives it
   // back however the run ends.
   struct GlobalErrorHandler {
     xmlStructuredErrorFunc handler = xmlStructuredError;
@@ -135,7 +142,9 @@ void SBMLImport::streamFile(const std::string &file) {
   } runHandler(&firstXmlError, keepFirst);
   // No network, no DTD loading, no entity substitution, default attributes or XInclude; no
   // XML_PARSE_HUGE, so libxml2 keeps its limits on text sizes and nesting depth.
-  reader = xmlReaderForFile(path.c_str(), nullptr, XML_PARSE_NONET);
+  input = std::make_unique<CompressedInput>(path);
+  if (input->isOpen())
+    reader = xmlReaderForIO(readInput, nullptr, input.get(), path.c_str(), nullptr, XML_PARSE_NONET);
   if (reader == nullptr) {
     fprintf(stderr, "Unable to open %s\n", path.c_str());
     fail("Unable to open " + path);
@@ -185,6 +194,7 @@ void SBMLImport::streamFile(const std::string &file) {
   const std::string where = !stopped && answer != 0 ? parseErrorText() : std::string();
   xmlFreeTextReader(reader);
   reader = nullptr;
+  input.reset();
   // A paragraph cut off by the end of the document says nothing.
   openParagraphs.clear();
   paragraphText.clear();

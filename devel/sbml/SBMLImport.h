@@ -1,5 +1,6 @@
 #ifndef OBX_DEVEL_SBML_SBMLIMPORT_H
 #define OBX_DEVEL_SBML_SBMLIMPORT_H
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -15,6 +16,7 @@ class Graph;
 class StringProperty;
 class IntegerProperty;
 class ColorProperty;
+class CompressedInput;
 } // namespace obx
 
 typedef struct _xmlTextReader xmlTextReader;
@@ -110,6 +112,8 @@ private:
   };
   XmlError firstXmlError;
   static void keepFirstError(void *kept, const _xmlError *error);
+  /// The file as the reader reads it; it outlives the reader.
+  std::unique_ptr<obx::CompressedInput> input;
 };
 
 #endif

@@ -276,17 +276,18 @@ TEST_F(SBMLBadInput, ACutIsToldApartFromAnErrorInWhatTheFileHolds) {
 }
 
 // Compressed data cut short or damaged is named so, whatever the parser made of the bytes it was
-// given. The run takes libxml2's global error handler and gives back the one it found, whatever
-// the import's end.
+// given. The run takes libxml2's global error handler, so that a caller's handler hears nothing
+// of the import, and gives back the one it found, whatever the import's end.
 TEST_F(SBMLBadInput, ACutOrDamagedGzipModelSaysItsCompressedDataIsDamaged) {
   const std::string whole = gzipped(textbookModel());
   ASSERT_GT(whole.size(), 1000u);
-  const xmlStructuredErrorFunc callersHandler = [](void *, auto *) {};
-  int callersContext = 0;
-  xmlSetStructuredErrorFunc(&callersContext, callersHandler);
+  const xmlStructuredErrorFunc callersHandler = [](void *calls, auto *) { ++*static_cast<int *>(calls); };
+  int callersCalls = 0;
+  xmlSetStructuredErrorFunc(&callersCalls, callersHandler);
   auto expectCallersHandler = [&] {
     EXPECT_EQ(xmlStructuredError, callersHandler);
-    EXPECT_EQ(xmlStructuredErrorContext, &callersContext);
+    EXPECT_EQ(xmlStructuredErrorContext, &callersCalls);
+    EXPECT_EQ(callersCalls, 0);
   };
   TempFile intact(whole, ".xml.gz");
   EXPECT_TRUE(run(intact.path).ok);
@@ -304,9 +305,11 @@ TEST_F(SBMLBadInput, ACutOrDamagedGzipModelSaysItsCompressedDataIsDamaged) {
     const char *name;
     std::string bytes;
   } cases[] = {
+      {"cut in its header", whole.substr(0, 5)},
       {"cut in its middle", whole.substr(0, middle)},
       {"cut in its first block", whole.substr(0, 200)},
       {"cut before its check", whole.substr(0, size - 8)},
+      {"cut in its length", whole.substr(0, size - 1)},
       {"a byte flipped in its middle", flipped(middle)},
       {"a byte flipped near its start", flipped(100)},
       {"a byte flipped near its end", flipped(size - 100)},
