@@ -107,12 +107,15 @@ bool SBMLImport::import(const std::string &) {
   return true;
 }
 
-// Keeps libxml2's first error (not a warning) in the XmlError given.
+// Keeps in the XmlError given libxml2's first fatal error, or its first error (not a warning)
+// until a fatal one comes.
 void SBMLImport::keepFirstError(void *kept, const _xmlError *error) {
   XmlError &first = *static_cast<XmlError *>(kept);
-  if (error == nullptr || error->level < XML_ERR_ERROR || first.code != 0)
+  if (error == nullptr || error->level < XML_ERR_ERROR || first.level == XML_ERR_FATAL ||
+      (first.code != 0 && error->level != XML_ERR_FATAL))
     return;
   first.code = error->code;
+  first.level = error->level;
   first.line = error->line;
   first.message = error->message != nullptr ? error->message : "";
 }
@@ -207,11 +210,17 @@ void SBMLImport::streamFile(const std::string &file) {
 // "failed to parse at line N: " and the reason: that the compressed data is damaged, that the file
 // ends before the document does, or else libxml2's first error. The path is the caller's to show.
 std::string SBMLImport::parseErrorText() const {
+  // libxml2's last error, read before the second parse below replaces it.
   const xmlError *last = xmlGetLastError();
   const XmlError &first = firstXmlError;
   int line = first.line > 0 ? first.line : last != nullptr && last->line > 0 ? last->line : 0;
   if (line <= 0)
     line = xmlTextReaderGetParserLineNumber(reader);
+  std::string reason = first.code != 0 ? first.message
+                       : last != nullptr && last->message != nullptr ? std::string(last->message)
+                                                                      : std::string();
+  while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' '))
+    reason.pop_back();
   std::string text = "failed to parse at line " + std::to_string(line);
   // A compressed model's damage shows to the parser as whatever the damaged bytes made of the
   // text, an end of file, or a read error that names a stale system error: say what it is.
@@ -224,13 +233,11 @@ std::string SBMLImport::parseErrorText() const {
       compressedDataDamage(path, [&cut](const char *part, size_t size) { cut.take(part, size); });
   if (!damage.empty())
     return text + ": " + damage;
+  // As File Open says of it; libxml2 words it by where its parser stopped.
+  if (cut.blank())
+    return text + ": the file is empty";
   if (first.code != 0 && cut.cutShort(first.code, first.line))
     return text + ": the file ends before the document does";
-  std::string reason = first.code != 0 ? first.message
-                       : last != nullptr && last->message != nullptr ? std::string(last->message)
-                                                                      : std::string();
-  while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' '))
-    reason.pop_back();
   return reason.empty() ? text : text + ": " + reason;
 }
 

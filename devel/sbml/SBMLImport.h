@@ -104,9 +104,12 @@ private:
   /// The first failure of the run; the run answers false when it is set.
   std::string error;
 
-  /// The parser's first error: later ones follow from it and name their own place.
+  /// The error that stopped the parser: its first fatal one, else its first error. Later ones
+  /// follow from it and name their own place; an error before it that the parser read past (an
+  /// undeclared namespace prefix) is not why it stopped.
   struct XmlError {
     int code = 0; // 0: none yet
+    int level = 0;
     int line = 0;
     std::string message;
   };

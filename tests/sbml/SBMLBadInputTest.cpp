@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <libxml/xmlerror.h>
+#include <libxml/xmlreader.h>
 
 #include "Gzipped.h"
 #include "SBMLTestTools.h"
@@ -74,17 +75,19 @@ TEST_F(SBMLBadInput, ContentThatIsNoXmlFailsToParse) {
   }
 }
 
+std::string streamingReason(const std::string &text);
+
 // The error text says where and why (the path is the caller's to show); stderr keeps its line.
 TEST_F(SBMLBadInput, AnIllFormedDocumentNamesTheLineAndLibxmlReason) {
   struct Row {
     const char *name;
     std::string content;
-    const char *error;
+    std::string error;
   };
   for (const Row &row :
        {Row{"mismatched end tag on line 5", header + "\n<listOfSpecies>\n<species id=\"A\"/>\n</listOfReactions>\n",
             "failed to parse at line 5: Opening and ending tag mismatch: listOfSpecies line 3 and listOfReactions"},
-        Row{"no XML on line 1", "not xml at all", "failed to parse at line 1: Document is empty"}}) {
+        Row{"no XML on line 1", "not xml at all", "failed to parse at line 1" + streamingReason("not xml at all")}}) {
     TempFile file(row.content);
     ImportResult r = run(file.path);
     EXPECT_FALSE(r.ok) << row.name;
@@ -228,20 +231,52 @@ TEST_F(SBMLBadInput, GzipCompressedDocumentsAreRead) {
   EXPECT_EQ(r.graph->nbNodes(), 1u);
 }
 
-std::string textbookModel() {
-  return readFile(std::string(OBX_TEST_DATA) + "/sbml/ecoli_core_textbook_L2v1_htmlp.xml");
+std::string modelText(const char *name) { return readFile(std::string(OBX_TEST_DATA) + "/sbml/" + name); }
+
+// The first error that stops libxml2's streaming reader on the text, as ": <its words>", the
+// words xmllint --stream gives: libxml2's reason, whatever the release's wording.
+std::string streamingReason(const std::string &text) {
+  std::string reason;
+  xmlTextReaderPtr reader = xmlReaderForMemory(text.data(), int(text.size()), "text.xml", nullptr, XML_PARSE_NONET);
+  xmlTextReaderSetStructuredErrorHandler(
+      reader,
+      [](void *kept, auto *error) {
+        std::string &first = *static_cast<std::string *>(kept);
+        if (first.empty() && error->level == XML_ERR_FATAL)
+          first = std::string(": ") + error->message;
+      },
+      &reason);
+  while (xmlTextReaderRead(reader) == 1) {
+  }
+  xmlFreeTextReader(reader);
+  while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' '))
+    reason.pop_back();
+  return reason;
 }
 
 // A document is cut when its input ends before its root element does; an error in what the file
-// does hold, even at its very end, is told as libxml2 words it. The same, plain or gzipped: the
-// size of the compressed file has nothing to do with where the parser stopped.
+// does hold, even at its very end, is told as libxml2 words it, and so is an error where there is
+// no document at all. The same, plain or gzipped: the size of the compressed file has nothing to
+// do with where the parser stopped.
 TEST_F(SBMLBadInput, ACutIsToldApartFromAnErrorInWhatTheFileHolds) {
-  const std::string model = textbookModel();
+  const std::string model = modelText("ecoli_core_textbook_L2v1_htmlp.xml");
   ASSERT_EQ(model.compare(model.size() - 7, 7, "</sbml>"), 0) << "the model ends with its root's end tag";
   const std::string cut = ": the file ends before the document does";
   const size_t reactionEnd = model.find("</reaction>", model.size() / 2);
   const size_t rootEnd = model.size() - 7;
   const size_t reference = model.find("<speciesReference species=\"", model.size() / 3);
+  // No ';' anywhere in it: libxml2's parser waits for one to end a reference until the input ends.
+  const std::string yeast = modelText("iMM904_yeast_bigg_L2v1.xml");
+  ASSERT_EQ(yeast.find(';'), std::string::npos);
+  const size_t note = yeast.find("<html:p>GENE_ASSOCIATION: ", yeast.size() / 2) + 8;
+  auto yeastWith = [&](const char *inNote) { return yeast.substr(0, note) + inNote + yeast.substr(note); };
+  const std::string small = "<?xml version=\"1.0\"?>\n<sbml xmlns=\"http://www.sbml.org/sbml/level2\" level=\"2\">\n"
+                            "<model name=\"M\">\n<listOfSpecies>\n<species id=\"A\" name=\"a\"/>\n";
+  const std::string smallEnd = "</listOfSpecies>\n</model>\n</sbml>\n";
+  const std::string withEntity = "<?xml version=\"1.0\"?>\n<!DOCTYPE sbml [<!ENTITY n \"named\">]>\n" +
+                                 small.substr(small.find('<', 2)) + "<species id=\"B\" name=\"&n;\"/>\n";
+  const std::string undeclaredPrefix = small + "<species id=\"B\"><notes><html:p>SUBSYSTEM: P</html:p></notes>"
+                                               "</species>\n<species id=\"C\" name=\"c";
   const struct {
     const char *name;
     std::string text;
@@ -261,6 +296,21 @@ TEST_F(SBMLBadInput, ACutIsToldApartFromAnErrorInWhatTheFileHolds) {
       {"content after the root element", model + "\n<extra/>\n", model.size() + 1,
        ": Extra content at the end of the document"},
       {"a '<' after the root element", model + "<", model.size(), ": Extra content at the end of the document"},
+      {"a bare '&' in a note, no ';' after it", yeastWith("A&B "), note, ": EntityRef: expecting ';'"},
+      {"a character reference without its ';'", yeastWith("&#1 "), note, streamingReason(yeastWith("&#1 "))},
+      {"cut inside a reference's name", small + "<species id=\"B\"><notes>x&am", small.size(), cut},
+      {"an undeclared prefix read past, then a cut", undeclaredPrefix, undeclaredPrefix.size(), cut},
+      {"an entity of the document type in an attribute, then a cut", withEntity + "<species id=\"C\" name=\"c",
+       withEntity.size(), cut},
+      {"a comment left open in the middle", small + "<!-- a comment\n" + smallEnd, small.size() + 15 + smallEnd.size(),
+       cut},
+      {"a processing instruction left open in the middle", small + "<?pi data\n" + smallEnd,
+       small.size() + 10 + smallEnd.size(), cut},
+      {"<sbml> in place of the last end tag", small + "</listOfSpecies>\n</model>\n<sbml>", small.size() + 27, cut},
+      {"</sbml in place of the last end tag", small + "</listOfSpecies>\n</model>\n</sbml", small.size() + 27, cut},
+      {"no document: a file holding only x", "x", 0, streamingReason("x")},
+      {"an empty file", "", 0, ": the file is empty"},
+      {"white space only", " \n\t\r\n", 5, ": the file is empty"},
   };
   for (const auto &c : cases) {
     const std::string line = std::to_string(1 + std::count(c.text.begin(), c.text.begin() + c.errorAt, '\n'));
@@ -279,7 +329,7 @@ TEST_F(SBMLBadInput, ACutIsToldApartFromAnErrorInWhatTheFileHolds) {
 // given. The run takes libxml2's global error handler, so that a caller's handler hears nothing
 // of the import, and gives back the one it found, whatever the import's end.
 TEST_F(SBMLBadInput, ACutOrDamagedGzipModelSaysItsCompressedDataIsDamaged) {
-  const std::string whole = gzipped(textbookModel());
+  const std::string whole = gzipped(modelText("ecoli_core_textbook_L2v1_htmlp.xml"));
   ASSERT_GT(whole.size(), 1000u);
   const xmlStructuredErrorFunc callersHandler = [](void *calls, auto *) { ++*static_cast<int *>(calls); };
   int callersCalls = 0;
