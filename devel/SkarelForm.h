@@ -2,13 +2,13 @@
 #define OBX_DEVEL_SKARELFORM_H
 #include <QMainWindow>
 
+// The whole graph class, not a declaration: moc's check of the slots' argument types asks
+// whether Graph derives from QObject, and GCC 16 warns (-Wsfinae-incomplete) when that was asked
+// of a class that a later file of the same unity batch completes.
+#include <ombrix/Graph.h>
 #include <ombrix/Node.h>
 
 #include "ui_SkarelForm.h" // made from SkarelForm.ui by CMake's AUTOUIC
-
-namespace obx {
-class Graph;
-} // namespace obx
 
 /// The main window's form (SkarelForm.ui): splitters around the overview, the pathways table,
 /// the pathway line edit, the main OpenGL view, the strip of mode buttons (buttonGroup1), the

@@ -423,8 +423,13 @@ bool GlGraph::activateTexture(const std::string &name) {
       image.load(QString::fromStdString(name));
     GLuint id = 0;
     if (!image.isNull()) {
-      // OpenGL rows run from the bottom up.
+      // OpenGL rows run from the bottom up. Qt 6.9 names the flip flipped, and later releases
+      // deprecate mirrored.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 9, 0)
+      image = image.convertToFormat(QImage::Format_RGBA8888).flipped(Qt::Vertical);
+#else
       image = image.convertToFormat(QImage::Format_RGBA8888).mirrored();
+#endif
       glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
       glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
       glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
