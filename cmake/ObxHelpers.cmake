@@ -23,6 +23,9 @@ function(obx_link_all_plugins target)
   endforeach()
 endfunction()
 
+# Leaks that LeakSanitizer reports inside system libraries, with no frame of ours holding them.
+set(OBX_LSAN_OPTIONS "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan-suppressions.txt:print_suppressions=0")
+
 # obx_test_dir(<name> <dir> [GUI] [LIBS ...])
 # One GoogleTest binary per test folder; GUI binaries get the "gui" label and run without leak checks
 # (Mesa's driver leaks small blocks that LeakSanitizer cannot attribute).
@@ -44,7 +47,7 @@ function(obx_test_dir name dir)
     foreach(shard RANGE ${last})
       set(test "${name}.shard${shard}of${OBX_TEST_SHARDS}")
       add_test(NAME ${test} COMMAND ${name})
-      set(environment GTEST_TOTAL_SHARDS=${OBX_TEST_SHARDS} GTEST_SHARD_INDEX=${shard})
+      set(environment GTEST_TOTAL_SHARDS=${OBX_TEST_SHARDS} GTEST_SHARD_INDEX=${shard} ${OBX_LSAN_OPTIONS})
       if(ARG_GUI)
         set_tests_properties(${test} PROPERTIES LABELS gui)
         list(APPEND environment ASAN_OPTIONS=detect_leaks=0)
@@ -56,7 +59,7 @@ function(obx_test_dir name dir)
     if(ARG_GUI)
       gtest_discover_tests(${name} ${props} PROPERTIES LABELS gui ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
     else()
-      gtest_discover_tests(${name} ${props})
+      gtest_discover_tests(${name} ${props} PROPERTIES ENVIRONMENT "${OBX_LSAN_OPTIONS}")
     endif()
   endif()
 endfunction()
