@@ -75,7 +75,28 @@ TEST_F(SBMLBadInput, ContentThatIsNoXmlFailsToParse) {
   }
 }
 
-std::string streamingReason(const std::string &text);
+std::string modelText(const char *name) { return readFile(std::string(OBX_TEST_DATA) + "/sbml/" + name); }
+
+// The first error that stops libxml2's streaming reader on the text, as ": <its words>", the
+// words xmllint --stream gives: libxml2's reason, whatever the release's wording.
+std::string streamingReason(const std::string &text) {
+  std::string reason;
+  xmlTextReaderPtr reader = xmlReaderForMemory(text.data(), int(text.size()), "text.xml", nullptr, XML_PARSE_NONET);
+  xmlTextReaderSetStructuredErrorHandler(
+      reader,
+      [](void *kept, auto *error) {
+        std::string &first = *static_cast<std::string *>(kept);
+        if (first.empty() && error->level == XML_ERR_FATAL)
+          first = std::string(": ") + error->message;
+      },
+      &reason);
+  while (xmlTextReaderRead(reader) == 1) {
+  }
+  xmlFreeTextReader(reader);
+  while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' '))
+    reason.pop_back();
+  return reason;
+}
 
 // The error text says where and why (the path is the caller's to show); stderr keeps its line.
 TEST_F(SBMLBadInput, AnIllFormedDocumentNamesTheLineAndLibxmlReason) {
@@ -231,29 +252,6 @@ TEST_F(SBMLBadInput, GzipCompressedDocumentsAreRead) {
   EXPECT_EQ(r.graph->nbNodes(), 1u);
 }
 
-std::string modelText(const char *name) { return readFile(std::string(OBX_TEST_DATA) + "/sbml/" + name); }
-
-// The first error that stops libxml2's streaming reader on the text, as ": <its words>", the
-// words xmllint --stream gives: libxml2's reason, whatever the release's wording.
-std::string streamingReason(const std::string &text) {
-  std::string reason;
-  xmlTextReaderPtr reader = xmlReaderForMemory(text.data(), int(text.size()), "text.xml", nullptr, XML_PARSE_NONET);
-  xmlTextReaderSetStructuredErrorHandler(
-      reader,
-      [](void *kept, auto *error) {
-        std::string &first = *static_cast<std::string *>(kept);
-        if (first.empty() && error->level == XML_ERR_FATAL)
-          first = std::string(": ") + error->message;
-      },
-      &reason);
-  while (xmlTextReaderRead(reader) == 1) {
-  }
-  xmlFreeTextReader(reader);
-  while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' '))
-    reason.pop_back();
-  return reason;
-}
-
 // A document is cut when its input ends before its root element does; an error in what the file
 // does hold, even at its very end, is told as libxml2 words it, and so is an error where there is
 // no document at all. The same, plain or gzipped: the size of the compressed file has nothing to
@@ -270,6 +268,11 @@ TEST_F(SBMLBadInput, ACutIsToldApartFromAnErrorInWhatTheFileHolds) {
   ASSERT_EQ(yeast.find(';'), std::string::npos);
   const size_t note = yeast.find("<html:p>GENE_ASSOCIATION: ", yeast.size() / 2) + 8;
   auto yeastWith = [&](const char *inNote) { return yeast.substr(0, note) + inNote + yeast.substr(note); };
+  // The textbook model holds no "'": from 2.12 on, the parser waits likewise for the quote that
+  // closes an attribute value.
+  ASSERT_EQ(model.find('\''), std::string::npos);
+  const size_t quoted = model.find(" name=\"", model.size() / 2) + 6;
+  const std::string quoteLeftOpen = model.substr(0, quoted) + "'" + model.substr(quoted + 1);
   const std::string small = "<?xml version=\"1.0\"?>\n<sbml xmlns=\"http://www.sbml.org/sbml/level2\" level=\"2\">\n"
                             "<model name=\"M\">\n<listOfSpecies>\n<species id=\"A\" name=\"a\"/>\n";
   const std::string smallEnd = "</listOfSpecies>\n</model>\n</sbml>\n";
@@ -298,6 +301,8 @@ TEST_F(SBMLBadInput, ACutIsToldApartFromAnErrorInWhatTheFileHolds) {
       {"a '<' after the root element", model + "<", model.size(), ": Extra content at the end of the document"},
       {"a bare '&' in a note, no ';' after it", yeastWith("A&B "), note, ": EntityRef: expecting ';'"},
       {"a character reference without its ';'", yeastWith("&#1 "), note, streamingReason(yeastWith("&#1 "))},
+      {"an attribute's quote left open, no such quote after it", quoteLeftOpen, quoteLeftOpen.find('<', quoted),
+       streamingReason(quoteLeftOpen)},
       {"cut inside a reference's name", small + "<species id=\"B\"><notes>x&am", small.size(), cut},
       {"an undeclared prefix read past, then a cut", undeclaredPrefix, undeclaredPrefix.size(), cut},
       {"an entity of the document type in an attribute, then a cut", withEntity + "<species id=\"C\" name=\"c",
